@@ -1,0 +1,16 @@
+#include "dsp/biquad/kernels.h"
+
+namespace sondrel::biquad {
+
+void RegisterBuiltinKernels() {
+  static const bool registered = [] {
+    registry::OpRegistry& global = registry::Global();
+    kernel::RegisterAVX2(global);
+    kernel::RegisterSSE2(global);
+    kernel::RegisterGeneric(global);
+    return true;
+  }();
+  static_cast<void>(registered);
+}
+
+}  // namespace sondrel::biquad
