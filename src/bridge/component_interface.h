@@ -1,0 +1,99 @@
+// The component core as the dispatch layer sees it: one operation per host
+// method the dispatch layer forwards, named after that method. Failures come
+// back as error values; the dispatch layer turns them into result codes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "vst3/types.h"
+
+namespace sondrel::vst3 {
+struct ProcessData;
+struct ProcessSetup;
+}  // namespace sondrel::vst3
+
+namespace sondrel::bridge {
+
+// One bus as the core reports it; the dispatch layer copies it into the
+// host's record (the name through the UTF-16 field rule).
+struct BusInfo {
+  std::int32_t MediaType = 0;
+  std::int32_t Direction = 0;
+  std::int32_t ChannelCount = 0;
+  std::string Name;
+  std::int32_t BusType = 0;
+  std::uint32_t Flags = 0;  // bit 0: active by default
+};
+
+// One parameter as the core reports it; the dispatch layer copies it into
+// the host's record (the texts through the UTF-16 field rule).
+struct ParameterInfo {
+  std::uint32_t ID = 0;
+  std::string Title;
+  std::string ShortTitle;
+  std::string Units;
+  std::int32_t StepCount = 0;
+  double DefaultValue = 0;  // normalised
+  std::int32_t UnitID = 0;
+  std::int32_t Flags = 0;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  // IComponent
+  // The host context is not used.
+  virtual base::Error Initialize(void* hostContext) = 0;
+  // Terminates the processor until one call has succeeded; later calls succeed at once.
+  virtual base::Error Terminate() = 0;
+  // All zero: the instance is its own controller.
+  virtual vst3::TUID GetControllerClassID() = 0;
+  virtual base::Error SetIOMode(std::int32_t mode) = 0;
+  virtual std::int32_t GetBusCount(std::int32_t mediaType, std::int32_t direction) = 0;
+  // ErrNotImplemented when there is no layout or no such bus.
+  virtual base::Result<BusInfo> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
+                                           std::int32_t index) = 0;
+  virtual base::Error ActivateBus(std::int32_t mediaType, std::int32_t direction,
+                                  std::int32_t index, bool state) = 0;
+  virtual base::Error SetActive(bool state) = 0;
+  // The component state blob (parameter values and the processor's custom block).
+  virtual base::Error SetState(std::span<const std::uint8_t> blob) = 0;
+  virtual base::Result<std::vector<std::uint8_t>> GetState() = 0;
+
+  // IAudioProcessor
+  // Succeeds only when the host proposes exactly the current arrangements.
+  virtual base::Error SetBusArrangements(std::span<const std::uint64_t> inputs,
+                                         std::span<const std::uint64_t> outputs) = 0;
+  virtual base::Result<std::uint64_t> GetBusArrangement(std::int32_t direction,
+                                                        std::int32_t index) = 0;
+  // Success for 32-bit float samples (0) only.
+  virtual base::Error CanProcessSampleSize(std::int32_t symbolicSampleSize) = 0;
+  virtual std::uint32_t GetLatencySamples() = 0;
+  virtual std::uint32_t GetTailSamples() = 0;
+  // `setup` is the dispatch layer's copy of the host's record; null is an error.
+  virtual base::Error SetupProcessing(const vst3::ProcessSetup* setup) = 0;
+  virtual base::Error SetProcessing(bool state) = 0;
+  // Audio thread. `data` is the host's record, viewed for the call only.
+  virtual base::Error Process(vst3::ProcessData* data) = 0;
+
+  // IEditController parameter services
+  virtual std::int32_t GetParameterCount() = 0;
+  // ErrInvalidArgument for an index outside 0..count-1.
+  virtual base::Result<ParameterInfo> GetParameterInfo(std::int32_t index) = 0;
+  virtual base::Result<std::string> GetParamStringByValue(std::uint32_t id, double normalized) = 0;
+  virtual base::Result<double> GetParamValueByString(std::uint32_t id, std::string_view text) = 0;
+  // The input value, unchanged, for an unknown ID.
+  virtual double NormalizedParamToPlain(std::uint32_t id, double normalized) = 0;
+  virtual double PlainParamToNormalized(std::uint32_t id, double plain) = 0;
+  // 0 for an unknown ID.
+  virtual double GetParamNormalized(std::uint32_t id) = 0;
+  virtual base::Error SetParamNormalized(std::uint32_t id, double normalized) = 0;
+};
+
+}  // namespace sondrel::bridge
