@@ -1,0 +1,89 @@
+// A processor's buses: the record of one bus and the layout of all of them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace sondrel::bus {
+
+// The host's values for media type, direction and bus role.
+enum MediaType : std::int32_t { MediaTypeAudio = 0, MediaTypeEvent = 1 };
+enum Direction : std::int32_t { DirectionInput = 0, DirectionOutput = 1 };
+enum Type : std::int32_t { TypeMain = 0, TypeAux = 1 };
+
+// The most channels one audio bus may have.
+inline constexpr std::int32_t kMaxChannelCount = 32;
+
+// One bus. Copies (snapshots) share the live activation flag, so Active() on
+// a copy follows later activation changes while IsActive keeps the state at
+// the time of the copy.
+struct Info {
+  bus::MediaType MediaType = MediaTypeAudio;
+  bus::Direction Direction = DirectionInput;
+  std::int32_t ChannelCount = 0;
+  std::string Name;
+  Type BusType = TypeMain;
+  // The activation state; the live one only when the bus has no shared flag.
+  bool IsActive = false;
+
+  // A bus with its own shared flag, active and active by default.
+  static Info NewLive(bus::MediaType mediaType, bus::Direction direction, std::int32_t channelCount,
+                      std::string name, Type busType);
+
+  // The live state: the shared flag when present, else IsActive. Lock-free.
+  bool Active() const;
+  bool DefaultActive() const;
+  bool HasSharedFlag() const { return active_ != nullptr; }
+
+ private:
+  friend class Configuration;
+  void setActive(bool active);
+
+  bool defaultActive_ = false;
+  std::shared_ptr<std::atomic<bool>> active_;
+};
+
+// The buses of one processor, in the order they were added. Buses of both
+// directions share one list per media type; a bus is addressed by media type,
+// direction and the index among the buses of that type and direction. The
+// lists never change after building; only activation does.
+class Configuration {
+ public:
+  Configuration() = default;
+  Configuration(std::vector<Info> audioBuses, std::vector<Info> eventBuses);
+
+  // Media types other than audio and event address an empty list.
+  std::int32_t GetBusCount(std::int32_t mediaType, std::int32_t direction) const;
+  // A snapshot of the bus, or nothing when there is no such bus.
+  std::optional<Info> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
+                                 std::int32_t index) const;
+  // "bus not found: mediaType=%d, direction=%d, index=%d" for a missing bus.
+  base::Error SetBusActive(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
+                           bool active);
+
+  // Channels of the active audio buses of that direction.
+  std::int32_t GetActiveInputChannelCount() const;
+  std::int32_t GetActiveOutputChannelCount() const;
+  // Whether an auxiliary audio input bus exists.
+  bool HasSidechain() const;
+
+  const std::vector<Info>& AudioBuses() const { return audioBuses_; }
+  const std::vector<Info>& EventBuses() const { return eventBuses_; }
+
+ private:
+  friend class Builder;
+  const std::vector<Info>* busesFor(std::int32_t mediaType) const;
+  const Info* findBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index) const;
+  std::int32_t activeChannels(bus::Direction direction) const;
+
+  std::vector<Info> audioBuses_;
+  std::vector<Info> eventBuses_;
+};
+
+}  // namespace sondrel::bus

@@ -1,0 +1,85 @@
+// One automatable control: a plain range, a normalised current value held in
+// one atomic word, the mappings between the two and the default text forms.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace sondrel::param {
+
+class Smoother;
+
+// Parameter flags (the host's parameter-info flags); others pass through.
+inline constexpr std::uint32_t kCanAutomate = 1;
+inline constexpr std::uint32_t kIsReadOnly = 2;
+inline constexpr std::uint32_t kIsList = 8;
+inline constexpr std::uint32_t kIsHidden = 16;
+inline constexpr std::uint32_t kIsProgramChange = 0x8000;
+inline constexpr std::uint32_t kIsBypass = 0x10000;
+
+// Plain value -> text.
+using FormatFunc = std::function<std::string(double plain)>;
+// Text -> plain value, or an error.
+using ParseFunc = std::function<base::Result<double>(std::string_view text)>;
+
+class Parameter {
+ public:
+  Parameter() = default;
+  Parameter(const Parameter&) = delete;
+  Parameter& operator=(const Parameter&) = delete;
+
+  // Descriptive fields, set while building and read-only afterwards.
+  std::uint32_t ID = 0;
+  std::string Name;
+  std::string ShortName;
+  std::string Unit;
+  double Min = 0;
+  double Max = 1;
+  double DefaultValue = 0;     // normalised
+  std::int32_t StepCount = 0;  // <= 0: continuous; n: the n + 1 values Min, Min + 1, ..., Min + n
+  std::uint32_t Flags = 0;
+  std::int32_t UnitID = 0;
+
+  // Atomic, lock-free and allocation-free: safe on the audio thread.
+  double GetNormalized() const;
+  double GetPlain() const;
+  // NaN and infinities are ignored, other values clamped to 0..1 (-0 stored
+  // as +0); an attached smoother then gets the plain value as its target.
+  void SetNormalized(double normalized);
+  void SetPlain(double plain);
+
+  double Normalize(double plain) const;
+  double Denormalize(double normalized) const;
+
+  // The custom formatter's text, else "%.2f" (continuous) or "%.0f" (stepped)
+  // of the plain value; no unit appended.
+  std::string FormatValue(double normalized) const;
+  // The custom parser's plain value, or a decimal number (see ParseNumber),
+  // mapped to the normalised range.
+  base::Result<double> ParseValue(std::string_view text) const;
+
+  bool IsStepped() const { return StepCount > 0; }
+  bool IsLogarithmic() const { return logarithmicFactor_ > 0; }
+
+  // The smoother follows the plain value from now on; nullptr detaches. The
+  // parameter does not own it: it must outlive its attachment.
+  void AttachSmoother(Smoother* smoother);
+  Smoother* GetSmoother() const { return smoother_.load(std::memory_order_acquire); }
+
+ private:
+  friend class Builder;
+
+  std::atomic<std::uint64_t> value_{0};
+  std::atomic<Smoother*> smoother_{nullptr};
+  double logarithmicFactor_ = 0;
+  double logarithmicScale_ = 0;
+  FormatFunc formatFunc_;
+  ParseFunc parseFunc_;
+};
+
+}  // namespace sondrel::param

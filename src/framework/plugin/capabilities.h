@@ -1,0 +1,101 @@
+// Optional processor capabilities. Each contains all of Processor plus its own
+// operations; the core asks for one when it needs it (As<Cap>(processor)).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "base/byte_stream.h"
+#include "base/error.h"
+#include "framework/plugin/factory_programs.h"
+#include "framework/plugin/host_call.h"
+#include "framework/plugin/processor.h"
+
+namespace sondrel::plugin {
+
+class EditorContext;
+class EditorView;
+
+// Writes and reads the processor's own block inside the saved state.
+class StatefulProcessor : public virtual Processor {
+ public:
+  virtual base::Error SaveCustomState(base::ByteWriter& writer) = 0;
+  virtual base::Error LoadCustomState(base::ByteReader& reader) = 0;
+};
+
+// Audio thread, once per host parameter change applied at its sample offset;
+// value already clamped to 0..1.
+class AutomationParameterProcessor : public virtual Processor {
+ public:
+  virtual void AutomationParameterChanged(std::uint32_t paramID, double normalized) = 0;
+};
+
+// After the host sets a parameter through the edit controller (value clamped
+// to 0..1), on the controller's thread.
+class ControllerParameterProcessor : public virtual Processor {
+ public:
+  virtual void ControllerParameterChanged(std::uint32_t paramID, double normalized) = 0;
+};
+
+// Given once at instance creation; the processor calls the notifier whenever
+// its latency changes.
+class LatencyChangeProcessor : public virtual Processor {
+ public:
+  virtual void SetLatencyChangeNotifier(std::function<void()> notifier) = 0;
+};
+
+// The parameter a MIDI controller drives, if any.
+class MIDIControllerMapper : public virtual Processor {
+ public:
+  virtual std::optional<std::uint32_t> MIDIControllerAssignment(std::int32_t busIndex,
+                                                                std::int16_t channel,
+                                                                std::int16_t controller) = 0;
+};
+
+// Output events per block to reserve room for (raised to at least 128).
+class OutputEventCapacityProvider : public virtual Processor {
+ public:
+  virtual std::int32_t OutputEventCapacity(std::int32_t maxBlockSize) = 0;
+};
+
+// The host's setProcessing, before the core changes its flag; an error
+// cancels the change.
+class ProcessingStateProcessor : public virtual Processor {
+ public:
+  virtual base::Error SetProcessing(bool processing) = 0;
+};
+
+// At terminate and at the final release (at most one successful call).
+class TerminatingProcessor : public virtual Processor {
+ public:
+  virtual base::Error Terminate() = 0;
+};
+
+class FactoryProgramProvider : public virtual Processor {
+ public:
+  virtual FactoryProgramList FactoryPrograms() = 0;
+  virtual void ApplyFactoryProgram(std::int32_t programIndex) = 0;
+};
+
+// An editor view for the host; nullptr when none can be made.
+class EditorProvider : public virtual Processor {
+ public:
+  virtual std::unique_ptr<EditorView> CreateEditor(EditorContext& context) = 0;
+};
+
+class EditorStateProvider : public virtual Processor {
+ public:
+  virtual base::Error SaveEditorState(base::ByteWriter& writer) = 0;
+  virtual base::Error LoadEditorState(base::ByteReader& reader) = 0;
+};
+
+// Told of each host method the core serves, at its entry (synchronously, on
+// the calling thread, the audio thread included).
+class HostCallObserver : public virtual Processor {
+ public:
+  virtual void ObserveHostCall(const HostCall& call) = 0;
+};
+
+}  // namespace sondrel::plugin

@@ -1,0 +1,18 @@
+// A trace of the host methods the core serves, for processors that observe them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace sondrel::plugin {
+
+struct HostCall {
+  // Interface and method joined by a point, for example "IComponent.setActive".
+  // Points at static text; an observer that keeps it copies it.
+  std::string_view Method;
+  std::array<std::int64_t, 3> Int{};  // integer arguments in order, 0 where absent
+  double Float = 0;                   // the real (or flag) argument, 0 where absent
+};
+
+}  // namespace sondrel::plugin

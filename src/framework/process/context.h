@@ -1,0 +1,136 @@
+// What a processor sees of one audio sub-block: channel views into the host's
+// buffers, the sample count and rate, the transport, the queued parameter
+// changes and the MIDI events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "base/error.h"
+#include "framework/bus/bus.h"
+#include "framework/param/registry.h"
+#include "framework/process/transport.h"
+#include "midi/events.h"
+#include "midi/queue.h"
+
+namespace sondrel::process {
+
+class MultiBusContext;
+
+// 32-bit samples inside a host buffer; valid only during its block.
+using ChannelView = std::span<float>;
+
+struct ParameterChange {
+  std::uint32_t ParamID = 0;
+  double Value = 0;  // normalised, as the host sent it (not clamped)
+  std::int64_t SampleOffset = 0;
+};
+
+// One bus's channels within a (sub-)block.
+struct BusBuffers {
+  std::vector<ChannelView> Channels;
+  bus::Info BusInfo;
+};
+
+// Change-queue capacity bounds: the queue holds the maximum block size's worth
+// of changes, within these.
+inline constexpr std::int64_t kMinParameterChanges = 128;
+inline constexpr std::int64_t kMaxParameterChanges = 16384;
+
+class Context {
+ public:
+  // maxBlockSize below 0 counts as 0. Allocates the change queue and the event
+  // queues' storage (and throws std::bad_alloc when it cannot); NewContext
+  // reports that as an error instead.
+  Context(std::int32_t maxBlockSize, param::Registry* params);
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  ~Context();
+
+  std::vector<ChannelView> Input;   // all mapped input channels, bus after bus
+  std::vector<ChannelView> Output;  // likewise for the outputs
+  double SampleRate = 0;
+  MultiBusContext* Buses = nullptr;  // per-bus views, when the layout is known
+  TransportInfo Transport;
+
+  // Sample count.
+  void SetNumSamples(std::int64_t n);  // below 1 becomes 0
+  // The explicit count when set; else the first input channel's length when
+  // it has one, else the first output channel's; else 0.
+  std::int64_t NumSamples() const;
+  std::int32_t MaxBlockSize() const { return maxBlockSize_; }
+
+  // Parameter changes. A full queue overwrites the last entry of the same
+  // parameter (coalesced) or drops the change (dropped). Never allocates.
+  void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset);
+  std::span<const ParameterChange> GetParameterChanges() const;
+  bool HasParameterChanges() const { return changeCount_ > 0; }
+  std::int64_t ParameterChangeCapacity() const {
+    return static_cast<std::int64_t>(paramChanges_.size());
+  }
+  std::int64_t CoalescedParameterChanges() const { return coalescedCount_; }
+  std::int64_t DroppedParameterChanges() const { return droppedCount_; }
+  void ResetParameterChanges();
+  // Stable by offset, in place and without allocating.
+  void SortParameterChanges();
+  // SetNormalized on the registered parameter (non-finite values ignored,
+  // others clamped); nothing for an unknown ID or without a registry.
+  void ApplyParameterChange(const ParameterChange& change);
+
+  // Parameters.
+  param::Registry* Params() const { return params_; }
+  // Normalised and plain values of a registered parameter; 0 when unknown.
+  double Param(std::uint32_t paramID) const;
+  double ParamPlain(std::uint32_t paramID) const;
+
+  // Events.
+  midi::EventBuffer& Events() { return events_; }
+  const midi::EventBuffer& Events() const { return events_; }
+  void ClearAllEvents() { events_.ClearAll(); }
+  void ClearInputEvents() { events_.ClearInput(); }
+  void ClearOutputEvents() { events_.ClearOutput(); }
+  void AddInputEvent(const midi::Event& event) { events_.AddInputEvent(event); }
+  // Queues an event for the host; its offset is relative to the sub-block.
+  void AddOutputEvent(const midi::Event& event) { events_.AddOutputEvent(event); }
+  void AppendOutputEvents(std::vector<midi::Event>& out) const { events_.AppendOutputEvents(out); }
+  base::Error ReserveOutputEvents(std::size_t n) { return events_.ReserveOutputEvents(n); }
+  base::Error ReserveInputEvents(std::size_t n) { return events_.ReserveInputEvents(n); }
+  bool HasInputEvents() const { return !events_.Input().IsEmpty(); }
+  // Calls f(const midi::Event&) for each input event of the sub-block.
+  template <class F>
+  void ForEachInputEvent(F&& f) const {
+    events_.Input().ForEach(static_cast<F&&>(f));
+  }
+
+  // Audio helpers over NumSamples() samples of the channel views.
+  std::int32_t NumInputChannels() const { return static_cast<std::int32_t>(Input.size()); }
+  std::int32_t NumOutputChannels() const { return static_cast<std::int32_t>(Output.size()); }
+  // Zeroes every output channel view (inputs untouched).
+  void Clear();
+  // Copies input channel i to output channel i for the channels both have.
+  void CopyInputToOutput();
+  // CopyInputToOutput, then zeroes the outputs that have no input.
+  void PassThrough();
+
+ private:
+  friend MultiBusContext* NewMultiBusContext(Context& context, const bus::Configuration* config);
+
+  std::int64_t numSamples_ = 0;
+  bool hasNumSamples_ = false;
+  std::int32_t maxBlockSize_ = 0;
+  param::Registry* params_ = nullptr;
+  std::vector<ParameterChange> paramChanges_;  // fixed length: the capacity
+  std::int64_t changeCount_ = 0;
+  std::int64_t coalescedCount_ = 0;
+  std::int64_t droppedCount_ = 0;
+  midi::EventBuffer events_;
+  std::unique_ptr<MultiBusContext> buses_;
+};
+
+// A context for a set-up, or an error when its storage cannot be allocated.
+base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
+                                                  param::Registry* params);
+
+}  // namespace sondrel::process

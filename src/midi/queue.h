@@ -1,0 +1,84 @@
+// Offset-ordered event queues; every operation holds the queue's lock for its
+// whole run. Storage is kept across Clear, so refilling does not allocate until
+// a block brings more events than any before.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+#include "base/error.h"
+#include "midi/events.h"
+
+namespace sondrel::midi {
+
+// Returned by Reserve when the storage cannot grow that far.
+inline constexpr base::ErrorDef ErrEventStorage{"event storage could not be reserved"};
+
+class EventQueue {
+ public:
+  // Room for 128 events.
+  EventQueue();
+  EventQueue(const EventQueue&) = delete;
+  EventQueue& operator=(const EventQueue&) = delete;
+
+  // Inserts after the last event whose offset is <= the new one, so equal
+  // offsets keep insertion order. Grows beyond the reserve when needed.
+  void Add(const Event& event);
+  void Add(Event&& event);
+  // Appends copies of all queued events, in queue order, to out.
+  void AppendAllEvents(std::vector<Event>& out) const;
+  // Calls f(const Event&) for each queued event in order, under the read
+  // lock; f must not call back into this queue.
+  template <class F>
+  void ForEach(F&& f) const {
+    std::shared_lock lock(mu_);
+    for (const Event& e : events_) f(e);
+  }
+  // Drops the queued events (releasing payloads), keeping the storage.
+  void Clear();
+  // Makes the storage hold at least n events, keeping the queued ones.
+  // Fails (leaving the queue as it was) when that much cannot be had.
+  base::Error Reserve(std::size_t n);
+
+  std::size_t Size() const;
+  bool IsEmpty() const;
+  std::size_t Capacity() const;
+
+ private:
+  std::size_t insertPosition(std::int32_t offset) const;
+
+  mutable std::shared_mutex mu_;
+  std::vector<Event> events_;
+};
+
+// The input and output queues of one process context.
+class EventBuffer {
+ public:
+  EventBuffer() = default;
+
+  void AddInputEvent(const Event& event) { input_.Add(event); }
+  void AddOutputEvent(const Event& event) { output_.Add(event); }
+  void AppendOutputEvents(std::vector<Event>& out) const { output_.AppendAllEvents(out); }
+  base::Error ReserveInputEvents(std::size_t n) { return input_.Reserve(n); }
+  base::Error ReserveOutputEvents(std::size_t n) { return output_.Reserve(n); }
+  // Input first, then output; not one atomic step.
+  void ClearAll() {
+    input_.Clear();
+    output_.Clear();
+  }
+  void ClearInput() { input_.Clear(); }
+  void ClearOutput() { output_.Clear(); }
+
+  EventQueue& Input() { return input_; }
+  const EventQueue& Input() const { return input_; }
+  EventQueue& Output() { return output_; }
+  const EventQueue& Output() const { return output_; }
+
+ private:
+  EventQueue input_;
+  EventQueue output_;
+};
+
+}  // namespace sondrel::midi
