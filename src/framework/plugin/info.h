@@ -1,0 +1,34 @@
+// The descriptor of one plug-in class.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace sondrel::plugin {
+
+inline constexpr base::ErrorDef ErrEmptyPluginID{"plugin ID cannot be empty"};
+
+// A 16-byte class ID, in the byte order the host sees.
+using ClassUID = std::array<std::uint8_t, 16>;
+
+// The class ID for a class-ID string: its MD5 digest with the version nibble
+// of byte 6 set to 4 and the variant bits of byte 8 set to 10.
+ClassUID generateDeterministicUID(std::string_view id);
+
+struct Info {
+  std::string ID;    // class-ID string; the class ID is derived from it
+  std::string Name;  // class name reported to the host
+  std::string Version;
+  std::string Vendor;
+  std::string Category;
+
+  ClassUID UID() const { return generateDeterministicUID(ID); }
+  // ErrEmptyPluginID when ID is empty.
+  base::Error ValidateUID() const;
+};
+
+}  // namespace sondrel::plugin
