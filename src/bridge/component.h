@@ -1,0 +1,203 @@
+// The component core: one per instance. It owns the processor and serves the
+// host's lifecycle, bus, set-up, process, parameter and state calls.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "bridge/component_interface.h"
+#include "framework/bus/bus.h"
+#include "framework/param/registry.h"
+#include "framework/plugin/capabilities.h"
+#include "framework/plugin/processor.h"
+#include "framework/process/context.h"
+#include "midi/events.h"
+#include "vst3/interfaces.h"
+#include "vst3/records.h"
+
+namespace sondrel::state {
+class Manager;
+}
+
+namespace sondrel::bridge {
+
+// The three fixed errors of Process.
+inline constexpr base::ErrorDef errNilProcessData{"process: nil process data"};
+inline constexpr base::ErrorDef errNoProcessConfig{"process: processing not set up"};
+inline constexpr base::ErrorDef errSampleSize{"process: host requested an unsupported sample size"};
+
+inline constexpr base::ErrorDef errNilProcessSetup{"setup processing: nil process setup"};
+inline constexpr base::ErrorDef errNoProcessor{"component has no processor"};
+inline constexpr base::ErrorDef errNoRegistry{"processor has no parameter registry"};
+
+// The block size the first context and the first Initialize use.
+inline constexpr std::int32_t kDefaultMaxBlockSize = 8192;
+// Host events per block that set-up reserves room for, so that a normal host
+// never makes Process allocate; more still arrive, at the cost of growing.
+inline constexpr std::size_t kReservedBlockEvents = 2048;
+// The least room for output events when the layout has an event output bus.
+inline constexpr std::int32_t kMinOutputEventCapacity = 128;
+
+// Factory-program state of a processor that offers programs. Absent programs
+// cost one null check on each path below.
+class programState {
+ public:
+  virtual ~programState() = default;
+  // The program-change parameter's ID.
+  virtual std::uint32_t parameterID() const = 0;
+  // Start of a block, audio thread: applies a program the controller chose
+  // while processing, unless the block's own changes (in collection order)
+  // select it or another one.
+  virtual void applyPending(std::span<const process::ParameterChange> changes) = 0;
+  // A host change of the program parameter at its sample position (finite value).
+  virtual void applyFromHost(double normalized) = 0;
+  // The processing mark: set before processing starts, cleared after it stops.
+  virtual void markProcessing(bool processing) = 0;
+  // The controller's setParamNormalized of the program parameter.
+  virtual base::Error selectFromController(double normalized) = 0;
+  // After a successful state load: drops a pending selection.
+  virtual void discardPending() = 0;
+};
+
+// What Process works on, built whole by set-up and published at once: the
+// context and every list a block refills in place.
+struct blockStorage {
+  std::unique_ptr<process::Context> context;
+  // Per-sub-block channel and bus views, sized for the layout.
+  std::vector<process::ChannelView> chunkInput;
+  std::vector<process::ChannelView> chunkOutput;
+  std::vector<process::BusBuffers> chunkInputBuses;
+  std::vector<process::BusBuffers> chunkOutputBuses;
+  // The block's converted host events, in host order.
+  std::vector<midi::Event> blockEvents;
+  // Room for draining the processor's output events.
+  std::vector<midi::Event> outputEvents;
+  // The layout's first event output bus (sharing its live activation flag).
+  std::optional<bus::Info> noteOutputBus;
+};
+
+class componentImpl final : public Component {
+ public:
+  // Throws std::bad_alloc when the first context cannot be made.
+  explicit componentImpl(std::unique_ptr<plugin::Processor> processor);
+  ~componentImpl() override;
+  componentImpl(const componentImpl&) = delete;
+  componentImpl& operator=(const componentImpl&) = delete;
+
+  // Lifecycle, buses and set-up (component.cpp).
+  base::Error Initialize(void* hostContext) override;
+  base::Error Terminate() override;
+  vst3::TUID GetControllerClassID() override;
+  base::Error SetIOMode(std::int32_t mode) override;
+  std::int32_t GetBusCount(std::int32_t mediaType, std::int32_t direction) override;
+  base::Result<BusInfo> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
+                                   std::int32_t index) override;
+  base::Error ActivateBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
+                          bool state) override;
+  base::Error SetActive(bool state) override;
+  base::Error SetBusArrangements(std::span<const std::uint64_t> inputs,
+                                 std::span<const std::uint64_t> outputs) override;
+  base::Result<std::uint64_t> GetBusArrangement(std::int32_t direction,
+                                                std::int32_t index) override;
+  base::Error CanProcessSampleSize(std::int32_t symbolicSampleSize) override;
+  std::uint32_t GetLatencySamples() override;
+  std::uint32_t GetTailSamples() override;
+  base::Error SetupProcessing(const vst3::ProcessSetup* setup) override;
+  base::Error SetProcessing(bool state) override;
+
+  // The audio process path (component_process.cpp).
+  base::Error Process(vst3::ProcessData* data) override;
+
+  // Parameter services (component_params.cpp).
+  std::int32_t GetParameterCount() override;
+  base::Result<ParameterInfo> GetParameterInfo(std::int32_t index) override;
+  base::Result<std::string> GetParamStringByValue(std::uint32_t id, double normalized) override;
+  base::Result<double> GetParamValueByString(std::uint32_t id, std::string_view text) override;
+  double NormalizedParamToPlain(std::uint32_t id, double normalized) override;
+  double PlainParamToNormalized(std::uint32_t id, double plain) override;
+  double GetParamNormalized(std::uint32_t id) override;
+  base::Error SetParamNormalized(std::uint32_t id, double normalized) override;
+
+  // Component state (component_state.cpp).
+  base::Error SetState(std::span<const std::uint8_t> blob) override;
+  base::Result<std::vector<std::uint8_t>> GetState() override;
+
+  // For the rest of the bridge.
+  plugin::Processor* processor() const { return processor_.get(); }
+  // The processor's registry; errNoProcessor or errNoRegistry when absent.
+  base::Result<param::Registry*> parameterRegistry() const;
+  // Tells the processor's host-call observer, if it has one.
+  void reportHostCall(std::string_view method, std::array<std::int64_t, 3> ints = {},
+                      double real = 0) const;
+  bool observesHostCalls() const { return hostCallObserver_ != nullptr; }
+  // Instance creation hands over the program state of a processor with programs.
+  void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
+  programState* programs() const { return programs_.get(); }
+  // The context the next block will use (never null).
+  process::Context& currentContext() const { return *storage_.load()->context; }
+  double sampleRate() const;
+  std::int32_t maxBlockSize() const;
+
+ private:
+  // The layout kept at Initialize, else the processor's own.
+  bus::Configuration* currentLayout() const;
+  base::Result<std::uint64_t> busArrangement(std::int32_t direction, std::int32_t index) const;
+  base::Result<std::unique_ptr<blockStorage>> newBlockStorage(std::int32_t maxBlockSize) const;
+  void publish(std::unique_ptr<blockStorage> storage);
+
+  // The per-block steps (component_process.cpp).
+  void prepareProcessContext(blockStorage& s);
+  void collectParameterChanges(process::Context& ctx, vst3::IParameterChanges* changes);
+  void processSampleAccurate(blockStorage& s, vst3::IEventList* outputs);
+  void applyParameterChanges(process::Context& ctx,
+                             std::span<const process::ParameterChange> group);
+  void processChunk(blockStorage& s, std::int64_t start, std::int64_t end,
+                    vst3::IEventList* outputs);
+
+  // Builds the state manager on the processor's registry (component_state.cpp).
+  base::Result<std::unique_ptr<state::Manager>> stateManager() const;
+
+  std::unique_ptr<plugin::Processor> processor_;
+  // Capabilities, looked up once: a processor's type never changes.
+  plugin::HostCallObserver* hostCallObserver_ = nullptr;
+  plugin::AutomationParameterProcessor* automation_ = nullptr;
+  plugin::ControllerParameterProcessor* controllerParams_ = nullptr;
+  plugin::TerminatingProcessor* terminating_ = nullptr;
+  plugin::ProcessingStateProcessor* processingState_ = nullptr;
+  plugin::OutputEventCapacityProvider* outputEventCapacity_ = nullptr;
+  std::unique_ptr<programState> programs_;
+
+  // The current block storage, read once per block by Process. Set-up keeps
+  // the one it replaces alive until the next set-up, so a block that still
+  // runs on it never touches freed memory.
+  std::atomic<blockStorage*> storage_{nullptr};
+  std::unique_ptr<blockStorage> currentStorage_;
+  std::unique_ptr<blockStorage> retiredStorage_;
+
+  std::atomic<bus::Configuration*> busConfig_{nullptr};
+  std::atomic<std::uint64_t> sampleRateBits_{0};
+  std::atomic<bool> processing_{false};
+  std::atomic<std::int32_t> maxBlockSize_{kDefaultMaxBlockSize};
+  bool active_ = false;
+  bool terminated_ = false;
+  std::mutex mu_;
+
+  // Landing places for the host accessors (audio thread only).
+  std::int32_t cSampleOffset_ = 0;
+  double cValue_ = 0;
+  vst3::Event cEvent_{};
+};
+
+// A core for processor; throws std::bad_alloc when its first context cannot be made.
+std::unique_ptr<componentImpl> newComponent(std::unique_ptr<plugin::Processor> processor);
+
+}  // namespace sondrel::bridge
