@@ -1,0 +1,147 @@
+#include "base/diagnostics.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+#include <unwind.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+namespace sondrel::base {
+
+namespace {
+
+// Text built in place, cut silently when full; nothing here allocates.
+class FixedText {
+ public:
+  FixedText(char* storage, std::size_t capacity) : data_(storage), capacity_(capacity) {}
+
+  void append(std::string_view text) {
+    std::size_t room = capacity_ - size_;
+    std::size_t take = text.size() < room ? text.size() : room;
+    for (std::size_t i = 0; i < take; ++i) data_[size_ + i] = text[i];
+    size_ += take;
+  }
+  void appendHex(std::uintptr_t value) {
+    char digits[2 + 2 * sizeof value];
+    std::size_t n = 0;
+    do {
+      digits[sizeof digits - 1 - n++] = "0123456789abcdef"[value & 0xF];
+      value >>= 4;
+    } while (value != 0);
+    digits[sizeof digits - 1 - n++] = 'x';
+    digits[sizeof digits - 1 - n++] = '0';
+    append(std::string_view(digits + sizeof digits - n, n));
+  }
+  void appendDecimal(unsigned value) {
+    char digits[16];
+    std::size_t n = 0;
+    do {
+      digits[sizeof digits - 1 - n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    append(std::string_view(digits + sizeof digits - n, n));
+  }
+  std::string_view view() const { return {data_, size_}; }
+
+ private:
+  char* data_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
+constexpr int kMaxFrames = 48;
+
+struct FrameCollector {
+  void* frames[kMaxFrames];
+  int count = 0;
+};
+
+_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* arg) {
+  auto* collector = static_cast<FrameCollector*>(arg);
+  if (collector->count >= kMaxFrames) return _URC_END_OF_STACK;
+  auto ip = _Unwind_GetIP(context);
+  if (ip != 0) collector->frames[collector->count++] = reinterpret_cast<void*>(ip);
+  return _URC_NO_REASON;
+}
+
+// One line per frame: "#n 0xADDR symbol+0xOFF (module+0xOFF)", as far as the
+// dynamic symbol tables tell.
+void appendStackTrace(FixedText& out) {
+  FrameCollector collector;
+  _Unwind_Backtrace(collectFrame, &collector);
+  for (int i = 0; i < collector.count; ++i) {
+    auto address = reinterpret_cast<std::uintptr_t>(collector.frames[i]);
+    out.append("#");
+    out.appendDecimal(static_cast<unsigned>(i));
+    out.append(" ");
+    out.appendHex(address);
+    Dl_info info{};
+    if (dladdr(collector.frames[i], &info) != 0) {
+      if (info.dli_sname != nullptr && info.dli_saddr != nullptr) {
+        out.append(" ");
+        out.append(info.dli_sname);
+        out.append("+");
+        out.appendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_saddr));
+      }
+      if (info.dli_fname != nullptr) {
+        out.append(" (");
+        out.append(info.dli_fname);
+        out.append("+");
+        out.appendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+        out.append(")");
+      }
+    }
+    out.append("\n");
+  }
+}
+
+}  // namespace
+
+void WriteToStderr(std::string_view text) noexcept {
+  sigset_t pipeSignal;
+  sigset_t previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+
+  // A SIGPIPE that was already pending belongs to someone else; leave it.
+  sigset_t pending;
+  sigemptyset(&pending);
+  bool alreadyPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+
+  ssize_t written;
+  do {
+    written = ::write(STDERR_FILENO, text.data(), text.size());
+  } while (written < 0 && errno == EINTR);
+
+  if (written < 0 && errno == EPIPE && !alreadyPending) {
+    const timespec noWait{0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void WritePanicBlock(std::string_view label, std::string_view description) noexcept {
+  int savedErrno = errno;
+  char storage[8192];
+  FixedText block(storage, sizeof storage - 2);
+  block.append("zarnek: panic in ");
+  block.append(label);
+  block.append(": ");
+  block.append(description);
+  block.append("\n");
+  appendStackTrace(block);
+  // The block always ends with the line feed after the trace, even when cut.
+  std::string_view text = block.view();
+  storage[text.size()] = '\n';
+  WriteToStderr(std::string_view(storage, text.size() + 1));
+  errno = savedErrno;
+}
+
+}  // namespace sondrel::base

@@ -1,0 +1,18 @@
+// Diagnostics on the standard error stream. A host's stderr may be a closed
+// pipe or the write may come from any thread, so every diagnostic is prepared
+// in a fixed buffer and written with one write(2) while SIGPIPE is blocked.
+#pragma once
+
+#include <string_view>
+
+namespace sondrel::base {
+
+// Writes `text` to standard error in one write(2); a broken pipe is ignored
+// and the SIGPIPE it raises is consumed, so the host is never killed by it.
+void WriteToStderr(std::string_view text) noexcept;
+
+// Writes the block "zarnek: panic in <label>: <description>\n<trace>\n", where
+// <trace> is the calling thread's stack, one frame a line.
+void WritePanicBlock(std::string_view label, std::string_view description) noexcept;
+
+}  // namespace sondrel::base

@@ -1,0 +1,54 @@
+// The failure guard at the host boundary: whatever escapes the guarded body is
+// caught, reported once on stderr, and turned into the operation's neutral
+// result, so no failure ever crosses into the host.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "vst3/types.h"
+
+namespace sondrel::bridge {
+
+// Writes "zarnek: panic in <label>: <description>\n<stack trace>\n" to stderr.
+void logPanic(std::string_view label, std::string_view description) noexcept;
+
+// The description of the exception being handled; call only inside a catch
+// block. std::exception gives its what(), thrown texts themselves.
+std::string describeCurrentException() noexcept;
+
+// Reports the exception being handled under `label`; call only inside a
+// catch block.
+void logCurrentPanic(const char* label) noexcept;
+
+// Runs `body` and returns its result, or T{} (0, 0.0, null; nothing for void)
+// when a failure escapes it.
+template <class T, class F>
+T recoverPanic(const char* label, F&& body) noexcept {
+  try {
+    if constexpr (std::is_void_v<T>) {
+      std::forward<F>(body)();
+    } else {
+      return std::forward<F>(body)();
+    }
+  } catch (...) {
+    logCurrentPanic(label);
+  }
+  if constexpr (!std::is_void_v<T>) return T{};
+}
+
+// Runs `body` and returns its result code, or kResultFalse when a failure
+// escapes it.
+template <class F>
+vst3::tresult recoverPanicResult(const char* label, F&& body) noexcept {
+  try {
+    return std::forward<F>(body)();
+  } catch (...) {
+    logCurrentPanic(label);
+  }
+  return vst3::kResultFalse;
+}
+
+}  // namespace sondrel::bridge
