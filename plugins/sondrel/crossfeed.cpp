@@ -1,0 +1,143 @@
+#include "crossfeed.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sondrel::crossfeed {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfLn2 = 0.34657359027997264;
+constexpr double kOmegaClamp = 3.141;
+constexpr double kReferenceRate = 44100;
+
+bool allFinite(const biquad::Coefficients& c) {
+  return std::isfinite(c.B0) && std::isfinite(c.B1) && std::isfinite(c.B2) && std::isfinite(c.A1) &&
+         std::isfinite(c.A2);
+}
+
+}  // namespace
+
+double roundHalfEven(double v) {
+  const double down = std::floor(v);
+  const double fraction = v - down;
+  if (fraction < 0.5) return down;
+  if (fraction > 0.5) return down + 1;
+  return std::fmod(down, 2.0) == 0 ? down : down + 1;
+}
+
+biquad::Section newShape(int model, int shape, double rate) {
+  const ShapeRow& row = models[model][shape];
+  const double w0 = (kTwoPi * row.frequency) / rate;
+  const double s = std::sin(w0);
+  const double c = std::cos(w0);
+  double alpha = 0;
+  if (s != 0) {
+    const double spread = row.bandwidth * (kHalfLn2 * std::sqrt((1 + c) * 0.5));
+    alpha = std::sinh((std::min(w0, kOmegaClamp) * spread) / s) * s;
+  }
+  const double A = std::pow(10.0, row.gain / 40);
+
+  biquad::Coefficients k;
+  if (shape == 0) {
+    const double t = (A - 1) * c;
+    const double sqrtA = std::sqrt(A);
+    const double q = (sqrtA + sqrtA) * alpha;
+    const double inv = 1 / (((A + 1) - t) + q);
+    k.B0 = ((q + (t + (A + 1))) * A) * inv;
+    k.B1 = ((-2 * A) * ((A + 1) * c + (A - 1))) * inv;
+    k.B2 = (((t + (A + 1)) - q) * A) * inv;
+    k.A1 = (((A - 1) - (A + 1) * c) * 2) * inv;
+    k.A2 = (((A + 1) - t) - q) * inv;
+  } else {
+    const double inv = 1 / (alpha + A);
+    k.B0 = (alpha * A * A + A) * inv;
+    k.B1 = ((-2 * c) * A) * inv;
+    k.B2 = (A - alpha * A * A) * inv;
+    k.A1 = k.B1;
+    k.A2 = (A - alpha) * inv;
+  }
+  // Within a few hertz of a design rate equal to the shape's frequency, sin w0 is tiny but
+  // not zero and sinh overflows; such a section passes its input unchanged.
+  if (!allFinite(k)) k = {1, 0, 0, 0, 0};
+
+  biquad::Section section;
+  section.SetCoefficients(k);
+  return section;
+}
+
+void Crossfeed::setCoefficients(double rateShapes01, double rateShape2) {
+  for (int i = 0; i < kShapeCount; ++i) {
+    const biquad::Section designed = newShape(model_, i, i < 2 ? rateShapes01 : rateShape2);
+    shape_[0][i].SetCoefficients(designed);
+    shape_[1][i].SetCoefficients(designed);
+  }
+}
+
+void Crossfeed::resize() {
+  const double distance = retained_ ? retainedDistances[model_] : standardDistances[model_];
+  const double n = roundHalfEven((rate_ * distance) / kSpeedOfSound);
+  // The ring bounds the delay; a rate that would need more (or is not a number) cannot
+  // index past it.
+  int length = 1;
+  if (n > kRingSize) {
+    length = kRingSize;
+  } else if (n > 1) {
+    length = static_cast<int>(n);
+  }
+  for (auto& ring : history_) {
+    if (retained_) {
+      std::fill(ring.begin(), ring.begin() + length, 0.0f);
+    } else if (length_ < length) {
+      std::fill(ring.begin() + length_, ring.begin() + length, 0.0f);
+    }
+  }
+  length_ = length;
+  if (position_ == length_) position_ = 0;
+}
+
+void Crossfeed::setRate(double rate) {
+  rate_ = rate;
+  resize();
+  if (retained_) {
+    setCoefficients(rate, rate);
+  } else {
+    position_ = 0;
+  }
+}
+
+void Crossfeed::selectModel(int model, bool useRate) {
+  model_ = model;
+  if (retained_) {
+    resize();
+    setCoefficients(rate_, rate_);
+  } else {
+    setCoefficients(useRate ? rate_ : kReferenceRate, kReferenceRate);
+  }
+}
+
+Frame Crossfeed::sample(float x0, float x1, float gd, float gc) {
+  if (retained_) x0 = x1;
+  if (++position_ >= length_) position_ = 0;
+  const float e0 = history_[0][position_];
+  const float e1 = history_[1][position_];
+  const float y0 = static_cast<float>(double{e0} + double{x0} * double{gd});
+  const float y1 = static_cast<float>(double{e1} + double{x1} * double{gd});
+
+  double v = x1;
+  for (biquad::Section& s : shape_[0]) v = s.ProcessSample(v);
+  history_[0][position_] = static_cast<float>(v * double{gc});
+  double w = x0;
+  for (biquad::Section& s : shape_[1]) w = s.ProcessSample(w);
+  history_[1][position_] = static_cast<float>(w * double{gc});
+  return {y0, y1};
+}
+
+std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate) {
+  std::unique_ptr<Crossfeed> network(new Crossfeed(retained));
+  network->setRate(rate);
+  network->selectModel(0, false);
+  return network;
+}
+
+}  // namespace sondrel::crossfeed

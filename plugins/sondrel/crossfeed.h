@@ -1,0 +1,112 @@
+// The crossfeed network: each output is the channel's own input times a direct gain plus
+// the opposite input through a three-section filter chain, times a cross gain, delayed by
+// a whole number of frames that depends on the model and the sample rate.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "dsp/biquad/section.h"
+
+namespace sondrel::crossfeed {
+
+inline constexpr int kModelCount = 3;
+inline constexpr int kShapeCount = 3;
+// Frames per delay ring; enough for the longest delay at 384000 Hz.
+inline constexpr int kRingSize = 135;
+// Frames the block path filters in one pass; longer blocks are done in chunks.
+inline constexpr std::size_t kMaxSubBlock = 256;
+
+// One filter shape: shape 0 of a model is a high shelf, shapes 1 and 2 are peaking.
+struct ShapeRow {
+  double frequency;  // Hz
+  double bandwidth;
+  double gain;  // dB
+};
+
+inline constexpr std::array<std::array<ShapeRow, kShapeCount>, kModelCount> models{{
+    {{{700, 3.0, -18}, {1000, 1.0, -3}, {8000, 3.0, 2}}},
+    {{{1400, 2.775, -14}, {1100, 0.5, -4}, {12000, 1.0, 7}}},
+    {{{700, 2.5, -20}, {1900, 1.6, -3.1}, {5150, 2.1, 9.1}}},
+}};
+
+inline constexpr std::array<std::string_view, kModelCount> modelNames{
+    "handcrafted", "matched IRCAM", "matched HDPHX"};
+
+// Head-path distances in metres per model, stored as 32-bit floats and widened when used.
+inline constexpr std::array<float, kModelCount> standardDistances{0.12f, 0.11f, 0.10f};
+inline constexpr std::array<float, kModelCount> retainedDistances{0.12f, 0.11f, 0.11f};
+inline constexpr double kSpeedOfSound = 344;
+
+// Rounds to the nearest integer, halves to even, whatever the current rounding mode.
+double roundHalfEven(double v);
+
+// Designs shape `shape` of model `model` at design rate `rate`, with zero state. A design
+// whose coefficients are not all finite yields the identity section instead.
+biquad::Section newShape(int model, int shape, double rate);
+
+struct Frame {
+  float out0;
+  float out1;
+};
+
+class Crossfeed {
+ public:
+  // Retuning to a new sample rate; the rate must not need a delay above kRingSize.
+  void setRate(double rate);
+  // Redesigns the filters; the section states carry on.
+  void setCoefficients(double rateShapes01, double rateShape2);
+  // Switches the model. `useRate` designs shapes 0 and 1 of the standard behaviour at the
+  // current rate instead of 44100 Hz; the retained behaviour ignores it.
+  void selectModel(int model, bool useRate);
+  // Recomputes the delay length from the rate and model and clears ring cells.
+  void resize();
+
+  // One stereo frame, the reference for everything the block path does.
+  Frame sample(float x0, float x1, float gd, float gc);
+  // `frames` frames through the network, exactly as that many calls of `sample`. The
+  // outputs may be the same memory as the inputs.
+  void processBlock(const float* in0, const float* in1, float* out0, float* out1,
+                    std::size_t frames, float gd, float gc);
+  // After a non-finite sample has reached a section state, starts the filters and rings
+  // afresh (position kept); with finite states it does nothing.
+  void recover();
+
+  bool retained() const { return retained_; }
+  double rate() const { return rate_; }
+  int model() const { return model_; }
+  int length() const { return length_; }
+  int position() const { return position_; }
+  const biquad::Section& shape(int path, int index) const { return shape_[path][index]; }
+  const std::array<float, kRingSize>& history(int path) const { return history_[path]; }
+
+ private:
+  friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
+  explicit Crossfeed(bool retained) : retained_(retained) {}
+
+  void filterChunk(const float* in0, const float* in1, std::size_t frames, double gc);
+  void mixChunk(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
+                float gd);
+  void flushDenormals();
+
+  bool retained_;
+  double rate_ = 0;
+  int model_ = 0;
+  // shape_[p][i]: shape i of path p. Path 0 feeds output 0 from input 1, path 1 feeds
+  // output 1 from input 0; both always carry the same coefficients.
+  std::array<std::array<biquad::Section, kShapeCount>, 2> shape_{};
+  std::array<std::array<float, kRingSize>, 2> history_{};
+  int length_ = 0;
+  int position_ = 0;
+  // Block path scratch: the delayed-to-be crossfeed values of one chunk, path 0 and path 1
+  // interleaved.
+  alignas(16) std::array<float, 2 * kMaxSubBlock> cross_{};
+};
+
+// A new network at `rate` with model 0: standard networks start with every shape designed
+// at 44100 Hz, retained ones at `rate`.
+std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
+
+}  // namespace sondrel::crossfeed

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "sondrel/crossfeed.h"
+
+namespace sondrel::crossfeed {
+namespace {
+
+// The delay length a network settles on for `model` at `rate`. A standard network only
+// recomputes its delay on a rate change, so the model is chosen first.
+int delayFor(bool retained, int model, double rate) {
+  auto network = newCrossfeed(retained, 44100);
+  network->selectModel(model, false);
+  network->setRate(rate);
+  return network->length();
+}
+
+TEST(CrossfeedNetwork, DelayTable) {
+  struct Row {
+    double rate;
+    int standard[3];
+    int retained[3];
+  };
+  const Row rows[] = {
+      {8000, {3, 3, 2}, {3, 3, 3}},         {44100, {15, 14, 13}, {15, 14, 14}},
+      {48000, {17, 15, 14}, {17, 15, 15}},  {96000, {33, 31, 28}, {33, 31, 31}},
+      {192000, {67, 61, 56}, {67, 61, 61}}, {384000, {134, 123, 112}, {134, 123, 123}},
+  };
+  for (const Row& row : rows) {
+    for (int m = 0; m < kModelCount; ++m) {
+      EXPECT_EQ(delayFor(false, m, row.rate), row.standard[m]) << row.rate << " model " << m;
+      EXPECT_EQ(delayFor(true, m, row.rate), row.retained[m]) << row.rate << " model " << m;
+    }
+  }
+}
+
+TEST(CrossfeedNetwork, DelayAtEveryRateIsTheRoundedTravelTime) {
+  const float standard[3] = {0.12f, 0.11f, 0.10f};
+  const float retained[3] = {0.12f, 0.11f, 0.11f};
+  for (int m = 0; m < kModelCount; ++m) {
+    auto s = newCrossfeed(false, 8000);
+    auto r = newCrossfeed(true, 8000);
+    s->selectModel(m, false);
+    r->selectModel(m, false);
+    for (int rate = 8000; rate <= 384000; rate += 13) {
+      s->setRate(rate);
+      r->setRate(rate);
+      const long expectS = std::lround(std::nearbyint(rate * double{standard[m]} / 344));
+      const long expectR = std::lround(std::nearbyint(rate * double{retained[m]} / 344));
+      ASSERT_EQ(s->length(), std::max(1L, expectS)) << rate;
+      ASSERT_EQ(r->length(), std::max(1L, expectR)) << rate;
+    }
+  }
+}
+
+TEST(CrossfeedNetwork, ModelChangeKeepsStandardDelayAndResizesRetained) {
+  auto standard = newCrossfeed(false, 44100);
+  auto retained = newCrossfeed(true, 44100);
+  EXPECT_EQ(standard->length(), 15);
+  EXPECT_EQ(retained->length(), 15);
+  standard->selectModel(2, true);
+  retained->selectModel(2, true);
+  EXPECT_EQ(standard->length(), 15);
+  EXPECT_EQ(retained->length(), 14);
+  standard->setRate(48000);
+  retained->setRate(48000);
+  EXPECT_EQ(standard->length(), 14);
+  EXPECT_EQ(retained->length(), 15);
+}
+
+bool sameCoefficients(const biquad::Section& a, const biquad::Section& b) {
+  return a.B0 == b.B0 && a.B1 == b.B1 && a.B2 == b.B2 && a.A1 == b.A1 && a.A2 == b.A2;
+}
+
+TEST(CrossfeedNetwork, DesignRatesOfEachBehaviour) {
+  struct Case {
+    bool retained;
+    bool useRate;
+    double rate01, rate2;
+  };
+  const Case cases[] = {{false, false, 44100, 44100},
+                        {false, true, 96000, 44100},
+                        {true, false, 96000, 96000},
+                        {true, true, 96000, 96000}};
+  for (const Case& c : cases) {
+    auto network = newCrossfeed(c.retained, 96000);
+    network->selectModel(1, c.useRate);
+    for (int p = 0; p < 2; ++p) {
+      for (int i = 0; i < kShapeCount; ++i) {
+        const biquad::Section designed = newShape(1, i, i < 2 ? c.rate01 : c.rate2);
+        EXPECT_TRUE(sameCoefficients(network->shape(p, i), designed))
+            << c.retained << c.useRate << " path " << p << " shape " << i;
+      }
+    }
+  }
+  // A new standard network designs everything at 44100 Hz whatever its rate.
+  auto fresh = newCrossfeed(false, 96000);
+  for (int i = 0; i < kShapeCount; ++i) {
+    EXPECT_TRUE(sameCoefficients(fresh->shape(0, i), newShape(0, i, 44100)));
+  }
+}
+
+TEST(CrossfeedNetwork, RedesignKeepsSectionStates) {
+  auto network = newCrossfeed(false, 48000);
+  for (int n = 0; n < 100; ++n) network->sample(0.5f, -0.25f, 0.9f, 0.5f);
+  const biquad::Section before = network->shape(1, 1);
+  network->selectModel(2, true);
+  EXPECT_EQ(network->shape(1, 1).d0, before.d0);
+  EXPECT_EQ(network->shape(1, 1).d1, before.d1);
+  EXPECT_FALSE(sameCoefficients(network->shape(1, 1), before));
+}
+
+// The chain's response to `x`, run through fresh copies of a network's sections.
+std::vector<double> chainResponse(const Crossfeed& network, int path, const std::vector<float>& x) {
+  biquad::Section s[3] = {network.shape(path, 0), network.shape(path, 1), network.shape(path, 2)};
+  std::vector<double> y;
+  for (float v : x) {
+    double u = v;
+    for (auto& section : s) u = section.ProcessSample(u);
+    y.push_back(u);
+  }
+  return y;
+}
+
+TEST(CrossfeedNetwork, StandardOutputsAreDirectPlusDelayedFilteredOpposite) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  for (double rate : {1000.0, 44100.0}) {
+    auto network = newCrossfeed(false, rate);
+    const int L = network->length();
+    ASSERT_EQ(L, rate == 1000 ? 1 : 15);
+    std::vector<float> x0(300), x1(300);
+    for (auto& v : x0) v = dist(rng);
+    for (auto& v : x1) v = dist(rng);
+    const std::vector<double> h1 = chainResponse(*network, 0, x1);
+    const std::vector<double> h0 = chainResponse(*network, 1, x0);
+    const float gd = 0.9f, gc = 0.5f;
+    for (std::size_t n = 0; n < x0.size(); ++n) {
+      const Frame f = network->sample(x0[n], x1[n], gd, gc);
+      const float c0 = n >= std::size_t(L) ? static_cast<float>(h1[n - L] * gc) : 0.0f;
+      const float c1 = n >= std::size_t(L) ? static_cast<float>(h0[n - L] * gc) : 0.0f;
+      ASSERT_EQ(f.out0, static_cast<float>(double{c0} + double{x0[n]} * gd)) << n;
+      ASSERT_EQ(f.out1, static_cast<float>(double{c1} + double{x1[n]} * gd)) << n;
+    }
+  }
+}
+
+TEST(CrossfeedNetwork, ZeroCrossGainGivesExactlyTheScaledInput) {
+  for (bool retained : {false, true}) {
+    auto network = newCrossfeed(retained, 48000);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> dist(-2, 2);
+    const float gd = 0.8f;
+    for (int n = 0; n < 500; ++n) {
+      const float x0 = dist(rng), x1 = dist(rng);
+      const Frame f = network->sample(x0, x1, gd, 0.0f);
+      ASSERT_EQ(f.out0, static_cast<float>(double{retained ? x1 : x0} * gd));
+      ASSERT_EQ(f.out1, static_cast<float>(double{x1} * gd));
+    }
+  }
+}
+
+TEST(CrossfeedNetwork, RetainedOutputsAreEqualAndIgnoreInputZero) {
+  auto a = newCrossfeed(true, 44100);
+  auto b = newCrossfeed(true, 44100);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  for (int n = 0; n < 2000; ++n) {
+    const float x1 = dist(rng);
+    const Frame fa = a->sample(dist(rng), x1, 0.9f, 0.5f);
+    const Frame fb = b->sample(dist(rng) * 100, x1, 0.9f, 0.5f);
+    ASSERT_EQ(fa.out0, fa.out1) << n;
+    ASSERT_EQ(fa.out0, fb.out0) << n;
+  }
+}
+
+// Fills both rings with non-zero values by running frames of constant input.
+void fillRings(Crossfeed& network, int frames) {
+  for (int n = 0; n < frames; ++n) network.sample(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+TEST(CrossfeedNetwork, StandardRingKeepsOldCellsAndClearsTheGainedPart) {
+  auto network = newCrossfeed(false, 44100);  // length 15
+  fillRings(*network, 40);
+  const auto before0 = network->history(0);
+  const auto before1 = network->history(1);
+  network->setRate(96000);  // length 33
+  ASSERT_EQ(network->length(), 33);
+  EXPECT_EQ(network->position(), 0);
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(network->history(0)[i], before0[i]) << i;
+    EXPECT_EQ(network->history(1)[i], before1[i]) << i;
+    EXPECT_NE(before0[i], 0.0f);
+  }
+  for (int i = 15; i < 33; ++i) {
+    EXPECT_EQ(network->history(0)[i], 0.0f) << i;
+    EXPECT_EQ(network->history(1)[i], 0.0f) << i;
+  }
+
+  fillRings(*network, 70);
+  const auto full = network->history(0);
+  network->setRate(44100);  // shrinks to 15: nothing is cleared
+  EXPECT_EQ(network->position(), 0);
+  EXPECT_EQ(network->history(0), full);
+  // A model change leaves delay, ring and position alone.
+  fillRings(*network, 4);
+  const auto ring = network->history(1);
+  network->selectModel(2, true);
+  EXPECT_EQ(network->length(), 15);
+  EXPECT_EQ(network->position(), 4);
+  EXPECT_EQ(network->history(1), ring);
+}
+
+TEST(CrossfeedNetwork, RetainedRingClearsActivePartOnEveryChange) {
+  auto network = newCrossfeed(true, 44100);  // length 15
+  fillRings(*network, 40);                   // position 40 mod 15 = 10
+  ASSERT_EQ(network->position(), 10);
+  const float beyond = 0.0f;
+  network->selectModel(0, false);  // same length, still cleared
+  EXPECT_EQ(network->length(), 15);
+  EXPECT_EQ(network->position(), 10);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(network->history(0)[i], beyond) << i;
+
+  fillRings(*network, 4);  // position 14
+  network->setRate(44100);
+  EXPECT_EQ(network->position(), 14);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(network->history(1)[i], 0.0f) << i;
+
+  fillRings(*network, 15);         // position 14 again
+  network->selectModel(2, false);  // length 14 == position: restarts at 0
+  EXPECT_EQ(network->length(), 14);
+  EXPECT_EQ(network->position(), 0);
+
+  fillRings(*network, 13);         // position 13
+  network->selectModel(1, false);  // length 14 again: 13 is kept
+  EXPECT_EQ(network->position(), 13);
+}
+
+TEST(CrossfeedNetwork, PositionBeyondAShrunkDelayWrapsOnTheNextFrame) {
+  auto network = newCrossfeed(true, 96000);  // model 0: length 33
+  fillRings(*network, 30);                   // position 30
+  network->setRate(8000);                    // length 3, position stays 30
+  ASSERT_EQ(network->position(), 30);
+  network->sample(0, 0, 1, 1);
+  EXPECT_EQ(network->position(), 0);
+}
+
+}  // namespace
+}  // namespace sondrel::crossfeed
