@@ -1,0 +1,310 @@
+#include "bridge/component_object.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "bridge/dispatch.h"
+#include "bridge/wrapper.h"
+#include "vst3/iids.h"
+
+namespace sondrel::bridge {
+namespace {
+
+using namespace vst3;
+
+template <class Interface>
+ComponentObject* ownerOf(Interface* self) {
+  return reinterpret_cast<Facet*>(self)->owner;
+}
+
+template <class Interface>
+HandleId idOf(Interface* self) {
+  return ownerOf(self)->handleId;
+}
+
+// ---- IComponent: the object itself ----
+
+ComponentObject* asObject(IComponent* self) { return reinterpret_cast<ComponentObject*>(self); }
+
+tresult component_qi(IComponent* self, const char8* iid, void** obj) {
+  return component_queryInterface(asObject(self), iid, obj);
+}
+uint32 component_add(IComponent* self) { return component_addRef(asObject(self)); }
+uint32 component_rel(IComponent* self) { return component_release(asObject(self)); }
+tresult component_initialize(IComponent* self, FUnknown* context) {
+  return BridgeComponentInitialize(asObject(self)->handleId, context);
+}
+tresult component_terminate(IComponent* self) {
+  return BridgeComponentTerminate(asObject(self)->handleId);
+}
+// The instance is its own controller: there is no separate controller class.
+tresult component_getControllerClassId(IComponent*, char8*) { return kNotImplemented; }
+tresult component_setIoMode(IComponent* self, int32 mode) {
+  return BridgeComponentSetIoMode(asObject(self)->handleId, mode);
+}
+int32 component_getBusCount(IComponent* self, int32 type, int32 dir) {
+  return BridgeComponentGetBusCount(asObject(self)->handleId, type, dir);
+}
+tresult component_getBusInfo(IComponent* self, int32 type, int32 dir, int32 index, BusInfo* bus) {
+  return BridgeComponentGetBusInfo(asObject(self)->handleId, type, dir, index, bus);
+}
+tresult component_getRoutingInfo(IComponent*, RoutingInfo*, RoutingInfo*) {
+  return kNotImplemented;
+}
+tresult component_activateBus(IComponent* self, int32 type, int32 dir, int32 index, TBool state) {
+  return BridgeComponentActivateBus(asObject(self)->handleId, type, dir, index, state);
+}
+tresult component_setActive(IComponent* self, TBool state) {
+  return BridgeComponentSetActive(asObject(self)->handleId, state);
+}
+tresult component_setState(IComponent* self, IBStream* stream) {
+  return BridgeComponentSetState(asObject(self)->handleId, stream);
+}
+tresult component_getState(IComponent* self, IBStream* stream) {
+  return BridgeComponentGetState(asObject(self)->handleId, stream);
+}
+
+const IComponentVtbl componentVtbl = {
+    component_qi,          component_add,
+    component_rel,         component_initialize,
+    component_terminate,   component_getControllerClassId,
+    component_setIoMode,   component_getBusCount,
+    component_getBusInfo,  component_getRoutingInfo,
+    component_activateBus, component_setActive,
+    component_setState,    component_getState,
+};
+
+// ---- FUnknown slots of the facets: all reach the shared operations ----
+
+template <class Interface>
+tresult facet_queryInterface(Interface* self, const char8* iid, void** obj) {
+  return component_queryInterface(ownerOf(self), iid, obj);
+}
+template <class Interface>
+uint32 facet_addRef(Interface* self) {
+  return component_addRef(ownerOf(self));
+}
+template <class Interface>
+uint32 facet_release(Interface* self) {
+  return component_release(ownerOf(self));
+}
+
+// ---- IAudioProcessor ----
+
+tresult audio_setBusArrangements(IAudioProcessor* self, SpeakerArrangement* inputs, int32 numIns,
+                                 SpeakerArrangement* outputs, int32 numOuts) {
+  return BridgeAudioSetBusArrangements(idOf(self), inputs, numIns, outputs, numOuts);
+}
+tresult audio_getBusArrangement(IAudioProcessor* self, int32 dir, int32 index,
+                                SpeakerArrangement* arrangement) {
+  return BridgeAudioGetBusArrangement(idOf(self), dir, index, arrangement);
+}
+tresult audio_canProcessSampleSize(IAudioProcessor* self, int32 size) {
+  return BridgeAudioCanProcessSampleSize(idOf(self), size);
+}
+uint32 audio_getLatencySamples(IAudioProcessor* self) {
+  return BridgeAudioGetLatencySamples(idOf(self));
+}
+tresult audio_setupProcessing(IAudioProcessor* self, ProcessSetup* setup) {
+  return BridgeAudioSetupProcessing(idOf(self), setup);
+}
+tresult audio_setProcessing(IAudioProcessor* self, TBool state) {
+  return BridgeAudioSetProcessing(idOf(self), state);
+}
+tresult audio_process(IAudioProcessor* self, ProcessData* data) {
+  return BridgeAudioProcess(idOf(self), data);
+}
+uint32 audio_getTailSamples(IAudioProcessor* self) { return BridgeAudioGetTailSamples(idOf(self)); }
+
+const IAudioProcessorVtbl audioProcessorVtbl = {
+    facet_queryInterface<IAudioProcessor>,
+    facet_addRef<IAudioProcessor>,
+    facet_release<IAudioProcessor>,
+    audio_setBusArrangements,
+    audio_getBusArrangement,
+    audio_canProcessSampleSize,
+    audio_getLatencySamples,
+    audio_setupProcessing,
+    audio_setProcessing,
+    audio_process,
+    audio_getTailSamples,
+};
+
+// ---- IEditController ----
+
+// The instance's life follows the component's initialize and terminate and the
+// final release; the controller's own pair does not touch the core.
+tresult controller_initialize(IEditController*, FUnknown*) { return kResultOk; }
+tresult controller_terminate(IEditController*) { return kResultOk; }
+tresult controller_setComponentState(IEditController* self, IBStream* stream) {
+  return BridgeEditControllerSetComponentState(idOf(self), stream);
+}
+tresult controller_setState(IEditController* self, IBStream* stream) {
+  return BridgeEditControllerSetState(idOf(self), stream);
+}
+tresult controller_getState(IEditController* self, IBStream* stream) {
+  return BridgeEditControllerGetState(idOf(self), stream);
+}
+int32 controller_getParameterCount(IEditController* self) {
+  return BridgeEditControllerGetParameterCount(idOf(self));
+}
+tresult controller_getParameterInfo(IEditController* self, int32 index, ParameterInfo* info) {
+  return BridgeEditControllerGetParameterInfo(idOf(self), index, info);
+}
+tresult controller_getParamStringByValue(IEditController* self, ParamID id, ParamValue value,
+                                         char16* string) {
+  return BridgeEditControllerGetParamStringByValue(idOf(self), id, value, string);
+}
+tresult controller_getParamValueByString(IEditController* self, ParamID id, char16* string,
+                                         ParamValue* value) {
+  return BridgeEditControllerGetParamValueByString(idOf(self), id, string, value);
+}
+ParamValue controller_normalizedParamToPlain(IEditController* self, ParamID id, ParamValue value) {
+  return BridgeEditControllerNormalizedParamToPlain(idOf(self), id, value);
+}
+ParamValue controller_plainParamToNormalized(IEditController* self, ParamID id, ParamValue value) {
+  return BridgeEditControllerPlainParamToNormalized(idOf(self), id, value);
+}
+ParamValue controller_getParamNormalized(IEditController* self, ParamID id) {
+  return BridgeEditControllerGetParamNormalized(idOf(self), id);
+}
+tresult controller_setParamNormalized(IEditController* self, ParamID id, ParamValue value) {
+  return BridgeEditControllerSetParamNormalized(idOf(self), id, value);
+}
+tresult controller_setComponentHandler(IEditController* self, IComponentHandler* handler) {
+  return BridgeEditControllerSetComponentHandler(idOf(self), handler);
+}
+// No processor served here has an editor, so no view is ever offered.
+IPlugView* controller_createView(IEditController*, const char8*) { return nullptr; }
+
+const IEditControllerVtbl editControllerVtbl = {
+    facet_queryInterface<IEditController>,
+    facet_addRef<IEditController>,
+    facet_release<IEditController>,
+    controller_initialize,
+    controller_terminate,
+    controller_setComponentState,
+    controller_setState,
+    controller_getState,
+    controller_getParameterCount,
+    controller_getParameterInfo,
+    controller_getParamStringByValue,
+    controller_getParamValueByString,
+    controller_normalizedParamToPlain,
+    controller_plainParamToNormalized,
+    controller_getParamNormalized,
+    controller_setParamNormalized,
+    controller_setComponentHandler,
+    controller_createView,
+};
+
+// ---- IMidiMapping and IUnitInfo ----
+// queryInterface hands these facets out only to processors with MIDI mapping
+// or factory programs; the method slots are filled where those are served.
+
+const IMidiMappingVtbl midiMappingVtbl = {
+    facet_queryInterface<IMidiMapping>,
+    facet_addRef<IMidiMapping>,
+    facet_release<IMidiMapping>,
+    nullptr,
+};
+
+// The unit-info facet's FUnknown slots go through the object's primary table.
+tresult programs_queryInterface(IUnitInfo* self, const char8* iid, void** obj) {
+  ComponentObject* owner = ownerOf(self);
+  return owner->lpVtbl->queryInterface(reinterpret_cast<IComponent*>(owner), iid, obj);
+}
+uint32 programs_addRef(IUnitInfo* self) {
+  ComponentObject* owner = ownerOf(self);
+  return owner->lpVtbl->addRef(reinterpret_cast<IComponent*>(owner));
+}
+uint32 programs_release(IUnitInfo* self) {
+  ComponentObject* owner = ownerOf(self);
+  return owner->lpVtbl->release(reinterpret_cast<IComponent*>(owner));
+}
+
+const IUnitInfoVtbl programs_vtable = {
+    programs_queryInterface,
+    programs_addRef,
+    programs_release,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+void* answer(ComponentObject* object, void* iface, void** obj) {
+  object->refCount.fetch_add(1, std::memory_order_relaxed);
+  *obj = iface;
+  return iface;
+}
+
+}  // namespace
+
+extern "C" {
+
+ComponentObject* createComponent(std::uint64_t handleId) {
+  void* memory = std::malloc(sizeof(ComponentObject));
+  if (memory == nullptr) return nullptr;
+  auto* object = new (memory) ComponentObject{&componentVtbl,
+                                              {&audioProcessorVtbl, nullptr},
+                                              {&editControllerVtbl, nullptr},
+                                              {&midiMappingVtbl, nullptr},
+                                              {},
+                                              {},
+                                              handleId};
+  object->audioProcessor.owner = object;
+  object->editController.owner = object;
+  object->midiMapping.owner = object;
+  initProgramInfo(&object->unitInfo, object, handleId);
+  object->refCount.store(1, std::memory_order_release);
+  return object;
+}
+
+void initProgramInfo(UnitInfoFacet* facet, ComponentObject* owner, std::uint64_t handleId) {
+  facet->lpVtbl = &programs_vtable;
+  facet->owner = owner;
+  facet->handleId = handleId;
+}
+
+tresult component_queryInterface(ComponentObject* object, const char8* iid, void** obj) {
+  if (iid == nullptr || obj == nullptr) return kInvalidArgument;
+  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPluginBase) ||
+      SameTUID(iid, IID_IComponent)) {
+    answer(object, object, obj);
+  } else if (SameTUID(iid, IID_IAudioProcessor)) {
+    answer(object, &object->audioProcessor, obj);
+  } else if (SameTUID(iid, IID_IEditController)) {
+    answer(object, &object->editController, obj);
+  } else {
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  return kResultOk;
+}
+
+uint32 component_addRef(ComponentObject* object) {
+  return object->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint32 component_release(ComponentObject* object) {
+  uint32 count = object->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (count == 0) {
+    BridgeReleaseComponent(object->handleId);
+    object->~ComponentObject();
+    std::free(object);
+  }
+  return count;
+}
+
+}  // extern "C"
+
+}  // namespace sondrel::bridge

@@ -1,0 +1,59 @@
+// The C-ABI object handed to the host for one instance: one allocation that is
+// at once its IComponent, IAudioProcessor and IEditController (and, for
+// processors with those capabilities, IMidiMapping and IUnitInfo), with one
+// reference count shared by every facet. The object holds no plug-in state;
+// each facet function forwards to a dispatch operation with the handle id.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "vst3/interfaces.h"
+
+namespace sondrel::bridge {
+
+struct ComponentObject;
+
+// A secondary interface of the object: its table and a pointer back to it.
+struct Facet {
+  const void* lpVtbl;
+  ComponentObject* owner;
+};
+
+// The unit-info facet also carries the handle id its functions read.
+struct UnitInfoFacet {
+  const vst3::IUnitInfoVtbl* lpVtbl;
+  ComponentObject* owner;
+  std::uint64_t handleId;
+};
+
+struct ComponentObject {
+  const vst3::IComponentVtbl* lpVtbl;
+  Facet audioProcessor;
+  Facet editController;
+  Facet midiMapping;
+  UnitInfoFacet unitInfo;
+  std::atomic<std::uint32_t> refCount;
+  std::uint64_t handleId;
+};
+
+static_assert(offsetof(ComponentObject, lpVtbl) == 0);
+static_assert(offsetof(Facet, lpVtbl) == 0 && offsetof(UnitInfoFacet, lpVtbl) == 0);
+static_assert(sizeof(std::atomic<std::uint32_t>) == 4 &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+extern "C" {
+// A new object for `handleId` with reference count 1, or null when it cannot
+// be allocated.
+ComponentObject* createComponent(std::uint64_t handleId);
+// Fills a unit-info facet.
+void initProgramInfo(UnitInfoFacet* facet, ComponentObject* owner, std::uint64_t handleId);
+
+// The FUnknown slots every facet shares (each facet passes its owner).
+vst3::tresult component_queryInterface(ComponentObject* object, const vst3::char8* iid, void** obj);
+vst3::uint32 component_addRef(ComponentObject* object);
+vst3::uint32 component_release(ComponentObject* object);
+}
+
+}  // namespace sondrel::bridge

@@ -1,0 +1,70 @@
+// The dispatch operations: one per host method the component object forwards.
+// Each takes the instance's handle id first, finds the instance, converts the
+// host's arguments, calls the core and turns the outcome into a result code,
+// all under the failure guard, so nothing ever throws into the host.
+#pragma once
+
+#include <cstdint>
+
+#include "vst3/interfaces.h"
+#include "vst3/records.h"
+#include "vst3/types.h"
+
+extern "C" {
+
+namespace sondrel::bridge {
+
+using vst3::int32;
+using vst3::ParamID;
+using vst3::ParamValue;
+using vst3::SpeakerArrangement;
+using vst3::TBool;
+using vst3::tresult;
+using vst3::uint32;
+using HandleId = std::uint64_t;
+
+// IComponent
+tresult BridgeComponentInitialize(HandleId id, vst3::FUnknown* context);
+tresult BridgeComponentTerminate(HandleId id);
+tresult BridgeComponentSetIoMode(HandleId id, int32 mode);
+int32 BridgeComponentGetBusCount(HandleId id, int32 mediaType, int32 direction);
+tresult BridgeComponentGetBusInfo(HandleId id, int32 mediaType, int32 direction, int32 index,
+                                  vst3::BusInfo* bus);
+tresult BridgeComponentActivateBus(HandleId id, int32 mediaType, int32 direction, int32 index,
+                                   TBool state);
+tresult BridgeComponentSetActive(HandleId id, TBool state);
+tresult BridgeComponentSetState(HandleId id, vst3::IBStream* stream);
+tresult BridgeComponentGetState(HandleId id, vst3::IBStream* stream);
+
+// IAudioProcessor
+tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, int32 numIns,
+                                      SpeakerArrangement* outputs, int32 numOuts);
+tresult BridgeAudioGetBusArrangement(HandleId id, int32 direction, int32 index,
+                                     SpeakerArrangement* arrangement);
+tresult BridgeAudioCanProcessSampleSize(HandleId id, int32 symbolicSampleSize);
+uint32 BridgeAudioGetLatencySamples(HandleId id);
+tresult BridgeAudioSetupProcessing(HandleId id, vst3::ProcessSetup* setup);
+tresult BridgeAudioSetProcessing(HandleId id, TBool state);
+tresult BridgeAudioProcess(HandleId id, vst3::ProcessData* data);
+uint32 BridgeAudioGetTailSamples(HandleId id);
+
+// IEditController
+tresult BridgeEditControllerSetComponentState(HandleId id, vst3::IBStream* stream);
+tresult BridgeEditControllerSetState(HandleId id, vst3::IBStream* stream);
+tresult BridgeEditControllerGetState(HandleId id, vst3::IBStream* stream);
+int32 BridgeEditControllerGetParameterCount(HandleId id);
+tresult BridgeEditControllerGetParameterInfo(HandleId id, int32 index, vst3::ParameterInfo* info);
+tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, ParamValue normalized,
+                                                  vst3::char16* string);
+tresult BridgeEditControllerGetParamValueByString(HandleId id, ParamID param, vst3::char16* string,
+                                                  ParamValue* normalized);
+ParamValue BridgeEditControllerNormalizedParamToPlain(HandleId id, ParamID param,
+                                                      ParamValue normalized);
+ParamValue BridgeEditControllerPlainParamToNormalized(HandleId id, ParamID param, ParamValue plain);
+ParamValue BridgeEditControllerGetParamNormalized(HandleId id, ParamID param);
+tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, ParamValue normalized);
+tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHandler* handler);
+
+}  // namespace sondrel::bridge
+
+}  // extern "C"
