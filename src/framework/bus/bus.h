@@ -80,6 +80,8 @@ class Configuration {
   friend class Builder;
   const std::vector<Info>* busesFor(std::int32_t mediaType) const;
   const Info* findBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index) const;
+  // Gives every bus a flag of its own, set as the shared one is now.
+  void unshareFlags();
   std::int32_t activeChannels(bus::Direction direction) const;
 
   std::vector<Info> audioBuses_;

@@ -1,0 +1,129 @@
+#include "framework/process/context.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "framework/process/multibus.h"
+
+namespace sondrel::process {
+namespace {
+
+std::size_t changeCapacity(std::int32_t maxBlockSize) {
+  const std::int64_t size = std::max<std::int64_t>(maxBlockSize, 0);
+  return static_cast<std::size_t>(
+      std::max(kMinParameterChanges, std::min(size, kMaxParameterChanges)));
+}
+
+void zero(ChannelView view) { std::fill(view.begin(), view.end(), 0.0f); }
+
+}  // namespace
+
+Context::Context(std::int32_t maxBlockSize, param::Registry* params)
+    : maxBlockSize_(std::max<std::int32_t>(maxBlockSize, 0)),
+      params_(params),
+      paramChanges_(changeCapacity(maxBlockSize)) {}
+
+Context::~Context() = default;
+
+base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
+                                                  param::Registry* params) {
+  try {
+    return std::make_unique<Context>(maxBlockSize, params);
+  } catch (const std::bad_alloc&) {
+    return base::Error::New("new process context: out of memory");
+  }
+}
+
+void Context::SetNumSamples(std::int64_t n) {
+  numSamples_ = n >= 1 ? n : 0;
+  hasNumSamples_ = true;
+}
+
+std::int64_t Context::NumSamples() const {
+  if (hasNumSamples_) return numSamples_;
+  if (!Input.empty() && !Input.front().empty()) {
+    return static_cast<std::int64_t>(Input.front().size());
+  }
+  if (!Output.empty()) return static_cast<std::int64_t>(Output.front().size());
+  return 0;
+}
+
+void Context::AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
+  if (static_cast<std::size_t>(changeCount_) < paramChanges_.size()) {
+    paramChanges_[static_cast<std::size_t>(changeCount_++)] = {paramID, value, sampleOffset};
+    return;
+  }
+  for (std::int64_t i = changeCount_ - 1; i >= 0; --i) {
+    ParameterChange& entry = paramChanges_[static_cast<std::size_t>(i)];
+    if (entry.ParamID == paramID) {
+      entry.Value = value;
+      entry.SampleOffset = sampleOffset;
+      ++coalescedCount_;
+      return;
+    }
+  }
+  ++droppedCount_;
+}
+
+std::span<const ParameterChange> Context::GetParameterChanges() const {
+  return {paramChanges_.data(), static_cast<std::size_t>(changeCount_)};
+}
+
+void Context::ResetParameterChanges() {
+  changeCount_ = 0;
+  coalescedCount_ = 0;
+  droppedCount_ = 0;
+}
+
+void Context::SortParameterChanges() {
+  // Insertion sort: stable, in place, and linear for the nearly sorted
+  // order in which hosts deliver changes.
+  const auto n = static_cast<std::size_t>(changeCount_);
+  for (std::size_t i = 1; i < n; ++i) {
+    const ParameterChange moving = paramChanges_[i];
+    std::size_t j = i;
+    while (j > 0 && paramChanges_[j - 1].SampleOffset > moving.SampleOffset) {
+      paramChanges_[j] = paramChanges_[j - 1];
+      --j;
+    }
+    paramChanges_[j] = moving;
+  }
+}
+
+void Context::ApplyParameterChange(const ParameterChange& change) {
+  if (params_ == nullptr) return;
+  if (param::Parameter* p = params_->Get(change.ParamID)) p->SetNormalized(change.Value);
+}
+
+double Context::Param(std::uint32_t paramID) const {
+  return params_ != nullptr ? params_->GetNormalized(paramID).first : 0;
+}
+
+double Context::ParamPlain(std::uint32_t paramID) const {
+  return params_ != nullptr ? params_->GetPlain(paramID).first : 0;
+}
+
+void Context::Clear() {
+  for (ChannelView view : Output) zero(view);
+}
+
+void Context::CopyInputToOutput() {
+  const std::int64_t n = NumSamples();
+  const std::size_t channels = std::min(Input.size(), Output.size());
+  for (std::size_t c = 0; c < channels; ++c) {
+    const std::size_t count =
+        std::min({Input[c].size(), Output[c].size(), static_cast<std::size_t>(n)});
+    // The host may pass the same (or an overlapping) buffer for both.
+    if (count > 0 && Input[c].data() != Output[c].data()) {
+      std::memmove(Output[c].data(), Input[c].data(), count * sizeof(float));
+    }
+  }
+}
+
+void Context::PassThrough() {
+  CopyInputToOutput();
+  for (std::size_t c = Input.size(); c < Output.size(); ++c) zero(Output[c]);
+}
+
+}  // namespace sondrel::process

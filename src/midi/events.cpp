@@ -1,0 +1,103 @@
+#include "midi/events.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace sondrel::midi {
+namespace {
+
+constexpr std::array<std::string_view, 14> kTypeNames = {
+    "NoteOff",       "NoteOn",          "PolyPressure", "ControlChange",
+    "ProgramChange", "ChannelPressure", "PitchBend",    "SysEx",
+    "Clock",         "Start",           "Stop",         "Continue",
+    "Reset",         "ActiveSensing",
+};
+
+void appendField(std::string& out, std::string_view name, int value) {
+  out += name;
+  out += ':';
+  out += std::to_string(value);
+  out += ", ";
+}
+
+}  // namespace
+
+std::string String(EventType type) {
+  const auto index = static_cast<std::size_t>(type);
+  if (index < kTypeNames.size()) return std::string(kTypeNames[index]);
+  return "EventType(" + std::to_string(index) + ")";
+}
+
+std::uint8_t Event::Note() const {
+  return static_cast<std::uint8_t>(Type) <= static_cast<std::uint8_t>(EventType::PolyPressure)
+             ? Data1
+             : 0;
+}
+
+std::uint8_t Event::Velocity() const {
+  return static_cast<std::uint8_t>(Type) <= static_cast<std::uint8_t>(EventType::NoteOn) ? Data2
+                                                                                         : 0;
+}
+
+double Event::NormalizedBend() const { return static_cast<double>(Bend) / 8192.0; }
+
+std::string Event::String() const {
+  std::string out = midi::String(Type);
+  out += '{';
+  switch (Type) {
+    case EventType::NoteOff:
+    case EventType::NoteOn:
+      appendField(out, "ch", Channel);
+      appendField(out, "note", Data1);
+      appendField(out, "vel", Data2);
+      break;
+    case EventType::PolyPressure:
+      appendField(out, "ch", Channel);
+      appendField(out, "note", Data1);
+      appendField(out, "pressure", Data2);
+      break;
+    case EventType::ControlChange:
+      appendField(out, "ch", Channel);
+      appendField(out, "ctrl", Data1);
+      appendField(out, "val", Data2);
+      break;
+    case EventType::ProgramChange:
+      appendField(out, "ch", Channel);
+      appendField(out, "prog", Data1);
+      break;
+    case EventType::ChannelPressure:
+      appendField(out, "ch", Channel);
+      appendField(out, "pressure", Data1);
+      break;
+    case EventType::PitchBend:
+      appendField(out, "ch", Channel);
+      appendField(out, "val", Bend);
+      break;
+    case EventType::SysEx:
+      out += "bytes:" + std::to_string(SysEx.size()) + ", ";
+      break;
+    default:
+      break;
+  }
+  out += "offset:" + std::to_string(Offset) + "}";
+  return out;
+}
+
+Event Event::ShiftOffset(std::int32_t samples) const {
+  Event shifted = *this;
+  shifted.Offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(Offset) +
+                                             static_cast<std::uint32_t>(samples));
+  return shifted;
+}
+
+Event NewNoteOn(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity) {
+  Event e;
+  e.Type = EventType::NoteOn;
+  e.Channel = channel;
+  e.Data1 = note;
+  e.Data2 = velocity;
+  return e;
+}
+
+}  // namespace sondrel::midi

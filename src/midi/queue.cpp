@@ -1,0 +1,69 @@
+#include "midi/queue.h"
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace sondrel::midi {
+namespace {
+
+constexpr std::size_t kInitialRoom = 128;
+
+}  // namespace
+
+EventQueue::EventQueue() { events_.reserve(kInitialRoom); }
+
+std::size_t EventQueue::insertPosition(std::int32_t offset) const {
+  std::size_t pos = events_.size();
+  while (pos > 0 && events_[pos - 1].Offset > offset) --pos;
+  return pos;
+}
+
+void EventQueue::Add(const Event& event) {
+  std::unique_lock lock(mu_);
+  events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(insertPosition(event.Offset)),
+                 event);
+}
+
+void EventQueue::Add(Event&& event) {
+  std::unique_lock lock(mu_);
+  const std::size_t pos = insertPosition(event.Offset);
+  events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
+}
+
+void EventQueue::AppendAllEvents(std::vector<Event>& out) const {
+  std::shared_lock lock(mu_);
+  out.insert(out.end(), events_.begin(), events_.end());
+}
+
+void EventQueue::Clear() {
+  std::unique_lock lock(mu_);
+  events_.clear();
+}
+
+base::Error EventQueue::Reserve(std::size_t n) {
+  std::unique_lock lock(mu_);
+  if (n <= events_.capacity()) return {};
+  try {
+    events_.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return ErrEventStorage;
+  } catch (const std::length_error&) {
+    return ErrEventStorage;
+  }
+  return {};
+}
+
+std::size_t EventQueue::Size() const {
+  std::shared_lock lock(mu_);
+  return events_.size();
+}
+
+bool EventQueue::IsEmpty() const { return Size() == 0; }
+
+std::size_t EventQueue::Capacity() const {
+  std::shared_lock lock(mu_);
+  return events_.capacity();
+}
+
+}  // namespace sondrel::midi
