@@ -1,0 +1,281 @@
+// The audio process path: one host block into sub-blocks split at the
+// parameter changes' offsets, each rendered by the processor. Audio thread:
+// nothing here allocates in the steady state or takes a lock other than the
+// event queues' and the registry's reader side.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+#include "bridge/component.h"
+#include "bridge/events.h"
+#include "bridge/host_access.h"
+#include "bridge/midi_output.h"
+#include "framework/process/multibus.h"
+#include "vst3/constants.h"
+
+namespace sondrel::bridge {
+namespace {
+
+bool has(std::uint32_t state, std::uint32_t bit) { return (state & bit) != 0; }
+
+// The block's transport from the host's record, by its validity bits.
+void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host) {
+  t = process::TransportInfo{};
+  if (host == nullptr) return;
+  std::uint32_t state = host->state;
+  t.IsPlaying = has(state, vst3::kPlaying);
+  t.IsCycling = has(state, vst3::kCycleActive);
+  t.IsRecording = has(state, vst3::kRecording);
+  if ((t.HasTempo = has(state, vst3::kTempoValid))) t.Tempo = host->tempo;
+  if ((t.HasTimeSignature = has(state, vst3::kTimeSigValid))) {
+    t.TimeSigNumerator = host->timeSigNumerator;
+    t.TimeSigDenominator = host->timeSigDenominator;
+  }
+  if ((t.HasMusicalTime = has(state, vst3::kProjectTimeMusicValid))) {
+    t.ProjectTimeMusic = host->projectTimeMusic;
+  }
+  if ((t.HasBarPosition = has(state, vst3::kBarPositionValid))) {
+    t.BarPositionMusic = host->barPositionMusic;
+  }
+  if ((t.HasCycle = has(state, vst3::kCycleValid))) {
+    t.CycleStartMusic = host->cycleStartMusic;
+    t.CycleEndMusic = host->cycleEndMusic;
+  }
+  t.ProjectTimeSamples = host->projectTimeSamples;
+  if ((t.HasContinuousTime = has(state, vst3::kContTimeValid))) {
+    t.ContinuousTimeSamples = host->continousTimeSamples;
+  }
+  if (has(state, vst3::kClockValid)) t.SamplesToNextClock = host->samplesToNextClock;
+}
+
+// Maps the host buses onto the bus views: an inactive bus, one whose channel
+// count differs from the layout's, or one with an absent channel pointer is
+// left without channels and its host buffers are not touched.
+void appendAudioBuffers(std::vector<process::ChannelView>& flat,
+                        std::vector<process::BusBuffers>& views,
+                        const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
+                        std::int64_t numSamples) {
+  std::size_t count = std::min(views.size(), static_cast<std::size_t>(hostCount));
+  auto length = static_cast<std::size_t>(numSamples);
+  for (std::size_t i = 0; i < count; ++i) {
+    process::BusBuffers& view = views[i];
+    const vst3::AudioBusBuffers& host = hostBuses[i];
+    if (!view.BusInfo.Active() || host.numChannels != view.BusInfo.ChannelCount) continue;
+    float** channels = getChannelBuffers32(&host);
+    if (channels == nullptr) continue;
+    std::size_t first = flat.size();
+    for (std::int32_t c = 0; c < host.numChannels; ++c) {
+      if (channels[c] != nullptr) flat.emplace_back(channels[c], length);
+    }
+    if (flat.size() - first == static_cast<std::size_t>(view.BusInfo.ChannelCount)) {
+      view.Channels.assign(flat.begin() + static_cast<std::ptrdiff_t>(first), flat.end());
+    } else {
+      flat.resize(first);
+    }
+  }
+}
+
+void mapAudioBuffers(process::Context& ctx, const vst3::ProcessData& data) {
+  if (ctx.Buses == nullptr) return;
+  std::int64_t n = ctx.NumSamples();
+  if (data.numInputs > 0 && data.inputs != nullptr) {
+    appendAudioBuffers(ctx.Input, ctx.Buses->InputBuses, data.inputs, data.numInputs, n);
+  }
+  if (data.numOutputs > 0 && data.outputs != nullptr) {
+    appendAudioBuffers(ctx.Output, ctx.Buses->OutputBuses, data.outputs, data.numOutputs, n);
+  }
+}
+
+// The part [start, end) of one channel view; empty when the view is shorter.
+bool sliceView(process::ChannelView view, std::int64_t start, std::int64_t end,
+               process::ChannelView& out) {
+  auto a = static_cast<std::size_t>(start);
+  if (view.size() <= a) return false;
+  std::size_t b = std::min(view.size(), static_cast<std::size_t>(end));
+  out = view.subspan(a, b - a);
+  return true;
+}
+
+// The sub-block views of every bus, into chunkBuses (same order and
+// snapshots) and, flat, into chunkFlat.
+void sliceBusBuffers(const std::vector<process::BusBuffers>& blockBuses,
+                     std::vector<process::BusBuffers>& chunkBuses,
+                     std::vector<process::ChannelView>& chunkFlat, std::int64_t start,
+                     std::int64_t end) {
+  chunkFlat.clear();
+  for (std::size_t i = 0; i < blockBuses.size(); ++i) {
+    std::vector<process::ChannelView>& channels = chunkBuses[i].Channels;
+    channels.clear();
+    for (process::ChannelView view : blockBuses[i].Channels) {
+      process::ChannelView part;
+      if (!sliceView(view, start, end, part)) continue;
+      channels.push_back(part);
+      chunkFlat.push_back(part);
+    }
+  }
+}
+
+void sliceFlat(const std::vector<process::ChannelView>& block,
+               std::vector<process::ChannelView>& chunk, std::int64_t start, std::int64_t end) {
+  chunk.clear();
+  for (process::ChannelView view : block) {
+    process::ChannelView part;
+    if (sliceView(view, start, end, part)) chunk.push_back(part);
+  }
+}
+
+// Narrows the context to one sub-block and puts the block's state back on
+// every way out, a throwing ProcessAudio included: transport, then bus lists
+// and channel views, then sample count.
+class chunkScope {
+ public:
+  chunkScope(process::Context& ctx, blockStorage& s, std::int64_t start, std::int64_t end)
+      : ctx_(ctx), s_(s), blockSamples_(ctx.NumSamples()), transport_(ctx.Transport) {
+    ctx.SetNumSamples(end - start);
+    if (ctx.Buses != nullptr) {
+      sliceBusBuffers(ctx.Buses->InputBuses, s.chunkInputBuses, s.chunkInput, start, end);
+      sliceBusBuffers(ctx.Buses->OutputBuses, s.chunkOutputBuses, s.chunkOutput, start, end);
+      std::swap(ctx.Buses->InputBuses, s.chunkInputBuses);
+      std::swap(ctx.Buses->OutputBuses, s.chunkOutputBuses);
+    } else {
+      sliceFlat(ctx.Input, s.chunkInput, start, end);
+      sliceFlat(ctx.Output, s.chunkOutput, start, end);
+    }
+    std::swap(ctx.Input, s.chunkInput);
+    std::swap(ctx.Output, s.chunkOutput);
+    if (start > 0) ctx.Transport = transport_.Advanced(start, ctx.SampleRate);
+  }
+  ~chunkScope() {
+    ctx_.Transport = transport_;
+    std::swap(ctx_.Input, s_.chunkInput);
+    std::swap(ctx_.Output, s_.chunkOutput);
+    if (ctx_.Buses != nullptr) {
+      std::swap(ctx_.Buses->InputBuses, s_.chunkInputBuses);
+      std::swap(ctx_.Buses->OutputBuses, s_.chunkOutputBuses);
+    }
+    ctx_.SetNumSamples(blockSamples_);
+  }
+  chunkScope(const chunkScope&) = delete;
+  chunkScope& operator=(const chunkScope&) = delete;
+
+ private:
+  process::Context& ctx_;
+  blockStorage& s_;
+  std::int64_t blockSamples_;
+  process::TransportInfo transport_;
+};
+
+}  // namespace
+
+base::Error componentImpl::Process(vst3::ProcessData* data) {
+  if (data == nullptr) return errNilProcessData;
+  if (!processing_.load(std::memory_order_acquire)) return {};
+  blockStorage* s = storage_.load(std::memory_order_acquire);
+  if (s == nullptr) return errNoProcessConfig;
+  reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
+  if (data->symbolicSampleSize != vst3::kSample32) return errSampleSize;
+
+  process::Context& ctx = *s->context;
+  prepareProcessContext(*s);
+  ctx.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
+  updateTransport(ctx.Transport, data->processContext);
+  mapAudioBuffers(ctx, *data);
+  collectInputEvents(s->blockEvents, data->inputEvents, cEvent_);
+  collectParameterChanges(ctx, data->inputParameterChanges);
+  if (programs_) programs_->applyPending(ctx.GetParameterChanges());
+
+  if (ctx.HasParameterChanges()) {
+    ctx.SortParameterChanges();
+    processSampleAccurate(*s, data->outputEvents);
+  } else {
+    publishInputEvents(ctx, s->blockEvents, 0, ctx.NumSamples());
+    processor_->ProcessAudio(ctx);
+    sendOutputNotes(ctx, data->outputEvents, s->noteOutputBus, s->outputEvents, 0);
+  }
+  return {};
+}
+
+void componentImpl::prepareProcessContext(blockStorage& s) {
+  process::Context& ctx = *s.context;
+  ctx.SampleRate = std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire));
+  ctx.ResetParameterChanges();
+  ctx.ClearAllEvents();
+  ctx.Input.clear();
+  ctx.Output.clear();
+  if (ctx.Buses != nullptr) {
+    for (process::BusBuffers& bus : ctx.Buses->InputBuses) bus.Channels.clear();
+    for (process::BusBuffers& bus : ctx.Buses->OutputBuses) bus.Channels.clear();
+  }
+}
+
+void componentImpl::collectParameterChanges(process::Context& ctx,
+                                            vst3::IParameterChanges* changes) {
+  if (changes == nullptr) return;
+  std::int32_t queues = getParameterChangeCount(changes);
+  for (std::int32_t q = 0; q < queues; ++q) {
+    vst3::IParamValueQueue* queue = getParameterData(changes, q);
+    if (queue == nullptr) continue;
+    std::uint32_t id = getParameterId(queue);
+    std::int32_t points = getPointCount(queue);
+    for (std::int32_t p = 0; p < points; ++p) {
+      if (getPoint(queue, p, &cSampleOffset_, &cValue_) != vst3::kResultOk) continue;
+      ctx.AddParameterChange(id, cValue_, cSampleOffset_);
+    }
+  }
+}
+
+void componentImpl::processSampleAccurate(blockStorage& s, vst3::IEventList* outputs) {
+  process::Context& ctx = *s.context;
+  std::span<const process::ParameterChange> changes = ctx.GetParameterChanges();
+  std::int64_t n = ctx.NumSamples();
+  std::int64_t start = 0;
+  std::size_t j = 0;
+  while (j < changes.size()) {
+    std::int64_t offset = changes[j].SampleOffset;
+    std::int64_t end = std::min(offset, n);
+    if (start < end) {
+      processChunk(s, start, end, outputs);
+      start = end;
+    }
+    std::size_t groupEnd = j + 1;
+    while (groupEnd < changes.size() && changes[groupEnd].SampleOffset == offset) ++groupEnd;
+    std::span<const process::ParameterChange> group = changes.subspan(j, groupEnd - j);
+    for (const process::ParameterChange& c : group) {
+      reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset}, c.Value);
+    }
+    applyParameterChanges(ctx, group);
+    j = groupEnd;
+  }
+  if (start < n) processChunk(s, start, n, outputs);
+}
+
+void componentImpl::applyParameterChanges(process::Context& ctx,
+                                          std::span<const process::ParameterChange> group) {
+  std::uint32_t programID = 0;
+  if (programs_) {
+    programID = programs_->parameterID();
+    for (const process::ParameterChange& c : group) {
+      if (c.ParamID == programID && std::isfinite(c.Value)) programs_->applyFromHost(c.Value);
+    }
+  }
+  param::Registry* registry = automation_ != nullptr ? processor_->GetParameters() : nullptr;
+  for (const process::ParameterChange& c : group) {
+    if (programs_ && c.ParamID == programID) continue;
+    ctx.ApplyParameterChange(c);
+    if (registry != nullptr && std::isfinite(c.Value) && registry->Has(c.ParamID)) {
+      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
+    }
+  }
+}
+
+void componentImpl::processChunk(blockStorage& s, std::int64_t start, std::int64_t end,
+                                 vst3::IEventList* outputs) {
+  process::Context& ctx = *s.context;
+  chunkScope scope(ctx, s, start, end);
+  publishInputEvents(ctx, s.blockEvents, start, end);
+  processor_->ProcessAudio(ctx);
+  sendOutputNotes(ctx, outputs, s.noteOutputBus, s.outputEvents, start);
+}
+
+}  // namespace sondrel::bridge

@@ -1,0 +1,34 @@
+// Host note events into the framework's events, and the events of one
+// sub-block into the processor's input queue.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "framework/process/context.h"
+#include "midi/events.h"
+#include "vst3/interfaces.h"
+#include "vst3/records.h"
+
+namespace sondrel::bridge {
+
+// velocity * 127 rounded half away from zero, limited to 0..127; NaN gives 0.
+std::uint8_t velocityToMIDI(float velocity);
+
+// Note-on and note-off only; other kinds give nothing.
+std::optional<midi::Event> convertEvent(const vst3::Event& hostEvent);
+
+// Refills blockEvents (keeping its storage) with the host's convertible
+// events, in host order; `place` receives each host event in turn. Events the
+// host refuses to hand out are skipped.
+void collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList* list,
+                        vst3::Event& place);
+
+// Refills the context's input queue with the events at start <= offset < end,
+// their offsets made relative to start.
+void publishInputEvents(process::Context& context, std::span<const midi::Event> blockEvents,
+                        std::int64_t start, std::int64_t end);
+
+}  // namespace sondrel::bridge

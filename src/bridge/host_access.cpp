@@ -1,0 +1,96 @@
+#include "bridge/host_access.h"
+
+#include "vst3/constants.h"
+
+namespace sondrel::bridge {
+
+std::int32_t getParameterChangeCount(vst3::IParameterChanges* changes) {
+  if (changes == nullptr || changes->lpVtbl == nullptr ||
+      changes->lpVtbl->getParameterCount == nullptr) {
+    return 0;
+  }
+  return changes->lpVtbl->getParameterCount(changes);
+}
+
+vst3::IParamValueQueue* getParameterData(vst3::IParameterChanges* changes, std::int32_t index) {
+  if (changes == nullptr || changes->lpVtbl == nullptr ||
+      changes->lpVtbl->getParameterData == nullptr) {
+    return nullptr;
+  }
+  return changes->lpVtbl->getParameterData(changes, index);
+}
+
+std::uint32_t getParameterId(vst3::IParamValueQueue* queue) {
+  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getParameterId == nullptr) {
+    return 0;
+  }
+  return queue->lpVtbl->getParameterId(queue);
+}
+
+std::int32_t getPointCount(vst3::IParamValueQueue* queue) {
+  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getPointCount == nullptr) {
+    return 0;
+  }
+  return queue->lpVtbl->getPointCount(queue);
+}
+
+vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index, std::int32_t* offset,
+                       double* value) {
+  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getPoint == nullptr ||
+      offset == nullptr || value == nullptr) {
+    return vst3::kResultFalse;
+  }
+  double got = 0;
+  vst3::tresult result = queue->lpVtbl->getPoint(queue, index, offset, &got);
+  if (result == vst3::kResultOk) *value = got;
+  return result;
+}
+
+float** getChannelBuffers32(const vst3::AudioBusBuffers* bus) {
+  return bus == nullptr ? nullptr : bus->channelBuffers32;
+}
+
+std::int32_t getEventCount(vst3::IEventList* list) {
+  if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEventCount == nullptr) {
+    return 0;
+  }
+  return list->lpVtbl->getEventCount(list);
+}
+
+vst3::tresult getEvent(vst3::IEventList* list, std::int32_t index, vst3::Event* place) {
+  if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEvent == nullptr ||
+      place == nullptr) {
+    return vst3::kResultFalse;
+  }
+  return list->lpVtbl->getEvent(list, index, place);
+}
+
+void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
+                   std::uint8_t note, std::uint8_t velocity, bool noteOn) {
+  if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->addEvent == nullptr) return;
+  vst3::Event e{};
+  e.busIndex = 0;
+  e.sampleOffset = sampleOffset;
+  e.ppqPosition = 0;
+  e.flags = 0;
+  float normalized = static_cast<float>(velocity) / 127.0f;
+  if (noteOn) {
+    e.type = vst3::kNoteOnEvent;
+    e.noteOn.channel = channel;
+    e.noteOn.pitch = note;
+    e.noteOn.tuning = 0;
+    e.noteOn.velocity = normalized;
+    e.noteOn.length = 0;
+    e.noteOn.noteId = -1;
+  } else {
+    e.type = vst3::kNoteOffEvent;
+    e.noteOff.channel = channel;
+    e.noteOff.pitch = note;
+    e.noteOff.velocity = normalized;
+    e.noteOff.noteId = -1;
+    e.noteOff.tuning = 0;
+  }
+  list->lpVtbl->addEvent(list, &e);
+}
+
+}  // namespace sondrel::bridge

@@ -1,0 +1,33 @@
+// Calls on the host objects of one process call. Each accessor tolerates an
+// absent object, method table or method and then gives the neutral answer.
+#pragma once
+
+#include <cstdint>
+
+#include "vst3/interfaces.h"
+#include "vst3/records.h"
+
+namespace sondrel::bridge {
+
+// Parameter changes: 0 / null when anything is absent.
+std::int32_t getParameterChangeCount(vst3::IParameterChanges* changes);
+vst3::IParamValueQueue* getParameterData(vst3::IParameterChanges* changes, std::int32_t index);
+std::uint32_t getParameterId(vst3::IParamValueQueue* queue);
+std::int32_t getPointCount(vst3::IParamValueQueue* queue);
+// The host writes the offset straight into *offset; *value is written only
+// when the host answers 0. 1 (false) when anything, either place included, is absent.
+vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index, std::int32_t* offset,
+                       double* value);
+
+// The bus's 32-bit channel pointer array; null for an absent bus.
+float** getChannelBuffers32(const vst3::AudioBusBuffers* bus);
+
+// Events: 0 / 1 (false) when anything, the event place included, is absent.
+std::int32_t getEventCount(vst3::IEventList* list);
+vst3::tresult getEvent(vst3::IEventList* list, std::int32_t index, vst3::Event* place);
+// Adds one note-on or note-off on bus 0 (velocity / 127, note ID -1); the
+// host's answer is ignored. Nothing happens when anything is absent.
+void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
+                   std::uint8_t note, std::uint8_t velocity, bool noteOn);
+
+}  // namespace sondrel::bridge
