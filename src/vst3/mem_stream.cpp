@@ -1,0 +1,162 @@
+#include "vst3/mem_stream.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "vst3/constants.h"
+#include "vst3/iids.h"
+
+namespace sondrel::vst3 {
+
+namespace {
+
+const IBStreamVtbl memStreamVtbl = {
+    memStreamQueryInterface, memStreamAddRef, memStreamRelease, memStreamRead,
+    memStreamWrite,          memStreamSeek,   memStreamTell,
+};
+
+MemStream* self_(IBStream* stream) { return reinterpret_cast<MemStream*>(stream); }
+
+}  // namespace
+
+extern "C" {
+
+MemStream* memStreamNew(std::int32_t seekable) {
+  void* raw = std::malloc(sizeof(MemStream));
+  if (raw == nullptr) return nullptr;
+  return new (raw) MemStream{{&memStreamVtbl}, nullptr, 0, 0, 0, {1}, seekable};
+}
+
+tresult memStreamQueryInterface(IBStream* self, const char8* iid, void** obj) {
+  if (self == nullptr || obj == nullptr || iid == nullptr) return kInvalidArgument;
+  if (SameTUID(iid, IID_IBStream) || SameTUID(iid, IID_FUnknown)) {
+    memStreamAddRef(self);
+    *obj = self;
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+uint32 memStreamAddRef(IBStream* self) {
+  if (self == nullptr) return 0;
+  return static_cast<uint32>(self_(self)->refCount.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+uint32 memStreamRelease(IBStream* self) {
+  if (self == nullptr) return 0;
+  MemStream* s = self_(self);
+  const std::int32_t left = s->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) {
+    std::free(s->data);
+    s->~MemStream();
+    std::free(s);
+  }
+  return static_cast<uint32>(left);
+}
+
+tresult memStreamRead(IBStream* self, void* buffer, int32 numBytes, int32* numBytesRead) {
+  if (self == nullptr || numBytes < 0 || (buffer == nullptr && numBytes != 0)) {
+    return kInvalidArgument;
+  }
+  MemStream* s = self_(self);
+  const std::int64_t available = std::max<std::int64_t>(s->size - s->position, 0);
+  const auto n = static_cast<int32>(std::min<std::int64_t>(available, numBytes));
+  if (n > 0) std::memcpy(buffer, s->data + s->position, static_cast<std::size_t>(n));
+  s->position += n;
+  if (numBytesRead != nullptr) *numBytesRead = n;
+  return kResultOk;
+}
+
+tresult memStreamWrite(IBStream* self, void* buffer, int32 numBytes, int32* numBytesWritten) {
+  if (self == nullptr || numBytes < 0 || (buffer == nullptr && numBytes != 0)) {
+    return kInvalidArgument;
+  }
+  MemStream* s = self_(self);
+  if (numBytes == 0) {
+    if (numBytesWritten != nullptr) *numBytesWritten = 0;
+    return kResultOk;
+  }
+  // Checked before any position arithmetic: a seek may have left the position
+  // anywhere up to the 64-bit limit.
+  if (s->position > kMemStreamMaxPosition - numBytes) return kOutOfMemory;
+  const std::int64_t end = s->position + numBytes;
+  if (end > s->capacity) {
+    // end <= 2^40, so the doubling stays far from overflow.
+    std::int64_t capacity = s->capacity == 0 ? 64 : s->capacity;
+    while (capacity < end) capacity *= 2;
+    void* grown = std::realloc(s->data, static_cast<std::size_t>(capacity));
+    if (grown == nullptr) return kOutOfMemory;
+    s->data = static_cast<std::uint8_t*>(grown);
+    // Everything past the written data reads as zeros, gaps included.
+    std::memset(s->data + s->size, 0, static_cast<std::size_t>(capacity - s->size));
+    s->capacity = capacity;
+  }
+  std::memcpy(s->data + s->position, buffer, static_cast<std::size_t>(numBytes));
+  s->position = end;
+  s->size = std::max(s->size, end);
+  if (numBytesWritten != nullptr) *numBytesWritten = numBytes;
+  return kResultOk;
+}
+
+tresult memStreamSeek(IBStream* self, int64 pos, int32 mode, int64* result) {
+  if (self == nullptr) return kInvalidArgument;
+  MemStream* s = self_(self);
+  if (s->seekable == 0) return kNotImplemented;
+  std::int64_t base;
+  switch (mode) {
+    case kIBSeekSet:
+      base = 0;
+      break;
+    case kIBSeekCur:
+      base = s->position;
+      break;
+    case kIBSeekEnd:
+      base = s->size;
+      break;
+    default:
+      return kInvalidArgument;
+  }
+  std::int64_t target;
+  if (__builtin_add_overflow(base, pos, &target) || target < 0) return kInvalidArgument;
+  s->position = target;
+  if (result != nullptr) *result = target;
+  return kResultOk;
+}
+
+tresult memStreamTell(IBStream* self, int64* pos) {
+  if (self == nullptr || pos == nullptr) return kInvalidArgument;
+  MemStream* s = self_(self);
+  if (s->seekable == 0) return kNotImplemented;
+  *pos = s->position;
+  return kResultOk;
+}
+
+}  // extern "C"
+
+MemoryStream::MemoryStream(bool seekable) : stream_(memStreamNew(seekable ? 1 : 0)) {
+  if (stream_ == nullptr) throw std::bad_alloc();
+}
+
+MemoryStream::MemoryStream(std::span<const std::uint8_t> bytes, bool seekable)
+    : MemoryStream(seekable) {
+  while (!bytes.empty()) {
+    const auto chunk = static_cast<int32>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF));
+    if (memStreamWrite(Get(), const_cast<std::uint8_t*>(bytes.data()), chunk, nullptr) !=
+        kResultOk) {
+      throw std::bad_alloc();  // the destructor releases the stream
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(chunk));
+  }
+  stream_->position = 0;
+}
+
+MemoryStream::~MemoryStream() { memStreamRelease(Get()); }
+
+std::span<const std::uint8_t> MemoryStream::Bytes() const {
+  return {stream_->data, static_cast<std::size_t>(stream_->size)};
+}
+
+}  // namespace sondrel::vst3

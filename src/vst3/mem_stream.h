@@ -1,0 +1,67 @@
+// A self-contained IBStream in memory, for callers that need a stream object of
+// their own (a plug-in author's tools, tests standing in for a host):
+//
+//   sondrel::vst3::MemoryStream stream(bytes);       // seekable, position 0
+//   component->lpVtbl->setState(component, stream.Get());
+//
+// The buffer grows on write (gaps read as zeros), reads stop at the end of the
+// written data, and seek/tell work only on a seekable stream.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "vst3/interfaces.h"
+
+namespace sondrel::vst3 {
+
+// The C object. `stream` is first, so a MemStream* is its IBStream*.
+struct MemStream {
+  IBStream stream;     // the IBStream table memStreamVtbl
+  std::uint8_t* data;  // owned; null until the first write
+  std::int64_t size;   // highest position ever written
+  std::int64_t capacity;
+  std::int64_t position;
+  std::atomic<std::int32_t> refCount;
+  std::int32_t seekable;
+};
+
+// Writes never reach beyond this position (1 TiB).
+inline constexpr std::int64_t kMemStreamMaxPosition = std::int64_t{1} << 40;
+
+extern "C" {
+// A new empty stream with reference count 1, or null when memory is exhausted.
+MemStream* memStreamNew(std::int32_t seekable);
+
+tresult memStreamQueryInterface(IBStream* self, const char8* iid, void** obj);
+uint32 memStreamAddRef(IBStream* self);
+// Also the owner's release: frees the stream at count 0.
+uint32 memStreamRelease(IBStream* self);
+tresult memStreamRead(IBStream* self, void* buffer, int32 numBytes, int32* numBytesRead);
+tresult memStreamWrite(IBStream* self, void* buffer, int32 numBytes, int32* numBytesWritten);
+tresult memStreamSeek(IBStream* self, int64 pos, int32 mode, int64* result);
+tresult memStreamTell(IBStream* self, int64* pos);
+}
+
+// Owns one reference to a memory stream.
+class MemoryStream {
+ public:
+  // An empty stream. Throws std::bad_alloc when memory is exhausted.
+  explicit MemoryStream(bool seekable = true);
+  // A stream holding `bytes`, positioned at 0.
+  explicit MemoryStream(std::span<const std::uint8_t> bytes, bool seekable = true);
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+  ~MemoryStream();
+
+  IBStream* Get() { return &stream_->stream; }
+  // The written data, from position 0 to the size.
+  std::span<const std::uint8_t> Bytes() const;
+  std::int64_t Position() const { return stream_->position; }
+
+ private:
+  MemStream* stream_;
+};
+
+}  // namespace sondrel::vst3
