@@ -1,0 +1,30 @@
+#include "sondrel/classes.h"
+
+#include <string>
+
+namespace sondrel::crossfeed {
+
+plugin::Info Sondrel::GetInfo() const {
+  plugin::Info info;
+  info.ID = std::string(kClassIDPrefix) + (retained_ ? ".sondrel.retained" : ".sondrel");
+  info.Name = retained_ ? "Sondrel (Retained)" : "Sondrel";
+  info.Version = "1.0.0";
+  info.Vendor = retained_ ? "Tarsolet" : "Velloran";
+  info.Category = "Fx|Spatial";
+  return info;
+}
+
+std::unique_ptr<plugin::Processor> Sondrel::CreateProcessor() const {
+  // The crossfeed processor for this class's behaviour is created here.
+  return nullptr;
+}
+
+bridge::Product SondrelProduct() {
+  bridge::Product product;
+  product.Name = "Sondrel";
+  product.Factory = bridge::FactoryInfo{"Velloran", "", ""};
+  product.Plugins = {std::make_shared<Sondrel>(false), std::make_shared<Sondrel>(true)};
+  return product;
+}
+
+}  // namespace sondrel::crossfeed

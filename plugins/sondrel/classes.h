@@ -1,0 +1,32 @@
+// The two plug-in classes of the crossfeed and the product they are
+// registered under.
+#pragma once
+
+#include <memory>
+
+#include "bridge/product.h"
+#include "framework/plugin/plugin.h"
+
+namespace sondrel::crossfeed {
+
+// The vendor's reverse-domain prefix of both class-ID strings.
+inline constexpr char kClassIDPrefix[] = "com.velloran";
+
+// One class: the standard crossfeed, or the retained one (both outputs from
+// the right input, its own delays and filter design).
+class Sondrel final : public plugin::Plugin {
+ public:
+  explicit Sondrel(bool retained) : retained_(retained) {}
+
+  plugin::Info GetInfo() const override;
+  std::unique_ptr<plugin::Processor> CreateProcessor() const override;
+
+ private:
+  bool retained_;
+};
+
+// "Sondrel" with factory vendor "Velloran" (empty URL and e-mail) and the
+// standard class before the retained one.
+bridge::Product SondrelProduct();
+
+}  // namespace sondrel::crossfeed

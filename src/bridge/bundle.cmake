@@ -1,0 +1,35 @@
+# zarnek_vst3_bundle(<target>): makes the MODULE library <target> a VST 3
+# bundle <target>.vst3 in the build directory, with the exported entry points
+# and nothing else visible, and no run-time dependency beyond the C runtime.
+function(zarnek_vst3_bundle target)
+  target_link_libraries(${target} PRIVATE zarnek_entry)
+  set(bundle ${CMAKE_BINARY_DIR}/${target}.vst3)
+  if(APPLE)
+    set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${target}
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/MacOS)
+    file(WRITE ${bundle}/Contents/Info.plist
+"<?xml version=\"1.0\" encoding=\"UTF-8\"?>
+<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">
+<plist version=\"1.0\">
+<dict>
+  <key>CFBundleDevelopmentRegion</key><string>English</string>
+  <key>CFBundleExecutable</key><string>${target}</string>
+  <key>CFBundleIdentifier</key><string>com.velloran.${target}</string>
+  <key>CFBundleName</key><string>${target}</string>
+  <key>CFBundlePackageType</key><string>BNDL</string>
+  <key>CFBundleSignature</key><string>????</string>
+  <key>CFBundleVersion</key><string>${PROJECT_VERSION}</string>
+  <key>CFBundleShortVersionString</key><string>${PROJECT_VERSION}</string>
+</dict>
+</plist>
+")
+  else()
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target}
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux)
+    # Symbols of the static libraries (the C++ runtime among them) stay inside.
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+    if(NOT SONDREL_SANITIZE)
+      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,75 @@
+// The process-wide list of plug-in classes and the factory information, and
+// the dispatch operations through which the factory reports them.
+//
+// The class list is published as a whole through an atomic pointer and never
+// changed afterwards; readers need no lock. Replaced lists are kept alive for
+// the life of the process, so a reader can never hold a freed list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "framework/plugin/plugin.h"
+#include "vst3/types.h"
+
+namespace sondrel::bridge {
+
+struct FactoryInfo {
+  std::string Vendor = "Zarnek";
+  std::string URL = "https://zarnek.example";
+  std::string Email = "support@zarnek.example";
+};
+
+// One registered class.
+struct FactoryClass {
+  std::shared_ptr<const plugin::Plugin> plugin;
+  vst3::TUID cid;
+  std::string name;
+};
+
+using PluginList = std::vector<std::shared_ptr<const plugin::Plugin>>;
+
+// Replaces the factory information as a whole.
+void SetFactoryInfo(FactoryInfo info);
+// The factory information in force.
+const FactoryInfo& CurrentFactoryInfo();
+
+// Validates the classes and publishes them as the new class list. On failure
+// nothing is published and the earlier list stays in force.
+base::Error RegisterClasses(const PluginList& plugins);
+
+// Publishes an empty class list.
+void ClearClasses();
+
+// The published classes in registration order (empty before registration).
+const std::vector<FactoryClass>& Classes();
+
+// The first registered class with this class ID, or null. The class stays
+// valid for the life of the process.
+const FactoryClass* FindClass(const vst3::TUID& cid);
+
+}  // namespace sondrel::bridge
+
+extern "C" {
+
+// Fills the fields whose addresses are not null: vendor (64 bytes), URL (256)
+// and e-mail (128) by the 8-bit text-field rule, and 16 (kUnicode) into flags.
+// kResultOk, or kResultFalse when a failure was contained.
+sondrel::vst3::tresult BridgeGetFactoryInfo(sondrel::vst3::char8* vendor, sondrel::vst3::char8* url,
+                                            sondrel::vst3::char8* email,
+                                            sondrel::vst3::int32* flags);
+
+// The number of published classes.
+sondrel::vst3::int32 BridgeCountClasses();
+
+// Fills the class record fields of class `index`: 16-byte cid, cardinality
+// kManyInstances, category "Audio Module Class" (32 bytes) and name (64
+// bytes). kResultFalse for an index out of range.
+sondrel::vst3::tresult BridgeGetClassInfo(sondrel::vst3::int32 index, sondrel::vst3::char8* cid,
+                                          sondrel::vst3::int32* cardinality,
+                                          sondrel::vst3::char8* category,
+                                          sondrel::vst3::char8* name);
+
+}  // extern "C"

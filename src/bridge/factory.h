@@ -1,0 +1,30 @@
+// The factory object handed to the host: one process-wide singleton with a
+// reference count, answering IPluginFactory only.
+#pragma once
+
+#include <atomic>
+
+#include "vst3/interfaces.h"
+
+namespace sondrel::bridge {
+
+struct FactoryObject {
+  const vst3::IPluginFactoryVtbl* lpVtbl;
+  std::atomic<vst3::uint32> refCount;
+};
+
+// The factory singleton with one more reference (count 1 when it is new), or
+// null when it cannot be allocated. Creation and the final release share one
+// mutex, so a call racing the final release gets either the old object with a
+// reference taken before it could be freed, or a new one.
+vst3::IPluginFactory* AcquireFactory() noexcept;
+
+}  // namespace sondrel::bridge
+
+extern "C" {
+
+// Builds a new instance of the class `cid` (16 bytes) and returns its
+// component object with reference count 1, or null.
+sondrel::vst3::FUnknown* BridgeCreateInstance(const sondrel::vst3::char8* cid);
+
+}  // extern "C"
