@@ -1,0 +1,104 @@
+#include "base/diagnostics.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace sondrel::base {
+namespace {
+
+// Redirects stderr into a pipe for the life of the object.
+class CapturedStderr {
+ public:
+  CapturedStderr() {
+    EXPECT_EQ(pipe(fds_), 0);
+    saved_ = dup(STDERR_FILENO);
+    dup2(fds_[1], STDERR_FILENO);
+    close(fds_[1]);
+  }
+  ~CapturedStderr() {
+    restore();
+    close(fds_[0]);
+  }
+  std::string take() {
+    restore();
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    return text;
+  }
+
+ private:
+  void restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+TEST(WritePanicBlock, WritesLabelDescriptionAndATrace) {
+  CapturedStderr captured;
+  WritePanicBlock("BridgeCountClasses", "something broke");
+  std::string text = captured.take();
+  const std::string head = "zarnek: panic in BridgeCountClasses: something broke\n";
+  ASSERT_EQ(text.substr(0, head.size()), head);
+  // At least one frame line, and the block ends with an empty line.
+  EXPECT_EQ(text.substr(head.size(), 3), "#0 ");
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+}
+
+TEST(WritePanicBlock, AHugeDescriptionIsCutButTheBlockStaysWhole) {
+  CapturedStderr captured;
+  WritePanicBlock("label", std::string(100000, 'x'));
+  std::string text = captured.take();
+  EXPECT_LE(text.size(), 8192u);
+  EXPECT_EQ(text.rfind("zarnek: panic in label: xxx", 0), 0u);
+  EXPECT_EQ(text.back(), '\n');
+}
+
+// A host whose stderr is a pipe nobody reads any more must survive our
+// diagnostics, with SIGPIPE at its default action (termination).
+TEST(WriteToStderrDeathTest, ClosedPipeDoesNotKillTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signal(SIGPIPE, SIG_DFL);
+        int fds[2];
+        if (pipe(fds) != 0) std::_Exit(3);
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        WriteToStderr("zarnek: nobody reads this\n");
+        WritePanicBlock("label", "nor this");
+        // A SIGPIPE left pending would be delivered once unblocked; check it is not.
+        sigset_t pending;
+        sigpending(&pending);
+        std::_Exit(sigismember(&pending, SIGPIPE) ? 2 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WriteToStderrDeathTest, LeavesTheSignalMaskAsItWas) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sigset_t before;
+        sigset_t after;
+        pthread_sigmask(SIG_SETMASK, nullptr, &before);
+        WriteToStderr("zarnek: mask check\n");
+        pthread_sigmask(SIG_SETMASK, nullptr, &after);
+        std::_Exit(sigismember(&before, SIGPIPE) == sigismember(&after, SIGPIPE) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace sondrel::base

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vst3/iids.h"
+#include "vst3/types.h"
+
+namespace sondrel::vst3 {
+namespace {
+
+TEST(ErrorCodes, MessagesByCode) {
+  struct Case {
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-1, "not implemented"},  {-2, "invalid argument"},      {-3, "nil stream"},
+      {-4, "short read"},       {-5, "invalid length"},        {-6, "stream failure"},
+      {-7, "short write"},      {-8, "unknown error"},         {1, "unknown error"},
+      {-1000, "unknown error"}, {2147483647, "unknown error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(ErrorMessage(c.code), c.message) << c.code;
+    base::Error err = ErrorFromCode(c.code);
+    EXPECT_EQ(err.Message(), c.message) << c.code;
+    EXPECT_EQ(base::CodeOf(err), c.code);
+  }
+  EXPECT_TRUE(ErrorFromCode(0).ok());
+}
+
+TEST(ErrorCodes, MatchByValueThroughWrapping) {
+  const base::ErrorDef* constants[] = {&ErrNotImplemented, &ErrInvalidArgument, &ErrNilStream,
+                                       &ErrShortRead,      &ErrInvalidLength,   &ErrStreamFailure,
+                                       &ErrShortWrite};
+  for (int code = -1; code >= -7; --code) {
+    base::Error wrapped = base::Error::Wrap("set component state", ErrorFromCode(code));
+    for (const base::ErrorDef* constant : constants) {
+      EXPECT_EQ(base::Is(wrapped, *constant), constant->code == code) << code;
+    }
+    // A code made elsewhere, not from the constant, still matches it.
+    EXPECT_TRUE(base::Is(base::Error::WithCode(code, "x"), *constants[-code - 1]));
+  }
+  EXPECT_FALSE(base::Is(ErrorFromCode(-8), ErrShortRead));
+}
+
+// The stored bytes of a published ID "AAAAAAAA-BBBBBBBB-CCCCCCCC-DDDDDDDD":
+// each group most significant byte first.
+TUID fromPublished(std::string_view text) {
+  TUID id{};
+  int byte = 0;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    if (text[i] == '-') ++i;
+    id.bytes[byte++] =
+        static_cast<std::uint8_t>(std::stoul(std::string(text.substr(i, 2)), nullptr, 16));
+  }
+  return id;
+}
+
+TEST(InterfaceIDs, StoredBytesOfThePublishedIDs) {
+  struct Case {
+    const TUID* id;
+    const char* published;
+  };
+  const Case cases[] = {
+      {&IID_FUnknown, "00000000-00000000-C0000000-00000046"},
+      {&IID_IPluginFactory, "7A4D811C-52114A1F-AED9D2EE-0B43BF9F"},
+      {&IID_IPluginFactory2, "0007B650-F24B4C0B-A464EDB9-F00B2ABB"},
+      {&IID_IPluginFactory3, "4555A2AB-C1234E57-9B122910-36878931"},
+      {&IID_IComponent, "E831FF31-F2D54301-928EBBEE-25697802"},
+      {&IID_IAudioProcessor, "42043F99-B7DA453C-A569E79D-9AAEC33D"},
+      {&IID_IEditController, "DCD7BBE3-7742448D-A874AACC-979C759E"},
+      {&IID_IComponentHandler2, "F040B4B3-A36045EC-ABCDC045-B4D5A2CC"},
+      {&IID_IBStream, "C3BF6EA2-30994752-9B6BF990-1EE33E9B"},
+      {&IID_IPlugView, "5BC32507-D06049EA-A6151B52-2B755B29"},
+      {&IID_IRunLoop, "18C35366-97764F1A-9C5B8385-7A871389"},
+      {&IID_ITimerHandler, "10BDD94F-41424774-821FAD8F-ECA72CA9"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(*c.id == fromPublished(c.published)) << c.published;
+}
+
+TEST(InterfaceIDs, ComparisonIsByRawBytes) {
+  TUID changed = IID_IComponent;
+  changed.bytes[15] ^= 1;
+  EXPECT_FALSE(changed == IID_IComponent);
+  EXPECT_TRUE(SameTUID(AsChar8(IID_IComponent), IID_IComponent));
+  EXPECT_FALSE(SameTUID(changed.bytes, IID_IComponent));
+  EXPECT_TRUE(TUIDFromBytes(AsChar8(IID_IBStream)) == IID_IBStream);
+}
+
+}  // namespace
+}  // namespace sondrel::vst3
