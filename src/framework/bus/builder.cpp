@@ -37,6 +37,12 @@ Builder& Builder::WithAuxInput(std::string name, std::int32_t channelCount) {
   return *this;
 }
 
+Builder& Builder::WithAuxOutput(std::string name, std::int32_t channelCount) {
+  config_.audioBuses_.push_back(
+      Info::NewLive(MediaTypeAudio, DirectionOutput, channelCount, std::move(name), TypeAux));
+  return *this;
+}
+
 Builder& Builder::WithEventInput(std::string name) {
   config_.eventBuses_.push_back(
       Info::NewLive(MediaTypeEvent, DirectionInput, kEventBusChannels, std::move(name), TypeMain));

@@ -18,8 +18,9 @@ class Builder {
   Builder& WithAudioOutput(std::string name, std::int32_t channelCount);
   Builder& WithStereoInput(std::string name);
   Builder& WithStereoOutput(std::string name);
-  // An auxiliary audio input (a side chain).
+  // Auxiliary audio buses (a side chain, extra outputs).
   Builder& WithAuxInput(std::string name, std::int32_t channelCount);
+  Builder& WithAuxOutput(std::string name, std::int32_t channelCount);
   // Main event buses of 16 MIDI channels.
   Builder& WithEventInput(std::string name);
   Builder& WithEventOutput(std::string name);

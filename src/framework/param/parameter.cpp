@@ -68,7 +68,10 @@ double Parameter::Denormalize(double normalized) const {
 }
 
 std::string Parameter::FormatValue(double normalized) const {
-  const double plain = Denormalize(normalized);
+  return FormatPlain(Denormalize(normalized));
+}
+
+std::string Parameter::FormatPlain(double plain) const {
   if (formatFunc_) return formatFunc_(plain);
   return formatFixed(plain, StepCount > 0 ? 0 : 2);
 }

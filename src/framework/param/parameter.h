@@ -59,6 +59,8 @@ class Parameter {
   // The custom formatter's text, else "%.2f" (continuous) or "%.0f" (stepped)
   // of the plain value; no unit appended.
   std::string FormatValue(double normalized) const;
+  // The same for a plain value, as it stands (not clamped to the range).
+  std::string FormatPlain(double plain) const;
   // The custom parser's plain value, or a decimal number (see ParseNumber),
   // mapped to the normalised range.
   base::Result<double> ParseValue(std::string_view text) const;

@@ -1,0 +1,142 @@
+// Offset order, storage reuse and the input/output pair.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "midi/queue.h"
+
+namespace sondrel::midi {
+namespace {
+
+Event at(std::int32_t offset, std::uint8_t tag) {
+  Event e = NewNoteOn(0, tag, 100);
+  e.Offset = offset;
+  return e;
+}
+
+std::vector<std::pair<int, int>> contents(const EventQueue& q) {
+  std::vector<std::pair<int, int>> out;
+  q.ForEach([&](const Event& e) { out.emplace_back(e.Offset, e.Data1); });
+  return out;
+}
+
+TEST(EventQueue, KeepsOffsetOrderAndInsertionOrderForTies) {
+  EventQueue q;
+  q.Add(at(10, 1));
+  q.Add(at(5, 2));
+  q.Add(at(10, 3));
+  q.Add(at(0, 4));
+  q.Add(at(-3, 5));
+  q.Add(at(5, 6));
+  EXPECT_EQ(contents(q),
+            (std::vector<std::pair<int, int>>{{-3, 5}, {0, 4}, {5, 2}, {5, 6}, {10, 1}, {10, 3}}));
+  EXPECT_EQ(q.Size(), 6u);
+  EXPECT_FALSE(q.IsEmpty());
+}
+
+TEST(EventQueue, AppendAllEventsCopiesInQueueOrder) {
+  EventQueue q;
+  std::vector<Event> out = {at(99, 9)};
+  q.AppendAllEvents(out);
+  ASSERT_EQ(out.size(), 1u);  // an empty queue leaves the list as it was
+  EXPECT_EQ(out[0].Offset, 99);
+
+  q.Add(at(2, 1));
+  q.Add(at(1, 2));
+  q.AppendAllEvents(out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[1].Data1, 2);
+  EXPECT_EQ(out[2].Data1, 1);
+  EXPECT_EQ(q.Size(), 2u);
+}
+
+TEST(EventQueue, ClearKeepsTheStorage) {
+  EventQueue q;
+  EXPECT_GE(q.Capacity(), 128u);
+  for (int i = 0; i < 300; ++i) q.Add(at(i % 7, 0));
+  const std::size_t grown = q.Capacity();
+  EXPECT_GE(grown, 300u);
+  q.Clear();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(q.Size(), 0u);
+  EXPECT_EQ(q.Capacity(), grown);
+}
+
+TEST(EventQueue, ClearReleasesPayloads) {
+  EventQueue q;
+  Event big;
+  big.Type = EventType::SysEx;
+  big.SysEx.assign(4096, 0x55);
+  q.Add(std::move(big));
+  q.Clear();
+  q.Add(at(0, 1));
+  q.ForEach([](const Event& e) { EXPECT_TRUE(e.SysEx.empty()); });
+}
+
+TEST(EventQueue, ReserveGrowsOnlyWhenNeeded) {
+  EventQueue q;
+  q.Add(at(3, 1));
+  q.Add(at(1, 2));
+  const std::size_t initial = q.Capacity();
+  ASSERT_TRUE(q.Reserve(64).ok());
+  EXPECT_EQ(q.Capacity(), initial);
+  ASSERT_TRUE(q.Reserve(1000).ok());
+  EXPECT_GE(q.Capacity(), 1000u);
+  EXPECT_EQ(contents(q), (std::vector<std::pair<int, int>>{{1, 2}, {3, 1}}));
+}
+
+TEST(EventQueue, ImpossibleReserveFailsAndKeepsTheQueue) {
+  EventQueue q;
+  q.Add(at(1, 1));
+  const base::Error err = q.Reserve(std::size_t{1} << 60);
+  EXPECT_TRUE(base::Is(err, ErrEventStorage));
+  EXPECT_EQ(q.Size(), 1u);
+}
+
+TEST(EventBuffer, RoutesEachSideToItsQueue) {
+  EventBuffer b;
+  b.AddInputEvent(at(4, 1));
+  b.AddOutputEvent(at(2, 2));
+  b.AddOutputEvent(at(1, 3));
+  EXPECT_EQ(b.Input().Size(), 1u);
+  std::vector<Event> out;
+  b.AppendOutputEvents(out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].Data1, 3);
+
+  ASSERT_TRUE(b.ReserveOutputEvents(2048).ok());
+  EXPECT_GE(b.Output().Capacity(), 2048u);
+  EXPECT_LT(b.Input().Capacity(), 2048u);
+
+  b.ClearInput();
+  EXPECT_TRUE(b.Input().IsEmpty());
+  EXPECT_EQ(b.Output().Size(), 2u);
+  b.AddInputEvent(at(0, 1));
+  b.ClearOutput();
+  EXPECT_TRUE(b.Output().IsEmpty());
+  EXPECT_FALSE(b.Input().IsEmpty());
+  b.AddOutputEvent(at(0, 1));
+  b.ClearAll();
+  EXPECT_TRUE(b.Input().IsEmpty());
+  EXPECT_TRUE(b.Output().IsEmpty());
+}
+
+TEST(EventQueue, OperationsAreAtomicAcrossThreads) {
+  EventQueue q;
+  std::thread writer([&] {
+    for (int i = 0; i < 2000; ++i) q.Add(at(i % 16, 0));
+  });
+  for (int i = 0; i < 200; ++i) {
+    std::vector<Event> snapshot;
+    q.AppendAllEvents(snapshot);
+    for (std::size_t k = 1; k < snapshot.size(); ++k) {
+      ASSERT_LE(snapshot[k - 1].Offset, snapshot[k].Offset);
+    }
+  }
+  writer.join();
+  EXPECT_EQ(q.Size(), 2000u);
+}
+
+}  // namespace
+}  // namespace sondrel::midi

@@ -1,0 +1,107 @@
+// Registration order, duplicates and lookups.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "framework/param/builder.h"
+#include "framework/param/errors.h"
+#include "framework/param/registry.h"
+
+namespace sondrel::param {
+namespace {
+
+TEST(Registry, KeepsRegistrationOrder) {
+  Registry r;
+  auto c = New(30, "C").Build();
+  auto a = New(10, "A").Build();
+  auto b = New(20, "B").Range(0, 10).Default(5).Build();
+  ASSERT_TRUE(r.Add({c, a}).ok());
+  ASSERT_TRUE(r.Add(b).ok());
+  EXPECT_EQ(r.Count(), 3);
+  EXPECT_EQ(r.GetByIndex(0), c.get());
+  EXPECT_EQ(r.GetByIndex(1), a.get());
+  EXPECT_EQ(r.GetByIndex(2), b.get());
+  EXPECT_EQ(r.All(), (std::vector<Parameter*>{c.get(), a.get(), b.get()}));
+  EXPECT_EQ(r.Get(20), b.get());
+  EXPECT_TRUE(r.Has(10));
+  EXPECT_EQ(r.GetNormalized(20), std::make_pair(0.5, true));
+  EXPECT_EQ(r.GetPlain(20), std::make_pair(5.0, true));
+}
+
+TEST(Registry, DuplicateStopsTheCallAndKeepsEarlierOnes) {
+  Registry r;
+  auto a = New(7, "A").Build();
+  auto b = New(7, "B").Build();
+  auto c = New(8, "C").Build();
+  const base::Error err = r.Add({a, b, c});
+  EXPECT_EQ(err.Message(), "parameter ID already registered: 7");
+  EXPECT_TRUE(base::Is(err, ErrDuplicateID));
+  EXPECT_EQ(r.Count(), 1);
+  EXPECT_EQ(r.Get(7), a.get());
+  EXPECT_FALSE(r.Has(8));
+}
+
+TEST(Registry, LargestIdInTheMessage) {
+  Registry r;
+  ASSERT_TRUE(r.Add(New(4294967295u, "A").Build()).ok());
+  EXPECT_EQ(r.Add(New(4294967295u, "B").Build()).Message(),
+            "parameter ID already registered: 4294967295");
+}
+
+TEST(Registry, RefusesAnEmptyReference) {
+  Registry r;
+  EXPECT_TRUE(base::Is(r.Add(nullptr), ErrNilParameter));
+  EXPECT_TRUE(base::Is(r.Add({New(1, "A").Build(), nullptr}), ErrNilParameter));
+  EXPECT_EQ(r.Count(), 1);
+}
+
+TEST(Registry, AbsentLookups) {
+  Registry r;
+  ASSERT_TRUE(r.Add(New(1, "A").Build()).ok());
+  EXPECT_EQ(r.GetByIndex(-1), nullptr);
+  EXPECT_EQ(r.GetByIndex(r.Count()), nullptr);
+  EXPECT_EQ(r.Get(2), nullptr);
+  EXPECT_EQ(r.GetOK(2), std::make_pair(static_cast<Parameter*>(nullptr), false));
+  EXPECT_EQ(r.GetNormalized(2), std::make_pair(0.0, false));
+  EXPECT_EQ(r.GetPlain(2), std::make_pair(0.0, false));
+}
+
+TEST(Registry, AllIsASnapshot) {
+  Registry r;
+  ASSERT_TRUE(r.Add(New(1, "A").Build()).ok());
+  const auto before = r.All();
+  ASSERT_TRUE(r.Add(New(2, "B").Build()).ok());
+  EXPECT_EQ(before.size(), 1u);
+  EXPECT_EQ(r.All().size(), 2u);
+}
+
+TEST(Registry, ReadersRunBesideAWriter) {
+  Registry r;
+  ASSERT_TRUE(r.Add(New(0, "First").Build()).ok());
+  std::atomic<bool> done{false};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        Parameter* p = r.Get(0);
+        ASSERT_NE(p, nullptr);
+        p->SetNormalized(0.25);
+        const double v = p->GetNormalized();
+        EXPECT_TRUE(v == 0.25 || v == 0.75);
+        EXPECT_LE(r.Count(), 201);
+      }
+    });
+  }
+  for (std::uint32_t id = 1; id <= 200; ++id) {
+    ASSERT_TRUE(r.Add(New(id, "P").Build()).ok());
+    r.Get(0)->SetNormalized(0.75);
+  }
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(r.Count(), 201);
+}
+
+}  // namespace
+}  // namespace sondrel::param
