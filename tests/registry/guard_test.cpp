@@ -1,0 +1,58 @@
+#include "bridge/guard.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "capture_stderr.h"
+
+namespace sondrel::bridge {
+namespace {
+
+using test_support::CapturedStderr;
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(RecoverPanic, PassesResultsThroughWhenNothingFails) {
+  CapturedStderr captured;
+  EXPECT_EQ(recoverPanicResult("Op", [] { return vst3::kNotImplemented; }), vst3::kNotImplemented);
+  EXPECT_EQ(recoverPanic<int>("Op", [] { return 42; }), 42);
+  EXPECT_EQ(recoverPanic<double>("Op", [] { return 0.25; }), 0.25);
+  int calls = 0;
+  recoverPanic<void>("Op", [&] { ++calls; });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(captured.take(), "");
+}
+
+TEST(RecoverPanic, FailuresGiveTheNeutralResult) {
+  CapturedStderr captured;
+  EXPECT_EQ(recoverPanicResult("A", []() -> vst3::tresult { throw std::runtime_error("x"); }),
+            vst3::kResultFalse);
+  EXPECT_EQ(recoverPanic<vst3::int32>("B", []() -> vst3::int32 { throw std::bad_alloc(); }), 0);
+  EXPECT_EQ(recoverPanic<double>("C", []() -> double { throw 7; }), 0.0);
+  EXPECT_EQ(recoverPanic<void*>("D", []() -> void* { throw "text"; }), nullptr);
+  recoverPanic<void>("E", [] { throw std::logic_error("y"); });
+  std::string text = captured.take();
+  EXPECT_NE(text.find("zarnek: panic in A: x\n"), std::string::npos);
+  EXPECT_NE(text.find("zarnek: panic in B: std::bad_alloc\n"), std::string::npos);
+  EXPECT_NE(text.find("zarnek: panic in C: exception of unknown type\n"), std::string::npos);
+  EXPECT_NE(text.find("zarnek: panic in D: text\n"), std::string::npos);
+  EXPECT_NE(text.find("zarnek: panic in E: y\n"), std::string::npos);
+}
+
+TEST(RecoverPanic, OneBlockPerFailureWithAStackTrace) {
+  CapturedStderr captured;
+  recoverPanicResult("BridgeGetClassInfo",
+                     []() -> vst3::tresult { throw std::out_of_range("index 9"); });
+  std::string text = captured.take();
+  EXPECT_EQ(firstLine(text), "zarnek: panic in BridgeGetClassInfo: index 9");
+  std::string rest = text.substr(text.find('\n') + 1);
+  EXPECT_EQ(rest.rfind("#0 0x", 0), 0u) << rest;
+  EXPECT_EQ(rest.substr(rest.size() - 2), "\n\n");
+  EXPECT_EQ(text.find("zarnek:", 1), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sondrel::bridge
