@@ -1,16 +1,66 @@
+#include "bridge/create_instance.h"
+
+#include <memory>
+
 #include "bridge/class_registry.h"
-#include "bridge/factory.h"
+#include "bridge/component.h"
+#include "bridge/component_object.h"
 #include "bridge/guard.h"
+#include "bridge/wrapper.h"
+#include "framework/plugin/capabilities.h"
 
-using namespace sondrel;
+namespace sondrel::bridge {
+namespace {
 
-// Looks the class up; assembling an instance around its processor joins here
-// with the component object.
-extern "C" vst3::FUnknown* BridgeCreateInstance(const vst3::char8* cid) {
-  return bridge::recoverPanic<vst3::FUnknown*>("BridgeCreateInstance", [&]() -> vst3::FUnknown* {
-    if (cid == nullptr) return nullptr;
-    const bridge::FactoryClass* entry = bridge::FindClass(vst3::TUIDFromBytes(cid));
-    if (entry == nullptr) return nullptr;
-    return nullptr;
+// Once the id is issued, every way out but success tears the instance down.
+class ReleaseUnlessKept {
+ public:
+  explicit ReleaseUnlessKept(std::uint64_t id) : id_(id) {}
+  ~ReleaseUnlessKept() {
+    if (id_ != 0) BridgeReleaseComponent(id_);
+  }
+  ReleaseUnlessKept(const ReleaseUnlessKept&) = delete;
+  ReleaseUnlessKept& operator=(const ReleaseUnlessKept&) = delete;
+  void keep() { id_ = 0; }
+
+ private:
+  std::uint64_t id_;
+};
+
+ComponentObject* createInstance(const vst3::char8* cid) {
+  if (cid == nullptr) return nullptr;
+  const FactoryClass* entry = FindClass(vst3::TUIDFromBytes(cid));
+  if (entry == nullptr || entry->plugin == nullptr) return nullptr;
+  std::unique_ptr<plugin::Processor> processor = entry->plugin->CreateProcessor();
+  if (processor == nullptr) return nullptr;
+  plugin::Processor* raw = processor.get();
+  auto wrapper = std::make_unique<componentWrapper>(newComponent(std::move(processor)));
+
+  std::uint64_t id = registerComponent(wrapper);
+  if (id == 0) return nullptr;  // the id space is spent; `wrapper` still owns everything
+  ReleaseUnlessKept teardown(id);
+
+  // The notifier finds the instance by id, so once the instance is released
+  // a late notification does nothing.
+  if (auto* latency = plugin::As<plugin::LatencyChangeProcessor>(raw)) {
+    latency->SetLatencyChangeNotifier([id] {
+      if (ComponentRef ref = getComponent(id)) ref->notifyLatencyChanged();
+    });
+  }
+
+  ComponentObject* object = createComponent(id);
+  if (object == nullptr) return nullptr;
+  getComponent(id)->handle.store(object, std::memory_order_release);
+  teardown.keep();
+  return object;
+}
+
+}  // namespace
+}  // namespace sondrel::bridge
+
+extern "C" sondrel::vst3::FUnknown* BridgeCreateInstance(const sondrel::vst3::char8* cid) {
+  using namespace sondrel;
+  return bridge::recoverPanic<vst3::FUnknown*>("BridgeCreateInstance", [&] {
+    return reinterpret_cast<vst3::FUnknown*>(bridge::createInstance(cid));
   });
 }

@@ -1,0 +1,16 @@
+// Assembly of a new plug-in instance: processor, core, wrapper, handle id and
+// the C-ABI component object the host receives.
+#pragma once
+
+#include "vst3/interfaces.h"
+
+extern "C" {
+
+// Builds a new instance of the class `cid` (16 bytes) and returns its
+// component object with reference count 1, or null when there is no such
+// class, the class makes no processor, or a step fails. A failure after the
+// handle id was issued unregisters it and tears down what was built, as the
+// final release would.
+sondrel::vst3::FUnknown* BridgeCreateInstance(const sondrel::vst3::char8* cid);
+
+}  // extern "C"

@@ -1,0 +1,199 @@
+// A component core stand-in for the dispatch tests: every operation succeeds
+// with a fixed answer, fails with an error, or throws, as the test chooses,
+// and the last call is recorded.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bridge/component_interface.h"
+#include "bridge/component_object.h"
+#include "bridge/dispatch.h"
+#include "bridge/wrapper.h"
+#include "vst3/records.h"
+
+namespace sondrel::bridge::testing {
+
+enum class Mode { Succeed, Fail, Throw };
+
+class FakeComponent final : public Component {
+ public:
+  explicit FakeComponent(std::atomic<int>* destroyed = nullptr) : destroyed_(destroyed) {}
+  ~FakeComponent() override {
+    if (destroyed_ != nullptr) destroyed_->fetch_add(1);
+  }
+
+  Mode mode = Mode::Succeed;
+  std::string lastCall;
+  std::vector<double> lastArgs;
+  std::vector<std::uint64_t> lastInputs;
+  std::vector<std::uint64_t> lastOutputs;
+  std::string lastText;
+  int terminateCalls = 0;
+  int initializeCalls = 0;
+  // Runs inside Process before the mode applies (the test writes to the outputs).
+  std::function<void(vst3::ProcessData*)> onProcess;
+
+  base::Error Initialize(void*) override {
+    ++initializeCalls;
+    return outcome("Initialize", {});
+  }
+  base::Error Terminate() override {
+    ++terminateCalls;
+    return outcome("Terminate", {});
+  }
+  vst3::TUID GetControllerClassID() override { return {}; }
+  base::Error SetIOMode(std::int32_t mode) override { return outcome("SetIOMode", {double(mode)}); }
+  std::int32_t GetBusCount(std::int32_t mediaType, std::int32_t direction) override {
+    outcome("GetBusCount", {double(mediaType), double(direction)});
+    return 7;
+  }
+  base::Result<BusInfo> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
+                                   std::int32_t index) override {
+    if (base::Error err =
+            outcome("GetBusInfo", {double(mediaType), double(direction), double(index)})) {
+      return err;
+    }
+    return BusInfo{mediaType, direction, 2, busName, 0, 1};
+  }
+  base::Error ActivateBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
+                          bool state) override {
+    return outcome("ActivateBus",
+                   {double(mediaType), double(direction), double(index), double(state)});
+  }
+  base::Error SetActive(bool state) override { return outcome("SetActive", {double(state)}); }
+  base::Error SetState(std::span<const std::uint8_t>) override { return outcome("SetState", {}); }
+  base::Result<std::vector<std::uint8_t>> GetState() override {
+    if (base::Error err = outcome("GetState", {})) return err;
+    return std::vector<std::uint8_t>{};
+  }
+  base::Error SetBusArrangements(std::span<const std::uint64_t> inputs,
+                                 std::span<const std::uint64_t> outputs) override {
+    lastInputs.assign(inputs.begin(), inputs.end());
+    lastOutputs.assign(outputs.begin(), outputs.end());
+    return outcome("SetBusArrangements", {double(inputs.size()), double(outputs.size())});
+  }
+  base::Result<std::uint64_t> GetBusArrangement(std::int32_t direction,
+                                                std::int32_t index) override {
+    if (base::Error err = outcome("GetBusArrangement", {double(direction), double(index)}))
+      return err;
+    return std::uint64_t{0x3};
+  }
+  base::Error CanProcessSampleSize(std::int32_t size) override {
+    return outcome("CanProcessSampleSize", {double(size)});
+  }
+  std::uint32_t GetLatencySamples() override {
+    outcome("GetLatencySamples", {});
+    return 11;
+  }
+  std::uint32_t GetTailSamples() override {
+    outcome("GetTailSamples", {});
+    return 13;
+  }
+  base::Error SetupProcessing(const vst3::ProcessSetup* setup) override {
+    lastSetup = *setup;
+    lastSetupAddress = setup;
+    return outcome("SetupProcessing", {setup->sampleRate});
+  }
+  base::Error SetProcessing(bool state) override {
+    return outcome("SetProcessing", {double(state)});
+  }
+  base::Error Process(vst3::ProcessData* data) override {
+    if (onProcess) onProcess(data);
+    return outcome("Process", {});
+  }
+  std::int32_t GetParameterCount() override {
+    outcome("GetParameterCount", {});
+    return 3;
+  }
+  base::Result<ParameterInfo> GetParameterInfo(std::int32_t index) override {
+    if (base::Error err = outcome("GetParameterInfo", {double(index)})) return err;
+    return parameterInfo;
+  }
+  base::Result<std::string> GetParamStringByValue(std::uint32_t id, double normalized) override {
+    if (base::Error err = outcome("GetParamStringByValue", {double(id), normalized})) return err;
+    return valueText;
+  }
+  base::Result<double> GetParamValueByString(std::uint32_t id, std::string_view text) override {
+    lastText = std::string(text);
+    if (base::Error err = outcome("GetParamValueByString", {double(id)})) return err;
+    return 0.25;
+  }
+  double NormalizedParamToPlain(std::uint32_t id, double normalized) override {
+    outcome("NormalizedParamToPlain", {double(id), normalized});
+    return normalized * 100;
+  }
+  double PlainParamToNormalized(std::uint32_t id, double plain) override {
+    outcome("PlainParamToNormalized", {double(id), plain});
+    return plain / 100;
+  }
+  double GetParamNormalized(std::uint32_t id) override {
+    outcome("GetParamNormalized", {double(id)});
+    return 0.75;
+  }
+  base::Error SetParamNormalized(std::uint32_t id, double normalized) override {
+    return outcome("SetParamNormalized", {double(id), normalized});
+  }
+
+  std::string busName = "Stereo In";
+  ParameterInfo parameterInfo{7, "Effect", "Eff", "%", 0, 0.5, 0, 1};
+  std::string valueText = "50.00";
+  vst3::ProcessSetup lastSetup{};
+  const vst3::ProcessSetup* lastSetupAddress = nullptr;
+
+ private:
+  base::Error outcome(const char* name, std::vector<double> args) {
+    lastCall = name;
+    lastArgs = std::move(args);
+    switch (mode) {
+      case Mode::Succeed:
+        return {};
+      case Mode::Fail:
+        return base::Error::New("fake failure");
+      case Mode::Throw:
+        throw std::runtime_error(std::string("fake fault in ") + name);
+    }
+    return {};
+  }
+
+  std::atomic<int>* destroyed_;
+};
+
+// An instance assembled around a fake core as instance creation does it:
+// wrapper, handle id, C-ABI object with reference count 1.
+struct FakeInstance {
+  explicit FakeInstance(std::atomic<int>* destroyed = nullptr) {
+    auto core = std::make_unique<FakeComponent>(destroyed);
+    fake = core.get();
+    auto wrapper = std::make_unique<componentWrapper>(std::move(core));
+    id = registerComponent(wrapper);
+    object = createComponent(id);
+    getComponent(id)->handle.store(object);
+  }
+  // Drops the creation reference if the test has not released it itself.
+  ~FakeInstance() {
+    if (!released) component_release(object);
+  }
+  FakeInstance(const FakeInstance&) = delete;
+  FakeInstance& operator=(const FakeInstance&) = delete;
+
+  vst3::IComponent* component() { return reinterpret_cast<vst3::IComponent*>(object); }
+  vst3::IAudioProcessor* processor() {
+    return reinterpret_cast<vst3::IAudioProcessor*>(&object->audioProcessor);
+  }
+  vst3::IEditController* controller() {
+    return reinterpret_cast<vst3::IEditController*>(&object->editController);
+  }
+
+  FakeComponent* fake;
+  std::uint64_t id;
+  ComponentObject* object;
+  bool released = false;
+};
+
+}  // namespace sondrel::bridge::testing

@@ -1,0 +1,120 @@
+// BridgeAudioProcess around the core: the floating-point environment the DSP
+// sees, and the silence a contained failure leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bridge/dispatch.h"
+#include "fake_component.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
+namespace sondrel::bridge::testing {
+namespace {
+
+struct Buffers {
+  std::vector<float> ch[3];
+  float* ptrs[3];
+  vst3::AudioBusBuffers buses[2]{};
+  vst3::ProcessData data{};
+
+  explicit Buffers(int frames) {
+    for (int c = 0; c < 3; ++c) {
+      ch[c].assign(static_cast<std::size_t>(frames) + 4, 9.0f);
+      ptrs[c] = ch[c].data();
+    }
+    ptrs[1] = nullptr;  // a host may pass an absent channel
+    buses[0].numChannels = 2;
+    buses[0].channelBuffers32 = ptrs;
+    buses[1].numChannels = 1;
+    buses[1].channelBuffers32 = ptrs + 2;
+    data.numSamples = frames;
+    data.numOutputs = 2;
+    data.outputs = buses;
+  }
+};
+
+TEST(ProcessFailure, SilencesEveryOutputChannelAndReportsFalse) {
+  FakeInstance instance;
+  instance.fake->mode = Mode::Throw;
+  Buffers b(16);
+  instance.fake->onProcess = [](vst3::ProcessData* d) {
+    d->outputs[0].channelBuffers32[0][3] = 0.5f;  // half-rendered
+  };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(BridgeAudioProcess(instance.id, &b.data), vst3::kResultFalse);
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.rfind("zarnek: panic in BridgeAudioProcess: fake fault in Process", 0), 0u) << log;
+  for (int c : {0, 2}) {
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(b.ch[c][static_cast<std::size_t>(i)], 0.0f);
+    EXPECT_EQ(b.ch[c][16], 9.0f) << "nothing past the block is touched";
+  }
+  EXPECT_EQ(b.ch[1][0], 9.0f);
+}
+
+TEST(ProcessFailure, ToleratesRecordsWithoutOutputs) {
+  FakeInstance instance;
+  instance.fake->mode = Mode::Throw;
+  vst3::ProcessData empty{};
+  empty.numSamples = 64;
+  empty.numOutputs = 3;  // but no array
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(BridgeAudioProcess(instance.id, &empty), vst3::kResultFalse);
+  EXPECT_EQ(BridgeAudioProcess(instance.id, nullptr), vst3::kResultFalse);
+  ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ProcessFailure, SilencesSixtyFourBitBuffersAsDoubles) {
+  FakeInstance instance;
+  instance.fake->mode = Mode::Throw;
+  std::vector<double> wide(8, 9.0);
+  double* ptr = wide.data();
+  vst3::AudioBusBuffers bus{};
+  bus.numChannels = 1;
+  bus.channelBuffers64 = &ptr;
+  vst3::ProcessData data{};
+  data.symbolicSampleSize = 1;
+  data.numSamples = 6;
+  data.numOutputs = 1;
+  data.outputs = &bus;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(BridgeAudioProcess(instance.id, &data), vst3::kResultFalse);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(wide, (std::vector<double>{0, 0, 0, 0, 0, 0, 9, 9}));
+}
+
+TEST(ProcessSuccess, LeavesTheOutputsAsTheCoreWroteThem) {
+  FakeInstance instance;
+  Buffers b(4);
+  instance.fake->onProcess = [](vst3::ProcessData* d) {
+    d->outputs[0].channelBuffers32[0][0] = 0.25f;
+  };
+  EXPECT_EQ(BridgeAudioProcess(instance.id, &b.data), vst3::kResultOk);
+  EXPECT_EQ(b.ch[0][0], 0.25f);
+  EXPECT_EQ(b.ch[0][1], 9.0f);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST(ProcessEnvironment, TheCoreRunsInTheDefaultEnvironmentAndTheHostsComesBack) {
+  FakeInstance instance;
+  std::uint32_t seen = 0;
+  instance.fake->onProcess = [&seen](vst3::ProcessData*) { seen = _mm_getcsr(); };
+  std::uint32_t saved = _mm_getcsr();
+  // Flush-to-zero, denormals-are-zero and round toward zero, as a host may set.
+  std::uint32_t host = 0x1F80 | 0x8000 | 0x0040 | 0x6000;
+  vst3::ProcessData data{};
+  _mm_setcsr(host);
+  vst3::tresult r = BridgeAudioProcess(instance.id, &data);
+  std::uint32_t after = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(r, vst3::kResultOk);
+  EXPECT_EQ(seen & ~0x3Fu, 0x1F80u);
+  EXPECT_EQ(after, host);
+}
+#endif
+
+}  // namespace
+}  // namespace sondrel::bridge::testing
