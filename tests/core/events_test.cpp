@@ -1,0 +1,236 @@
+// Note events in from the host per sub-block, and the processor's notes out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "bridge/events.h"
+#include "core_fixture.h"
+#include "host_fakes.h"
+
+namespace sondrel::coretest {
+namespace {
+
+TEST(VelocityToMIDI, RoundsHalfAwayFromZeroWithinTheMIDIRange) {
+  struct Case {
+    float velocity;
+    std::uint8_t midi;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // The smallest float whose product with 127 is at least one half.
+  float halfStepUp = static_cast<float>(0.5 / 127.0);
+  while (static_cast<double>(halfStepUp) * 127.0 < 0.5)
+    halfStepUp = std::nextafter(halfStepUp, 1.0f);
+  const std::vector<Case> cases = {
+      {1.0f, 127},
+      {0.5f, 64},
+      {0.0f, 0},
+      {1.2f, 127},
+      {-0.1f, 0},
+      {nan, 0},
+      {inf, 127},
+      {-inf, 0},
+      {halfStepUp, 1},
+      {0.49f / 127.0f, 0},
+      {64.0f / 127.0f, 64},
+      {100.0f / 127.0f, 100},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(bridge::velocityToMIDI(k.velocity), k.midi) << k.velocity;
+  }
+}
+
+TEST(ConvertEvent, NotesKeepTheLowBitsAndOtherKindsAreDropped) {
+  std::optional<midi::Event> on = bridge::convertEvent(hostNoteOn(12, 300, 60 + 256, 1.0f));
+  ASSERT_TRUE(on);
+  EXPECT_EQ(on->Type, midi::EventType::NoteOn);
+  EXPECT_EQ(on->Channel, 44);
+  EXPECT_EQ(on->Data1, 60);
+  EXPECT_EQ(on->Data2, 127);
+  EXPECT_EQ(on->Offset, 12);
+
+  std::optional<midi::Event> off = bridge::convertEvent(hostNoteOff(-4, 3, 64, 0.5f));
+  ASSERT_TRUE(off);
+  EXPECT_EQ(off->Type, midi::EventType::NoteOff);
+  EXPECT_EQ(off->Channel, 3);
+  EXPECT_EQ(off->Data1, 64);
+  EXPECT_EQ(off->Data2, 64);
+  EXPECT_EQ(off->Offset, -4);
+
+  for (std::uint16_t type : {vst3::kDataEvent, vst3::kPolyPressureEvent, vst3::kChordEvent,
+                             vst3::kLegacyMIDICCOutEvent}) {
+    vst3::Event e{};
+    e.type = type;
+    EXPECT_FALSE(bridge::convertEvent(e)) << type;
+  }
+}
+
+class EventsTest : public testing::Test {
+ protected:
+  void SetUp() override { c.start(512, 48000); }
+  Core c{stereoWithNotesOut()};
+};
+
+TEST_F(EventsTest, EachEventReachesTheSubBlockThatHoldsIt) {
+  HostBlock block(256);
+  block.inputEvents.events = {hostNoteOn(100, 0, 60, 0.5f), hostNoteOn(0, 1, 61, 1.0f),
+                              hostNoteOff(63, 2, 62, 0.0f), hostNoteOn(64, 3, 63, 1.0f),
+                              hostNoteOn(300, 0, 70, 1.0f), hostNoteOn(-1, 0, 71, 1.0f),
+                              hostNoteOn(256, 0, 72, 1.0f)};
+  block.changes.add(kGain, {{64, 0.25}});
+  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_EQ(c.proc->blocks.size(), 2u);
+
+  const std::vector<midi::Event>& first = c.proc->blocks[0].events;
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].Data1, 61);
+  EXPECT_EQ(first[0].Offset, 0);
+  EXPECT_EQ(first[1].Type, midi::EventType::NoteOff);
+  EXPECT_EQ(first[1].Offset, 63);
+
+  const std::vector<midi::Event>& second = c.proc->blocks[1].events;
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].Data1, 63);
+  EXPECT_EQ(second[0].Offset, 0);
+  EXPECT_EQ(second[1].Type, midi::EventType::NoteOn);
+  EXPECT_EQ(second[1].Data1, 60);
+  EXPECT_EQ(second[1].Data2, 64);
+  EXPECT_EQ(second[1].Offset, 36);
+}
+
+TEST_F(EventsTest, RefusedAndUnconvertibleEventsNeverArrive) {
+  HostBlock block(128);
+  vst3::Event pressure{};
+  pressure.type = vst3::kPolyPressureEvent;
+  block.inputEvents.events = {hostNoteOn(1, 0, 60, 1.0f), pressure, hostNoteOn(2, 0, 61, 1.0f)};
+  block.inputEvents.refused = {0};
+  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_EQ(c.proc->blocks[0].events.size(), 1u);
+  EXPECT_EQ(c.proc->blocks[0].events[0].Data1, 61);
+}
+
+TEST_F(EventsTest, NoEventIsLostBeyondTheReservedRoom) {
+  HostBlock block(512);
+  for (std::int32_t i = 0; i < 3000; ++i) {
+    block.inputEvents.events.push_back(hostNoteOn(i % 512, 0, 60, 1.0f));
+  }
+  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_EQ(c.proc->blocks[0].events.size(), 3000u);
+  EXPECT_EQ(c.proc->blocks[0].events.back().Offset, 511);
+}
+
+TEST_F(EventsTest, QueuedNotesGoToTheHostAtTheirBlockPosition) {
+  c.proc->onProcess = [](process::Context& ctx, std::size_t index) {
+    if (index != 1) return;
+    midi::Event on = midi::NewNoteOn(1, 64, 100);
+    on.Offset = 10;
+    ctx.AddOutputEvent(on);
+    midi::Event off;
+    off.Type = midi::EventType::NoteOff;
+    off.Channel = 15;
+    off.Data1 = 127;
+    off.Data2 = 0;
+    off.Offset = 0;
+    ctx.AddOutputEvent(off);
+  };
+  HostBlock block(256);
+  block.changes.add(kGain, {{64, 0.25}});
+  ASSERT_TRUE(c.process(block).ok());
+
+  ASSERT_EQ(block.outputEvents.added.size(), 2u);
+  const vst3::Event& off = block.outputEvents.added[0];
+  EXPECT_EQ(off.type, vst3::kNoteOffEvent);
+  EXPECT_EQ(off.sampleOffset, 64);
+  EXPECT_EQ(off.noteOff.channel, 15);
+  EXPECT_EQ(off.noteOff.pitch, 127);
+  EXPECT_EQ(off.noteOff.velocity, 0.0f);
+  EXPECT_EQ(off.noteOff.noteId, -1);
+
+  const vst3::Event& on = block.outputEvents.added[1];
+  EXPECT_EQ(on.busIndex, 0);
+  EXPECT_EQ(on.type, vst3::kNoteOnEvent);
+  EXPECT_EQ(on.sampleOffset, 74);
+  EXPECT_EQ(on.ppqPosition, 0);
+  EXPECT_EQ(on.flags, 0);
+  EXPECT_EQ(on.noteOn.channel, 1);
+  EXPECT_EQ(on.noteOn.pitch, 64);
+  EXPECT_EQ(on.noteOn.velocity, 100.0f / 127.0f);
+  EXPECT_EQ(on.noteOn.tuning, 0.0f);
+  EXPECT_EQ(on.noteOn.length, 0);
+  EXPECT_EQ(on.noteOn.noteId, -1);
+  EXPECT_TRUE(c.core->currentContext().Events().Output().IsEmpty());
+}
+
+TEST_F(EventsTest, NotesOutsideTheSubBlockOrMIDIRangeAreDropped) {
+  struct Case {
+    const char* name;
+    midi::Event event;
+  };
+  auto note = [](std::int32_t offset, std::uint8_t channel, std::uint8_t pitch,
+                 std::uint8_t velocity) {
+    midi::Event e = midi::NewNoteOn(channel, pitch, velocity);
+    e.Offset = offset;
+    return e;
+  };
+  midi::Event cc;
+  cc.Type = midi::EventType::ControlChange;
+  cc.Data1 = 7;
+  cc.Data2 = 100;
+  const std::vector<Case> cases = {
+      {"offset at the sub-block's end", note(128, 0, 60, 100)},
+      {"negative offset", note(-1, 0, 60, 100)},
+      {"control change", cc},
+      {"velocity 200", note(0, 0, 60, 200)},
+      {"note 128", note(0, 0, 128, 100)},
+      {"channel 16", note(0, 16, 60, 100)},
+  };
+  for (const Case& k : cases) {
+    c.proc->onProcess = [&k](process::Context& ctx, std::size_t) { ctx.AddOutputEvent(k.event); };
+    HostBlock block(128);
+    ASSERT_TRUE(c.process(block).ok());
+    EXPECT_TRUE(block.outputEvents.added.empty()) << k.name;
+  }
+}
+
+TEST_F(EventsTest, AnInactiveNoteBusSendsNothingAndTheNextBlockDiscardsTheNotes) {
+  ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, false).ok());
+  bool queueEmptyAtNextBlock = false;
+  c.proc->onProcess = [&](process::Context& ctx, std::size_t index) {
+    if (index == 0) {
+      ctx.AddOutputEvent(midi::NewNoteOn(0, 60, 100));
+    } else {
+      queueEmptyAtNextBlock = ctx.Events().Output().IsEmpty();
+    }
+  };
+  HostBlock block(64);
+  ASSERT_TRUE(c.process(block).ok());
+  EXPECT_TRUE(block.outputEvents.added.empty());
+  EXPECT_EQ(c.core->currentContext().Events().Output().Size(), 1u);
+
+  ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, true).ok());
+  ASSERT_TRUE(c.process(block).ok());
+  EXPECT_TRUE(queueEmptyAtNextBlock);
+  EXPECT_TRUE(block.outputEvents.added.empty());
+}
+
+TEST(EventsWithoutNoteBus, NothingIsSent) {
+  Core c;
+  c.start(64);
+  c.proc->onProcess = [](process::Context& ctx, std::size_t) {
+    ctx.AddOutputEvent(midi::NewNoteOn(0, 60, 100));
+  };
+  HostBlock block(64);
+  ASSERT_TRUE(c.process(block).ok());
+  EXPECT_TRUE(block.outputEvents.added.empty());
+  block.data.outputEvents = nullptr;
+  Core withBus(stereoWithNotesOut());
+  withBus.start(64);
+  withBus.proc->onProcess = c.proc->onProcess;
+  ASSERT_TRUE(withBus.process(block).ok()) << "no host output list";
+}
+
+}  // namespace
+}  // namespace sondrel::coretest

@@ -1,0 +1,371 @@
+// Creation, lifecycle, bus queries and processing set-up of the core.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "framework/bus/errors.h"
+#include "host_fakes.h"
+#include "vst3/types.h"
+
+namespace sondrel::coretest {
+namespace {
+
+using bridge::componentImpl;
+
+TEST(CoreBuses, BeforeInitializeCountsTheProcessorsLayoutButCannotActivate) {
+  Core c;
+  EXPECT_EQ(c.core->GetBusCount(bus::MediaTypeAudio, bus::DirectionInput), 1);
+  EXPECT_EQ(c.core->GetBusCount(bus::MediaTypeAudio, bus::DirectionOutput), 1);
+  EXPECT_EQ(c.core->GetBusCount(bus::MediaTypeEvent, bus::DirectionOutput), 0);
+  EXPECT_EQ(c.core->GetBusCount(2, bus::DirectionInput), 0);
+  base::Error err = c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionInput, 0, false);
+  EXPECT_TRUE(base::Is(err, bus::ErrBusNotFound));
+  EXPECT_EQ(err.Message(), "bus not found");
+}
+
+TEST(CoreBuses, ActivateBusAfterInitializeReportsTheAddressOfAMissingBus) {
+  Core c;
+  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+  EXPECT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionInput, 0, false).ok());
+  base::Error err = c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 3, true);
+  EXPECT_TRUE(base::Is(err, bus::ErrBusNotFound));
+  EXPECT_EQ(err.Message(), "bus not found: mediaType=0, direction=1, index=3");
+}
+
+TEST(CoreBuses, GetBusInfoCopiesTheSnapshot) {
+  Core c(stereoWithNotesOut());
+  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+  base::Result<bridge::BusInfo> out =
+      c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0);
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.value.MediaType, 0);
+  EXPECT_EQ(out.value.Direction, 1);
+  EXPECT_EQ(out.value.ChannelCount, 2);
+  EXPECT_EQ(out.value.Name, "Stereo Out");
+  EXPECT_EQ(out.value.BusType, 0);
+  EXPECT_EQ(out.value.Flags, 1u);
+
+  base::Result<bridge::BusInfo> notes =
+      c.core->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0);
+  ASSERT_TRUE(notes.ok());
+  EXPECT_EQ(notes.value.Name, "Notes Out");
+
+  // Deactivating a bus does not change its default.
+  ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, false).ok());
+  EXPECT_EQ(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0).value.Flags, 1u);
+
+  EXPECT_TRUE(base::Is(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 1).error,
+                       vst3::ErrNotImplemented));
+  EXPECT_TRUE(
+      base::Is(c.core->GetBusInfo(bus::MediaTypeAudio, 5, 0).error, vst3::ErrNotImplemented));
+}
+
+TEST(CoreBuses, SetBusArrangementsAcceptsOnlyTheCurrentArrangements) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> inputs;
+    std::vector<std::uint64_t> outputs;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"stereo both", {0x3}, {0x3}, true},
+      {"no outputs", {0x3}, {}, false},
+      {"mono input", {0x80000}, {0x3}, false},
+      {"nothing", {}, {}, false},
+      {"one input too many", {0x3, 0x3}, {0x3}, false},
+  };
+  Core c;
+  for (const Case& k : cases) {
+    base::Error err = c.core->SetBusArrangements(k.inputs, k.outputs);
+    EXPECT_EQ(err.ok(), k.ok) << k.name;
+    if (!k.ok) {
+      EXPECT_TRUE(base::Is(err, vst3::ErrInvalidArgument)) << k.name;
+    }
+  }
+}
+
+TEST(CoreBuses, GetBusArrangementMapsTheChannelCount) {
+  constexpr std::uint64_t L = 1, R = 2, C = 4, Lfe = 8, Ls = 16, Rs = 32, Sl = 512, Sr = 1024,
+                          M = 524288;
+  struct Case {
+    std::int32_t channels;
+    std::uint64_t arrangement;
+  };
+  const std::vector<Case> cases = {
+      {1, M},
+      {2, L | R},
+      {3, 0x7},
+      {4, L | R | Ls | Rs},
+      {5, L | R | C | Ls | Rs},
+      {6, L | R | C | Lfe | Ls | Rs},
+      {7, L | R | C | Ls | Rs | Sl | Sr},
+      {8, L | R | C | Lfe | Ls | Rs | Sl | Sr},
+      {16, 0xFFFF},
+      {32, 0xFFFFFFFF},
+  };
+  for (const Case& k : cases) {
+    Core c(bus::NewBuilder().WithAudioOutput("Out", k.channels).MustBuild());
+    base::Result<std::uint64_t> got = c.core->GetBusArrangement(bus::DirectionOutput, 0);
+    ASSERT_TRUE(got.ok()) << k.channels;
+    EXPECT_EQ(got.value, k.arrangement) << k.channels << " channels";
+  }
+  Core c;
+  base::Result<std::uint64_t> missing = c.core->GetBusArrangement(bus::DirectionOutput, 1);
+  EXPECT_EQ(missing.error.Message(), "bus not found");
+  EXPECT_TRUE(base::Is(missing.error, bus::ErrBusNotFound));
+}
+
+TEST(CoreQueries, SampleSizesLatencyTailAndControllerClass) {
+  Core c;
+  EXPECT_TRUE(c.core->CanProcessSampleSize(0).ok());
+  EXPECT_TRUE(base::Is(c.core->CanProcessSampleSize(1), vst3::ErrNotImplemented));
+  EXPECT_TRUE(base::Is(c.core->CanProcessSampleSize(-1), vst3::ErrNotImplemented));
+  EXPECT_TRUE(c.core->SetIOMode(2).ok());
+
+  c.proc->latency = -1;
+  c.proc->tail = 4410;
+  EXPECT_EQ(c.core->GetLatencySamples(), 0xFFFFFFFFu);
+  EXPECT_EQ(c.core->GetTailSamples(), 4410u);
+
+  vst3::TUID id = c.core->GetControllerClassID();
+  for (std::uint8_t b : id.bytes) EXPECT_EQ(b, 0);
+}
+
+TEST(CoreInitialize, InitializesTheProcessorAt48000AndTheCurrentBlockSize) {
+  Core c;
+  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+  EXPECT_EQ(c.proc->trace, std::vector<std::string>{"initialize 48000 8192"});
+}
+
+TEST(CoreInitialize, AFailureIsReturnedUnchangedAndKeepsNoLayout) {
+  Core c;
+  c.proc->minRate = 96000;
+  base::Error err = c.core->Initialize(nullptr);
+  EXPECT_EQ(err.Message(), "sample rate out of range");
+  EXPECT_TRUE(base::Is(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionInput, 0, true),
+                       bus::ErrBusNotFound));
+}
+
+TEST(CoreSetup, BlockSizeDecidesTheChangeQueue) {
+  struct Case {
+    std::int32_t maxBlock;
+    std::int32_t processorSees;
+    std::int64_t capacity;
+  };
+  const std::vector<Case> cases = {
+      {0, 8192, 8192}, {-5, 8192, 8192}, {64, 64, 128}, {1000, 1000, 1000}, {100000, 100000, 16384},
+  };
+  for (const Case& k : cases) {
+    Core c;
+    vst3::ProcessSetup s = setupRecord(k.maxBlock, 44100);
+    ASSERT_TRUE(c.core->SetupProcessing(&s).ok()) << k.maxBlock;
+    EXPECT_EQ(c.proc->trace.back(), "initialize 44100 " + std::to_string(k.processorSees));
+    EXPECT_EQ(c.core->maxBlockSize(), k.processorSees);
+    EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), k.capacity) << k.maxBlock;
+    EXPECT_EQ(c.core->sampleRate(), 44100);
+  }
+}
+
+TEST(CoreSetup, NullSetupIsAnError) {
+  Core c;
+  EXPECT_EQ(c.core->SetupProcessing(nullptr).Message(), "setup processing: nil process setup");
+  EXPECT_TRUE(c.proc->trace.empty());
+}
+
+// A rejected rate keeps the previous set-up whole: context, rate and block
+// size, so the next block runs exactly as before.
+TEST(CoreSetup, ARejectedRateKeepsThePreviousSetUp) {
+  Core c;
+  c.start(256, 44100);
+  process::Context* before = &c.core->currentContext();
+
+  c.proc->minRate = 200000;
+  vst3::ProcessSetup s = setupRecord(1024, 96000);
+  base::Error err = c.core->SetupProcessing(&s);
+  EXPECT_EQ(err.Message(), "setup processing: initialize processor: sample rate out of range");
+  EXPECT_EQ(&c.core->currentContext(), before);
+  EXPECT_EQ(c.core->sampleRate(), 44100);
+  EXPECT_EQ(c.core->maxBlockSize(), 256);
+
+  HostBlock block(256);
+  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_EQ(c.proc->blocks.size(), 1u);
+  EXPECT_EQ(c.proc->blocks[0].sampleRate, 44100);
+  EXPECT_EQ(block.out(0, 1)[255], block.in(0, 1)[255]);
+}
+
+TEST(CoreSetup, AHugeAnnouncedBlockSizeNeedsNoHugeStorage) {
+  Core c;
+  c.start(std::numeric_limits<std::int32_t>::max(), 48000);
+  EXPECT_EQ(c.core->maxBlockSize(), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), 16384);
+  HostBlock block(64);
+  ASSERT_TRUE(c.process(block).ok());
+  EXPECT_EQ(block.out(0, 0), block.in(0, 0));
+}
+
+TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
+  Core c;
+  ASSERT_TRUE(c.core->SetProcessing(true).ok());
+  HostBlock block(32);
+  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_EQ(c.proc->blocks.size(), 1u);
+  EXPECT_TRUE(c.proc->blocks[0].firstIn.empty());
+  EXPECT_TRUE(c.proc->blocks[0].firstOut.empty());
+  EXPECT_EQ(c.proc->blocks[0].numSamples, 32);
+  EXPECT_EQ(block.out(0, 0)[0], kUntouched);
+}
+
+// Fills the change queue past its capacity of 128 so that the context counts
+// coalesced and dropped changes.
+void overfill(Core& c) {
+  HostBlock block(64);
+  std::vector<FakeParamQueue::Point> points;
+  for (std::int32_t i = 0; i < 130; ++i) points.push_back({i % 64, 0.25});
+  block.changes.add(kGain, points);
+  block.changes.add(kMix, {{3, 0.5}});
+  ASSERT_TRUE(c.process(block).ok());
+}
+
+TEST(CoreActivation, DeactivationClearsTheChangeCountsAndActivationKeepsThem) {
+  Core c;
+  c.start(64);
+  overfill(c);
+  process::Context& ctx = c.core->currentContext();
+  ASSERT_EQ(ctx.CoalescedParameterChanges(), 2);
+  ASSERT_EQ(ctx.DroppedParameterChanges(), 1);
+
+  ASSERT_TRUE(c.core->SetActive(true).ok());
+  EXPECT_EQ(ctx.CoalescedParameterChanges(), 2);
+  EXPECT_EQ(ctx.DroppedParameterChanges(), 1);
+
+  ctx.AddInputEvent(midi::NewNoteOn(0, 60, 100));
+  ctx.AddOutputEvent(midi::NewNoteOn(0, 61, 100));
+  ASSERT_TRUE(c.core->SetActive(false).ok());
+  EXPECT_EQ(ctx.CoalescedParameterChanges(), 0);
+  EXPECT_EQ(ctx.DroppedParameterChanges(), 0);
+  EXPECT_FALSE(ctx.HasParameterChanges());
+  EXPECT_TRUE(ctx.Events().Input().IsEmpty());
+  EXPECT_TRUE(ctx.Events().Output().IsEmpty());
+}
+
+TEST(CoreActivation, TheProcessorsErrorIsReturnedAfterTheCoreActed) {
+  Core c;
+  c.start(64);
+  overfill(c);
+  c.proc->failSetActive = true;
+  EXPECT_EQ(c.core->SetActive(false).Message(), "set active refused");
+  EXPECT_EQ(c.core->currentContext().DroppedParameterChanges(), 0);
+  EXPECT_EQ(c.proc->trace.back(), "setActive 0");
+}
+
+TEST(CoreTerminate, TerminatesOnceAndRetriesAfterAFailure) {
+  Core c;
+  c.proc->terminateFailures = 1;
+  EXPECT_EQ(c.core->Terminate().Message(), "terminate refused");
+  EXPECT_TRUE(c.core->Terminate().ok());
+  EXPECT_TRUE(c.core->Terminate().ok());
+  EXPECT_EQ(c.proc->trace, (std::vector<std::string>{"terminate", "terminate"}));
+}
+
+TEST(CoreTerminate, AProcessorWithoutTerminateSucceeds) {
+  auto p = std::make_unique<PlainProcessor>();
+  std::unique_ptr<componentImpl> core = bridge::newComponent(std::move(p));
+  EXPECT_TRUE(core->Terminate().ok());
+}
+
+TEST(CoreProcessing, ARefusedSwitchLeavesTheFlag) {
+  Core c;
+  c.start(64);
+  c.proc->failSetProcessing = true;
+  EXPECT_EQ(c.core->SetProcessing(false).Message(), "processing refused");
+  HostBlock block(64);
+  ASSERT_TRUE(c.process(block).ok());
+  EXPECT_EQ(c.proc->blocks.size(), 1u) << "processing stayed on";
+
+  c.proc->failSetProcessing = false;
+  ASSERT_TRUE(c.core->SetProcessing(false).ok());
+  ASSERT_TRUE(c.process(block).ok());
+  EXPECT_EQ(c.proc->blocks.size(), 1u) << "processing is off";
+}
+
+// Every operation tells the observer its label and arguments before it is served.
+TEST(CoreHostCalls, EachOperationReportsItself) {
+  struct Case {
+    const char* method;
+    std::function<void(componentImpl&)> call;
+    std::array<std::int64_t, 3> ints;
+    double real;
+  };
+  const std::vector<Case> cases = {
+      {"IComponent.initialize", [](componentImpl& c) { (void)c.Initialize(nullptr); }, {}, 0},
+      {"IComponent.terminate", [](componentImpl& c) { (void)c.Terminate(); }, {}, 0},
+      {"IComponent.getControllerClassId",
+       [](componentImpl& c) { (void)c.GetControllerClassID(); },
+       {},
+       0},
+      {"IComponent.setIoMode", [](componentImpl& c) { (void)c.SetIOMode(2); }, {2, 0, 0}, 0},
+      {"IComponent.getBusCount", [](componentImpl& c) { (void)c.GetBusCount(1, 0); }, {1, 0, 0}, 0},
+      {"IComponent.getBusInfo",
+       [](componentImpl& c) { (void)c.GetBusInfo(0, 1, 0); },
+       {0, 1, 0},
+       0},
+      {"IComponent.activateBus",
+       [](componentImpl& c) { (void)c.ActivateBus(0, 1, 4, true); },
+       {0, 1, 4},
+       1},
+      {"IComponent.setActive", [](componentImpl& c) { (void)c.SetActive(true); }, {1, 0, 0}, 0},
+      {"IAudioProcessor.setBusArrangements",
+       [](componentImpl& c) {
+         std::vector<std::uint64_t> in{3};
+         std::vector<std::uint64_t> out{3, 3};
+         (void)c.SetBusArrangements(in, out);
+       },
+       {1, 2, 0},
+       0},
+      {"IAudioProcessor.getBusArrangement",
+       [](componentImpl& c) { (void)c.GetBusArrangement(1, 0); },
+       {1, 0, 0},
+       0},
+      {"IAudioProcessor.canProcessSampleSize",
+       [](componentImpl& c) { (void)c.CanProcessSampleSize(1); },
+       {1, 0, 0},
+       0},
+      {"IAudioProcessor.getLatencySamples",
+       [](componentImpl& c) { (void)c.GetLatencySamples(); },
+       {},
+       0},
+      {"IAudioProcessor.setupProcessing",
+       [](componentImpl& c) {
+         vst3::ProcessSetup s = setupRecord(512, 44100);
+         s.processMode = 2;
+         (void)c.SetupProcessing(&s);
+       },
+       {512, 2, 0},
+       44100},
+      {"IAudioProcessor.setProcessing",
+       [](componentImpl& c) { (void)c.SetProcessing(false); },
+       {0, 0, 0},
+       0},
+      {"IAudioProcessor.getTailSamples", [](componentImpl& c) { (void)c.GetTailSamples(); }, {}, 0},
+  };
+  for (const Case& k : cases) {
+    Core c;
+    k.call(*c.core);
+    ASSERT_FALSE(c.proc->calls.empty()) << k.method;
+    const plugin::HostCall& first = c.proc->calls.front();
+    EXPECT_EQ(first.Method, k.method);
+    EXPECT_EQ(first.Int, k.ints) << k.method;
+    EXPECT_EQ(first.Float, k.real) << k.method;
+    EXPECT_EQ(c.proc->calls.size(), 1u) << k.method;
+  }
+}
+
+}  // namespace
+}  // namespace sondrel::coretest
