@@ -1,0 +1,167 @@
+// The render tool on the Sondrel bundle of this build: the crossfeed's own
+// behaviour, seen through files, against values worked out here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render_harness.h"
+
+namespace render_test {
+namespace {
+
+const std::string kSondrel = SONDREL_BUNDLE;
+const char* const kModelNames[] = {"handcrafted", "matched IRCAM", "matched HDPHX"};
+
+std::vector<std::string> withSondrel(std::vector<std::string> args) {
+  args.insert(args.begin(), {"--bundle", kSondrel});
+  return args;
+}
+
+// The crossfeed delay in samples: rate times the distance (a 32-bit float)
+// over the speed of sound 344 m/s, rounded half to even, at least 1. The
+// standard class sizes its delay when the rate is set, before any block has
+// applied the Model value, and keeps it across model changes: so it has model
+// 0's delay at the file's rate whatever the model; the retained class resizes
+// on every model change.
+long delayFor(double rate, bool retained, int model) {
+  const float standard[] = {0.12f, 0.11f, 0.10f};
+  const float kept[] = {0.12f, 0.11f, 0.11f};
+  const double d = rate * static_cast<double>(retained ? kept[model] : standard[model]) / 344;
+  const double n = std::nearbyint(d);  // the default rounding mode: halves to even
+  return n > 1 ? static_cast<long>(n) : 1;
+}
+
+long expectedDelay(double rate, bool retained, int model) {
+  return delayFor(rate, retained, retained ? model : 0);
+}
+
+TEST(CrossfeedRender, EffectZeroPassesTheInputThrough) {
+  // The standard class passes each channel; the retained class passes the
+  // right input to both outputs.
+  struct Case {
+    const char* className;
+    int leftSource;
+  };
+  for (const Case& c : {Case{"Sondrel", 0}, Case{"Sondrel (Retained)", 1}}) {
+    for (const char* model : kModelNames) {
+      ScratchDir dir;
+      const Audio in = Noise(48000, 5000);
+      WriteAudio(dir / "in.wav", in);
+      const auto r =
+          RunTool(withSondrel({"--class", c.className, "--set", "Effect=0", "--set",
+                               std::string("Model=") + model, dir / "in.wav", dir / "out.wav"}));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const Audio out = ReadAudio(dir / "out.wav");
+      ASSERT_EQ(out.Frames(), in.Frames());
+      for (long i = 0; i < in.Frames(); ++i) {
+        ASSERT_EQ(out.At(i, 0), in.At(i, c.leftSource)) << c.className << " " << model << " " << i;
+        ASSERT_EQ(out.At(i, 1), in.At(i, 1)) << c.className << " " << model << " " << i;
+      }
+    }
+  }
+}
+
+TEST(CrossfeedRender, ImpulseCrossesOverAtTheModelsDelay) {
+  // A left-only impulse (standard class) or right-only impulse (retained
+  // class, which feeds both outputs from the right) at frame 100.
+  constexpr long kAt = 100;
+  for (const double rate : {44100.0, 48000.0, 96000.0}) {
+    for (const bool retained : {false, true}) {
+      for (int model = 0; model < 3; ++model) {
+        ScratchDir dir;
+        Audio in;
+        in.rate = static_cast<int>(rate);
+        in.samples.assign(2 * 2000, 0.0f);
+        in.samples[2 * kAt + (retained ? 1 : 0)] = 1.0f;
+        WriteAudio(dir / "in.wav", in);
+        const auto r = RunTool(withSondrel(
+            {"--class", retained ? "Sondrel (Retained)" : "Sondrel", "--set", "Effect=100", "--set",
+             std::string("Model=") + kModelNames[model], dir / "in.wav", dir / "out.wav"}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Audio out = ReadAudio(dir / "out.wav");
+        const long delay = expectedDelay(rate, retained, model);
+        SCOPED_TRACE(std::to_string(rate) + (retained ? " retained" : " standard") + " model " +
+                     std::to_string(model) + " delay " + std::to_string(delay));
+        // The cross output (right) is silent until the delayed, filtered impulse.
+        for (long i = 0; i < kAt + delay; ++i) {
+          if (retained && i == kAt) continue;  // the direct part of the right input
+          ASSERT_EQ(out.At(i, 1), 0.0f) << "frame " << i;
+        }
+        EXPECT_NE(out.At(kAt + delay, 1), 0.0f);
+        // Effect 100: the direct gain is 0.8, rounded to 32 bits.
+        EXPECT_EQ(out.At(kAt, retained ? 1 : 0), static_cast<float>(1 - 0.002 * 100.0f));
+      }
+    }
+  }
+}
+
+TEST(CrossfeedRender, SavedStateReproducesTheRenderBitForBit) {
+  for (const char* className : {"Sondrel", "Sondrel (Retained)"}) {
+    ScratchDir dir;
+    WriteAudio(dir / "in.wav", Noise(44100, 20000, 2, 7));
+    auto r = RunTool(withSondrel({"--class", className, "--set", "Effect=70", "--set",
+                                  "Model=matched HDPHX", "--set", "Polarity=-", "--state-out",
+                                  dir / "state.bin", dir / "in.wav", dir / "first.wav"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = RunTool(withSondrel({"--class", className, "--state-in", dir / "state.bin", dir / "in.wav",
+                             dir / "second.wav"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
+    EXPECT_EQ(first.samples, second.samples) << className;
+    // And the settings did something: the output is not the input.
+    EXPECT_NE(first.samples, ReadAudio(dir / "in.wav").samples) << className;
+  }
+}
+
+TEST(CrossfeedRender, AutomationChangesTheOutputFromItsSampleOn) {
+  // Effect from 100 to 0 at 0.25 s: frame 12000 at 48000 Hz, inside a block of 512.
+  constexpr long kAt = 12000;
+  ScratchDir dir;
+  const Audio in = Noise(48000, 20000, 2, 3);
+  WriteAudio(dir / "in.wav", in);
+  WriteText(dir / "auto.txt", "0.25 Effect 0\n");
+  auto r = RunTool(withSondrel(
+      {"--set", "Effect=100", "--block-size", "512", dir / "in.wav", dir / "steady.wav"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = RunTool(withSondrel({"--set", "Effect=100", "--block-size", "512", "--automation",
+                           dir / "auto.txt", dir / "in.wav", dir / "automated.wav"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Audio steady = ReadAudio(dir / "steady.wav"), automated = ReadAudio(dir / "automated.wav");
+  ASSERT_EQ(steady.Frames(), automated.Frames());
+  for (long i = 0; i < kAt; ++i) {
+    ASSERT_EQ(automated.At(i, 0), steady.At(i, 0)) << i;
+    ASSERT_EQ(automated.At(i, 1), steady.At(i, 1)) << i;
+  }
+  EXPECT_NE(automated.At(kAt, 0), steady.At(kAt, 0));
+  // Once the ring has passed out the older crossfeed, the input comes through.
+  const long delay = expectedDelay(48000, false, 0);
+  for (long i = kAt + delay; i < in.Frames(); ++i) {
+    ASSERT_EQ(automated.At(i, 0), in.At(i, 0)) << i;
+    ASSERT_EQ(automated.At(i, 1), in.At(i, 1)) << i;
+  }
+}
+
+TEST(CrossfeedRender, RefusedSampleRateLeavesNoOutput) {
+  ScratchDir dir;
+  WriteAudio(dir / "in.wav", Noise(4000, 1000));
+  const auto r = RunTool(withSondrel({dir / "in.wav", dir / "out.wav"}));
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("refuses to process at a sample rate of 4000 Hz"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(FileExists(dir / "out.wav"));
+}
+
+TEST(CrossfeedRender, ListShowsBothClassesAndTheirParameters) {
+  const auto r = RunTool(withSondrel({"--list"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* expected :
+       {"class 0: \"Sondrel\"", "class 1: \"Sondrel (Retained)\"", "0 \"Effect\": 0 to 100 %",
+        "default \"50.00\"", "1 \"Model\": 0 to 2, 2 steps",
+        "values: \"handcrafted\", \"matched IRCAM\", \"matched HDPHX\"",
+        "2 \"Polarity\": 0 to 1, 1 steps", "values: \"+\", \"-\""}) {
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace render_test

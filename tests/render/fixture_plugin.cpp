@@ -1,0 +1,303 @@
+// A small VST 3 effect for testing the render tool: one class, "Fixture Gain",
+// whose output is its input times a gain, negated when "Invert" is on.
+// Parameter changes take effect at their sample offset. It refuses sample
+// rates below 8000 Hz. Its state is "FIXT" and the two normalised values.
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/utf.h"
+#include "vst3/constants.h"
+#include "vst3/iids.h"
+#include "vst3/interfaces.h"
+
+using namespace sondrel::vst3;
+
+namespace {
+
+// 16 bytes, the class ID of "Fixture Gain".
+constexpr TUID kGainClass{{0x5A, 0x1E, 0x7C, 0x00, 0x11, 0x22, 0x43, 0x44, 0x95, 0x66, 0x77, 0x88,
+                           0x99, 0xAA, 0xBB, 0xCC}};
+constexpr ParamID kGain = 0, kInvert = 1;
+
+struct Fixture {
+  IComponent component;
+  IAudioProcessor processor;
+  IEditController controller;
+  std::atomic<uint32> refs{1};
+  double values[2] = {0.5, 0.0};  // gain 0..2 as 0..1, invert off/on
+  IComponentHandler* handler = nullptr;
+};
+
+Fixture* fromComponent(IComponent* self) { return reinterpret_cast<Fixture*>(self); }
+Fixture* fromProcessor(IAudioProcessor* self) {
+  return reinterpret_cast<Fixture*>(reinterpret_cast<char*>(self) - offsetof(Fixture, processor));
+}
+Fixture* fromController(IEditController* self) {
+  return reinterpret_cast<Fixture*>(reinterpret_cast<char*>(self) - offsetof(Fixture, controller));
+}
+
+tresult queryFixture(Fixture* f, const char8* iid, void** obj) {
+  if (obj == nullptr) return kInvalidArgument;
+  *obj = nullptr;
+  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPluginBase) ||
+      SameTUID(iid, IID_IComponent)) {
+    *obj = &f->component;
+  } else if (SameTUID(iid, IID_IAudioProcessor)) {
+    *obj = &f->processor;
+  } else if (SameTUID(iid, IID_IEditController)) {
+    *obj = &f->controller;
+  } else {
+    return kNoInterface;
+  }
+  f->refs.fetch_add(1);
+  return kResultOk;
+}
+uint32 addRefFixture(Fixture* f) { return f->refs.fetch_add(1) + 1; }
+uint32 releaseFixture(Fixture* f) {
+  const uint32 left = f->refs.fetch_sub(1) - 1;
+  if (left == 0) delete f;
+  return left;
+}
+
+double plainOf(ParamID id, double v) { return id == kGain ? v * 2 : v; }
+
+// ---- IComponent ----
+tresult cQuery(IComponent* s, const char8* iid, void** obj) {
+  return queryFixture(fromComponent(s), iid, obj);
+}
+uint32 cAddRef(IComponent* s) { return addRefFixture(fromComponent(s)); }
+uint32 cRelease(IComponent* s) { return releaseFixture(fromComponent(s)); }
+tresult cInitialize(IComponent*, FUnknown*) { return kResultOk; }
+tresult cTerminate(IComponent*) { return kResultOk; }
+tresult cControllerClass(IComponent*, char8*) { return kResultFalse; }
+tresult cIoMode(IComponent*, int32) { return kResultOk; }
+int32 cBusCount(IComponent*, int32 type, int32) { return type == kAudio ? 1 : 0; }
+tresult cBusInfo(IComponent*, int32 type, int32 dir, int32 index, BusInfo* bus) {
+  if (type != kAudio || index != 0 || bus == nullptr) return kInvalidArgument;
+  *bus = {};
+  bus->mediaType = kAudio;
+  bus->direction = dir;
+  bus->channelCount = 2;
+  sondrel::base::putUTF16(bus->name, 128, dir == kInput ? "In" : "Out");
+  bus->busType = kMain;
+  bus->flags = kDefaultActive;
+  return kResultOk;
+}
+tresult cRouting(IComponent*, RoutingInfo*, RoutingInfo*) { return kNotImplemented; }
+tresult cActivateBus(IComponent*, int32, int32, int32, TBool) { return kResultOk; }
+tresult cSetActive(IComponent*, TBool) { return kResultOk; }
+
+constexpr char kMagic[4] = {'F', 'I', 'X', 'T'};
+
+tresult cSetState(IComponent* s, IBStream* stream) {
+  unsigned char bytes[4 + 2 * sizeof(double)];
+  int32 got = 0;
+  if (stream == nullptr || stream->lpVtbl->read(stream, bytes, sizeof bytes, &got) != kResultOk ||
+      got != static_cast<int32>(sizeof bytes) || std::memcmp(bytes, kMagic, 4) != 0) {
+    return kResultFalse;
+  }
+  std::memcpy(fromComponent(s)->values, bytes + 4, 2 * sizeof(double));
+  return kResultOk;
+}
+tresult cGetState(IComponent* s, IBStream* stream) {
+  unsigned char bytes[4 + 2 * sizeof(double)];
+  std::memcpy(bytes, kMagic, 4);
+  std::memcpy(bytes + 4, fromComponent(s)->values, 2 * sizeof(double));
+  int32 put = 0;
+  if (stream == nullptr || stream->lpVtbl->write(stream, bytes, sizeof bytes, &put) != kResultOk ||
+      put != static_cast<int32>(sizeof bytes)) {
+    return kResultFalse;
+  }
+  return kResultOk;
+}
+
+const IComponentVtbl kComponentTable = {
+    cQuery,    cAddRef,  cRelease, cInitialize,  cTerminate, cControllerClass, cIoMode,
+    cBusCount, cBusInfo, cRouting, cActivateBus, cSetActive, cSetState,        cGetState};
+
+// ---- IAudioProcessor ----
+tresult pQuery(IAudioProcessor* s, const char8* iid, void** obj) {
+  return queryFixture(fromProcessor(s), iid, obj);
+}
+uint32 pAddRef(IAudioProcessor* s) { return addRefFixture(fromProcessor(s)); }
+uint32 pRelease(IAudioProcessor* s) { return releaseFixture(fromProcessor(s)); }
+tresult pSetArrangements(IAudioProcessor*, SpeakerArrangement* in, int32 nIn,
+                         SpeakerArrangement* out, int32 nOut) {
+  return nIn == 1 && nOut == 1 && in[0] == SpeakerArr::kStereo && out[0] == SpeakerArr::kStereo
+             ? kResultOk
+             : kResultFalse;
+}
+tresult pGetArrangement(IAudioProcessor*, int32, int32 index, SpeakerArrangement* arr) {
+  if (index != 0 || arr == nullptr) return kInvalidArgument;
+  *arr = SpeakerArr::kStereo;
+  return kResultOk;
+}
+tresult pCanProcess(IAudioProcessor*, int32 size) {
+  return size == kSample32 ? kResultOk : kResultFalse;
+}
+uint32 pLatency(IAudioProcessor*) { return 0; }
+tresult pSetup(IAudioProcessor*, ProcessSetup* setup) {
+  return setup != nullptr && setup->sampleRate >= 8000 ? kResultOk : kResultFalse;
+}
+tresult pSetProcessing(IAudioProcessor*, TBool) { return kResultOk; }
+
+tresult pProcess(IAudioProcessor* s, ProcessData* data) {
+  Fixture* f = fromProcessor(s);
+  if (data == nullptr || data->numInputs < 1 || data->numOutputs < 1) return kResultOk;
+  IParameterChanges* changes = data->inputParameterChanges;
+  const int32 queues = changes != nullptr ? changes->lpVtbl->getParameterCount(changes) : 0;
+  int32 next[8] = {};
+  for (int32 i = 0; i < data->numSamples; ++i) {
+    for (int32 q = 0; q < queues && q < 8; ++q) {
+      IParamValueQueue* queue = changes->lpVtbl->getParameterData(changes, q);
+      const ParamID id = queue->lpVtbl->getParameterId(queue);
+      int32 offset = 0;
+      double value = 0;
+      while (next[q] < queue->lpVtbl->getPointCount(queue) &&
+             queue->lpVtbl->getPoint(queue, next[q], &offset, &value) == kResultOk && offset <= i) {
+        if (id <= kInvert) f->values[id] = value;
+        ++next[q];
+      }
+    }
+    const float gain =
+        static_cast<float>(plainOf(kGain, f->values[kGain]) * (f->values[kInvert] > 0.5 ? -1 : 1));
+    for (int c = 0; c < 2; ++c) {
+      data->outputs[0].channelBuffers32[c][i] = data->inputs[0].channelBuffers32[c][i] * gain;
+    }
+  }
+  return kResultOk;
+}
+uint32 pTail(IAudioProcessor*) { return 0; }
+
+const IAudioProcessorVtbl kProcessorTable = {
+    pQuery,          pAddRef,     pRelease, pSetArrangements,
+    pGetArrangement, pCanProcess, pLatency, pSetup,
+    pSetProcessing,  pProcess,    pTail};
+
+// ---- IEditController ----
+tresult eQuery(IEditController* s, const char8* iid, void** obj) {
+  return queryFixture(fromController(s), iid, obj);
+}
+uint32 eAddRef(IEditController* s) { return addRefFixture(fromController(s)); }
+uint32 eRelease(IEditController* s) { return releaseFixture(fromController(s)); }
+tresult eInitialize(IEditController*, FUnknown*) { return kResultOk; }
+tresult eTerminate(IEditController*) { return kResultOk; }
+tresult eSetComponentState(IEditController*, IBStream*) { return kResultOk; }
+tresult eSetState(IEditController*, IBStream*) { return kResultOk; }
+tresult eGetState(IEditController*, IBStream*) { return kResultOk; }
+int32 eCount(IEditController*) { return 2; }
+tresult eInfo(IEditController*, int32 index, ParameterInfo* info) {
+  if (index < 0 || index > 1 || info == nullptr) return kResultFalse;
+  *info = {};
+  info->id = static_cast<ParamID>(index);
+  sondrel::base::putUTF16(info->title, 128, index == 0 ? "Gain" : "Invert");
+  sondrel::base::putUTF16(info->shortTitle, 128, index == 0 ? "Gain" : "Invert");
+  info->stepCount = index == 0 ? 0 : 1;
+  info->defaultNormalizedValue = index == 0 ? 0.5 : 0;
+  info->flags = kCanAutomate;
+  return kResultOk;
+}
+tresult eString(IEditController*, ParamID id, ParamValue v, char16* out) {
+  if (id > kInvert || out == nullptr) return kResultFalse;
+  std::string text;
+  if (id == kGain) {
+    char buffer[32];
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, v * 2, std::chars_format::fixed, 3);
+    text.assign(buffer, end);
+  } else {
+    text = v > 0.5 ? "on" : "off";
+  }
+  sondrel::base::putUTF16(out, 128, text);
+  return kResultOk;
+}
+// Gain parses a plain number; Invert parses nothing, like a list whose host
+// must match its value texts.
+tresult eValue(IEditController*, ParamID id, char16* in, ParamValue* v) {
+  if (id != kGain || in == nullptr || v == nullptr) return kResultFalse;
+  const std::string text = sondrel::base::takeUTF16(in, 128);
+  double plain = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), plain);
+  if (ec != std::errc() || end != text.data() + text.size()) return kResultFalse;
+  *v = plain / 2;
+  return kResultOk;
+}
+ParamValue eToPlain(IEditController*, ParamID id, ParamValue v) { return plainOf(id, v); }
+ParamValue eToNormalized(IEditController*, ParamID id, ParamValue v) {
+  return id == kGain ? v / 2 : v;
+}
+ParamValue eGet(IEditController* s, ParamID id) {
+  return id <= kInvert ? fromController(s)->values[id] : 0;
+}
+tresult eSet(IEditController* s, ParamID id, ParamValue v) {
+  if (id > kInvert) return kResultFalse;
+  fromController(s)->values[id] = std::fmin(1, std::fmax(0, v));
+  return kResultOk;
+}
+tresult eHandler(IEditController* s, IComponentHandler* h) {
+  fromController(s)->handler = h;
+  return kResultOk;
+}
+IPlugView* eView(IEditController*, const char8*) { return nullptr; }
+
+const IEditControllerVtbl kControllerTable = {
+    eQuery,    eAddRef,       eRelease, eInitialize, eTerminate, eSetComponentState,
+    eSetState, eGetState,     eCount,   eInfo,       eString,    eValue,
+    eToPlain,  eToNormalized, eGet,     eSet,        eHandler,   eView};
+
+// ---- IPluginFactory ----
+tresult fQuery(IPluginFactory* s, const char8* iid, void** obj) {
+  if (obj == nullptr) return kInvalidArgument;
+  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPluginFactory)) {
+    *obj = s;
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+uint32 fAddRef(IPluginFactory*) { return 1; }
+uint32 fRelease(IPluginFactory*) { return 1; }
+tresult fInfo(IPluginFactory*, PFactoryInfo* info) {
+  if (info == nullptr) return kInvalidArgument;
+  *info = {};
+  std::strcpy(info->vendor, "Fixture Works");
+  info->flags = kUnicode;
+  return kResultOk;
+}
+int32 fCount(IPluginFactory*) { return 1; }
+tresult fClassInfo(IPluginFactory*, int32 index, PClassInfo* info) {
+  if (index != 0 || info == nullptr) return kInvalidArgument;
+  *info = {};
+  std::memcpy(info->cid, kGainClass.bytes, 16);
+  info->cardinality = kManyInstances;
+  std::strcpy(info->category, kVstAudioEffectClass);
+  std::strcpy(info->name, "Fixture Gain");
+  return kResultOk;
+}
+tresult fCreate(IPluginFactory*, const char8* cid, const char8* iid, void** obj) {
+  if (obj == nullptr) return kInvalidArgument;
+  *obj = nullptr;
+  if (cid == nullptr || !SameTUID(cid, kGainClass)) return kNoInterface;
+  auto* f = new (std::nothrow) Fixture{{&kComponentTable}, {&kProcessorTable}, {&kControllerTable}};
+  if (f == nullptr) return kOutOfMemory;
+  const tresult r = queryFixture(f, iid, obj);
+  releaseFixture(f);
+  return r;
+}
+
+const IPluginFactoryVtbl kFactoryTable = {fQuery, fAddRef,    fRelease, fInfo,
+                                          fCount, fClassInfo, fCreate};
+IPluginFactory factory{&kFactoryTable};
+
+}  // namespace
+
+extern "C" {
+__attribute__((visibility("default"))) bool ModuleEntry(void*) { return true; }
+__attribute__((visibility("default"))) bool ModuleExit() { return true; }
+__attribute__((visibility("default"))) IPluginFactory* GetPluginFactory() { return &factory; }
+}

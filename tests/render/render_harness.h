@@ -1,0 +1,54 @@
+// Runs sondrel-render as a child process and reads and writes the small audio
+// files the tests hand it.
+#pragma once
+
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+namespace render_test {
+
+struct ToolResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool with `args` (no shell involved).
+ToolResult RunTool(const std::vector<std::string>& args);
+
+struct Audio {
+  int rate = 48000;
+  int channels = 2;
+  int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  std::vector<float> samples;  // interleaved
+
+  long Frames() const { return channels > 0 ? static_cast<long>(samples.size()) / channels : 0; }
+  float At(long frame, int channel) const { return samples[frame * channels + channel]; }
+};
+
+void WriteAudio(const std::string& path, const Audio& audio);
+Audio ReadAudio(const std::string& path);
+bool FileExists(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+
+// Deterministic stereo noise in -0.5..0.5.
+Audio Noise(int rate, long frames, int channels = 2, unsigned seed = 1);
+
+// A fresh folder for one test, removed with its contents at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+  // The names of the files in the folder.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace render_test

@@ -1,0 +1,210 @@
+#include "audio_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "numbers.h"
+
+namespace sondrel::render {
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
+  return ext;
+}
+
+// libsndfile's messages end with a full stop; ours do not.
+std::string sndfileMessage(const char* text) {
+  std::string message = text != nullptr ? text : "unknown libsndfile error";
+  while (!message.empty() && (message.back() == '.' || message.back() == '\n')) message.pop_back();
+  return message;
+}
+
+}  // namespace
+
+AudioInput::AudioInput(AudioInput&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      rate_(other.rate_),
+      frames_(other.frames_),
+      channels_(other.channels_) {}
+
+AudioInput& AudioInput::operator=(AudioInput&& other) noexcept {
+  if (this != &other) {
+    if (file_ != nullptr) sf_close(file_);
+    file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+    rate_ = other.rate_;
+    frames_ = other.frames_;
+    channels_ = other.channels_;
+  }
+  return *this;
+}
+
+AudioInput::~AudioInput() {
+  if (file_ != nullptr) sf_close(file_);
+}
+
+base::Result<AudioInput> AudioInput::Open(const std::string& path, bool upmix) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    return base::Error::New("cannot read " + path + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(st.st_mode)) return base::Error::New("cannot read " + path + ": it is a directory");
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    return base::Error::New("cannot read " + path + ": " + sndfileMessage(sf_strerror(nullptr)));
+  }
+  AudioInput input;
+  input.file_ = file;
+  input.path_ = path;
+  input.rate_ = info.samplerate;
+  input.frames_ = info.frames;
+  input.channels_ = info.channels;
+  if (info.channels == 1 && !upmix) {
+    return base::Error::New(path +
+                            " is mono; the plug-in takes stereo (use --upmix to feed the channel "
+                            "to both inputs)");
+  }
+  if (info.channels > 2) {
+    return base::Error::New(path + " has " + std::to_string(info.channels) +
+                            " channels; only stereo or mono input can be rendered");
+  }
+  if (info.channels < 1 || info.samplerate <= 0) {
+    return base::Error::New("cannot read " + path + ": no audio channels");
+  }
+  return input;
+}
+
+base::Result<std::int64_t> AudioInput::Read(float* interleaved, std::int64_t frames) {
+  if (channels_ == 2) {
+    const sf_count_t n = sf_readf_float(file_, interleaved, frames);
+    if (n < frames && sf_error(file_) != SF_ERR_NO_ERROR) {
+      return base::Error::New("cannot read " + path_ + ": " + sndfileMessage(sf_strerror(file_)));
+    }
+    return static_cast<std::int64_t>(n);
+  }
+  // Mono: read into the first half, then spread each sample to both channels
+  // from the end so nothing is overwritten before it is copied.
+  const sf_count_t n = sf_readf_float(file_, interleaved, frames);
+  if (n < frames && sf_error(file_) != SF_ERR_NO_ERROR) {
+    return base::Error::New("cannot read " + path_ + ": " + sndfileMessage(sf_strerror(file_)));
+  }
+  for (sf_count_t i = n; i-- > 0;) {
+    interleaved[2 * i] = interleaved[i];
+    interleaved[2 * i + 1] = interleaved[i];
+  }
+  return static_cast<std::int64_t>(n);
+}
+
+base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
+                                              std::optional<int> bitDepth) {
+  if (bitDepth && *bitDepth != 16 && *bitDepth != 24 && *bitDepth != 32) {
+    return base::Error::New("bit depth " + std::to_string(*bitDepth) +
+                            " is not one of 16, 24 or 32");
+  }
+  const std::string ext = lowerExtension(path);
+  int container = 0;
+  std::string name;
+  bool holdsFloat = true;
+  if (ext == "wav") {
+    container = SF_FORMAT_WAV, name = "WAV";
+  } else if (ext == "aif" || ext == "aiff" || ext == "aifc") {
+    container = SF_FORMAT_AIFF, name = "AIFF";
+  } else if (ext == "flac") {
+    container = SF_FORMAT_FLAC, name = "FLAC", holdsFloat = false;
+  } else if (ext == "ogg" || ext == "oga") {
+    if (bitDepth) {
+      return base::Error::New("Ogg Vorbis output has no bit depth; leave out --bit-depth");
+    }
+    return OutputFormat{SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"};
+  } else {
+    return base::Error::New("unknown output format for " + path +
+                            " (use .wav, .flac, .aiff or .ogg)");
+  }
+  const int depth = bitDepth.value_or(holdsFloat ? 32 : 24);
+  if (depth == 32 && !holdsFloat) {
+    return base::Error::New(name + " holds at most 24-bit samples; use --bit-depth 16 or 24");
+  }
+  switch (depth) {
+    case 16:
+      return OutputFormat{container | SF_FORMAT_PCM_16, name + " 16-bit"};
+    case 24:
+      return OutputFormat{container | SF_FORMAT_PCM_24, name + " 24-bit"};
+    default:
+      return OutputFormat{container | SF_FORMAT_FLOAT, name + " 32-bit float"};
+  }
+}
+
+AudioOutput::AudioOutput(AudioOutput&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), pending_(std::move(other.pending_)) {}
+
+AudioOutput& AudioOutput::operator=(AudioOutput&& other) noexcept {
+  if (this != &other) {
+    if (file_ != nullptr) sf_close(file_);
+    file_ = std::exchange(other.file_, nullptr);
+    pending_ = std::move(other.pending_);
+  }
+  return *this;
+}
+
+AudioOutput::~AudioOutput() {
+  if (file_ != nullptr) sf_close(file_);
+}
+
+base::Result<AudioOutput> AudioOutput::Create(const std::string& path, const OutputFormat& format,
+                                              double sampleRate) {
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(std::lround(sampleRate));
+  info.channels = 2;
+  info.format = format.sndfileFormat;
+  if (sf_format_check(&info) == 0) {
+    return base::Error::New(format.description + " cannot hold stereo audio at " +
+                            FormatShortest(sampleRate) + " Hz");
+  }
+  auto pending = PendingFile::Create(path);
+  if (!pending.ok()) return pending.error;
+  AudioOutput output;
+  output.pending_ = std::move(pending.value);
+  SNDFILE* file = sf_open_fd(output.pending_.Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  if (file == nullptr) {
+    return base::Error::New("cannot write " + path + ": " + sndfileMessage(sf_strerror(nullptr)));
+  }
+  output.file_ = file;
+  // Integer output clips rather than wrapping around at full scale.
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  return output;
+}
+
+base::Error AudioOutput::Write(const float* interleaved, std::int64_t frames) {
+  if (sf_writef_float(file_, interleaved, frames) != frames) {
+    return base::Error::New("cannot write " + pending_.Target() + ": " +
+                            sndfileMessage(sf_strerror(file_)));
+  }
+  return {};
+}
+
+base::Error AudioOutput::Commit() {
+  const int closed = sf_close(std::exchange(file_, nullptr));
+  if (closed != 0) {
+    return base::Error::New("cannot write " + pending_.Target() + ": " +
+                            sndfileMessage(sf_error_number(closed)));
+  }
+  return pending_.Commit();
+}
+
+}  // namespace sondrel::render

@@ -1,0 +1,76 @@
+// Audio files through libsndfile: stereo input read in blocks, and an output
+// whose format follows its file name's extension.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "pending_file.h"
+
+namespace sondrel::render {
+
+// Reads an input file as interleaved stereo 32-bit floats.
+class AudioInput {
+ public:
+  AudioInput() = default;
+  AudioInput(const AudioInput&) = delete;
+  AudioInput& operator=(const AudioInput&) = delete;
+  AudioInput(AudioInput&& other) noexcept;
+  AudioInput& operator=(AudioInput&& other) noexcept;
+  ~AudioInput();
+
+  // Opens `path`; mono is refused unless `upmix`, more than two channels always.
+  static base::Result<AudioInput> Open(const std::string& path, bool upmix);
+
+  double SampleRate() const { return rate_; }
+  std::int64_t Frames() const { return frames_; }
+  // Reads up to `frames` stereo frames into `interleaved`; returns the count read
+  // (0 at the end) or an error.
+  base::Result<std::int64_t> Read(float* interleaved, std::int64_t frames);
+
+ private:
+  SNDFILE* file_ = nullptr;
+  std::string path_;
+  double rate_ = 0;
+  std::int64_t frames_ = 0;
+  int channels_ = 0;
+};
+
+// Which container and sample encoding an output file gets.
+struct OutputFormat {
+  int sndfileFormat = 0;
+  std::string description;  // for messages: "WAV 32-bit float"
+};
+
+// The format for `path` by its extension (.wav, .flac, .aif/.aiff, .ogg) and
+// the requested bit depth (none = the format's default: 32-bit float where the
+// container holds floats, 24-bit for FLAC).
+base::Result<OutputFormat> ChooseOutputFormat(const std::string& path, std::optional<int> bitDepth);
+
+// Writes interleaved stereo 32-bit floats to a pending output file.
+class AudioOutput {
+ public:
+  AudioOutput() = default;
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+  AudioOutput(AudioOutput&& other) noexcept;
+  AudioOutput& operator=(AudioOutput&& other) noexcept;
+  ~AudioOutput();
+
+  static base::Result<AudioOutput> Create(const std::string& path, const OutputFormat& format,
+                                          double sampleRate);
+
+  base::Error Write(const float* interleaved, std::int64_t frames);
+  // Finishes the file and moves it to its name.
+  base::Error Commit();
+
+ private:
+  SNDFILE* file_ = nullptr;
+  PendingFile pending_;
+};
+
+}  // namespace sondrel::render

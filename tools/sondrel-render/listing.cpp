@@ -1,0 +1,74 @@
+#include "listing.h"
+
+#include "numbers.h"
+#include "plugin_instance.h"
+#include "vst3/constants.h"
+
+namespace sondrel::render {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string flagNames(std::int32_t flags) {
+  static constexpr std::pair<std::int32_t, const char*> kNames[] = {
+      {vst3::kCanAutomate, "automatable"},  {vst3::kIsReadOnly, "read-only"},
+      {vst3::kIsWrapAround, "wrap-around"}, {vst3::kIsList, "list"},
+      {vst3::kIsHidden, "hidden"},          {vst3::kIsProgramChange, "program change"},
+      {vst3::kIsBypass, "bypass"}};
+  std::string names;
+  for (const auto& [bit, name] : kNames) {
+    if ((flags & bit) != 0) names += (names.empty() ? "" : ", ") + std::string(name);
+  }
+  return names.empty() ? "no flags" : names;
+}
+
+}  // namespace
+
+base::Result<std::string> DescribeModule(const Module& module) {
+  const auto& factory = module.Description();
+  std::string text = "bundle " + module.Path() + "\n";
+  text += "factory: vendor " + quoted(factory.vendor) + ", url " + quoted(factory.url) +
+          ", e-mail " + quoted(factory.email) + ", flags " + std::to_string(factory.flags) + "\n";
+  for (const auto& entry : module.Classes()) {
+    text += "class " + std::to_string(entry.index) + ": " + quoted(entry.name) + "\n";
+    text += "  category " + quoted(entry.category);
+    if (!entry.subCategories.empty()) text += ", subcategories " + quoted(entry.subCategories);
+    text += "\n";
+    if (!entry.vendor.empty() || !entry.version.empty()) {
+      text += "  vendor " + quoted(entry.vendor) + ", version " + quoted(entry.version) + ", SDK " +
+              quoted(entry.sdkVersion) + "\n";
+    }
+    text += "  class ID " + FormatTUID(entry.cid) + ", cardinality " +
+            std::to_string(entry.cardinality) + "\n";
+    if (entry.category != vst3::kVstAudioEffectClass) continue;
+    auto instance = PluginInstance::Create(module, entry);
+    if (!instance.ok()) return instance.error;
+    const auto parameters = instance.value->Parameters();
+    text += "  parameters: " + std::to_string(parameters.size()) + "\n";
+    for (const auto& p : parameters) {
+      const auto& inst = *instance.value;
+      const std::string unit = p.units.empty() ? "" : " " + p.units;
+      text +=
+          "    " + std::to_string(p.id) + " " + quoted(p.title) + ": " +
+          FormatShortest(inst.PlainOfValue(p.id, 0)) + " to " +
+          FormatShortest(inst.PlainOfValue(p.id, 1)) + unit + ", " +
+          (p.stepCount == 0 ? std::string("continuous") : std::to_string(p.stepCount) + " steps") +
+          ", default " + quoted(inst.TextOfValue(p.id, p.defaultNormalized)) + " (" +
+          FormatShortest(p.defaultNormalized) + "), now " +
+          quoted(inst.TextOfValue(p.id, inst.CurrentValue(p.id))) + ", " + flagNames(p.flags) +
+          "\n";
+      if (p.stepCount > 0 && p.stepCount <= 32) {
+        text += "      values:";
+        for (std::int32_t k = 0; k <= p.stepCount; ++k) {
+          text += (k == 0 ? " " : ", ") +
+                  quoted(inst.TextOfValue(p.id, static_cast<double>(k) / p.stepCount));
+        }
+        text += "\n";
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace sondrel::render

@@ -1,0 +1,168 @@
+#include "module.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vst3/constants.h"
+#include "vst3/iids.h"
+
+namespace sondrel::render {
+
+namespace {
+
+// The text of a fixed 8-bit field, up to its first zero byte.
+template <size_t N>
+std::string fieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string ModuleBinaryPath(const std::string& path) {
+  if (!isDirectory(path)) return path;
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const auto slash = folder.find_last_of('/');
+  std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+#if defined(__APPLE__)
+  return folder + "/Contents/MacOS/" + name;
+#else
+  return folder + "/Contents/x86_64-linux/" + name + ".so";
+#endif
+}
+
+std::string FormatTUID(const vst3::TUID& id) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (auto b : id.bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+Module::~Module() {
+  if (factory_ != nullptr && factory_->lpVtbl != nullptr && factory_->lpVtbl->release != nullptr) {
+    factory_->lpVtbl->release(factory_);
+  }
+  // Hosts call ModuleExit even when ModuleEntry failed; the module copes.
+  if (exit_ != nullptr) exit_();
+  if (handle_ != nullptr) dlclose(handle_);
+}
+
+base::Result<std::unique_ptr<Module>> Module::Open(const std::string& path) {
+  std::unique_ptr<Module> module(new Module());
+  module->path_ = path;
+  module->binary_ = ModuleBinaryPath(path);
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    return base::Error::New("cannot open bundle " + path + ": " + std::strerror(errno));
+  }
+  if (isDirectory(path) && stat(module->binary_.c_str(), &st) != 0) {
+    return base::Error::New(path + " is not a VST 3 bundle: no module " + module->binary_);
+  }
+  // The bundle's module file is named by the user; dlopen runs its
+  // constructors, which is what loading a plug-in means.
+  module->handle_ = dlopen(module->binary_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module->handle_ == nullptr) {
+    const char* why = dlerror();
+    return base::Error::New(path +
+                            " is not a VST 3 module: " + (why != nullptr ? why : "dlopen failed"));
+  }
+  using EntryFn = bool (*)(void*);
+  using ExitFn = bool (*)();
+  using FactoryFn = vst3::IPluginFactory* (*)();
+  auto* entry = reinterpret_cast<EntryFn>(dlsym(module->handle_, "ModuleEntry"));
+  auto* exitFn = reinterpret_cast<ExitFn>(dlsym(module->handle_, "ModuleExit"));
+  auto* getFactory = reinterpret_cast<FactoryFn>(dlsym(module->handle_, "GetPluginFactory"));
+  if (entry == nullptr || exitFn == nullptr || getFactory == nullptr) {
+    const char* missing =
+        entry == nullptr ? "ModuleEntry" : (exitFn == nullptr ? "ModuleExit" : "GetPluginFactory");
+    return base::Error::New(path + " is not a VST 3 module: it does not export " +
+                            std::string(missing));
+  }
+  module->exit_ = exitFn;
+  if (!entry(module->handle_)) {
+    return base::Error::New(path + ": the module's ModuleEntry failed");
+  }
+  module->factory_ = getFactory();
+  if (module->factory_ == nullptr || module->factory_->lpVtbl == nullptr) {
+    return base::Error::New(path + ": GetPluginFactory returned no factory");
+  }
+  if (auto err = module->readFactory()) return err;
+  return module;
+}
+
+base::Error Module::readFactory() {
+  const auto* table = factory_->lpVtbl;
+  if (table->getFactoryInfo == nullptr || table->countClasses == nullptr ||
+      table->getClassInfo == nullptr || table->createInstance == nullptr) {
+    return base::Error::New(path_ + ": the plug-in factory is incomplete");
+  }
+  vst3::PFactoryInfo info{};
+  if (table->getFactoryInfo(factory_, &info) == vst3::kResultOk) {
+    description_ = {fieldText(info.vendor), fieldText(info.url), fieldText(info.email), info.flags};
+  }
+  vst3::IPluginFactory2* factory2 = nullptr;
+  if (table->queryInterface != nullptr &&
+      table->queryInterface(factory_, vst3::AsChar8(vst3::IID_IPluginFactory2),
+                            reinterpret_cast<void**>(&factory2)) != vst3::kResultOk) {
+    factory2 = nullptr;
+  }
+  const vst3::int32 count = table->countClasses(factory_);
+  for (vst3::int32 i = 0; i < count; ++i) {
+    vst3::PClassInfo ci{};
+    if (table->getClassInfo(factory_, i, &ci) != vst3::kResultOk) continue;
+    ClassEntry entry;
+    entry.index = i;
+    entry.cid = vst3::TUIDFromBytes(ci.cid);
+    entry.name = fieldText(ci.name);
+    entry.category = fieldText(ci.category);
+    entry.cardinality = ci.cardinality;
+    vst3::PClassInfo2 ci2{};
+    if (factory2 != nullptr && factory2->lpVtbl != nullptr &&
+        factory2->lpVtbl->getClassInfo2 != nullptr &&
+        factory2->lpVtbl->getClassInfo2(factory2, i, &ci2) == vst3::kResultOk) {
+      entry.subCategories = fieldText(ci2.subCategories);
+      entry.vendor = fieldText(ci2.vendor);
+      entry.version = fieldText(ci2.version);
+      entry.sdkVersion = fieldText(ci2.sdkVersion);
+    }
+    classes_.push_back(std::move(entry));
+  }
+  if (factory2 != nullptr && factory2->lpVtbl->release != nullptr)
+    factory2->lpVtbl->release(factory2);
+  return {};
+}
+
+std::vector<const ClassEntry*> Module::AudioClasses() const {
+  std::vector<const ClassEntry*> audio;
+  for (const auto& c : classes_) {
+    if (c.category == vst3::kVstAudioEffectClass) audio.push_back(&c);
+  }
+  return audio;
+}
+
+base::Result<const ClassEntry*> Module::FindAudioClass(const std::string& name) const {
+  const auto audio = AudioClasses();
+  if (audio.empty()) return base::Error::New(path_ + " has no audio effect class");
+  if (name.empty()) return audio.front();
+  for (const auto* c : audio) {
+    if (c->name == name) return c;
+  }
+  std::string known;
+  for (const auto* c : audio) known += (known.empty() ? "\"" : ", \"") + c->name + "\"";
+  return base::Error::New(path_ + " has no class \"" + name + "\" (it has " + known + ")");
+}
+
+}  // namespace sondrel::render

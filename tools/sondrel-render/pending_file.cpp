@@ -1,0 +1,101 @@
+#include "pending_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace sondrel::render {
+
+namespace {
+
+base::Error systemError(const std::string& context, int err) {
+  return base::Error::New(context + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(std::exchange(other.fd_, -1)) {
+  other.temporary_.clear();
+}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    target_ = std::move(other.target_);
+    temporary_ = std::move(other.temporary_);
+    other.temporary_.clear();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+PendingFile::~PendingFile() { discard(); }
+
+void PendingFile::discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+base::Result<PendingFile> PendingFile::Create(const std::string& target) {
+  if (target.empty()) return base::Error::New("empty output file name");
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return base::Error::New("cannot write " + target + ": it is a directory");
+  }
+  const auto slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string pattern = folder + "." + name + ".partial-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const int fd = mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd < 0) return systemError("cannot write " + target, errno);
+  // Give the final file the usual permissions rather than mkstemp's 0600.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  PendingFile file;
+  file.target_ = target;
+  file.temporary_ = buffer.data();
+  file.fd_ = fd;
+  return file;
+}
+
+int PendingFile::ReleaseDescriptor() { return std::exchange(fd_, -1); }
+
+base::Error PendingFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return systemError("cannot write " + target_, errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+base::Error PendingFile::Commit() {
+  if (fd_ >= 0) {
+    const int fd = std::exchange(fd_, -1);
+    if (close(fd) != 0) return systemError("cannot write " + target_, errno);
+  }
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    return systemError("cannot write " + target_, errno);
+  }
+  temporary_.clear();
+  return {};
+}
+
+}  // namespace sondrel::render

@@ -1,0 +1,99 @@
+// One instance of a plug-in class, driven through the standard call sequence:
+// create, initialize, controller, buses, state, setupProcessing, setActive,
+// setProcessing, process ..., and the reverse on the way out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "host_objects.h"
+#include "module.h"
+#include "vst3/interfaces.h"
+
+namespace sondrel::render {
+
+struct ParameterDescription {
+  vst3::ParamID id = 0;
+  std::string title;
+  std::string units;
+  std::int32_t stepCount = 0;
+  double defaultNormalized = 0;
+  std::int32_t flags = 0;
+};
+
+class PluginInstance {
+ public:
+  PluginInstance(const PluginInstance&) = delete;
+  PluginInstance& operator=(const PluginInstance&) = delete;
+  ~PluginInstance();
+
+  // Creates and initialises an instance of `entry` and finds its controller.
+  static base::Result<std::unique_ptr<PluginInstance>> Create(const Module& module,
+                                                              const ClassEntry& entry);
+
+  const std::string& ClassName() const { return className_; }
+
+  // Parameters as the controller lists them.
+  std::vector<ParameterDescription> Parameters() const;
+  // A parameter by its title (exactly, then ignoring ASCII case) or its ID.
+  base::Result<ParameterDescription> FindParameter(const std::string& nameOrId) const;
+  // The normalised value for `text`, converted by the plug-in; for a stepped
+  // parameter whose controller parses no text, the step whose value text is `text`.
+  base::Result<double> ValueFromText(const ParameterDescription& parameter,
+                                     const std::string& text) const;
+  std::string TextOfValue(vst3::ParamID id, double normalized) const;
+  double PlainOfValue(vst3::ParamID id, double normalized) const;
+  double CurrentValue(vst3::ParamID id) const;
+  // Sets the value on the controller and queues it for the processor's first block.
+  base::Error SetParameter(vst3::ParamID id, double normalized);
+
+  base::Error LoadState(const std::vector<std::uint8_t>& bytes);
+  base::Result<std::vector<std::uint8_t>> SaveState();
+
+  // Stereo main buses, setupProcessing at `sampleRate`, then active and processing.
+  base::Error Start(double sampleRate, std::int32_t maxBlock);
+  // Processes `frames` (<= maxBlock) stereo frames; `changes` are this block's
+  // parameter changes (the queued initial values are added to the first block).
+  base::Error Process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                      std::int32_t frames, ParameterChanges& changes);
+  // setProcessing(false) and setActive(false).
+  void Stop();
+
+ private:
+  PluginInstance() = default;
+  base::Error findController(const Module& module);
+  base::Error setUpBuses();
+
+  std::string className_;
+  vst3::IComponent* component_ = nullptr;
+  vst3::IAudioProcessor* processor_ = nullptr;
+  vst3::IEditController* controller_ = nullptr;
+  bool separateController_ = false;
+  bool controllerInitialized_ = false;
+
+  HostApplication host_;
+  ComponentHandler handler_;
+  EventList inputEvents_;
+  EventList outputEvents_;
+  ParameterChanges outputChanges_;
+  std::vector<std::pair<vst3::ParamID, double>> pendingValues_;
+
+  // Buses beyond the main ones get buffers of their own (silence in, ignored out).
+  struct BusStorage {
+    std::vector<std::vector<float>> channels;
+    std::vector<float*> pointers;
+  };
+  std::vector<BusStorage> inputBuses_, outputBuses_;
+  std::vector<vst3::AudioBusBuffers> inputBuffers_, outputBuffers_;
+  vst3::ProcessContext context_{};
+  double sampleRate_ = 0;
+  std::int64_t position_ = 0;
+  bool active_ = false;
+  bool processing_ = false;
+};
+
+}  // namespace sondrel::render

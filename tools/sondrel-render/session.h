@@ -1,0 +1,72 @@
+// The steps of one run: an instance prepared with the user's state, values and
+// automation; the render loop from a source to an output; and the measured
+// transfer of the four stereo paths.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio_file.h"
+#include "automation.h"
+#include "base/error.h"
+#include "module.h"
+#include "plugin_instance.h"
+#include "response_plot.h"
+
+namespace sondrel::render {
+
+struct InstanceSettings {
+  // --set NAME=VALUE pairs, applied in order after the state.
+  std::vector<std::pair<std::string, std::string>> values;
+  std::optional<std::vector<std::uint8_t>> state;
+  std::int32_t blockSize = 512;
+};
+
+// A parameter change at an absolute frame, already converted by the plug-in.
+struct ScheduledChange {
+  std::int64_t frame = 0;
+  vst3::ParamID id = 0;
+  double value = 0;
+};
+
+// Creates an instance of `entry`, loads the state, sets the values and starts
+// processing at `sampleRate`.
+base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const Module& module,
+                                                              const ClassEntry& entry,
+                                                              const InstanceSettings& settings,
+                                                              double sampleRate);
+
+// The automation points as changes at frames of `sampleRate`, in time order
+// (points at the same frame keep their file order).
+base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
+    const PluginInstance& instance, const std::vector<AutomationPoint>& points, double sampleRate,
+    const std::string& fileName);
+
+// Fills up to n interleaved stereo frames; returns the count, 0 at the end.
+using AudioSource = std::function<base::Result<std::int64_t>(float*, std::int64_t)>;
+// Takes n interleaved stereo frames.
+using AudioSink = std::function<base::Error(const float*, std::int64_t)>;
+
+struct RenderStats {
+  std::int64_t frames = 0;
+  double wallSeconds = 0;
+};
+
+// Runs the source through the instance block by block, delivering each change
+// inside the block that holds its frame at its offset there.
+base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
+                                      const AudioSink& sink, std::int64_t totalFrames,
+                                      const std::vector<ScheduledChange>& schedule,
+                                      std::int32_t blockSize, bool showProgress);
+
+// Impulses into each input of fresh instances prepared like the render's,
+// measured at each output, as magnitudes from 20 Hz to half the sample rate.
+base::Result<ResponseCurves> MeasureResponse(const Module& module, const ClassEntry& entry,
+                                             const InstanceSettings& settings, double sampleRate);
+
+}  // namespace sondrel::render
