@@ -26,6 +26,8 @@ struct ParameterChange {
   std::uint32_t ParamID = 0;
   double Value = 0;  // normalised, as the host sent it (not clamped)
   std::int64_t SampleOffset = 0;
+
+  friend bool operator==(const ParameterChange&, const ParameterChange&) = default;
 };
 
 // One bus's channels within a (sub-)block.

@@ -1,0 +1,130 @@
+// The parameter-change queue: coalescing and dropping, the stable sort and
+// applying a change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "framework/param/builder.h"
+#include "framework/process/context.h"
+
+namespace sondrel::process {
+namespace {
+
+using Changes = std::vector<ParameterChange>;
+
+Changes queued(const Context& ctx) {
+  const auto span = ctx.GetParameterChanges();
+  return Changes(span.begin(), span.end());
+}
+
+// 128 entries for parameters 0..63, two each.
+void fill(Context& ctx) {
+  ASSERT_EQ(ctx.ParameterChangeCapacity(), 128);
+  for (int i = 0; i < 128; ++i) ctx.AddParameterChange(i % 64, i / 128.0, i);
+}
+
+TEST(ChangeQueue, KeepsValuesAsSentAndCounts) {
+  Context ctx(64, nullptr);
+  ctx.AddParameterChange(3, 1.5, 10);
+  ctx.AddParameterChange(4, std::numeric_limits<double>::quiet_NaN(), -2);
+  ASSERT_TRUE(ctx.HasParameterChanges());
+  const Changes got = queued(ctx);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (ParameterChange{3, 1.5, 10}));
+  EXPECT_EQ(got[1].SampleOffset, -2);
+  ctx.ResetParameterChanges();
+  EXPECT_FALSE(ctx.HasParameterChanges());
+  EXPECT_TRUE(ctx.GetParameterChanges().empty());
+}
+
+TEST(ChangeQueue, FullQueueCoalescesIntoTheLastEntryOfThatParameter) {
+  Context ctx(64, nullptr);
+  fill(ctx);
+  Changes expected = queued(ctx);
+  ctx.AddParameterChange(5, 0.9, 500);
+  // Parameter 5 sits at indices 5 and 69; the later one is overwritten.
+  expected[69].Value = 0.9;
+  expected[69].SampleOffset = 500;
+  EXPECT_EQ(queued(ctx), expected);
+  EXPECT_EQ(ctx.CoalescedParameterChanges(), 1);
+  EXPECT_EQ(ctx.DroppedParameterChanges(), 0);
+}
+
+TEST(ChangeQueue, FullQueueDropsAChangeForANewParameter) {
+  Context ctx(64, nullptr);
+  fill(ctx);
+  const Changes before = queued(ctx);
+  ctx.AddParameterChange(1000, 0.5, 1);
+  ctx.AddParameterChange(1001, 0.5, 2);
+  EXPECT_EQ(queued(ctx), before);
+  EXPECT_EQ(ctx.DroppedParameterChanges(), 2);
+  EXPECT_EQ(ctx.CoalescedParameterChanges(), 0);
+  ctx.ResetParameterChanges();
+  EXPECT_EQ(ctx.DroppedParameterChanges(), 0);
+  EXPECT_EQ(ctx.CoalescedParameterChanges(), 0);
+}
+
+TEST(SortParameterChanges, IsStableByOffset) {
+  Context ctx(64, nullptr);
+  ctx.AddParameterChange(7, 0.1, 64);
+  ctx.AddParameterChange(3, 0.5, 0);
+  ctx.AddParameterChange(7, 0.2, 0);
+  ctx.SortParameterChanges();
+  EXPECT_EQ(queued(ctx), (Changes{{3, 0.5, 0}, {7, 0.2, 0}, {7, 0.1, 64}}));
+}
+
+TEST(SortParameterChanges, MatchesAStableSortOnRandomQueues) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 50; ++round) {
+    Context ctx(4096, nullptr);
+    Changes reference;
+    const int count = static_cast<int>(rng() % 600);
+    for (int i = 0; i < count; ++i) {
+      const ParameterChange c{static_cast<std::uint32_t>(i), 0.0,
+                              static_cast<std::int64_t>(rng() % 40) - 5};
+      ctx.AddParameterChange(c.ParamID, c.Value, c.SampleOffset);
+      reference.push_back(c);
+    }
+    std::stable_sort(reference.begin(), reference.end(),
+                     [](const auto& a, const auto& b) { return a.SampleOffset < b.SampleOffset; });
+    ctx.SortParameterChanges();
+    ASSERT_EQ(queued(ctx), reference) << "round " << round;
+  }
+}
+
+TEST(SortParameterChanges, HandlesExtremeOffsets) {
+  Context ctx(64, nullptr);
+  const auto big = std::numeric_limits<std::int64_t>::max();
+  const auto small = std::numeric_limits<std::int64_t>::min();
+  ctx.AddParameterChange(1, 0, big);
+  ctx.AddParameterChange(2, 0, small);
+  ctx.AddParameterChange(3, 0, 0);
+  ctx.SortParameterChanges();
+  EXPECT_EQ(queued(ctx), (Changes{{2, 0, small}, {3, 0, 0}, {1, 0, big}}));
+}
+
+TEST(ApplyParameterChange, SetsTheRegisteredParameter) {
+  param::Registry registry;
+  auto p = param::New(1, "Gain").Range(0, 10).Default(5).Build();
+  ASSERT_TRUE(registry.Add(p).ok());
+  Context ctx(64, &registry);
+
+  ctx.ApplyParameterChange({1, 0.25, 999});
+  EXPECT_EQ(p->GetNormalized(), 0.25);
+  ctx.ApplyParameterChange({1, 1.5, 0});
+  EXPECT_EQ(p->GetNormalized(), 1);
+  ctx.ApplyParameterChange({1, std::numeric_limits<double>::quiet_NaN(), 0});
+  EXPECT_EQ(p->GetNormalized(), 1);
+  ctx.ApplyParameterChange({2, 0.0, 0});  // unknown: nothing happens
+  EXPECT_EQ(p->GetNormalized(), 1);
+
+  Context bare(64, nullptr);
+  bare.ApplyParameterChange({1, 0.0, 0});
+  EXPECT_EQ(p->GetNormalized(), 1);
+}
+
+}  // namespace
+}  // namespace sondrel::process

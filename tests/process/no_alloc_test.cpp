@@ -1,0 +1,84 @@
+// The audio-thread operations of the context allocate nothing once set up.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "framework/param/builder.h"
+#include "framework/process/context.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace sondrel::process {
+namespace {
+
+TEST(RealTime, BlockOperationsDoNotAllocate) {
+  param::Registry registry;
+  for (std::uint32_t id = 0; id < 8; ++id) {
+    ASSERT_TRUE(registry.Add(param::New(id, "P").Range(0, 10).Build()).ok());
+  }
+  Context ctx(256, &registry);
+  ASSERT_TRUE(ctx.ReserveInputEvents(2048).ok());
+  ASSERT_TRUE(ctx.ReserveOutputEvents(2048).ok());
+  std::vector<float> in(256, 0.5f), out(256);
+  ctx.Input.reserve(2);
+  ctx.Output.reserve(2);
+  std::vector<midi::Event> drained;
+  drained.reserve(4096);
+
+  {
+    // The counter sees allocations at all.
+    const long start = allocations.load();
+    // A direct call, which the compiler may not elide as it may a new-expression.
+    ::operator delete(::operator new(8));
+    ASSERT_EQ(allocations.load() - start, 1);
+  }
+
+  const long before = allocations.load();
+  for (int block = 0; block < 100; ++block) {
+    ctx.ResetParameterChanges();
+    ctx.ClearAllEvents();
+    ctx.Input.clear();
+    ctx.Output.clear();
+    ctx.Input.push_back(ChannelView(in));
+    ctx.Output.push_back(ChannelView(out));
+    ctx.SetNumSamples(256);
+    // More changes than the queue holds: coalescing and dropping included.
+    for (int i = 0; i < 300; ++i) {
+      ctx.AddParameterChange(static_cast<std::uint32_t>(i % 9), (i % 11) / 10.0, 255 - i % 256);
+    }
+    ctx.SortParameterChanges();
+    for (const ParameterChange& c : ctx.GetParameterChanges()) ctx.ApplyParameterChange(c);
+    for (int e = 0; e < 1000; ++e) {
+      midi::Event note = midi::NewNoteOn(0, 60, 100);
+      note.Offset = (e * 7) % 256;
+      ctx.AddInputEvent(note.ShiftOffset(-1));
+      ctx.AddOutputEvent(note);
+    }
+    drained.clear();
+    ctx.AppendOutputEvents(drained);
+    ctx.CopyInputToOutput();
+    ctx.Clear();
+    ctx.Transport = ctx.Transport.Advanced(128, 48000);
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(drained.size(), 1000u);
+  EXPECT_GT(ctx.DroppedParameterChanges() + ctx.CoalescedParameterChanges(), 0);
+}
+
+}  // namespace
+}  // namespace sondrel::process
