@@ -70,6 +70,9 @@ class Crossfeed {
   // outputs may be the same memory as the inputs.
   void processBlock(const float* in0, const float* in1, float* out0, float* out1,
                     std::size_t frames, float gd, float gc);
+  // Lets the block path use 256-bit registers where the processor has them (the default),
+  // or keeps it to 128-bit ones; both give the same numbers.
+  void allowWideRegisters(bool allow) { wide_ = allow && cpuHasAVX2(); }
   // After a non-finite sample has reached a section state, starts the filters and rings
   // afresh (position kept); with finite states it does nothing.
   void recover();
@@ -84,7 +87,8 @@ class Crossfeed {
 
  private:
   friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
-  explicit Crossfeed(bool retained) : retained_(retained) {}
+  explicit Crossfeed(bool retained) : retained_(retained), wide_(cpuHasAVX2()) {}
+  static bool cpuHasAVX2();
 
   void filterChunk(const float* in0, const float* in1, std::size_t frames, double gc);
   void mixChunk(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
@@ -100,9 +104,12 @@ class Crossfeed {
   std::array<std::array<float, kRingSize>, 2> history_{};
   int length_ = 0;
   int position_ = 0;
-  // Block path scratch: the delayed-to-be crossfeed values of one chunk, path 0 and path 1
-  // interleaved.
-  alignas(16) std::array<float, 2 * kMaxSubBlock> cross_{};
+  // Block path: whether the processor has 256-bit registers, and the crossfeed values of one
+  // chunk per path before they pass through the ring.
+  bool wide_;
+  alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
+  // The chain's output of both paths, interleaved, before the cross gain.
+  alignas(32) std::array<double, 2 * kMaxSubBlock> chain_{};
 };
 
 // A new network at `rate` with model 0: standard networks start with every shape designed

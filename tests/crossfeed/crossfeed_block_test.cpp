@@ -73,8 +73,10 @@ TEST(CrossfeedBlock, MatchesSampleBitForBit) {
   const float gains[][2] = {{0.9f, 0.5f}, {0.8f, -1.0f}, {1.0f, 0.0f}};
   for (bool retained : {false, true}) {
     for (double rate : kRates) {
-      for (bool inPlace : {false, true}) {
+      for (int variant = 0; variant < 4; ++variant) {
+        const bool inPlace = variant & 1, wide = variant & 2;
         auto block = newCrossfeed(retained, rate);
+        block->allowWideRegisters(wide);
         auto reference = newCrossfeed(retained, rate);
         std::size_t at = 0, round = 0;
         Signal work = in;
@@ -100,14 +102,17 @@ TEST(CrossfeedBlock, MatchesSampleBitForBit) {
           const Signal& got = inPlace ? work : out;
           for (std::size_t i = 0; i < n; ++i) {
             ASSERT_EQ(bits(got.left[at + i]), bits(expected.left[i]))
-                << "retained " << retained << " rate " << rate << " frame " << at + i;
+                << "retained " << retained << " rate " << rate << " variant " << variant
+                << " frame " << at + i;
             ASSERT_EQ(bits(got.right[at + i]), bits(expected.right[i]))
-                << "retained " << retained << " rate " << rate << " frame " << at + i;
+                << "retained " << retained << " rate " << rate << " variant " << variant
+                << " frame " << at + i;
           }
           at += n;
           ++round;
         }
-        SCOPED_TRACE(::testing::Message() << "retained " << retained << " rate " << rate);
+        SCOPED_TRACE(::testing::Message()
+                     << "retained " << retained << " rate " << rate << " variant " << variant);
         expectSameNetwork(*block, *reference);
       }
     }
@@ -116,8 +121,10 @@ TEST(CrossfeedBlock, MatchesSampleBitForBit) {
 
 TEST(CrossfeedBlock, RateChangesBetweenBlocksStayExact) {
   const Signal in = randomSignal(6000, 12);
-  for (bool retained : {false, true}) {
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool retained = variant & 1;
     auto block = newCrossfeed(retained, 44100);
+    block->allowWideRegisters(variant & 2);
     auto reference = newCrossfeed(retained, 44100);
     Signal out{std::vector<float>(600), std::vector<float>(600)};
     for (int k = 0; k < 10; ++k) {

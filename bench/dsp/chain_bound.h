@@ -1,0 +1,45 @@
+// The bound every figure is compared with: one section's recurrence over 4096 samples as a
+// single dependent chain, with the state held in registers.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <random>
+#include <vector>
+
+namespace sondrel::bench {
+
+inline constexpr std::size_t kChainSamples = 4096;
+
+__attribute__((noinline)) inline void chain(const double* c, double& d0, double& d1,
+                                            const float* in, double* out, std::size_t n) {
+  double s0 = d0, s1 = d1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = in[i];
+    const double y = c[0] * x + s0;
+    s0 = (c[1] * x - c[3] * y) + s1;
+    s1 = c[2] * x - c[4] * y;
+    out[i] = y;
+  }
+  d0 = s0;
+  d1 = s1;
+}
+
+inline void BM_Bound(benchmark::State& state) {
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  std::vector<float> in(kChainSamples);
+  for (float& v : in) v = dist(rng);
+  std::vector<double> out(kChainSamples);
+  const double c[5] = {0.0675, 0.135, 0.0675, -1.143, 0.4128};
+  double d0 = 0, d1 = 0;
+  for (auto _ : state) {
+    chain(c, d0, d1, in.data(), out.data(), kChainSamples);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kChainSamples));
+}
+
+}  // namespace sondrel::bench
