@@ -36,12 +36,13 @@ tresult setComponentState(componentWrapper& w, vst3::IBStream* stream) {
   if (stream == nullptr) return vst3::kResultFalse;
   base::Result<std::vector<std::uint8_t>> blob = vst3::StreamWrapper(stream).ReadAll();
   if (!blob.ok()) return vst3::kResultFalse;
-  const bool watchLatency = plugin::As<plugin::LatencyChangeProcessor>(processorOf(w)) != nullptr;
-  const std::uint32_t latencyBefore = watchLatency ? w.component->GetLatencySamples() : 0;
+  // Asked of the processor itself: the host made no getLatencySamples call, so
+  // an observer of host calls should not see one.
+  plugin::Processor* processor = processorOf(w);
+  const bool watchLatency = plugin::As<plugin::LatencyChangeProcessor>(processor) != nullptr;
+  const std::int32_t latencyBefore = watchLatency ? processor->GetLatencySamples() : 0;
   if (w.component->SetState(blob.value)) return vst3::kResultFalse;
-  if (watchLatency && w.component->GetLatencySamples() != latencyBefore) {
-    w.notifyLatencyChanged();
-  }
+  if (watchLatency && processor->GetLatencySamples() != latencyBefore) w.notifyLatencyChanged();
   return vst3::kResultOk;
 }
 
