@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/md5.h"
+#include "module.h"
+#include "vst3/iids.h"
+
+namespace sondrel {
+namespace {
+
+using test_support::LoadedModule;
+using vst3::IPluginFactory;
+
+const LoadedModule& sondrelModule() { return LoadedModule::Get(SONDREL_MODULE_PATH); }
+const LoadedModule& testModule() { return LoadedModule::Get(ZARNEK_TEST_MODULE_PATH); }
+
+// The bytes a class ID string stands for: MD5, version 4, variant 10.
+std::string classIdBytes(const std::string& id) {
+  base::MD5Digest digest = base::MD5(id);
+  digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x40);
+  digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);
+  return std::string(reinterpret_cast<const char*>(digest.data()), 16);
+}
+
+std::string int32Bytes(std::int32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+  return bytes;
+}
+
+std::string field(const std::string& text, std::size_t size) {
+  return text + std::string(size - text.size(), '\0');
+}
+
+template <class Record>
+std::string bytesOf(const Record& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// Takes one factory reference for the test and drops it at the end.
+class Factory {
+ public:
+  explicit Factory(const LoadedModule& module) : factory_(module.GetPluginFactory()) {}
+  ~Factory() {
+    if (factory_ != nullptr) factory_->lpVtbl->release(factory_);
+  }
+  IPluginFactory* operator->() const { return factory_; }
+  IPluginFactory* get() const { return factory_; }
+
+ private:
+  IPluginFactory* factory_;
+};
+
+TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
+  const LoadedModule& m = sondrelModule();
+  ASSERT_NE(m.handle, nullptr);
+  EXPECT_TRUE(m.ModuleExit());  // before any entry: hosts do this after a failed entry
+  EXPECT_TRUE(m.ModuleEntry(m.handle));
+  EXPECT_TRUE(m.ModuleEntry(m.handle));
+  EXPECT_TRUE(m.bundleEntry(nullptr));
+  EXPECT_TRUE(m.bundleExit());
+  EXPECT_TRUE(m.bundleExit());
+  EXPECT_EQ(m.zarnekModuleEntry(), 1);
+  EXPECT_EQ(m.zarnekModuleExit(), 1);
+  EXPECT_TRUE(m.ModuleExit());
+  // The factory works after exit as well.
+  Factory factory(m);
+  ASSERT_NE(factory.get(), nullptr);
+  EXPECT_EQ(factory->lpVtbl->countClasses(factory.get()), 2);
+}
+
+TEST(FactorySingleton, SharedWithOneReferencePerCall) {
+  const LoadedModule& m = sondrelModule();
+  IPluginFactory* first = m.GetPluginFactory();
+  ASSERT_NE(first, nullptr);
+  IPluginFactory* second = m.zarnekGetPluginFactory();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->lpVtbl->addRef(first), 3u);
+  EXPECT_EQ(first->lpVtbl->release(first), 2u);
+  EXPECT_EQ(first->lpVtbl->release(first), 1u);
+  EXPECT_EQ(first->lpVtbl->release(first), 0u);
+
+  IPluginFactory* fresh = m.GetPluginFactory();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->lpVtbl->addRef(fresh), 2u);  // a new object starts at 1
+  EXPECT_EQ(fresh->lpVtbl->release(fresh), 1u);
+  EXPECT_EQ(fresh->lpVtbl->countClasses(fresh), 2);
+  EXPECT_EQ(fresh->lpVtbl->release(fresh), 0u);
+}
+
+// GetPluginFactory racing the final release must neither hand out a freed
+// object nor leave two singletons (run under the sanitizers to see either).
+TEST(FactorySingleton, AcquireRacingTheFinalRelease) {
+  const LoadedModule& m = sondrelModule();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        IPluginFactory* f = m.GetPluginFactory();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->lpVtbl->countClasses(f), 2);
+        f->lpVtbl->release(f);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  IPluginFactory* a = m.GetPluginFactory();
+  IPluginFactory* b = m.GetPluginFactory();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(b->lpVtbl->release(b), 1u);
+  EXPECT_EQ(a->lpVtbl->release(a), 0u);
+}
+
+TEST(FactoryQueryInterface, OnlyFUnknownAndIPluginFactory) {
+  Factory factory(sondrelModule());
+  ASSERT_NE(factory.get(), nullptr);
+  for (const vst3::TUID* iid : {&vst3::IID_FUnknown, &vst3::IID_IPluginFactory}) {
+    void* obj = nullptr;
+    EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(*iid), &obj),
+              vst3::kResultOk);
+    EXPECT_EQ(obj, factory.get());
+    // The query took a reference: 1 (ours) + 1 + 1 for this addRef.
+    EXPECT_EQ(factory->lpVtbl->addRef(factory.get()), 3u);
+    factory->lpVtbl->release(factory.get());
+    factory->lpVtbl->release(factory.get());
+  }
+  vst3::TUID changed = vst3::IID_IPluginFactory;
+  changed.bytes[0] ^= 0x80;
+  for (const vst3::TUID* iid :
+       {&vst3::IID_IPluginFactory2, &vst3::IID_IPluginFactory3, &vst3::IID_IComponent,
+        &vst3::IID_IPluginBase, static_cast<const vst3::TUID*>(&changed)}) {
+    int marker = 0;
+    void* obj = &marker;
+    EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(*iid), &obj),
+              vst3::kNoInterface);
+    EXPECT_EQ(obj, nullptr);
+  }
+  EXPECT_EQ(factory->lpVtbl->addRef(factory.get()), 2u);  // no reference taken by misses
+  factory->lpVtbl->release(factory.get());
+
+  int marker = 0;
+  void* obj = &marker;
+  EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), nullptr, &obj), vst3::kInvalidArgument);
+  EXPECT_EQ(obj, &marker);
+  EXPECT_EQ(
+      factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(vst3::IID_FUnknown), nullptr),
+      vst3::kInvalidArgument);
+}
+
+TEST(FactoryInfoRecord, AllBytesOfTheShippedFactory) {
+  Factory factory(sondrelModule());
+  vst3::PFactoryInfo info;
+  std::memset(&info, 0xAA, sizeof info);
+  ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory.get(), &info), vst3::kResultOk);
+  std::string expected = field("Velloran", 64) + field("", 256) + field("", 128) + int32Bytes(16);
+  ASSERT_EQ(expected.size(), 452u);
+  EXPECT_EQ(bytesOf(info), expected);
+  EXPECT_EQ(factory->lpVtbl->getFactoryInfo(factory.get(), nullptr), vst3::kInvalidArgument);
+}
+
+TEST(FactoryInfoRecord, ModuleWithoutFactoryInfoReportsTheDefaults) {
+  Factory factory(testModule());
+  ASSERT_NE(factory.get(), nullptr);
+  vst3::PFactoryInfo info;
+  std::memset(&info, 0xAA, sizeof info);
+  ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory.get(), &info), vst3::kResultOk);
+  std::string expected = field("Zarnek", 64) + field("https://zarnek.example", 256) +
+                         field("support@zarnek.example", 128) + int32Bytes(16);
+  EXPECT_EQ(bytesOf(info), expected);
+}
+
+TEST(ClassInfoRecord, BothShippedClassesByteForByte) {
+  Factory factory(sondrelModule());
+  ASSERT_EQ(factory->lpVtbl->countClasses(factory.get()), 2);
+  struct Expected {
+    const char* id;
+    const char* name;
+  };
+  const Expected classes[] = {{"com.velloran.sondrel", "Sondrel"},
+                              {"com.velloran.sondrel.retained", "Sondrel (Retained)"}};
+  for (int index = 0; index < 2; ++index) {
+    vst3::PClassInfo info;
+    std::memset(&info, 0xAA, sizeof info);
+    ASSERT_EQ(factory->lpVtbl->getClassInfo(factory.get(), index, &info), vst3::kResultOk);
+    std::string expected = classIdBytes(classes[index].id) + int32Bytes(0x7FFFFFFF) +
+                           field("Audio Module Class", 32) + field(classes[index].name, 64);
+    ASSERT_EQ(expected.size(), 116u);
+    EXPECT_EQ(bytesOf(info), expected) << index;
+  }
+}
+
+TEST(ClassInfoRecord, OutOfRangeLeavesAZeroRecord) {
+  Factory factory(sondrelModule());
+  for (vst3::int32 index : {-1, 2, 3, -2147483647 - 1, 2147483647}) {
+    vst3::PClassInfo info;
+    std::memset(&info, 0xAA, sizeof info);
+    EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.get(), index, &info), vst3::kResultFalse);
+    EXPECT_EQ(bytesOf(info), std::string(116, '\0')) << index;
+  }
+  EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.get(), 0, nullptr), vst3::kInvalidArgument);
+}
+
+TEST(CreateInstance, ArgumentChecks) {
+  Factory factory(sondrelModule());
+  const std::string cid = classIdBytes("com.velloran.sondrel");
+  const char* iid = vst3::AsChar8(vst3::IID_IComponent);
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(), iid, nullptr),
+            vst3::kInvalidArgument);
+  int marker = 0;
+  void* obj = &marker;
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), nullptr, iid, &obj),
+            vst3::kInvalidArgument);
+  EXPECT_EQ(obj, nullptr);
+  obj = &marker;
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(), nullptr, &obj),
+            vst3::kInvalidArgument);
+  EXPECT_EQ(obj, nullptr);
+
+  std::string unknown = cid;
+  unknown[15] = static_cast<char>(unknown[15] ^ 1);
+  obj = &marker;
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), unknown.data(), iid, &obj),
+            vst3::kNoInterface);
+  EXPECT_EQ(obj, nullptr);
+}
+
+TEST(CreateInstance, ThroughTheTestModule) {
+  Factory factory(testModule());
+  const std::string cid = classIdBytes("com.velloran.test.idle");
+  void* obj = nullptr;
+  ASSERT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+                                            vst3::AsChar8(vst3::IID_IComponent), &obj),
+            vst3::kResultOk);
+  ASSERT_NE(obj, nullptr);
+  auto* component = static_cast<vst3::IComponent*>(obj);
+  EXPECT_EQ(component->lpVtbl->release(component), 0u);  // the host held the only reference
+
+  int marker = 0;
+  obj = &marker;
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+                                            vst3::AsChar8(vst3::IID_IPluginFactory), &obj),
+            vst3::kNoInterface);
+  EXPECT_EQ(obj, nullptr);
+}
+
+TEST(TwoModules, KeepTheirOwnRegistries) {
+  Factory shipped(sondrelModule());
+  Factory test(testModule());
+  EXPECT_NE(shipped.get(), test.get());
+  EXPECT_EQ(shipped->lpVtbl->countClasses(shipped.get()), 2);
+  EXPECT_GE(test->lpVtbl->countClasses(test.get()), 1);
+}
+
+}  // namespace
+}  // namespace sondrel
