@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""A real DAW against sondrel-render: Ardour 7, headless.
+
+usage: daw_render_test.py --tool TOOL --bundle BUNDLE.vst3 --work DIR
+                          --class NAME [--class NAME ...]
+                          --param LABEL=ARDOUR_VALUE=TOOL_TEXT [--param ...]
+
+Scans the bundle with Ardour's scanner (every named class must be found, and
+no other), renders a generated stereo file through each class in Ardour with
+the parameters set (plain values as Ardour shows them), and renders the same
+file through sondrel-render with the same parameters given as value texts. The
+two outputs must be identical to the bit, and the values Ardour restores from
+its saved session must equal the values set.
+
+Exits 77 (skipped) when Ardour or sox is missing, unless the CI variable is
+set: a CI machine has them installed, so there their absence is a failure.
+"""
+import argparse
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ARDOUR = os.path.join(HERE, "ardour")
+SKIP = 77
+RATE = 48000
+FRAMES = 2 * RATE
+
+
+def tools_missing():
+    needed = ["ardour7-lua", "sox", "soxi"]
+    missing = [t for t in needed if shutil.which(t) is None]
+    if not os.access("/usr/lib/ardour7/ardour-vst3-scanner", os.X_OK):
+        missing.append("ardour-vst3-scanner")
+    return missing
+
+
+def write_input(path):
+    """Two seconds of stereo: different tones and noise bursts on each side.
+
+    Samples lie on the 24-bit grid: Ardour's render script splits the channels
+    with sox, whose 32-bit integer path carries such values unchanged."""
+    samples = []
+    x = 12345
+    for n in range(FRAMES):
+        t = n / RATE
+        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
+        noise = (x / 0x7FFFFFFF - 0.5) if (n // 4800) % 3 == 0 else 0.0
+        left = 0.3 * math.sin(2 * math.pi * 220 * t) + 0.2 * noise
+        right = 0.25 * math.sin(2 * math.pi * 1375 * t) * (1 if t > 0.5 else 0)
+        samples += [round(left * 8388608) / 8388608, round(right * 8388608) / 8388608]
+    data = struct.pack("<%df" % len(samples), *samples)
+    fmt = struct.pack("<HHIIHH", 3, 2, RATE, RATE * 8, 8, 32)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
+        f.write(b"data" + struct.pack("<I", len(data)) + data)
+
+
+def float_samples(path):
+    """(channels, raw little-endian 32-bit float sample bytes) of a WAV file."""
+    d = open(path, "rb").read()
+    if d[:4] != b"RIFF" or d[8:12] != b"WAVE":
+        raise SystemExit(path + ": not a WAV file")
+    i, fmt, data = 12, None, None
+    while i + 8 <= len(d):
+        cid, size = d[i:i + 4], struct.unpack("<I", d[i + 4:i + 8])[0]
+        body = d[i + 8:i + 8 + size]
+        if cid == b"fmt ":
+            tag, channels = struct.unpack("<HH", body[:4])
+            bits = struct.unpack("<H", body[14:16])[0]
+            if tag == 0xFFFE:
+                tag = struct.unpack("<H", body[24:26])[0]
+            fmt = (tag, channels, bits)
+        elif cid == b"data":
+            data = body
+        i += 8 + size + (size & 1)
+    if fmt is None or data is None or fmt[0] != 3 or fmt[2] != 32:
+        raise SystemExit(path + ": not a 32-bit float WAV file")
+    return fmt[1], data
+
+
+def differing_sample(a, b):
+    """The index of the first sample whose bits differ, or None. Zeros of either
+    sign count as equal: Ardour sums the track into its master bus, which turns
+    -0.0 into +0.0; every other value must match bit for bit."""
+    if a == b:
+        return None
+    ua = struct.unpack("<%dI" % (len(a) // 4), a)
+    ub = struct.unpack("<%dI" % (len(b) // 4), b)
+    for k, (x, y) in enumerate(zip(ua, ub)):
+        if x != y and not ((x | y) & 0x7FFFFFFF) == 0:
+            return k
+    return None
+
+
+def run(cmd, env, log):
+    p = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    with open(log, "w") as f:
+        f.write(p.stdout)
+    return p.returncode, p.stdout
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--tool", required=True)
+    ap.add_argument("--bundle", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--class", dest="classes", action="append", required=True)
+    ap.add_argument("--param", dest="params", action="append", default=[])
+    args = ap.parse_args()
+
+    missing = tools_missing()
+    if missing:
+        if os.environ.get("CI"):
+            print("FAIL: the real-DAW test needs " + ", ".join(missing) + " (scripts/setup.sh --all)")
+            return 1
+        print("SKIP: " + ", ".join(missing) + " not installed (scripts/setup.sh --all installs them)")
+        return SKIP
+
+    params = []
+    for spec in args.params:
+        label, ardour_value, tool_text = spec.split("=", 2)
+        params.append((label, ardour_value, tool_text))
+
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    env = dict(os.environ, ARDOUR_HOME=os.path.join(work, "home"))
+    bundle = os.path.abspath(args.bundle)
+    failures = []
+
+    # The scan finds exactly the classes named.
+    rc, log = run([os.path.join(ARDOUR, "scan.sh"), bundle], env, os.path.join(work, "scan.log"))
+    found = re.findall(r"^\[Info\]: Found Plugin: (.*)$", log, re.M)
+    if rc != 0:
+        failures.append("scan failed (see %s/scan.log)" % work)
+    if sorted(found) != sorted(args.classes):
+        failures.append("scan found %r, expected %r" % (found, args.classes))
+
+    source = os.path.join(work, "in.wav")
+    write_input(source)
+    for index, name in enumerate(args.classes):
+        tag = "class%d" % index
+        ardour_out = os.path.join(work, tag + "-ardour.wav")
+        tool_out = os.path.join(work, tag + "-tool.wav")
+        rc, log = run([os.path.join(ARDOUR, "render.sh"), "-k", os.path.join(work, tag), bundle, name,
+                       source, ardour_out] + ["%s=%s" % (l, v) for l, v, _ in params],
+                      env, os.path.join(work, tag + "-ardour.log"))
+        if rc != 0 or not os.path.exists(ardour_out):
+            failures.append("%s: Ardour render failed (see %s-ardour.log)" % (name, os.path.join(work, tag)))
+            continue
+        cmd = [args.tool, "--bundle", bundle, "--class", name]
+        for label, _, text in params:
+            cmd += ["--set", "%s=%s" % (label, text)]
+        rc, tool_log = run(cmd + [source, tool_out], env, os.path.join(work, tag + "-tool.log"))
+        if rc != 0:
+            failures.append("%s: sondrel-render failed: %s" % (name, tool_log.strip()))
+            continue
+
+        # What Ardour restored after saving and reloading its session.
+        restored = dict(re.findall(r'^RESTORED #\d+ "(.*?)"\s+value=(\S+)$', log, re.M))
+        for label, value, _ in params:
+            got = restored.get(label)
+            if got is None or float(got) != float(value):
+                failures.append("%s: %s restored as %s, set to %s" % (name, label, got, value))
+
+        a_channels, a_data = float_samples(ardour_out)
+        t_channels, t_data = float_samples(tool_out)
+        if (a_channels, len(a_data)) != (2, FRAMES * 8) or (t_channels, len(t_data)) != (2, FRAMES * 8):
+            failures.append("%s: shapes differ: Ardour %d ch %d bytes, tool %d ch %d bytes"
+                            % (name, a_channels, len(a_data), t_channels, len(t_data)))
+        elif differing_sample(a_data, t_data) is not None:
+            first = differing_sample(a_data, t_data)
+            failures.append("%s: outputs differ from frame %d, channel %d" % (name, first // 2, first % 2))
+        elif a_data == open(source, "rb").read()[-len(a_data):]:
+            failures.append("%s: the output is the input: the settings had no effect" % name)
+        else:
+            print("%s: Ardour and sondrel-render agree to the bit over %d frames" % (name, FRAMES))
+
+    for f in failures:
+        print("FAIL: " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
