@@ -50,7 +50,9 @@ class CallObserver final : public plugin::Plugin {
   }
 };
 
-std::shared_ptr<const plugin::Plugin> makeCallObserver() { return std::make_shared<CallObserver>(); }
+std::shared_ptr<const plugin::Plugin> makeCallObserver() {
+  return std::make_shared<CallObserver>();
+}
 ZARNEK_TEST_CLASS(makeCallObserver)
 
 }  // namespace

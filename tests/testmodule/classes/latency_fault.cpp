@@ -40,7 +40,9 @@ class LatencyFault final : public plugin::Plugin {
   }
 };
 
-std::shared_ptr<const plugin::Plugin> makeLatencyFault() { return std::make_shared<LatencyFault>(); }
+std::shared_ptr<const plugin::Plugin> makeLatencyFault() {
+  return std::make_shared<LatencyFault>();
+}
 ZARNEK_TEST_CLASS(makeLatencyFault)
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "module_host.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "vst3/iids.h"
+
+namespace sondrel::testhost {
+
+LoadedModule& LoadedModule::Load(const std::string& path) {
+  static std::mutex mu;
+  static auto* modules = new std::map<std::string, std::unique_ptr<LoadedModule>>();
+  std::lock_guard lock(mu);
+  auto& slot = (*modules)[path];
+  if (!slot) slot.reset(new LoadedModule(path));
+  return *slot;
+}
+
+// The module stays loaded for the life of the test process, as hosts keep it.
+LoadedModule::LoadedModule(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error_ = dlerror();
+    return;
+  }
+  using Entry = bool (*)(void*);
+  using GetFactory = vst3::IPluginFactory* (*)();
+  auto entry = reinterpret_cast<Entry>(dlsym(handle, "ModuleEntry"));
+  auto getFactory = reinterpret_cast<GetFactory>(dlsym(handle, "GetPluginFactory"));
+  if (entry == nullptr || getFactory == nullptr || !entry(handle)) {
+    error_ = "entry points missing or refused";
+    return;
+  }
+  factory_ = getFactory();
+  if (factory_ == nullptr) error_ = "no factory";
+}
+
+std::optional<vst3::TUID> LoadedModule::classId(std::string_view name) const {
+  if (factory_ == nullptr) return std::nullopt;
+  vst3::int32 count = factory_->lpVtbl->countClasses(factory_);
+  for (vst3::int32 i = 0; i < count; ++i) {
+    vst3::PClassInfo info{};
+    if (factory_->lpVtbl->getClassInfo(factory_, i, &info) != vst3::kResultOk) continue;
+    if (name == info.name) return vst3::TUIDFromBytes(info.cid);
+  }
+  return std::nullopt;
+}
+
+HostInstance::HostInstance(vst3::IPluginFactory* factory, const vst3::TUID& cid) {
+  void* obj = nullptr;
+  result = factory->lpVtbl->createInstance(factory, vst3::AsChar8(cid),
+                                           vst3::AsChar8(vst3::IID_IComponent), &obj);
+  if (result != vst3::kResultOk || obj == nullptr) return;
+  component = static_cast<vst3::IComponent*>(obj);
+  void* p = nullptr;
+  component->lpVtbl->queryInterface(component, vst3::AsChar8(vst3::IID_IAudioProcessor), &p);
+  processor = static_cast<vst3::IAudioProcessor*>(p);
+  void* c = nullptr;
+  component->lpVtbl->queryInterface(component, vst3::AsChar8(vst3::IID_IEditController), &c);
+  controller = static_cast<vst3::IEditController*>(c);
+}
+
+HostInstance::~HostInstance() {
+  if (controller != nullptr) controller->lpVtbl->release(controller);
+  if (processor != nullptr) processor->lpVtbl->release(processor);
+  if (component != nullptr) component->lpVtbl->release(component);
+}
+
+bool HostInstance::start(double sampleRate, vst3::int32 maxBlock) {
+  if (component->lpVtbl->initialize(component, nullptr) != vst3::kResultOk) return false;
+  vst3::SpeakerArrangement in[1] = {0x3};
+  vst3::SpeakerArrangement out[1] = {0x3};
+  if (processor->lpVtbl->setBusArrangements(processor, in, 1, out, 1) != vst3::kResultOk) {
+    return false;
+  }
+  vst3::ProcessSetup setup{0, 0, maxBlock, sampleRate};
+  if (processor->lpVtbl->setupProcessing(processor, &setup) != vst3::kResultOk) return false;
+  if (component->lpVtbl->setActive(component, 1) != vst3::kResultOk) return false;
+  return processor->lpVtbl->setProcessing(processor, 1) == vst3::kResultOk;
+}
+
+void HostInstance::stop() {
+  processor->lpVtbl->setProcessing(processor, 0);
+  component->lpVtbl->setActive(component, 0);
+  component->lpVtbl->terminate(component);
+}
+
+}  // namespace sondrel::testhost

@@ -1,0 +1,51 @@
+// Loads a built module as a host does (dlopen, ModuleEntry, GetPluginFactory)
+// and holds one instance through the host's three interface pointers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vst3/interfaces.h"
+
+namespace sondrel::testhost {
+
+class LoadedModule {
+ public:
+  // Loads the module at `path` once per process; later calls share it.
+  static LoadedModule& Load(const std::string& path);
+
+  vst3::IPluginFactory* factory() const { return factory_; }
+  // The class ID of the class named `name`, if the factory lists it.
+  std::optional<vst3::TUID> classId(std::string_view name) const;
+  const std::string& error() const { return error_; }
+
+ private:
+  explicit LoadedModule(const std::string& path);
+  vst3::IPluginFactory* factory_ = nullptr;
+  std::string error_;
+};
+
+class HostInstance {
+ public:
+  // createInstance with the IComponent interface ID, then the other two by
+  // queryInterface. `result` is createInstance's answer.
+  HostInstance(vst3::IPluginFactory* factory, const vst3::TUID& cid);
+  ~HostInstance();
+  HostInstance(const HostInstance&) = delete;
+  HostInstance& operator=(const HostInstance&) = delete;
+
+  explicit operator bool() const { return component != nullptr; }
+  // initialize, stereo arrangements, setupProcessing, setActive, setProcessing;
+  // false when any step fails.
+  bool start(double sampleRate, vst3::int32 maxBlock);
+  // setProcessing(false), setActive(false), terminate.
+  void stop();
+
+  vst3::tresult result = vst3::kNoInterface;
+  vst3::IComponent* component = nullptr;
+  vst3::IAudioProcessor* processor = nullptr;
+  vst3::IEditController* controller = nullptr;
+};
+
+}  // namespace sondrel::testhost
