@@ -1,0 +1,100 @@
+// The process path's cost over a processor that copies input to output:
+// Process driven with host records, against the processor's ProcessAudio
+// called directly on the same frames. Arguments: block size, changes per block.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bridge/component.h"
+#include "framework/param/builder.h"
+#include "framework/plugin/base_processor.h"
+#include "host_fakes.h"
+
+namespace sondrel::coretest {
+namespace {
+
+class CopyProcessor : public plugin::BaseProcessor {
+ public:
+  CopyProcessor() {
+    Parameters().Add(param::New(1, "Level").Default(0.5).Build());
+    Parameters().Add(param::New(2, "Pan").Default(0.5).Build());
+  }
+  void ProcessAudio(process::Context& ctx) override {
+    std::size_t channels = std::min(ctx.Input.size(), ctx.Output.size());
+    for (std::size_t c = 0; c < channels; ++c) {
+      std::copy(ctx.Input[c].begin(), ctx.Input[c].end(), ctx.Output[c].begin());
+    }
+  }
+};
+
+// changes evenly spread offsets, alternating between the two parameters.
+void addChanges(HostBlock& block, std::int32_t blockSize, std::int32_t changes) {
+  std::vector<FakeParamQueue::Point> level;
+  std::vector<FakeParamQueue::Point> pan;
+  for (std::int32_t k = 0; k < changes; ++k) {
+    FakeParamQueue::Point p{k * blockSize / changes, 0.1 + 0.1 * (k % 8)};
+    (k % 2 == 0 ? level : pan).push_back(p);
+  }
+  if (!level.empty()) block.changes.add(1, level);
+  if (!pan.empty()) block.changes.add(2, pan);
+}
+
+void BM_Process(benchmark::State& state) {
+  auto blockSize = static_cast<std::int32_t>(state.range(0));
+  auto changes = static_cast<std::int32_t>(state.range(1));
+  std::unique_ptr<bridge::componentImpl> core =
+      bridge::newComponent(std::make_unique<CopyProcessor>());
+  vst3::ProcessSetup setup{0, 0, blockSize, 48000};
+  if (!core->Initialize(nullptr).ok() || !core->SetupProcessing(&setup).ok() ||
+      !core->SetActive(true).ok() || !core->SetProcessing(true).ok()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  HostBlock block(blockSize);
+  block.useTransport();
+  block.transport.state = vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid;
+  block.transport.tempo = 120;
+  addChanges(block, blockSize, changes);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(core->Process(&block.data));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+void BM_DirectProcessAudio(benchmark::State& state) {
+  auto blockSize = static_cast<std::int32_t>(state.range(0));
+  CopyProcessor proc;
+  HostBlock block(blockSize);
+  process::Context ctx(blockSize, proc.GetParameters());
+  for (std::size_t c = 0; c < 2; ++c) {
+    ctx.Input.emplace_back(block.in(0, c).data(), block.in(0, c).size());
+    ctx.Output.emplace_back(block.out(0, c).data(), block.out(0, c).size());
+  }
+  ctx.SetNumSamples(blockSize);
+  for (auto _ : state) {
+    proc.ProcessAudio(ctx);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+void blockSizes(benchmark::internal::Benchmark* b, bool withChanges) {
+  for (std::int64_t size : {32, 64, 512, 4096}) {
+    b->Args({size, 0});
+    if (withChanges) b->Args({size, 8});
+  }
+}
+
+BENCHMARK(BM_Process)->Apply([](benchmark::internal::Benchmark* b) { blockSizes(b, true); });
+BENCHMARK(BM_DirectProcessAudio)->Apply([](benchmark::internal::Benchmark* b) {
+  blockSizes(b, false);
+});
+
+}  // namespace
+}  // namespace sondrel::coretest
+
+BENCHMARK_MAIN();
