@@ -69,7 +69,7 @@ struct FakeHostStream {
       const std::int64_t left =
           std::max<std::int64_t>(static_cast<std::int64_t>(f->data.size()) - f->position, 0);
       n = static_cast<std::int32_t>(std::min<std::int64_t>({left, numBytes, f->maxRead}));
-      std::memcpy(buffer, f->data.data() + f->position, static_cast<std::size_t>(n));
+      if (n > 0) std::memcpy(buffer, f->data.data() + f->position, static_cast<std::size_t>(n));
       f->position += n;
     }
     *numRead = f->reportedReadCount.value_or(n);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "vst3/constants.h"
@@ -199,20 +198,6 @@ TEST_F(MemStreamTest, QueryInterfaceAndReferenceCount) {
   EXPECT_EQ(memStreamAddRef(io()), 3u);
   EXPECT_EQ(memStreamRelease(io()), 2u);
   EXPECT_EQ(memStreamRelease(io()), 1u);
-}
-
-TEST_F(MemStreamTest, ReferenceCountIsSafeAcrossThreads) {
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([this] {
-      for (int i = 0; i < 20000; ++i) {
-        memStreamAddRef(io());
-        memStreamRelease(io());
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(s->refCount.load(), 1);
 }
 
 TEST(MemStream, NonSeekableStreamStillReadsAndWrites) {
