@@ -4,7 +4,7 @@
 # The bundle folder is chosen when installing, so `--prefix` is honoured:
 #   a prefix inside $HOME (a user install, e.g. ~/.local)  ->  ~/.vst3
 #   any other prefix (/usr, /usr/local, a staging folder)  ->  <prefix>/lib/vst3
-# SONDREL_VST3_DIR names a folder explicitly instead.
+# SONDREL_VST3_DIR names a folder explicitly instead. DESTDIR is honoured by file(INSTALL).
 set(SONDREL_VST3_DIR "" CACHE PATH "Folder for Sondrel.vst3 (empty: chosen from the prefix)")
 
 if(TARGET Sondrel)
@@ -23,10 +23,10 @@ if(TARGET Sondrel)
         set(vst3_dir \"\${CMAKE_INSTALL_PREFIX}/lib/vst3\")
       endif()
     endif()
-    file(INSTALL DESTINATION \"\$ENV{DESTDIR}\${vst3_dir}/${sondrel_bundle_binary_dir}\"
+    file(INSTALL DESTINATION \"\${vst3_dir}/${sondrel_bundle_binary_dir}\"
          TYPE SHARED_LIBRARY FILES \"$<TARGET_FILE:Sondrel>\")
     if(EXISTS \"$<TARGET_FILE_DIR:Sondrel>/../Info.plist\")
-      file(INSTALL DESTINATION \"\$ENV{DESTDIR}\${vst3_dir}/Sondrel.vst3/Contents\"
+      file(INSTALL DESTINATION \"\${vst3_dir}/Sondrel.vst3/Contents\"
            TYPE FILE FILES \"$<TARGET_FILE_DIR:Sondrel>/../Info.plist\")
     endif()
   ")
