@@ -42,8 +42,12 @@ base::Result<std::string> DescribeModule(const Module& module) {
     text += "  class ID " + FormatTUID(entry.cid) + ", cardinality " +
             std::to_string(entry.cardinality) + "\n";
     if (entry.category != vst3::kVstAudioEffectClass) continue;
+    // One class that cannot be created does not hide the others.
     auto instance = PluginInstance::Create(module, entry);
-    if (!instance.ok()) return instance.error;
+    if (!instance.ok()) {
+      text += "  " + instance.error.Message() + "\n";
+      continue;
+    }
     const auto parameters = instance.value->Parameters();
     text += "  parameters: " + std::to_string(parameters.size()) + "\n";
     for (const auto& p : parameters) {
