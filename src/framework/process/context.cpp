@@ -22,7 +22,8 @@ void zero(ChannelView view) { std::fill(view.begin(), view.end(), 0.0f); }
 Context::Context(std::int32_t maxBlockSize, param::Registry* params)
     : maxBlockSize_(std::max<std::int32_t>(maxBlockSize, 0)),
       params_(params),
-      paramChanges_(changeCapacity(maxBlockSize)) {}
+      paramChanges_(changeCapacity(maxBlockSize)),
+      sortScratch_(paramChanges_.size()) {}
 
 Context::~Context() = default;
 
@@ -77,17 +78,36 @@ void Context::ResetParameterChanges() {
 }
 
 void Context::SortParameterChanges() {
-  // Insertion sort: stable, in place, and linear for the nearly sorted
-  // order in which hosts deliver changes.
+  // Hosts deliver changes queue by queue, each queue in offset order, so the
+  // list is a few sorted runs. Adjacent runs are merged pass by pass (taking
+  // the earlier run first on equal offsets, which keeps the sort stable):
+  // n log(runs) work, where an insertion sort would be quadratic in the worst
+  // case.
   const auto n = static_cast<std::size_t>(changeCount_);
-  for (std::size_t i = 1; i < n; ++i) {
-    const ParameterChange moving = paramChanges_[i];
-    std::size_t j = i;
-    while (j > 0 && paramChanges_[j - 1].SampleOffset > moving.SampleOffset) {
-      paramChanges_[j] = paramChanges_[j - 1];
-      --j;
+  const auto runEnd = [](const ParameterChange* a, std::size_t from, std::size_t to) {
+    std::size_t i = from + 1;
+    while (i < to && a[i - 1].SampleOffset <= a[i].SampleOffset) ++i;
+    return i;
+  };
+  if (n < 2 || runEnd(paramChanges_.data(), 0, n) == n) return;
+  for (;;) {
+    const ParameterChange* src = paramChanges_.data();
+    ParameterChange* dst = sortScratch_.data();
+    std::size_t runs = 0;
+    for (std::size_t start = 0; start < n; ++runs) {
+      const std::size_t mid = runEnd(src, start, n);
+      const std::size_t end = mid < n ? runEnd(src, mid, n) : n;
+      std::size_t i = start;
+      std::size_t j = mid;
+      std::size_t k = start;
+      while (i < mid && j < end)
+        dst[k++] = src[j].SampleOffset < src[i].SampleOffset ? src[j++] : src[i++];
+      while (i < mid) dst[k++] = src[i++];
+      while (j < end) dst[k++] = src[j++];
+      start = end;
     }
-    paramChanges_[j] = moving;
+    paramChanges_.swap(sortScratch_);
+    if (runs == 1) return;
   }
 }
 

@@ -75,7 +75,8 @@ class Context {
   std::int64_t CoalescedParameterChanges() const { return coalescedCount_; }
   std::int64_t DroppedParameterChanges() const { return droppedCount_; }
   void ResetParameterChanges();
-  // Stable by offset, in place and without allocating.
+  // Stable by offset, without allocating: already sorted runs (one per host
+  // parameter queue) are merged through storage reserved at construction.
   void SortParameterChanges();
   // SetNormalized on the registered parameter (non-finite values ignored,
   // others clamped); nothing for an unknown ID or without a registry.
@@ -124,6 +125,7 @@ class Context {
   std::int32_t maxBlockSize_ = 0;
   param::Registry* params_ = nullptr;
   std::vector<ParameterChange> paramChanges_;  // fixed length: the capacity
+  std::vector<ParameterChange> sortScratch_;   // as long as paramChanges_
   std::int64_t changeCount_ = 0;
   std::int64_t coalescedCount_ = 0;
   std::int64_t droppedCount_ = 0;
