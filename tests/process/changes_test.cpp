@@ -76,6 +76,23 @@ TEST(SortParameterChanges, IsStableByOffset) {
   EXPECT_EQ(queued(ctx), (Changes{{3, 0.5, 0}, {7, 0.2, 0}, {7, 0.1, 64}}));
 }
 
+TEST(SortParameterChanges, InterleavesHostQueuesKeepingQueueOrderOnTies) {
+  Context ctx(64, nullptr);
+  for (std::uint32_t id : {1u, 2u, 3u}) {
+    for (std::int64_t offset : {0, 10, 20}) ctx.AddParameterChange(id, offset / 10.0, offset);
+  }
+  ctx.SortParameterChanges();
+  EXPECT_EQ(queued(ctx), (Changes{{1, 0, 0},
+                                  {2, 0, 0},
+                                  {3, 0, 0},
+                                  {1, 1, 10},
+                                  {2, 1, 10},
+                                  {3, 1, 10},
+                                  {1, 2, 20},
+                                  {2, 2, 20},
+                                  {3, 2, 20}}));
+}
+
 TEST(SortParameterChanges, MatchesAStableSortOnRandomQueues) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 50; ++round) {
