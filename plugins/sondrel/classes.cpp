@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "sondrel/processor.h"
+
 namespace sondrel::crossfeed {
 
 plugin::Info Sondrel::GetInfo() const {
@@ -15,8 +17,7 @@ plugin::Info Sondrel::GetInfo() const {
 }
 
 std::unique_ptr<plugin::Processor> Sondrel::CreateProcessor() const {
-  // The crossfeed processor for this class's behaviour is created here.
-  return nullptr;
+  return newProcessor(retained_);
 }
 
 bridge::Product SondrelProduct() {

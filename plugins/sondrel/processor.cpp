@@ -1,0 +1,129 @@
+#include "sondrel/processor.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "base/format.h"
+#include "framework/bus/builder.h"
+#include "framework/param/builder.h"
+#include "framework/process/context.h"
+
+namespace sondrel::crossfeed {
+
+std::string formatModel(double plain) {
+  const double index = std::clamp(roundHalfEven(plain), 0.0, double{kModelCount - 1});
+  return std::string(modelNames[static_cast<std::size_t>(index)]);
+}
+
+std::string formatPolarity(double plain) { return plain > 0.5 ? "-" : "+"; }
+
+CrossfeedProcessor::CrossfeedProcessor(bool retained)
+    : plugin::BaseProcessor(bus::NewEffectStereo()), retained_(retained) {
+  controls_[kEffectID] =
+      param::New(kEffectID, "Effect").Range(0, 100).Default(50).Unit("%").Build();
+  controls_[kModelID] = param::New(kModelID, "Model")
+                            .Range(0, 2)
+                            .Default(0)
+                            .Steps(2)
+                            .Formatter(formatModel, nullptr)
+                            .Build();
+  controls_[kPolarityID] = param::New(kPolarityID, "Polarity")
+                               .Range(0, 1)
+                               .Default(0)
+                               .Steps(1)
+                               .Formatter(formatPolarity, nullptr)
+                               .Build();
+  if (base::Error err = Parameters().Add({controls_[0], controls_[1], controls_[2]})) {
+    throw std::runtime_error(err.Message());
+  }
+}
+
+base::Error CrossfeedProcessor::Initialize(double sampleRate, std::int32_t maxBlockSize) {
+  if (!(sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate)) {
+    return base::Error::New("unsupported Sondrel sample rate " + base::FormatFloat(sampleRate));
+  }
+  if (base::Error err = BaseProcessor::Initialize(sampleRate, maxBlockSize)) return err;
+  if (!network_) {
+    network_ = newCrossfeed(retained_, sampleRate);
+  } else if (sampleRate != network_->rate()) {
+    network_->setRate(sampleRate);
+  }
+  return {};
+}
+
+void CrossfeedProcessor::ProcessAudio(process::Context& context) {
+  if (!network_ || context.Input.size() != 2 || context.Output.size() != 2) {
+    context.Clear();
+    return;
+  }
+
+  const std::uint64_t revision = modelRevision_.load(std::memory_order_acquire);
+  const int model = static_cast<int>(
+      std::clamp(roundHalfEven(controls_[kModelID]->GetPlain()), 0.0, double{kModelCount - 1}));
+  if (revision != appliedRevision_ || model != network_->model()) {
+    network_->selectModel(model, revision != 0 || model != 0);
+    appliedRevision_ = revision;
+  }
+
+  const float effect = static_cast<float>(controls_[kEffectID]->GetPlain());
+  const float gd = static_cast<float>(1 - 0.002 * double{effect});
+  float gc = static_cast<float>((1 - double{gd}) * 5);
+  if (controls_[kPolarityID]->GetPlain() > 0.5) gc = -gc;
+
+  // Never touch samples beyond any of the four views.
+  std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
+  for (const process::ChannelView& v :
+       {context.Input[0], context.Input[1], context.Output[0], context.Output[1]}) {
+    frames = std::min(frames, v.size());
+  }
+  network_->processBlock(context.Input[0].data(), context.Input[1].data(), context.Output[0].data(),
+                         context.Output[1].data(), frames, gd, gc);
+  network_->recover();
+}
+
+void CrossfeedProcessor::parameterChanged(std::uint32_t paramID, double normalized) {
+  if (paramID >= controls_.size()) return;
+  param::Parameter& control = *controls_[paramID];
+  // The stored plain value is the 32-bit product of the 32-bit value and the maximum.
+  const float plain = static_cast<float>(normalized) * static_cast<float>(control.Max);
+  control.SetPlain(plain);
+  if (paramID == kModelID) modelRevision_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void CrossfeedProcessor::AutomationParameterChanged(std::uint32_t paramID, double normalized) {
+  parameterChanged(paramID, normalized);
+}
+
+void CrossfeedProcessor::ControllerParameterChanged(std::uint32_t paramID, double normalized) {
+  parameterChanged(paramID, normalized);
+}
+
+base::Error CrossfeedProcessor::SaveCustomState(base::ByteWriter& writer) {
+  const std::uint8_t byte = modelRevision_.load(std::memory_order_acquire) != 0 ? 1 : 0;
+  const base::StreamResult r = writer.Write(std::span<const std::uint8_t>(&byte, 1));
+  if (r.error) return r.error;
+  if (r.count != 1) return base::Error::New("short write");
+  return {};
+}
+
+base::Error CrossfeedProcessor::LoadCustomState(base::ByteReader& reader) {
+  std::uint8_t byte = 0;
+  const base::StreamResult r = base::ReadFull(reader, std::span<std::uint8_t>(&byte, 1));
+  if (r.error) return r.error;
+  switch (byte) {
+    case 0:
+      modelRevision_.exchange(0, std::memory_order_acq_rel);
+      return {};
+    case 1:
+      modelRevision_.fetch_add(1, std::memory_order_acq_rel);
+      return {};
+    default:
+      return ErrInvalidModelState;
+  }
+}
+
+std::unique_ptr<CrossfeedProcessor> newProcessor(bool retained) {
+  return std::make_unique<CrossfeedProcessor>(retained);
+}
+
+}  // namespace sondrel::crossfeed

@@ -1,0 +1,85 @@
+// Drives a crossfeed processor directly: a context with two input and two output views.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "framework/process/context.h"
+#include "sondrel/processor.h"
+
+namespace sondrel::crossfeed::testing {
+
+struct Stereo {
+  std::vector<float> left, right;
+  explicit Stereo(std::size_t n = 0) : left(n), right(n) {}
+};
+
+inline Stereo noise(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  Stereo s(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    s.left[i] = dist(rng);
+    s.right[i] = dist(rng);
+  }
+  return s;
+}
+
+class Harness {
+ public:
+  explicit Harness(bool retained, double rate = 48000) : processor(newProcessor(retained)) {
+    initError = processor->Initialize(rate, 4096);
+    context = std::move(process::NewContext(4096, processor->GetParameters()).value);
+  }
+
+  // One ProcessAudio over `in`, returning the output.
+  Stereo process(const Stereo& in) {
+    Stereo out(in.left.size());
+    context->Input = {process::ChannelView(const_cast<float*>(in.left.data()), in.left.size()),
+                      process::ChannelView(const_cast<float*>(in.right.data()), in.right.size())};
+    context->Output = {process::ChannelView(out.left), process::ChannelView(out.right)};
+    context->SetNumSamples(static_cast<std::int64_t>(in.left.size()));
+    processor->ProcessAudio(*context);
+    return out;
+  }
+
+  // The normalised value as the host would send it, through the controller path.
+  void set(std::uint32_t id, double normalized) {
+    processor->GetParameters()->Get(id)->SetNormalized(normalized);
+    processor->ControllerParameterChanged(id, normalized);
+  }
+
+  std::unique_ptr<CrossfeedProcessor> processor;
+  base::Error initError;
+  std::unique_ptr<process::Context> context;
+};
+
+// The gains for an Effect plain value, worked out here from their definition.
+struct Gains {
+  float gd, gc;
+};
+inline Gains gainsFor(double effect, bool negative) {
+  const double e = static_cast<float>(effect);
+  const float gd = static_cast<float>(1.0 - 0.002 * e);
+  const float gc = static_cast<float>((1.0 - double{gd}) * 5.0);
+  return {gd, negative ? -gc : gc};
+}
+
+// A reference network run frame by frame.
+inline Stereo runReference(Crossfeed& network, const Stereo& in, Gains g) {
+  Stereo out(in.left.size());
+  for (std::size_t i = 0; i < in.left.size(); ++i) {
+    const Frame f = network.sample(in.left[i], in.right[i], g.gd, g.gc);
+    out.left[i] = f.out0;
+    out.right[i] = f.out1;
+  }
+  return out;
+}
+
+inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+}  // namespace sondrel::crossfeed::testing

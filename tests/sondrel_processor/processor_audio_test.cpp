@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "harness.h"
+
+namespace sondrel::crossfeed {
+namespace {
+
+using testing::Gains;
+using testing::gainsFor;
+using testing::Harness;
+using testing::noise;
+using testing::runReference;
+using testing::sameBits;
+using testing::Stereo;
+
+TEST(CrossfeedProcess, GainsFollowEffectAndPolarity) {
+  const Gains kSpot[] = {gainsFor(0, false), gainsFor(50, false), gainsFor(100, false)};
+  EXPECT_EQ(kSpot[0].gd, 1.0f);
+  EXPECT_EQ(kSpot[0].gc, 0.0f);
+  EXPECT_EQ(kSpot[1].gd, 0.9f);
+  EXPECT_NEAR(kSpot[1].gc, 0.5f, 1e-6);
+  EXPECT_EQ(kSpot[2].gd, 0.8f);
+  EXPECT_NEAR(kSpot[2].gc, 1.0f, 1e-6);
+
+  struct Case {
+    double effectNormalized;
+    bool negative;
+  };
+  const Case cases[] = {{0.5, false}, {0.0, false}, {1.0, true}, {0.333, false}, {0.77, true}};
+  for (bool retained : {false, true}) {
+    for (const Case& c : cases) {
+      Harness h(retained);
+      h.set(kEffectID, c.effectNormalized);
+      h.set(kPolarityID, c.negative ? 1.0 : 0.0);
+      const double effect = static_cast<float>(static_cast<float>(c.effectNormalized) * 100.0f);
+      auto reference = newCrossfeed(retained, 48000);
+      const Stereo in = noise(1500, 21);
+      const Stereo expected = runReference(*reference, in, gainsFor(effect, c.negative));
+      const Stereo got = h.process(in);
+      EXPECT_TRUE(sameBits(got.left, expected.left)) << retained << " " << c.effectNormalized;
+      EXPECT_TRUE(sameBits(got.right, expected.right)) << retained << " " << c.effectNormalized;
+    }
+  }
+}
+
+TEST(CrossfeedProcess, EffectZeroPassesTheInput) {
+  for (bool retained : {false, true}) {
+    Harness h(retained);
+    const Stereo warmup = noise(4000, 22);
+    h.process(warmup);
+    h.set(kEffectID, 0.0);
+    h.process(noise(64, 23));  // lets the ring pass out earlier crossfeed
+    const Stereo in = noise(3000, 24);
+    const Stereo out = h.process(in);
+    for (std::size_t i = 0; i < in.left.size(); ++i) {
+      ASSERT_EQ(out.left[i], retained ? in.right[i] : in.left[i]) << i;
+      ASSERT_EQ(out.right[i], in.right[i]) << i;
+    }
+  }
+}
+
+TEST(CrossfeedProcess, NegativePolarityInvertsOnlyTheCrossfeed) {
+  Stereo in = noise(3000, 25);
+  std::fill(in.right.begin(), in.right.end(), 0.0f);
+  Stereo outs[2];
+  for (int negative = 0; negative < 2; ++negative) {
+    Harness h(false);
+    h.set(kPolarityID, negative);
+    outs[negative] = h.process(in);
+  }
+  const float gd = gainsFor(50, false).gd;
+  bool crossfeedSeen = false;
+  for (std::size_t i = 0; i < in.left.size(); ++i) {
+    for (int negative = 0; negative < 2; ++negative) {
+      ASSERT_EQ(outs[negative].left[i], static_cast<float>(double{in.left[i]} * gd)) << i;
+    }
+    ASSERT_EQ(outs[1].right[i], -outs[0].right[i]) << i;
+    crossfeedSeen = crossfeedSeen || outs[0].right[i] != 0;
+  }
+  EXPECT_TRUE(crossfeedSeen);
+}
+
+TEST(CrossfeedProcess, ModelChangeAppliesAtTheNextBlock) {
+  // 96000 Hz makes "designed at the real rate" differ from 44100 Hz.
+  struct Case {
+    bool retained;
+    double modelNormalized;
+    int model;
+  };
+  const Case cases[] = {
+      {false, 1.0, 2}, {false, 0.5, 1}, {false, 0.0, 0}, {true, 0.5, 1}, {true, 0.0, 0}};
+  for (const Case& c : cases) {
+    Harness h(c.retained, 96000);
+    auto reference = newCrossfeed(c.retained, 96000);
+    const Gains g = gainsFor(50, false);
+    const Stereo first = noise(700, 26), second = noise(900, 27);
+    EXPECT_TRUE(sameBits(h.process(first).left, runReference(*reference, first, g).left));
+
+    // Even setting the value it already has counts as a change.
+    h.set(kModelID, c.modelNormalized);
+    reference->selectModel(c.model, true);
+    const Stereo got = h.process(second);
+    const Stereo expected = runReference(*reference, second, g);
+    EXPECT_TRUE(sameBits(got.left, expected.left)) << c.retained << " model " << c.model;
+    EXPECT_TRUE(sameBits(got.right, expected.right)) << c.retained << " model " << c.model;
+  }
+}
+
+TEST(CrossfeedProcess, NonStereoContextsAreCleared) {
+  struct Case {
+    int inputs, outputs;
+  };
+  const Case cases[] = {{1, 2}, {2, 3}, {2, 1}, {0, 2}, {3, 2}};
+  for (const Case& c : cases) {
+    Harness h(false);
+    std::vector<std::vector<float>> ins(c.inputs, std::vector<float>(16, 0.5f));
+    std::vector<std::vector<float>> outs(c.outputs, std::vector<float>(16, 7.0f));
+    h.context->Input.clear();
+    h.context->Output.clear();
+    for (auto& v : ins) h.context->Input.emplace_back(v);
+    for (auto& v : outs) h.context->Output.emplace_back(v);
+    h.context->SetNumSamples(16);
+    h.processor->ProcessAudio(*h.context);
+    for (const auto& v : outs) EXPECT_EQ(v, std::vector<float>(16, 0.0f)) << c.inputs << c.outputs;
+  }
+}
+
+TEST(CrossfeedProcess, RefusedRateKeepsTheNetworkAsItWas) {
+  Harness h(false, 48000);
+  ASSERT_TRUE(h.processor->Initialize(7999, 4096));
+  ASSERT_TRUE(h.processor->Initialize(44100, 4096).ok());
+  ASSERT_TRUE(h.processor->Initialize(44100, 1024).ok());  // same rate: untouched
+  auto reference = newCrossfeed(false, 48000);
+  reference->setRate(44100);
+  const Stereo in = noise(2000, 28);
+  const Gains g = gainsFor(50, false);
+  EXPECT_TRUE(sameBits(h.process(in).left, runReference(*reference, in, g).left));
+}
+
+TEST(CrossfeedProcess, InPlaceBuffersGiveTheSameOutput) {
+  Harness a(false), b(false);
+  const Stereo in = noise(5000, 29);
+  const Stereo expected = a.process(in);
+  Stereo work = in;
+  b.context->Input = {process::ChannelView(work.left), process::ChannelView(work.right)};
+  b.context->Output = {process::ChannelView(work.left), process::ChannelView(work.right)};
+  b.context->SetNumSamples(5000);
+  b.processor->ProcessAudio(*b.context);
+  EXPECT_TRUE(sameBits(work.left, expected.left));
+  EXPECT_TRUE(sameBits(work.right, expected.right));
+}
+
+TEST(CrossfeedProcess, NonFiniteInputDoesNotSilenceLaterBlocks) {
+  for (bool retained : {false, true}) {
+    Harness h(retained);
+    Stereo bad = noise(256, 30);
+    bad.left[10] = std::numeric_limits<float>::quiet_NaN();
+    bad.right[20] = std::numeric_limits<float>::infinity();
+    h.process(bad);
+    const Stereo out = h.process(noise(512, 31));
+    for (std::size_t i = 0; i < out.left.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+    }
+  }
+}
+
+TEST(CrossfeedProcess, RetainedClassAtPeakFrequencyRatesStaysFinite) {
+  for (double rate : {8000.0, 8003.0, 12000.0}) {
+    for (double model : {0.0, 0.5, 1.0}) {
+      Harness h(true, rate);
+      ASSERT_TRUE(h.initError.ok());
+      h.set(kModelID, model);
+      const Stereo out = h.process(noise(2000, 32));
+      for (std::size_t i = 0; i < out.left.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(out.left[i]) && std::fabs(out.left[i]) < 20) << rate << " " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sondrel::crossfeed

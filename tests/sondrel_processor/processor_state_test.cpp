@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "framework/state/memory_io.h"
+#include "harness.h"
+
+namespace sondrel::crossfeed {
+namespace {
+
+using testing::Gains;
+using testing::gainsFor;
+using testing::Harness;
+using testing::noise;
+using testing::runReference;
+using testing::sameBits;
+using testing::Stereo;
+
+std::vector<std::uint8_t> saved(CrossfeedProcessor& p) {
+  state::BufferWriter writer;
+  EXPECT_TRUE(p.SaveCustomState(writer).ok());
+  return writer.Bytes();
+}
+
+base::Error load(CrossfeedProcessor& p, std::vector<std::uint8_t> bytes) {
+  state::BytesReader reader(bytes);
+  return p.LoadCustomState(reader);
+}
+
+TEST(CrossfeedState, SavesWhetherTheModelWasEverChanged) {
+  Harness h(false);
+  EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{0});
+  h.set(kModelID, 0.0);
+  EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
+  ASSERT_TRUE(load(*h.processor, {0}).ok());
+  EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{0});
+}
+
+TEST(CrossfeedState, LoadingOneDesignsAtTheRealRateOnTheNextBlock) {
+  Harness h(false, 96000);
+  ASSERT_TRUE(load(*h.processor, {1}).ok());
+  EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
+  auto reference = newCrossfeed(false, 96000);
+  reference->selectModel(0, true);
+  const Stereo in = noise(1200, 40);
+  const Gains g = gainsFor(50, false);
+  EXPECT_TRUE(sameBits(h.process(in).left, runReference(*reference, in, g).left));
+}
+
+TEST(CrossfeedState, RefusesOtherBytesAndPassesReadErrorsOn) {
+  Harness h(false);
+  h.set(kModelID, 0.5);
+  const base::Error bad = load(*h.processor, {2});
+  EXPECT_TRUE(base::Is(bad, ErrInvalidModelState));
+  EXPECT_EQ(bad.Message(), "invalid Sondrel model state");
+  EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
+
+  const base::Error empty = load(*h.processor, {});
+  EXPECT_TRUE(base::Is(empty, base::ErrEndOfData));
+
+  struct FailingReader final : base::ByteReader {
+    base::StreamResult Read(std::span<std::uint8_t>) override { return {0, failure}; }
+    base::ErrorDef failure{"reader broke"};
+  } failing;
+  EXPECT_TRUE(base::Is(h.processor->LoadCustomState(failing), failing.failure));
+  EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
+}
+
+TEST(CrossfeedState, SaveReportsWriterFailures) {
+  struct Writer final : base::ByteWriter {
+    base::StreamResult Write(std::span<const std::uint8_t> data) override {
+      ++calls;
+      return {fail ? 0 : data.size() - 1, fail ? base::Error(failure) : base::Error()};
+    }
+    bool fail = false;
+    int calls = 0;
+    base::ErrorDef failure{"writer broke"};
+  };
+  Harness h(false);
+  Writer failing;
+  failing.fail = true;
+  EXPECT_TRUE(base::Is(h.processor->SaveCustomState(failing), failing.failure));
+  Writer shortWriter;
+  EXPECT_EQ(h.processor->SaveCustomState(shortWriter).Message(), "short write");
+  EXPECT_EQ(shortWriter.calls, 1);
+}
+
+}  // namespace
+}  // namespace sondrel::crossfeed
