@@ -1,10 +1,13 @@
 #include "pending_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -18,22 +21,51 @@ base::Error systemError(const std::string& context, int err) {
   return base::Error::New(context + ": " + std::strerror(err));
 }
 
+// The temporary files in existence, so that an interrupted run (Ctrl-C, kill)
+// removes them too. The handler only calls unlink, which is safe in a signal.
+std::array<std::atomic<const char*>, 16> liveTemporaries{};
+
+void removeTemporariesAndDie(int signal) {
+  for (auto& slot : liveTemporaries) {
+    if (const char* path = slot.load()) unlink(path);
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void track(const char* path) {
+  static const bool installed = [] {
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, removeTemporariesAndDie);
+    return true;
+  }();
+  (void)installed;
+  for (auto& slot : liveTemporaries) {
+    const char* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, path)) return;
+  }
+}
+
+void untrack(const char* path) {
+  for (auto& slot : liveTemporaries) {
+    const char* expected = path;
+    if (slot.compare_exchange_strong(expected, nullptr)) return;
+  }
+}
+
 }  // namespace
 
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      fd_(std::exchange(other.fd_, -1)) {
-  other.temporary_.clear();
-}
+PendingFile::PendingFile(PendingFile&& other) noexcept { *this = std::move(other); }
 
 PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
   if (this != &other) {
     discard();
+    // The signal handler holds the path's address, which a move may change.
+    if (!other.temporary_.empty()) untrack(other.temporary_.c_str());
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
     other.temporary_.clear();
     fd_ = std::exchange(other.fd_, -1);
+    if (!temporary_.empty()) track(temporary_.c_str());
   }
   return *this;
 }
@@ -43,7 +75,10 @@ PendingFile::~PendingFile() { discard(); }
 void PendingFile::discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    untrack(temporary_.c_str());
+    unlink(temporary_.c_str());
+  }
   temporary_.clear();
 }
 
@@ -69,6 +104,7 @@ base::Result<PendingFile> PendingFile::Create(const std::string& target) {
   file.target_ = target;
   file.temporary_ = buffer.data();
   file.fd_ = fd;
+  track(file.temporary_.c_str());
   return file;
 }
 
@@ -94,6 +130,7 @@ base::Error PendingFile::Commit() {
   if (rename(temporary_.c_str(), target_.c_str()) != 0) {
     return systemError("cannot write " + target_, errno);
   }
+  untrack(temporary_.c_str());
   temporary_.clear();
   return {};
 }
