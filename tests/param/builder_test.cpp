@@ -43,6 +43,31 @@ TEST(Builder, StepsShapeTheParameter) {
   EXPECT_EQ(p->GetNormalized(), 0.5);
 }
 
+TEST(Builder, FlagShorthands) {
+  struct Case {
+    const char* what;
+    Builder builder;
+    std::uint32_t flags;
+  };
+  for (Case c : {Case{"hidden", New(1, "P").Hidden(), kCanAutomate | kIsHidden},
+                 Case{"read-only", New(1, "P").ReadOnly(), kCanAutomate | kIsReadOnly},
+                 Case{"bypass", New(1, "P").Bypass(), kCanAutomate | kIsBypass},
+                 Case{"removed", New(1, "P").Bypass().RemoveFlags(kCanAutomate), kIsBypass},
+                 Case{"other bits pass through", New(1, "P").AddFlags(0x40000000),
+                      kCanAutomate | 0x40000000}}) {
+    EXPECT_EQ(c.builder.Build()->Flags, c.flags) << c.what;
+  }
+}
+
+TEST(Builder, ToggleIsOneStepOverZeroToOne) {
+  auto [p, err] = New(1, "Bypass").Toggle().Bypass().TryBuild();
+  ASSERT_TRUE(err.ok()) << err.Message();
+  EXPECT_EQ(p->Min, 0);
+  EXPECT_EQ(p->Max, 1);
+  EXPECT_EQ(p->StepCount, 1);
+  EXPECT_EQ(p->FormatValue(1), "1");
+}
+
 TEST(Builder, RefusedDefaultKeepsThePreviousOne) {
   for (double bad : {kNaN, kInf, -kInf}) {
     auto [p, err] = New(1, "P").Range(0, 10).Default(4).Default(bad).TryBuild();

@@ -53,6 +53,16 @@ Builder& Builder::AddFlags(std::uint32_t flags) {
   return *this;
 }
 
+Builder& Builder::RemoveFlags(std::uint32_t flags) {
+  param_->Flags &= ~flags;
+  return *this;
+}
+
+Builder& Builder::Hidden() { return AddFlags(kIsHidden); }
+Builder& Builder::ReadOnly() { return AddFlags(kIsReadOnly); }
+Builder& Builder::Bypass() { return AddFlags(kIsBypass); }
+Builder& Builder::Toggle() { return Range(0, 1).Steps(1); }
+
 Builder& Builder::Formatter(FormatFunc format, ParseFunc parse) {
   param_->formatFunc_ = std::move(format);
   param_->parseFunc_ = std::move(parse);

@@ -29,6 +29,14 @@ class Builder {
   // A negative count is refused (recorded) and the count stays.
   Builder& Steps(std::int32_t count);
   Builder& AddFlags(std::uint32_t flags);
+  Builder& RemoveFlags(std::uint32_t flags);
+  // Shorthands for AddFlags(kIsHidden), AddFlags(kIsReadOnly) and
+  // AddFlags(kIsBypass).
+  Builder& Hidden();
+  Builder& ReadOnly();
+  Builder& Bypass();
+  // An on/off switch: range 0..1 in one step.
+  Builder& Toggle();
   Builder& Formatter(FormatFunc format, ParseFunc parse);
   Builder& ShortName(std::string shortName);
   // Logarithmic normalisation: normalised = ln(1 + r * factor) / ln(1 + factor)
