@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bridge/class_registry.h"
+#include "bridge/create_instance.h"
 #include "vst3/iids.h"
 
 namespace sondrel::bridge {

@@ -20,11 +20,3 @@ struct FactoryObject {
 vst3::IPluginFactory* AcquireFactory() noexcept;
 
 }  // namespace sondrel::bridge
-
-extern "C" {
-
-// Builds a new instance of the class `cid` (16 bytes) and returns its
-// component object with reference count 1, or null.
-sondrel::vst3::FUnknown* BridgeCreateInstance(const sondrel::vst3::char8* cid);
-
-}  // extern "C"
