@@ -23,7 +23,8 @@ class Smoother {
   // Any thread. NaN and infinities are ignored; so is a target within
   // threshold of the current target.
   void SetTarget(double target);
-  // Jumps to value at once: current = target = value, no ramp.
+  // Jumps to value at once: current = target = value, no ramp. Not while
+  // another thread runs Next.
   void Reset(double value);
 
   // The audio thread: advances one sample and returns the new current value.
