@@ -1,0 +1,72 @@
+// Audio on one thread while the controller thread sets, reads and formats
+// parameters and swaps the component handler, as a host does during
+// playback. ThreadSanitizer checks every handoff between the two.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "bridge/component_object.h"
+#include "bridge/create_instance.h"
+#include "bridge/dispatch.h"
+#include "fake_host.h"
+#include "race_plugin.h"
+
+namespace sondrel::racetest {
+namespace {
+
+TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
+  const vst3::TUID cid = RegisterGain();
+  auto* component = reinterpret_cast<vst3::IComponent*>(BridgeCreateInstance(vst3::AsChar8(cid)));
+  ASSERT_NE(component, nullptr);
+  std::uint64_t id = reinterpret_cast<bridge::ComponentObject*>(component)->handleId;
+  ASSERT_EQ(bridge::BridgeComponentInitialize(id, nullptr), vst3::kResultOk);
+  vst3::ProcessSetup setup{0, 0, 256, 48000};
+  ASSERT_EQ(bridge::BridgeAudioSetupProcessing(id, &setup), vst3::kResultOk);
+  ASSERT_EQ(bridge::BridgeComponentSetActive(id, 1), vst3::kResultOk);
+  ASSERT_EQ(bridge::BridgeAudioSetProcessing(id, 1), vst3::kResultOk);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    testhost::StereoBlock block(256);
+    testhost::FakeParameterChanges changes;
+    for (int i = 0; i < 256; ++i) block.in[0][static_cast<std::size_t>(i)] = 0.5f;
+    while (!stop.load() || blocks.load() < 200) {
+      changes.clear();
+      changes.add(1, 17, 0.5);
+      changes.add(0, 100, 0.75);
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes.get())), vst3::kResultOk);
+      blocks.fetch_add(1);
+    }
+  });
+
+  testhost::FakeComponentHandler first;
+  testhost::FakeComponentHandler second;
+  vst3::ParameterInfo info;
+  vst3::char16 text[128];
+  double value = 0;
+  for (int i = 0; i < 2000; ++i) {
+    double v = (i % 101) / 100.0;
+    bridge::BridgeEditControllerSetParamNormalized(id, static_cast<vst3::ParamID>(i % 3), v);
+    bridge::BridgeEditControllerGetParamNormalized(id, static_cast<vst3::ParamID>(i % 3));
+    bridge::BridgeEditControllerGetParamStringByValue(id, 0, v, text);
+    bridge::BridgeEditControllerGetParamValueByString(id, 0, text, &value);
+    bridge::BridgeEditControllerGetParameterInfo(id, i % 3, &info);
+    bridge::BridgeEditControllerNormalizedParamToPlain(id, 1, v);
+    bridge::BridgeEditControllerSetComponentHandler(id, (i % 2) ? first.get() : second.get());
+    if (i % 7 == 0) bridge::BridgeEditControllerSetComponentHandler(id, nullptr);
+  }
+  stop.store(true);
+  audio.join();
+
+  EXPECT_GE(blocks.load(), 200);
+  bridge::BridgeAudioSetProcessing(id, 0);
+  bridge::BridgeComponentSetActive(id, 0);
+  component->lpVtbl->release(component);
+  EXPECT_EQ(first.refs(), 1u);
+  EXPECT_EQ(second.refs(), 1u);
+}
+
+}  // namespace
+}  // namespace sondrel::racetest

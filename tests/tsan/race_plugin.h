@@ -1,0 +1,69 @@
+// A small stereo gain class for the race tests: three parameters read once
+// per sub-block, a controller-side reaction and an atomic revision, the same
+// shape of cross-thread traffic as the crossfeed.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "bridge/class_registry.h"
+#include "framework/param/builder.h"
+#include "framework/plugin/base_processor.h"
+#include "framework/plugin/capabilities.h"
+#include "framework/process/context.h"
+
+namespace sondrel::racetest {
+
+class GainProcessor final : public plugin::BaseProcessor,
+                            public plugin::ControllerParameterProcessor,
+                            public plugin::AutomationParameterProcessor {
+ public:
+  GainProcessor() {
+    Parameters().Add({param::New(0, "Gain").Range(0, 100).Default(50).Unit("%").Build(),
+                      param::New(1, "Mode").Range(0, 2).Steps(2).Build(),
+                      param::New(2, "Invert").Steps(1).Build()});
+  }
+  void ProcessAudio(process::Context& context) override {
+    revisionSeen_ = revision_.load(std::memory_order_acquire);
+    float gain = static_cast<float>(context.ParamPlain(0) / 100.0);
+    if (context.Param(2) > 0.5) gain = -gain;
+    auto channels = std::min(context.Input.size(), context.Output.size());
+    for (std::size_t c = 0; c < channels; ++c) {
+      for (std::size_t i = 0; i < context.Output[c].size(); ++i) {
+        context.Output[c][i] = context.Input[c][i] * gain;
+      }
+    }
+  }
+  void ControllerParameterChanged(std::uint32_t, double) override {
+    revision_.fetch_add(1, std::memory_order_release);
+  }
+  void AutomationParameterChanged(std::uint32_t, double) override {
+    revision_.fetch_add(1, std::memory_order_release);
+  }
+
+ private:
+  std::atomic<std::uint64_t> revision_{0};
+  std::uint64_t revisionSeen_ = 0;
+};
+
+class Gain final : public plugin::Plugin {
+ public:
+  plugin::Info GetInfo() const override {
+    return {"com.velloran.test.race-gain", "Race Gain", "1.0.0", "Zarnek", "Fx"};
+  }
+  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
+    return std::make_unique<GainProcessor>();
+  }
+};
+
+// Publishes the class list with the gain class and returns its class ID.
+inline vst3::TUID RegisterGain() {
+  auto gain = std::make_shared<Gain>();
+  bridge::RegisterClasses({gain});
+  plugin::ClassUID uid = gain->GetInfo().UID();
+  vst3::TUID cid;
+  std::copy(uid.begin(), uid.end(), cid.bytes);
+  return cid;
+}
+
+}  // namespace sondrel::racetest
