@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -365,6 +366,80 @@ TEST(CoreHostCalls, EachOperationReportsItself) {
     EXPECT_EQ(first.Float, k.real) << k.method;
     EXPECT_EQ(c.proc->calls.size(), 1u) << k.method;
   }
+}
+
+}  // namespace
+}  // namespace sondrel::coretest
+
+namespace sondrel::coretest {
+namespace {
+
+class CapacityProcessor : public RecordingProcessor, public plugin::OutputEventCapacityProvider {
+ public:
+  using RecordingProcessor::RecordingProcessor;
+  std::int32_t OutputEventCapacity(std::int32_t maxBlockSize) override {
+    asked.push_back(maxBlockSize);
+    return capacity;
+  }
+  std::int32_t capacity = 0;
+  std::vector<std::int32_t> asked;
+};
+
+struct CapacityCore {
+  explicit CapacityCore(std::optional<bus::Configuration> buses) {
+    auto p = std::make_unique<CapacityProcessor>(std::move(buses));
+    proc = p.get();
+    core = bridge::newComponent(std::move(p));
+  }
+  CapacityProcessor* proc = nullptr;
+  std::unique_ptr<bridge::componentImpl> core;
+};
+
+TEST(CoreSetup, OutputEventRoomFollowsTheProcessorsCapacity) {
+  CapacityCore c(stereoWithNotesOut());
+  c.proc->capacity = 5000;
+  vst3::ProcessSetup s = setupRecord(300, 48000);
+  ASSERT_TRUE(c.core->SetupProcessing(&s).ok());
+  EXPECT_EQ(c.proc->asked, std::vector<std::int32_t>{300});
+  EXPECT_GE(c.core->currentContext().Events().Output().Capacity(), 5000u);
+
+  CapacityCore noNotes(std::nullopt);
+  ASSERT_TRUE(noNotes.core->SetupProcessing(&s).ok());
+  EXPECT_TRUE(noNotes.proc->asked.empty()) << "asked only with an event output bus";
+}
+
+// Storage the machine cannot give makes the set-up fail and keeps the
+// previous one, with the processor not re-initialised.
+TEST(CoreSetup, StorageThatCannotBeHadFailsTheSetUp) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer allocators abort instead of failing";
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "sanitizer allocators abort instead of failing";
+#endif
+#endif
+  if (std::FILE* f = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
+    int mode = std::fgetc(f);
+    std::fclose(f);
+    if (mode == '1') GTEST_SKIP() << "the kernel grants any allocation";
+  }
+  CapacityCore c(stereoWithNotesOut());
+  vst3::ProcessSetup first = setupRecord(128, 44100);
+  ASSERT_TRUE(c.core->SetupProcessing(&first).ok());
+  process::Context* before = &c.core->currentContext();
+  c.proc->trace.clear();
+
+  c.proc->capacity = std::numeric_limits<std::int32_t>::max();
+  vst3::ProcessSetup second = setupRecord(256, 48000);
+  base::Error err = c.core->SetupProcessing(&second);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Message().rfind("setup processing: ", 0), 0u) << err.Message();
+  EXPECT_EQ(&c.core->currentContext(), before);
+  EXPECT_EQ(c.core->sampleRate(), 44100);
+  EXPECT_EQ(c.core->maxBlockSize(), 128);
+  EXPECT_TRUE(c.proc->trace.empty()) << "the processor was not re-initialised";
+#endif
 }
 
 }  // namespace
