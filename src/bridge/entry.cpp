@@ -33,7 +33,3 @@ SONDREL_EXPORT vst3::IPluginFactory* zarnekGetPluginFactory() {
 }
 
 SONDREL_EXPORT vst3::IPluginFactory* GetPluginFactory() { return zarnekGetPluginFactory(); }
-
-SONDREL_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
-
-SONDREL_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }

@@ -10,6 +10,7 @@ SONDREL_EXPORT sondrel::vst3::int32 zarnekModuleEntry();
 SONDREL_EXPORT sondrel::vst3::int32 zarnekModuleExit();
 SONDREL_EXPORT sondrel::vst3::IPluginFactory* zarnekGetPluginFactory();
 SONDREL_EXPORT sondrel::vst3::IPluginFactory* GetPluginFactory();
-// The bundle reference is not used.
+// Platform entry points (entry_linux.cpp, entry_darwin.cpp); the bundle
+// reference is not used.
 SONDREL_EXPORT bool bundleEntry(void* bundle);
 SONDREL_EXPORT bool bundleExit();

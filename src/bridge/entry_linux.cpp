@@ -1,6 +1,11 @@
 // Linux hosts look for ModuleEntry and ModuleExit and refuse a module without
-// them; they behave as bundleEntry and bundleExit.
+// them. bundleEntry and bundleExit are exported as on macOS, so every host
+// finds the same set; all four only set or clear the module flag.
 #include "bridge/entry.h"
+
+SONDREL_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
+
+SONDREL_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }
 
 SONDREL_EXPORT bool ModuleEntry(void* sharedLibraryHandle) {
   return bundleEntry(sharedLibraryHandle);

@@ -230,6 +230,21 @@ TEST(CreateInstance, ArgumentChecks) {
   EXPECT_EQ(obj, nullptr);
 }
 
+TEST(CreateInstance, BothShippedClassesBuild) {
+  Factory factory(sondrelModule());
+  for (const char* id : {"com.velloran.sondrel", "com.velloran.sondrel.retained"}) {
+    const std::string cid = classIdBytes(id);
+    void* obj = nullptr;
+    ASSERT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+                                              vst3::AsChar8(vst3::IID_IComponent), &obj),
+              vst3::kResultOk)
+        << id;
+    ASSERT_NE(obj, nullptr);
+    auto* component = static_cast<vst3::IComponent*>(obj);
+    EXPECT_EQ(component->lpVtbl->release(component), 0u) << id;
+  }
+}
+
 TEST(CreateInstance, ThroughTheTestModule) {
   Factory factory(testModule());
   const std::string cid = classIdBytes("com.velloran.test.idle");

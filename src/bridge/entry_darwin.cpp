@@ -1,0 +1,7 @@
+// macOS hosts call bundleEntry with the bundle's CFBundleRef (not used here)
+// and bundleExit; both only set or clear the module flag.
+#include "bridge/entry.h"
+
+SONDREL_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
+
+SONDREL_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }
