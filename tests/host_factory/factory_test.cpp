@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/md5.h"
+#include "capture_stderr.h"
 #include "module.h"
 #include "vst3/iids.h"
 
@@ -262,6 +263,31 @@ TEST(CreateInstance, ThroughTheTestModule) {
                                             vst3::AsChar8(vst3::IID_IPluginFactory), &obj),
             vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
+}
+
+// A failed class registration at load time must not take the host down in the
+// middle of a plug-in scan: it is reported, and the module offers no classes.
+TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
+  test_support::CapturedStderr captured;
+  const LoadedModule& broken = LoadedModule::Get(ZARNEK_BROKEN_MODULE_PATH);
+  EXPECT_EQ(captured.take(),
+            "zarnek: ZarnekBroken: register class 1: duplicate class ID for "
+            "\"com.velloran.test.same\"\n");
+  ASSERT_NE(broken.handle, nullptr);
+  EXPECT_TRUE(broken.ModuleEntry(broken.handle));
+  Factory factory(broken);
+  ASSERT_NE(factory.get(), nullptr);
+  EXPECT_EQ(factory->lpVtbl->countClasses(factory.get()), 0);
+  vst3::PClassInfo info;
+  EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.get(), 0, &info), vst3::kResultFalse);
+  const std::string cid = classIdBytes("com.velloran.test.same");
+  int marker = 0;
+  void* obj = &marker;
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+                                            vst3::AsChar8(vst3::IID_IComponent), &obj),
+            vst3::kNoInterface);
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_TRUE(broken.ModuleExit());
 }
 
 TEST(TwoModules, KeepTheirOwnRegistries) {

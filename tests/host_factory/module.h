@@ -30,7 +30,7 @@ struct LoadedModule {
   // Loads once per path and keeps the module for the life of the process, as
   // a scanning host does.
   static const LoadedModule& Get(const std::string& path) {
-    static LoadedModule modules[2];
+    static LoadedModule modules[3];
     static int count = 0;
     for (int i = 0; i < count; ++i) {
       if (modules[i].path == path) return modules[i];
