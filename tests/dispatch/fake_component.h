@@ -177,7 +177,9 @@ struct FakeInstance {
   }
   // Drops the creation reference if the test has not released it itself.
   ~FakeInstance() {
-    if (!released) component_release(object);
+    if (released) return;
+    fake->mode = Mode::Succeed;
+    component_release(object);
   }
   FakeInstance(const FakeInstance&) = delete;
   FakeInstance& operator=(const FakeInstance&) = delete;
