@@ -26,13 +26,22 @@ std::vector<double> noise() {
   return v;
 }
 
+// A loop of ProcessSample over a section copied into a local, the way a caller keeps its
+// state in registers.
+__attribute__((noinline)) void filterWithProcessSample(Section& section,
+                                                       std::vector<double>& buffer) {
+  Section s = section;
+  for (double& x : buffer) x = s.ProcessSample(x);
+  section = s;
+}
+
 void BM_ProcessSample(benchmark::State& state) {
   const std::vector<double> source = noise();
   std::vector<double> buffer = source;
   Section s;
   s.SetCoefficients(kCoefficients);
   for (auto _ : state) {
-    for (double& x : buffer) x = s.ProcessSample(x);
+    filterWithProcessSample(s, buffer);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
     buffer = source;
