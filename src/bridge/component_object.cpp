@@ -241,10 +241,9 @@ const IUnitInfoVtbl programs_vtable = {
     nullptr,
 };
 
-void* answer(ComponentObject* object, void* iface, void** obj) {
+void answer(ComponentObject* object, void* iface, void** obj) {
   object->refCount.fetch_add(1, std::memory_order_relaxed);
   *obj = iface;
-  return iface;
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ TEST_F(TestModule, CreateInstanceAnswersOnlyTheInterfacesTheObjectHas) {
   }
 }
 
+TEST_F(TestModule, AClassWithoutAProcessorCreatesNothing) {
+  void* obj = reinterpret_cast<void*>(0x1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(factory()->lpVtbl->createInstance(factory(), vst3::AsChar8(cid("No Processor")),
+                                              vst3::AsChar8(vst3::IID_IComponent), &obj),
+            vst3::kNoInterface);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(obj, nullptr);
+}
+
 TEST_F(TestModule, ClassIdOneByteOffCreatesNothing) {
   vst3::TUID idle = cid("Idle");
   idle.bytes[15] ^= 0x01;
