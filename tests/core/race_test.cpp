@@ -1,0 +1,71 @@
+// The audio thread processes while the main thread switches buses and sets
+// parameters, as a host may during playback; ThreadSanitizer checks the
+// handoffs (bus flags, parameter values, the event queues).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core_fixture.h"
+
+namespace sondrel::coretest {
+namespace {
+
+// Echoes a note per sub-block; told of controller changes on the main thread.
+class EchoProcessor : public plugin::BaseProcessor, public plugin::ControllerParameterProcessor {
+ public:
+  EchoProcessor() : BaseProcessor(stereoWithNotesOut()) {
+    Parameters().Add(param::New(kGain, "Gain").Build());
+    Parameters().Add(param::New(kMix, "Mix").Build());
+  }
+  void ProcessAudio(process::Context& ctx) override {
+    for (std::size_t ch = 0; ch < ctx.Output.size() && ch < ctx.Input.size(); ++ch) {
+      for (std::size_t i = 0; i < ctx.Output[ch].size(); ++i) ctx.Output[ch][i] = ctx.Input[ch][i];
+    }
+    gainSeen += ctx.Param(kGain);
+    ctx.AddOutputEvent(midi::NewNoteOn(0, 60, 100));
+  }
+  void ControllerParameterChanged(std::uint32_t, double) override { controllerCalls.fetch_add(1); }
+
+  double gainSeen = 0;
+  std::atomic<int> controllerCalls{0};
+};
+
+TEST(CoreRace, ProcessWhileBusesAndParametersChange) {
+  auto owned = std::make_unique<EchoProcessor>();
+  EchoProcessor* proc = owned.get();
+  std::unique_ptr<bridge::componentImpl> core = bridge::newComponent(std::move(owned));
+  ASSERT_TRUE(core->Initialize(nullptr).ok());
+  vst3::ProcessSetup setup = setupRecord(256, 48000);
+  ASSERT_TRUE(core->SetupProcessing(&setup).ok());
+  ASSERT_TRUE(core->SetActive(true).ok());
+  ASSERT_TRUE(core->SetProcessing(true).ok());
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    HostBlock block(256);
+    block.changes.add(kGain, {{0, 0.25}, {128, 0.75}});
+    block.inputEvents.events = {hostNoteOn(10, 0, 60, 0.5f), hostNoteOff(200, 0, 60, 0.0f)};
+    while (!stop.load() || blocks.load() < 200) {
+      block.outputEvents.added.clear();
+      EXPECT_TRUE(core->Process(&block.data).ok());
+      blocks.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    bool on = i % 2 == 0;
+    EXPECT_TRUE(core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, on).ok());
+    EXPECT_TRUE(core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, on).ok());
+    EXPECT_TRUE(core->SetParamNormalized(kMix, (i % 10) / 10.0).ok());
+    (void)core->GetParamNormalized(kGain);
+  }
+  stop.store(true);
+  audio.join();
+  EXPECT_GE(blocks.load(), 200);
+  EXPECT_EQ(proc->controllerCalls.load(), 2000);
+  EXPECT_GT(proc->gainSeen, 0);
+}
+
+}  // namespace
+}  // namespace sondrel::coretest
