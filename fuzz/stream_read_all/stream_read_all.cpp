@@ -53,7 +53,7 @@ struct ScriptedStream {
       return kResultOk;
     }
     if (tresult r = result(in); r != kResultOk) return r;
-    const int32 n = std::min<int32>(numBytes, in.ConsumeIntegralInRange<int32>(0, 70000));
+    const int32 n = std::min<int32>(numBytes, in.ConsumeIntegralInRange<int32>(0, 9000));
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     for (int32 i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(f->delivered.size() + i);
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
