@@ -54,34 +54,36 @@ class FixedText {
   std::size_t size_ = 0;
 };
 
-constexpr int kMaxFrames = 48;
-
 struct FrameCollector {
-  void* frames[kMaxFrames];
-  int count = 0;
+  StackTrace* trace;
+  int skip;
 };
 
 _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* arg) {
   auto* collector = static_cast<FrameCollector*>(arg);
-  if (collector->count >= kMaxFrames) return _URC_END_OF_STACK;
+  StackTrace& trace = *collector->trace;
+  if (trace.count >= StackTrace::kMaxFrames) return _URC_END_OF_STACK;
   auto ip = _Unwind_GetIP(context);
-  if (ip != 0) collector->frames[collector->count++] = reinterpret_cast<void*>(ip);
+  if (ip == 0) return _URC_NO_REASON;
+  if (collector->skip > 0) {
+    --collector->skip;
+    return _URC_NO_REASON;
+  }
+  trace.frames[trace.count++] = reinterpret_cast<void*>(ip);
   return _URC_NO_REASON;
 }
 
 // One line per frame: "#n 0xADDR symbol+0xOFF (module+0xOFF)", as far as the
 // dynamic symbol tables tell.
-void appendStackTrace(FixedText& out) {
-  FrameCollector collector;
-  _Unwind_Backtrace(collectFrame, &collector);
-  for (int i = 0; i < collector.count; ++i) {
-    auto address = reinterpret_cast<std::uintptr_t>(collector.frames[i]);
+void appendStackTrace(FixedText& out, const StackTrace& trace) {
+  for (int i = 0; i < trace.count; ++i) {
+    auto address = reinterpret_cast<std::uintptr_t>(trace.frames[i]);
     out.append("#");
     out.appendDecimal(static_cast<unsigned>(i));
     out.append(" ");
     out.appendHex(address);
     Dl_info info{};
-    if (dladdr(collector.frames[i], &info) != 0) {
+    if (dladdr(trace.frames[i], &info) != 0) {
       if (info.dli_sname != nullptr && info.dli_saddr != nullptr) {
         out.append(" ");
         out.append(info.dli_sname);
@@ -101,6 +103,13 @@ void appendStackTrace(FixedText& out) {
 }
 
 }  // namespace
+
+// Not inlined, so that the frame skipped below is always this function's.
+__attribute__((noinline)) void CaptureStack(StackTrace& trace) noexcept {
+  trace.count = 0;
+  FrameCollector collector{&trace, 1};
+  _Unwind_Backtrace(collectFrame, &collector);
+}
 
 void WriteToStderr(std::string_view text) noexcept {
   sigset_t pipeSignal;
@@ -127,7 +136,8 @@ void WriteToStderr(std::string_view text) noexcept {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void WritePanicBlock(std::string_view label, std::string_view description) noexcept {
+void WritePanicBlock(std::string_view label, std::string_view description,
+                     const StackTrace* trace) noexcept {
   int savedErrno = errno;
   char storage[8192];
   FixedText block(storage, sizeof storage - 2);
@@ -136,7 +146,12 @@ void WritePanicBlock(std::string_view label, std::string_view description) noexc
   block.append(": ");
   block.append(description);
   block.append("\n");
-  appendStackTrace(block);
+  StackTrace here;
+  if (trace == nullptr) {
+    CaptureStack(here);
+    trace = &here;
+  }
+  appendStackTrace(block, *trace);
   // The block always ends with the line feed after the trace, even when cut.
   std::string_view text = block.view();
   storage[text.size()] = '\n';

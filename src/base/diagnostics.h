@@ -11,8 +11,20 @@ namespace sondrel::base {
 // and the SIGPIPE it raises is consumed, so the host is never killed by it.
 void WriteToStderr(std::string_view text) noexcept;
 
-// Writes the block "zarnek: panic in <label>: <description>\n<trace>\n", where
-// <trace> is the calling thread's stack, one frame a line.
-void WritePanicBlock(std::string_view label, std::string_view description) noexcept;
+// The return addresses of a thread's stack, innermost first.
+struct StackTrace {
+  static constexpr int kMaxFrames = 48;
+  void* frames[kMaxFrames];
+  int count = 0;
+};
+
+// The calling thread's stack, starting with the caller of CaptureStack.
+void CaptureStack(StackTrace& trace) noexcept;
+
+// Writes the block "zarnek: panic in <label>: <description>\n<trace>\n", one
+// frame a line; <trace> is `trace` when given, else the calling thread's
+// stack.
+void WritePanicBlock(std::string_view label, std::string_view description,
+                     const StackTrace* trace = nullptr) noexcept;
 
 }  // namespace sondrel::base

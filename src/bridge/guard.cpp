@@ -1,8 +1,11 @@
 #include "bridge/guard.h"
 
+#include <cxxabi.h>
+
 #include <exception>
 
 #include "base/diagnostics.h"
+#include "bridge/throw_site.h"
 
 namespace sondrel::bridge {
 
@@ -31,8 +34,12 @@ std::string describeCurrentException() noexcept {
 
 void logCurrentPanic(const char* label) noexcept {
   std::string description = describeCurrentException();
-  logPanic(label != nullptr ? label : "",
-           description.empty() ? std::string_view("exception") : std::string_view(description));
+  std::string_view text =
+      description.empty() ? std::string_view("exception") : std::string_view(description);
+  // The stack where the exception was raised, when the module recorded it.
+  base::StackTrace site;
+  bool haveSite = TakeThrowSite(abi::__cxa_current_exception_type(), site);
+  base::WritePanicBlock(label != nullptr ? label : "", text, haveSite ? &site : nullptr);
 }
 
 }  // namespace sondrel::bridge

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
 
+#include "base/diagnostics.h"
 #include "capture_stderr.h"
 
 namespace sondrel::bridge {
@@ -52,6 +54,49 @@ TEST(RecoverPanic, OneBlockPerFailureWithAStackTrace) {
   EXPECT_EQ(rest.rfind("#0 0x", 0), 0u) << rest;
   EXPECT_EQ(rest.substr(rest.size() - 2), "\n\n");
   EXPECT_EQ(text.find("zarnek:", 1), std::string::npos);
+}
+
+volatile int depthSink = 0;
+
+[[gnu::noinline]] void throwFromDepth(int depth) {
+  if (depth == 0) throw std::runtime_error("deep failure");
+  throwFromDepth(depth - 1);
+  depthSink = depth;  // keeps the recursion from becoming a loop
+}
+
+int frameLines(const std::string& block) {
+  int lines = 0;
+  for (std::size_t at = block.find("\n#"); at != std::string::npos;
+       at = block.find("\n#", at + 1)) {
+    ++lines;
+  }
+  return lines;
+}
+
+// The trace is the stack where the exception was raised, not where the guard
+// caught it: the 30 frames of the recursion are in it.
+TEST(RecoverPanic, TraceShowsWhereTheFailureWasRaised) {
+  base::StackTrace here;
+  base::CaptureStack(here);
+  CapturedStderr captured;
+  recoverPanic<void>("Deep", [] { throwFromDepth(30); });
+  std::string text = captured.take();
+  EXPECT_EQ(firstLine(text), "zarnek: panic in Deep: deep failure");
+  EXPECT_GE(frameLines(text), std::min(here.count + 30, base::StackTrace::kMaxFrames)) << text;
+}
+
+// A throw caught inside the guarded code leaves no stale trace behind for a
+// later failure of another type.
+TEST(RecoverPanic, AnEarlierCaughtThrowIsNotReported) {
+  try {
+    throwFromDepth(30);
+  } catch (const std::runtime_error&) {
+  }
+  CapturedStderr captured;
+  recoverPanic<void>("Shallow", [] { throw 5; });
+  std::string text = captured.take();
+  EXPECT_EQ(firstLine(text), "zarnek: panic in Shallow: exception of unknown type");
+  EXPECT_LT(frameLines(text), 30) << text;
 }
 
 }  // namespace
