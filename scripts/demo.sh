@@ -14,5 +14,9 @@ tool=build/tools/sondrel-render/sondrel-render
 mkdir -p build/demo
 "$tool" --set Effect=0 --demo build/demo/sondrel-demo-dry.wav
 "$tool" --response build/demo/sondrel-response.svg --demo build/demo/sondrel-demo.wav
+# The measured response of each model, at full effect.
+for model in 0 1 2; do
+  "$tool" --set Effect=100 --set Model=$model --response "build/demo/sondrel-model-$model.svg"
+done
 echo "demo: build/demo/sondrel-demo.wav (crossfed), build/demo/sondrel-demo-dry.wav (as generated)"
-echo "response plot: build/demo/sondrel-response.svg"
+echo "response plots: build/demo/sondrel-response.svg, build/demo/sondrel-model-{0,1,2}.svg"

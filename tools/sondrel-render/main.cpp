@@ -234,6 +234,10 @@ int run(const Options& options) {
   for (auto& p : pending) {
     if (auto err = p.Commit()) return fail(err);
   }
+  for (const auto& path : options.responses) {
+    writeOut(STDOUT_FILENO, "measured the response of \"" + entry.value->name + "\" at " +
+                                FormatShortest(rate) + " Hz: " + path + "\n");
+  }
   if (stats) {
     const double seconds = static_cast<double>(stats->frames) / rate;
     const double factor = stats->wallSeconds > 0 ? seconds / stats->wallSeconds : 0;
