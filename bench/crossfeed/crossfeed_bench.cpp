@@ -69,6 +69,26 @@ BENCHMARK(BM_Block)
     ->Args({0, 1, 1})
     ->Args({0, 0, 0});
 
+// The block path called with short sub-blocks, as sample-accurate automation splits them.
+void BM_BlockSplit(benchmark::State& state) {
+  const std::size_t split = static_cast<std::size_t>(state.range(0));
+  std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
+  std::vector<float> out0(kFrames), out1(kFrames);
+  auto network = crossfeed::newCrossfeed(false, kRate);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < kFrames; at += split) {
+      network->processBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect,
+                            kCross);
+      network->recover();
+    }
+    benchmark::DoNotOptimize(out0.data());
+    benchmark::DoNotOptimize(out1.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFrames));
+}
+BENCHMARK(BM_BlockSplit)->ArgName("frames")->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Arg(256);
+
 // One second of signal, then ten seconds of zeros, in 4096-frame blocks; each iteration
 // starts from a fresh network so every run includes the whole decay.
 template <bool Block>

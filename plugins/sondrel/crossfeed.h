@@ -18,6 +18,8 @@ inline constexpr int kShapeCount = 3;
 inline constexpr int kRingSize = 135;
 // Frames the block path filters in one pass; longer blocks are done in chunks.
 inline constexpr std::size_t kMaxSubBlock = 256;
+// Shorter runs go frame by frame, which is faster for them and gives the same numbers.
+inline constexpr std::size_t kMinPipelinedFrames = 16;
 
 // One filter shape: shape 0 of a model is a high shelf, shapes 1 and 2 are peaking.
 struct ShapeRow {
