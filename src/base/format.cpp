@@ -1,8 +1,10 @@
 #include "base/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <system_error>
 
 #include "base/utf.h"
@@ -42,23 +44,23 @@ void appendHexEscape(std::string& out, char kind, std::uint32_t value, int digit
   }
 }
 
-// Characters that do not print: controls, format characters, separators other
-// than the ASCII space, private use and non-characters.
-bool isPrintable(char32_t r) {
-  if (r < 0x20 || (r >= 0x7F && r <= 0x9F)) return false;
-  if (r == 0xA0 || r == 0xAD || r == 0x61C || r == 0x1680 || r == 0x180E) return false;
-  if ((r >= 0x2000 && r <= 0x200F) || (r >= 0x2028 && r <= 0x202F)) return false;
-  if ((r >= 0x205F && r <= 0x2064) || (r >= 0x2066 && r <= 0x206F)) return false;
-  if (r == 0x3000 || r == 0xFEFF || (r >= 0xFFF9 && r <= 0xFFFB)) return false;
-  if (r >= 0xE000 && r <= 0xF8FF) return false;
-  if (r >= 0xFDD0 && r <= 0xFDEF) return false;
-  if ((r & 0xFFFE) == 0xFFFE) return false;
-  if (r >= 0xF0000) return false;
-  if (r == 0x110BD || r == 0x110CD || (r >= 0x1BCA0 && r <= 0x1BCA3)) return false;
-  if ((r >= 0x1D173 && r <= 0x1D17A) || r == 0xE0001 || (r >= 0xE0020 && r <= 0xE007F)) {
-    return false;
-  }
-  return true;
+struct PrintableRange {
+  char32_t first;
+  char32_t last;
+};
+
+#include "base/printable_table.inc"
+
+// Letters, marks, numbers, punctuation, symbols and the ASCII space print as
+// they are; controls, format characters, other spaces, private use and
+// unassigned code points are escaped.
+bool isPrintable(char32_t rune) {
+  if (rune == ' ') return true;
+  const PrintableRange* end = std::end(kPrintableRanges);
+  const PrintableRange* range =
+      std::upper_bound(std::begin(kPrintableRanges), end, rune,
+                       [](char32_t value, const PrintableRange& r) { return value < r.first; });
+  return range != std::begin(kPrintableRanges) && rune <= (range - 1)->last;
 }
 
 }  // namespace

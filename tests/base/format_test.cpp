@@ -118,7 +118,16 @@ TEST(Quote, EscapesLikeAQuotedLiteral) {
       {"zw\xe2\x80\x8b", R"("zw\u200b")"},
       {"\xc2\x85", R"("\u0085")"},
       {"\xef\xbb\xbf", R"("\ufeff")"},
-      {"\xf3\xb0\x80\x80", R"("\U000f0000")"},
+      {"\xf3\xb0\x80\x80", R"("\U000f0000")"},       // private use
+      {"\xe2\x81\xa5", R"("\u2065")"},               // unassigned
+      {"\xc2\xad", R"("\u00ad")"},                   // soft hyphen (format)
+      {"\xe3\x80\x80", R"("\u3000")"},               // ideographic space
+      {"\xe2\x80\xa8", R"("\u2028")"},               // line separator
+      {"\xcc\x81", "\"\xcc\x81\""},                  // combining mark prints
+      {"\xe4\xb8\xad", "\"\xe4\xb8\xad\""},          // CJK ideograph
+      {"\xf0\x9f\x8e\xa7", "\"\xf0\x9f\x8e\xa7\""},  // symbol outside the BMP
+      {"\xf0\x9f\x8f\xbb", "\"\xf0\x9f\x8f\xbb\""},  // skin tone modifier (Sk)
+      {"\xf4\x8f\xbf\xbf", R"("\U0010ffff")"},       // noncharacter
   };
   for (const Case& c : cases) EXPECT_EQ(Quote(c.text), c.quoted) << c.quoted;
 }
