@@ -1,6 +1,7 @@
 // The process path's cost over a processor that copies input to output:
 // Process driven with host records, against the processor's ProcessAudio
-// called directly on the same frames. Arguments: block size, changes per block.
+// called directly on the same frames. Arguments: block size, and changes per
+// block (Process) or sub-blocks per block (the direct call), 0 or 8.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,34 +66,41 @@ void BM_Process(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * blockSize);
 }
 
+// The processor's own call on the same frames, once per sub-block: range(1)
+// sub-blocks of equal length (one when 0), each with a context made beforehand.
 void BM_DirectProcessAudio(benchmark::State& state) {
   auto blockSize = static_cast<std::int32_t>(state.range(0));
+  std::int32_t parts = state.range(1) > 0 ? static_cast<std::int32_t>(state.range(1)) : 1;
   CopyProcessor proc;
   HostBlock block(blockSize);
-  process::Context ctx(blockSize, proc.GetParameters());
-  for (std::size_t c = 0; c < 2; ++c) {
-    ctx.Input.emplace_back(block.in(0, c).data(), block.in(0, c).size());
-    ctx.Output.emplace_back(block.out(0, c).data(), block.out(0, c).size());
+  std::vector<std::unique_ptr<process::Context>> contexts;
+  for (std::int32_t k = 0; k < parts; ++k) {
+    auto start = static_cast<std::size_t>(k * blockSize / parts);
+    auto end = static_cast<std::size_t>((k + 1) * blockSize / parts);
+    auto ctx = std::make_unique<process::Context>(blockSize, proc.GetParameters());
+    for (std::size_t c = 0; c < 2; ++c) {
+      ctx->Input.emplace_back(block.in(0, c).data() + start, end - start);
+      ctx->Output.emplace_back(block.out(0, c).data() + start, end - start);
+    }
+    ctx->SetNumSamples(static_cast<std::int64_t>(end - start));
+    contexts.push_back(std::move(ctx));
   }
-  ctx.SetNumSamples(blockSize);
   for (auto _ : state) {
-    proc.ProcessAudio(ctx);
+    for (std::unique_ptr<process::Context>& ctx : contexts) proc.ProcessAudio(*ctx);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * blockSize);
 }
 
-void blockSizes(benchmark::internal::Benchmark* b, bool withChanges) {
+void blockSizes(benchmark::internal::Benchmark* b) {
   for (std::int64_t size : {32, 64, 512, 4096}) {
     b->Args({size, 0});
-    if (withChanges) b->Args({size, 8});
+    b->Args({size, 8});
   }
 }
 
-BENCHMARK(BM_Process)->Apply([](benchmark::internal::Benchmark* b) { blockSizes(b, true); });
-BENCHMARK(BM_DirectProcessAudio)->Apply([](benchmark::internal::Benchmark* b) {
-  blockSizes(b, false);
-});
+BENCHMARK(BM_Process)->Apply(blockSizes);
+BENCHMARK(BM_DirectProcessAudio)->Apply(blockSizes);
 
 }  // namespace
 }  // namespace sondrel::coretest
