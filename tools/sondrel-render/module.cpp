@@ -72,8 +72,10 @@ base::Result<std::unique_ptr<Module>> Module::Open(const std::string& path) {
     return base::Error::New(path + " is not a VST 3 bundle: no module " + module->binary_);
   }
   // The bundle's module file is named by the user; dlopen runs its
-  // constructors, which is what loading a plug-in means.
-  module->handle_ = dlopen(module->binary_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // constructors, which is what loading a plug-in means. The module stays
+  // mapped after dlclose, as in long-running hosts: its process-wide tables are
+  // meant to live as long as the process.
+  module->handle_ = dlopen(module->binary_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (module->handle_ == nullptr) {
     const char* why = dlerror();
     return base::Error::New(path +
