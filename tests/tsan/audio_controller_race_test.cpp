@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "bridge/component_object.h"
 #include "bridge/create_instance.h"
 #include "bridge/dispatch.h"
 #include "fake_host.h"
+#include "module_host.h"
 #include "race_plugin.h"
 
 namespace sondrel::racetest {
@@ -67,6 +69,60 @@ TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
   EXPECT_EQ(first.refs(), 1u);
   EXPECT_EQ(second.refs(), 1u);
 }
+
+// The same traffic through the built crossfeed module: Model changes from the
+// controller reach the audio thread through the parameter and its revision.
+class CrossfeedRace : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CrossfeedRace, ProcessWhileTheControllerWorks) {
+  testhost::LoadedModule& module = testhost::LoadedModule::Load(SONDREL_MODULE_PATH);
+  ASSERT_NE(module.factory(), nullptr) << module.error();
+  auto cid = module.classId(GetParam());
+  ASSERT_TRUE(cid.has_value());
+  testhost::HostInstance h(module.factory(), *cid);
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(h.start(48000, 256));
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    testhost::StereoBlock block(256);
+    testhost::FakeParameterChanges changes;
+    for (int i = 0; i < 256; ++i) block.in[1][static_cast<std::size_t>(i)] = 0.25f;
+    while (!stop.load() || blocks.load() < 200) {
+      changes.clear();
+      changes.add(0, 64, (blocks.load() % 10) / 10.0);
+      EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.prepare(256, changes.get())),
+                vst3::kResultOk);
+      blocks.fetch_add(1);
+    }
+  });
+
+  testhost::FakeComponentHandler handler;
+  vst3::IEditController* e = h.controller;
+  vst3::char16 text[128];
+  vst3::ParameterInfo info;
+  for (int i = 0; i < 1000; ++i) {
+    auto id = static_cast<vst3::ParamID>(i % 3);
+    double v = (i % 11) / 10.0;
+    e->lpVtbl->setParamNormalized(e, id, v);
+    e->lpVtbl->getParamNormalized(e, id);
+    e->lpVtbl->getParamStringByValue(e, id, v, text);
+    e->lpVtbl->getParameterInfo(e, i % 3, &info);
+    e->lpVtbl->setComponentHandler(e, (i % 4) ? handler.get() : nullptr);
+  }
+  stop.store(true);
+  audio.join();
+  h.stop();
+  EXPECT_GE(blocks.load(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, CrossfeedRace, ::testing::Values("Sondrel", "Sondrel (Retained)"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).find("Retained") != std::string::npos
+                                      ? "Retained"
+                                      : "Standard";
+                         });
 
 }  // namespace
 }  // namespace sondrel::racetest
