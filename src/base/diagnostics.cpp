@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 
 namespace sondrel::base {
 
@@ -128,9 +127,13 @@ void WriteToStderr(std::string_view text) noexcept {
     written = ::write(STDERR_FILENO, text.data(), text.size());
   } while (written < 0 && errno == EINTR);
 
+  // Consume the SIGPIPE our write raised; sigwait returns at once because it
+  // is pending (and exists on every platform we build for).
   if (written < 0 && errno == EPIPE && !alreadyPending) {
-    const timespec noWait{0, 0};
-    while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+    sigemptyset(&pending);
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      int consumed = 0;
+      sigwait(&pipeSignal, &consumed);
     }
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
