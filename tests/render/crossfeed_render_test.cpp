@@ -2,6 +2,8 @@
 // behaviour, seen through files, against values worked out here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "render_harness.h"
@@ -138,6 +140,65 @@ TEST(CrossfeedRender, AutomationChangesTheOutputFromItsSampleOn) {
   for (long i = kAt + delay; i < in.Frames(); ++i) {
     ASSERT_EQ(automated.At(i, 0), in.At(i, 0)) << i;
     ASSERT_EQ(automated.At(i, 1), in.At(i, 1)) << i;
+  }
+}
+
+// The measured cross path against the chain gains of each model at a design
+// rate of 44100 Hz (to a tenth of a dB). At 44100 Hz with Model set, every
+// section of the standard class is designed at that rate; Effect 100 makes
+// the cross gain 1 (to 32 bits) and the direct gain 0.8.
+TEST(CrossfeedRender, MeasuredResponseMatchesTheModelsChainGains) {
+  struct Case {
+    int model;
+    double at100, at1k, at10k, at20k;
+  };
+  const Case cases[] = {
+      {0, -0.8, -13.9, -16.0, -17.9}, {1, -0.1, -8.2, -9.1, -13.8}, {2, -0.5, -13.6, -15.9, -19.9}};
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    WriteAudio(dir / "in.wav", Noise(44100, 100));
+    const auto r = RunTool(
+        withSondrel({"--set", "Effect=100", "--set", std::string("Model=") + kModelNames[c.model],
+                     "--response", dir / "r.csv", dir / "in.wav", dir / "out.wav"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::array<double, 5>> rows;
+    const std::string csv = ReadText(dir / "r.csv");
+    for (size_t pos = csv.find('\n') + 1; pos < csv.size();) {
+      const size_t eol = csv.find('\n', pos);
+      std::array<double, 5> row{};
+      size_t start = pos;
+      for (auto& v : row) {
+        const size_t end = std::min(csv.find(',', start), eol);
+        v = std::stod(csv.substr(start, end - start));
+        start = end + 1;
+      }
+      rows.push_back(row);
+      pos = eol + 1;
+    }
+    ASSERT_GT(rows.size(), 100u);
+    // Column k at frequency f, interpolated over log frequency.
+    const auto at = [&](double f, int k) {
+      for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i][0] >= f) {
+          const double u = std::log(f / rows[i - 1][0]) / std::log(rows[i][0] / rows[i - 1][0]);
+          return rows[i - 1][k] + u * (rows[i][k] - rows[i - 1][k]);
+        }
+      }
+      return rows.back()[k];
+    };
+    SCOPED_TRACE(kModelNames[c.model]);
+    const double cross =
+        20 *
+        std::log10(static_cast<double>(static_cast<float>((1 - static_cast<double>(0.8f)) * 5)));
+    for (int k : {2, 4}) {  // right to left, left to right
+      EXPECT_NEAR(at(100, k) - cross, c.at100, 0.15);
+      EXPECT_NEAR(at(1000, k) - cross, c.at1k, 0.15);
+      EXPECT_NEAR(at(10000, k) - cross, c.at10k, 0.15);
+      EXPECT_NEAR(at(20000, k) - cross, c.at20k, 0.15);
+    }
+    for (int k : {1, 3}) {  // the direct paths are flat at the direct gain
+      EXPECT_NEAR(at(1000, k), 20 * std::log10(static_cast<double>(0.8f)), 1e-9);
+    }
   }
 }
 
