@@ -61,15 +61,22 @@ class Factory {
 TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
   const LoadedModule& m = sondrelModule();
   ASSERT_NE(m.handle, nullptr);
+#ifdef __linux__
   EXPECT_TRUE(m.ModuleExit());  // before any entry: hosts do this after a failed entry
   EXPECT_TRUE(m.ModuleEntry(m.handle));
   EXPECT_TRUE(m.ModuleEntry(m.handle));
+#endif
+  EXPECT_TRUE(m.bundleExit());
+  EXPECT_TRUE(m.bundleEntry(nullptr));
   EXPECT_TRUE(m.bundleEntry(nullptr));
   EXPECT_TRUE(m.bundleExit());
   EXPECT_TRUE(m.bundleExit());
   EXPECT_EQ(m.zarnekModuleEntry(), 1);
   EXPECT_EQ(m.zarnekModuleExit(), 1);
+  EXPECT_EQ(m.zarnekModuleExit(), 1);
+#ifdef __linux__
   EXPECT_TRUE(m.ModuleExit());
+#endif
   // The factory works after exit as well.
   Factory factory(m);
   ASSERT_NE(factory.get(), nullptr);
@@ -274,7 +281,7 @@ TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
             "zarnek: ZarnekBroken: register class 1: duplicate class ID for "
             "\"com.velloran.test.same\"\n");
   ASSERT_NE(broken.handle, nullptr);
-  EXPECT_TRUE(broken.ModuleEntry(broken.handle));
+  EXPECT_TRUE(broken.bundleEntry(nullptr));
   Factory factory(broken);
   ASSERT_NE(factory.get(), nullptr);
   EXPECT_EQ(factory->lpVtbl->countClasses(factory.get()), 0);
@@ -287,7 +294,7 @@ TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
                                             vst3::AsChar8(vst3::IID_IComponent), &obj),
             vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
-  EXPECT_TRUE(broken.ModuleExit());
+  EXPECT_TRUE(broken.bundleExit());
 }
 
 TEST(TwoModules, KeepTheirOwnRegistries) {

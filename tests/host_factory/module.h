@@ -20,8 +20,8 @@ struct LoadedModule {
   void* handle = nullptr;
   GetFactoryFn GetPluginFactory = nullptr;
   GetFactoryFn zarnekGetPluginFactory = nullptr;
-  EntryFn ModuleEntry = nullptr;
-  ExitFn ModuleExit = nullptr;
+  EntryFn ModuleEntry = nullptr;  // Linux only
+  ExitFn ModuleExit = nullptr;    // Linux only
   EntryFn bundleEntry = nullptr;
   ExitFn bundleExit = nullptr;
   ZarnekIntFn zarnekModuleEntry = nullptr;
@@ -44,8 +44,10 @@ struct LoadedModule {
     }
     m.GetPluginFactory = m.symbol<GetFactoryFn>("GetPluginFactory");
     m.zarnekGetPluginFactory = m.symbol<GetFactoryFn>("zarnekGetPluginFactory");
+#ifdef __linux__
     m.ModuleEntry = m.symbol<EntryFn>("ModuleEntry");
     m.ModuleExit = m.symbol<ExitFn>("ModuleExit");
+#endif
     m.bundleEntry = m.symbol<EntryFn>("bundleEntry");
     m.bundleExit = m.symbol<ExitFn>("bundleExit");
     m.zarnekModuleEntry = m.symbol<ZarnekIntFn>("zarnekModuleEntry");

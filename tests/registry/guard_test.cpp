@@ -76,6 +76,9 @@ int frameLines(const std::string& block) {
 // The trace is the stack where the exception was raised, not where the guard
 // caught it: the 30 frames of the recursion are in it.
 TEST(RecoverPanic, TraceShowsWhereTheFailureWasRaised) {
+#ifndef ZARNEK_THROW_HOOK
+  GTEST_SKIP() << "throws are not hooked on this platform";
+#endif
   base::StackTrace here;
   base::CaptureStack(here);
   CapturedStderr captured;
