@@ -17,6 +17,8 @@ struct ToolResult {
 
 // Runs the tool with `args` (no shell involved).
 ToolResult RunTool(const std::vector<std::string>& args);
+// Starts the tool with `args`, its output discarded; returns its process id.
+int StartTool(const std::vector<std::string>& args);
 
 struct Audio {
   int rate = 48000;

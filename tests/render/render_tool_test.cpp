@@ -3,8 +3,14 @@
 // the response plot and every kind of bad input.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "render_harness.h"
 
@@ -314,6 +320,33 @@ TEST(RenderTool, BadInputFailsWithOneLineAndLeavesNoOutput) {
       EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
     }
   }
+}
+
+}  // namespace
+}  // namespace render_test
+
+namespace render_test {
+namespace {
+
+TEST(RenderTool, InterruptedRenderLeavesNoOutput) {
+  // A long render in one-frame blocks, stopped once its pending file exists.
+  ScratchDir dir;
+  WriteAudio(dir / "long.wav", Noise(48000, 48000 * 60));
+  const int pid = StartTool(withFixture(
+      {"--block-size", "1", "--state-out", dir / "s.bin", dir / "long.wav", dir / "out.wav"}));
+  bool pending = false;
+  for (int i = 0; i < 500 && !pending; ++i) {
+    for (const auto& name : dir.Entries())
+      pending = pending || name.find(".partial") != std::string::npos;
+    if (!pending) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(pending) << "the render never started";
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  const auto left = dir.Entries();
+  EXPECT_EQ(left, std::vector<std::string>{"long.wav"});
 }
 
 }  // namespace

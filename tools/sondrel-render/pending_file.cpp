@@ -59,13 +59,16 @@ PendingFile::PendingFile(PendingFile&& other) noexcept { *this = std::move(other
 PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
   if (this != &other) {
     discard();
-    // The signal handler holds the path's address, which a move may change.
-    if (!other.temporary_.empty()) untrack(other.temporary_.c_str());
+    // The signal handler holds the path's address, which a move may change:
+    // the new address is recorded before the old one is dropped, so the file
+    // stays removable throughout.
+    const char* oldPath = other.temporary_.empty() ? nullptr : other.temporary_.c_str();
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
-    other.temporary_.clear();
     fd_ = std::exchange(other.fd_, -1);
     if (!temporary_.empty()) track(temporary_.c_str());
+    if (oldPath != nullptr) untrack(oldPath);
+    other.temporary_.clear();
   }
   return *this;
 }
@@ -94,17 +97,26 @@ base::Result<PendingFile> PendingFile::Create(const std::string& target) {
   std::string pattern = folder + "." + name + ".partial-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
+  PendingFile file;
+  // No interruption between creating the file and recording it for removal.
+  sigset_t stops, previous;
+  sigemptyset(&stops);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+  sigprocmask(SIG_BLOCK, &stops, &previous);
   const int fd = mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) return systemError("cannot write " + target, errno);
+  const int err = errno;
+  if (fd >= 0) {
+    file.target_ = target;
+    file.temporary_ = buffer.data();
+    file.fd_ = fd;
+    track(file.temporary_.c_str());
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (fd < 0) return systemError("cannot write " + target, err);
   // Give the final file the usual permissions rather than mkstemp's 0600.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  PendingFile file;
-  file.target_ = target;
-  file.temporary_ = buffer.data();
-  file.fd_ = fd;
-  track(file.temporary_.c_str());
   return file;
 }
 
