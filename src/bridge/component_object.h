@@ -38,8 +38,17 @@ struct ComponentObject {
   std::uint64_t handleId;
 };
 
+// The layout the facet functions rely on: each facet is two words (the
+// unit-info facet three), the count follows them, then the id.
+static_assert(sizeof(Facet) == 16 && offsetof(Facet, owner) == 8);
+static_assert(sizeof(UnitInfoFacet) == 24 && offsetof(UnitInfoFacet, handleId) == 16);
 static_assert(offsetof(ComponentObject, lpVtbl) == 0);
-static_assert(offsetof(Facet, lpVtbl) == 0 && offsetof(UnitInfoFacet, lpVtbl) == 0);
+static_assert(offsetof(ComponentObject, audioProcessor) == 8);
+static_assert(offsetof(ComponentObject, editController) == 24);
+static_assert(offsetof(ComponentObject, midiMapping) == 40);
+static_assert(offsetof(ComponentObject, unitInfo) == 56);
+static_assert(offsetof(ComponentObject, refCount) == 80);
+static_assert(offsetof(ComponentObject, handleId) == 88 && sizeof(ComponentObject) == 96);
 static_assert(sizeof(std::atomic<std::uint32_t>) == 4 &&
               std::atomic<std::uint32_t>::is_always_lock_free);
 
