@@ -93,8 +93,8 @@ class EditorProbe : public StatefulProbe, public plugin::EditorStateProvider {
 template <class P>
 class Instance {
  public:
-  Instance() {
-    auto owned = std::make_unique<P>();
+  Instance() : Instance(std::make_unique<P>()) {}
+  explicit Instance(std::unique_ptr<P> owned) {
     probe = owned.get();
     auto core = newComponent(std::move(owned));
     impl = core.get();
