@@ -9,8 +9,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "vst3/interfaces.h"
 
@@ -26,6 +28,13 @@ struct MemStream {
   std::atomic<std::int32_t> refCount;
   std::int32_t seekable;
 };
+
+static_assert(std::is_standard_layout_v<MemStream>);
+static_assert(sizeof(std::atomic<std::int32_t>) == 4);
+static_assert(offsetof(MemStream, data) == 8 && offsetof(MemStream, size) == 16);
+static_assert(offsetof(MemStream, capacity) == 24 && offsetof(MemStream, position) == 32);
+static_assert(offsetof(MemStream, refCount) == 40 && offsetof(MemStream, seekable) == 44);
+static_assert(sizeof(MemStream) == 48);
 
 // Writes never reach beyond this position (1 TiB).
 inline constexpr std::int64_t kMemStreamMaxPosition = std::int64_t{1} << 40;
