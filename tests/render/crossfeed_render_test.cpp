@@ -82,8 +82,9 @@ TEST(CrossfeedRender, ImpulseCrossesOverAtTheModelsDelay) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const Audio out = ReadAudio(dir / "out.wav");
         const long delay = expectedDelay(rate, retained, model);
-        SCOPED_TRACE(std::to_string(rate) + (retained ? " retained" : " standard") + " model " +
-                     std::to_string(model) + " delay " + std::to_string(delay));
+        SCOPED_TRACE(std::to_string(static_cast<long>(rate)) +
+                     (retained ? " retained" : " standard") + " model " + std::to_string(model) +
+                     " delay " + std::to_string(delay));
         // The cross output (right) is silent until the delayed, filtered impulse.
         for (long i = 0; i < kAt + delay; ++i) {
           if (retained && i == kAt) continue;  // the direct part of the right input
@@ -169,7 +170,7 @@ TEST(CrossfeedRender, MeasuredResponseMatchesTheModelsChainGains) {
       size_t start = pos;
       for (auto& v : row) {
         const size_t end = std::min(csv.find(',', start), eol);
-        v = std::stod(csv.substr(start, end - start));
+        v = ParseNumber(csv.substr(start, end - start));
         start = end + 1;
       }
       rows.push_back(row);

@@ -34,6 +34,8 @@ void WriteAudio(const std::string& path, const Audio& audio);
 Audio ReadAudio(const std::string& path);
 bool FileExists(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
+// A whole decimal number, read without the C locale; throws when it is none.
+double ParseNumber(const std::string& text);
 std::string ReadText(const std::string& path);
 
 // Deterministic stereo noise in -0.5..0.5.

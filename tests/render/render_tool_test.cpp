@@ -231,12 +231,12 @@ TEST(RenderTool, ResponseOfAGainIsFlatOnTheDirectPathsAndSilentAcross) {
     }
     fields.push_back(line.substr(start));
     ASSERT_EQ(fields.size(), 5u) << line;
-    const double f = std::stod(fields[0]);
+    const double f = ParseNumber(fields[0]);
     if (rows == 0) firstF = f;
     lastF = f;
-    EXPECT_NEAR(std::stod(fields[1]), expectedDb, 1e-6) << line;
+    EXPECT_NEAR(ParseNumber(fields[1]), expectedDb, 1e-6) << line;
     EXPECT_EQ(fields[2], "-Inf") << line;
-    EXPECT_NEAR(std::stod(fields[3]), expectedDb, 1e-6) << line;
+    EXPECT_NEAR(ParseNumber(fields[3]), expectedDb, 1e-6) << line;
     EXPECT_EQ(fields[4], "-Inf") << line;
     ++rows;
   }

@@ -15,17 +15,6 @@ namespace sondrel::render {
 
 namespace {
 
-std::string lowerExtension(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return ext;
-}
-
 // libsndfile's messages end with a full stop; ours do not.
 std::string sndfileMessage(const char* text) {
   std::string message = text != nullptr ? text : "unknown libsndfile error";
@@ -34,6 +23,15 @@ std::string sndfileMessage(const char* text) {
 }
 
 }  // namespace
+
+std::string LowerExtension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  for (auto& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return ext;
+}
 
 AudioInput::AudioInput(AudioInput&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
@@ -117,7 +115,7 @@ base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
     return base::Error::New("bit depth " + std::to_string(*bitDepth) +
                             " is not one of 16, 24 or 32");
   }
-  const std::string ext = lowerExtension(path);
+  const std::string ext = LowerExtension(path);
   int container = 0;
   std::string name;
   bool holdsFloat = true;

@@ -40,6 +40,9 @@ class AudioInput {
   int channels_ = 0;
 };
 
+// The extension of the file name in `path`, in lower case ("" when none).
+std::string LowerExtension(const std::string& path);
+
 // Which container and sample encoding an output file gets.
 struct OutputFormat {
   int sndfileFormat = 0;

@@ -54,15 +54,6 @@ int fail(const base::Error& err) {
   return 1;
 }
 
-std::string lowerExtension(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  const auto slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = path.substr(dot + 1);
-  for (auto& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return ext;
-}
-
 base::Result<std::vector<std::pair<std::string, std::string>>> parseSets(
     const std::vector<std::string>& sets) {
   std::vector<std::pair<std::string, std::string>> values;
@@ -94,7 +85,7 @@ int run(const Options& options) {
   auto values = parseSets(options.sets);
   if (!values.ok()) return fail(values.error);
   for (const auto& response : options.responses) {
-    const auto ext = lowerExtension(response);
+    const auto ext = LowerExtension(response);
     if (ext != "svg" && ext != "csv") {
       return fail(
           base::Error::New("--response " + response + ": the file must end in .svg or .csv"));
@@ -218,7 +209,7 @@ int run(const Options& options) {
     for (const auto& path : options.responses) {
       auto plot = PendingFile::Create(path);
       if (!plot.ok()) return fail(plot.error);
-      const bool svg = lowerExtension(path) == "svg";
+      const bool svg = LowerExtension(path) == "svg";
       if (auto err =
               plot.value.Write(svg ? ResponseSvg(curves.value) : ResponseCsv(curves.value))) {
         return fail(err);

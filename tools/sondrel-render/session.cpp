@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 #include "numbers.h"
 #include "progress.h"
@@ -137,7 +138,7 @@ base::Result<std::array<std::vector<float>, 2>> impulseResponses(const Module& m
 
 // |H(f)| in dB of an impulse response, by direct evaluation of its transform.
 double magnitudeDb(const std::vector<float>& h, double frequency, double sampleRate) {
-  const std::complex<double> step = std::polar(1.0, -2 * M_PI * frequency / sampleRate);
+  const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * frequency / sampleRate);
   std::complex<double> phasor = 1, sum = 0;
   for (size_t n = 0; n < h.size(); ++n) {
     sum += static_cast<double>(h[n]) * phasor;
