@@ -8,35 +8,18 @@
 
 #include "audio_file.h"
 #include "automation.h"
-#include "bundle_location.h"
 #include "demo_signal.h"
 #include "listing.h"
 #include "module.h"
 #include "numbers.h"
 #include "pending_file.h"
 #include "response_plot.h"
+#include "run_plan.h"
 #include "session.h"
 #include "text_file.h"
 
 namespace sondrel::render {
 namespace {
-
-constexpr const char* kDefaultDemoOutput = "sondrel-demo.wav";
-
-struct Options {
-  std::vector<std::string> files;
-  std::string bundle;
-  std::string className;
-  std::vector<std::string> sets;
-  std::string automation;
-  std::string blockSize = "512";
-  std::string bitDepth;
-  std::string stateIn, stateOut;
-  std::vector<std::string> responses;
-  bool upmix = false;
-  bool list = false;
-  bool demo = false;
-};
 
 void writeOut(int fd, const std::string& text) {
   const char* p = text.data();
@@ -54,71 +37,13 @@ int fail(const base::Error& err) {
   return 1;
 }
 
-base::Result<std::vector<std::pair<std::string, std::string>>> parseSets(
-    const std::vector<std::string>& sets) {
-  std::vector<std::pair<std::string, std::string>> values;
-  for (const auto& set : sets) {
-    const auto eq = set.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      return base::Error::New("--set " + set + ": expected NAME=VALUE");
-    }
-    values.emplace_back(set.substr(0, eq), set.substr(eq + 1));
-  }
-  return values;
-}
-
 int run(const Options& options) {
-  const auto block = ParseInteger(options.blockSize);
-  if (!block || *block < 1 || *block > 65536) {
-    return fail(base::Error::New("block size " + options.blockSize +
-                                 " is not a whole number from 1 to 65536"));
-  }
-  std::optional<int> bitDepth;
-  if (!options.bitDepth.empty()) {
-    const auto depth = ParseInteger(options.bitDepth);
-    if (!depth || (*depth != 16 && *depth != 24 && *depth != 32)) {
-      return fail(
-          base::Error::New("bit depth " + options.bitDepth + " is not one of 16, 24 or 32"));
-    }
-    bitDepth = static_cast<int>(*depth);
-  }
-  auto values = parseSets(options.sets);
-  if (!values.ok()) return fail(values.error);
-  for (const auto& response : options.responses) {
-    const auto ext = LowerExtension(response);
-    if (ext != "svg" && ext != "csv") {
-      return fail(
-          base::Error::New("--response " + response + ": the file must end in .svg or .csv"));
-    }
-  }
-
-  // Which files: INPUT OUTPUT, or OUTPUT alone for the demo.
-  if (options.files.size() > 2) return fail(base::Error::New("too many files: give INPUT OUTPUT"));
-  if (options.demo && options.files.size() == 2) {
-    return fail(base::Error::New("--demo renders the built-in signal: give only the output file"));
-  }
-  std::string input, output;
-  if (options.files.size() == 2) {
-    input = options.files[0];
-    output = options.files[1];
-  } else if (options.files.size() == 1) {
-    output = options.files[0];
-  } else if (options.demo ||
-             (options.responses.empty() && options.stateOut.empty() && !options.list)) {
-    output = kDefaultDemoOutput;
-  }
-
-  std::string bundle = options.bundle;
-  if (bundle.empty()) bundle = FindDefaultBundle();
-  if (bundle.empty()) {
-    std::string looked;
-    for (const auto& c : DefaultBundleCandidates()) looked += (looked.empty() ? "" : ", ") + c;
-    return fail(base::Error::New("no Sondrel bundle found (looked at " + looked +
-                                 "); name one with --bundle"));
-  }
+  auto planned = PlanRun(options);
+  if (!planned.ok()) return fail(planned.error);
+  const RunPlan& plan = planned.value;
 
   if (options.list) {
-    auto module = Module::Open(bundle);
+    auto module = Module::Open(plan.bundle);
     if (!module.ok()) return fail(module.error);
     auto text = DescribeModule(*module.value);
     if (!text.ok()) return fail(text.error);
@@ -126,20 +51,13 @@ int run(const Options& options) {
     return 0;
   }
 
-  std::optional<OutputFormat> format;
-  if (!output.empty()) {
-    auto chosen = ChooseOutputFormat(output, bitDepth);
-    if (!chosen.ok()) return fail(chosen.error);
-    format = chosen.value;
-  }
-
   // The source: a file, or the demo signal.
   std::optional<AudioInput> file;
   DemoSignal demo;
   double rate = DemoSignal::kSampleRate;
   std::int64_t frames = DemoSignal::kFrames;
-  if (!input.empty()) {
-    auto opened = AudioInput::Open(input, options.upmix);
+  if (!plan.input.empty()) {
+    auto opened = AudioInput::Open(plan.input, options.upmix);
     if (!opened.ok()) return fail(opened.error);
     file = std::move(opened.value);
     rate = file->SampleRate();
@@ -147,8 +65,8 @@ int run(const Options& options) {
   }
 
   InstanceSettings settings;
-  settings.values = values.value;
-  settings.blockSize = static_cast<std::int32_t>(*block);
+  settings.values = plan.values;
+  settings.blockSize = plan.blockSize;
   if (!options.stateIn.empty()) {
     auto bytes = ReadTextFile(options.stateIn);
     if (!bytes.ok()) return fail(bytes.error);
@@ -161,7 +79,7 @@ int run(const Options& options) {
     automation = std::move(points.value);
   }
 
-  auto module = Module::Open(bundle);
+  auto module = Module::Open(plan.bundle);
   if (!module.ok()) return fail(module.error);
   auto entry = module.value->FindAudioClass(options.className);
   if (!entry.ok()) return fail(entry.error);
@@ -175,8 +93,8 @@ int run(const Options& options) {
   // when the whole run has succeeded.
   std::optional<AudioOutput> audio;
   std::optional<RenderStats> stats;
-  if (!output.empty()) {
-    auto created = AudioOutput::Create(output, *format, rate);
+  if (!plan.output.empty()) {
+    auto created = AudioOutput::Create(plan.output, *plan.format, rate);
     if (!created.ok()) return fail(created.error);
     audio = std::move(created.value);
     const AudioSource source = [&](float* interleaved, std::int64_t n) {
@@ -234,8 +152,8 @@ int run(const Options& options) {
     const double factor = stats->wallSeconds > 0 ? seconds / stats->wallSeconds : 0;
     writeOut(STDOUT_FILENO, "rendered " + std::to_string(stats->frames) + " frames (" +
                                 FormatFixed(seconds, 3) + " s of audio at " + FormatShortest(rate) +
-                                " Hz) through \"" + entry.value->name + "\" to " + output + " in " +
-                                FormatFixed(stats->wallSeconds, 3) +
+                                " Hz) through \"" + entry.value->name + "\" to " + plan.output +
+                                " in " + FormatFixed(stats->wallSeconds, 3) +
                                 " s: " + FormatFixed(factor, 1) + "x real time\n");
   }
   return 0;
