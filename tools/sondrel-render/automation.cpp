@@ -17,23 +17,24 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Takes the next blank-separated word, or a double-quoted one; false when the
-// quotes are not closed.
-bool takeWord(std::string_view& rest, std::string& word) {
+// Takes the next blank-separated word, or a double-quoted one; returns what is
+// wrong with the quotes, or nothing.
+const char* takeWord(std::string_view& rest, std::string& word) {
   rest = trim(rest);
   word.clear();
   if (!rest.empty() && rest.front() == '"') {
     const auto close = rest.find('"', 1);
-    if (close == std::string_view::npos) return false;
+    if (close == std::string_view::npos) return "unclosed quote in the parameter name";
     word = rest.substr(1, close - 1);
     rest.remove_prefix(close + 1);
-    return rest.empty() || isBlank(rest.front());
+    return rest.empty() || isBlank(rest.front()) ? nullptr
+                                                 : "no blank after the quoted parameter name";
   }
   size_t n = 0;
   while (n < rest.size() && !isBlank(rest[n])) ++n;
   word = rest.substr(0, n);
   rest.remove_prefix(n);
-  return true;
+  return nullptr;
 }
 
 std::string unquote(std::string_view s) {
@@ -70,7 +71,7 @@ base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text
                   "\" is not a number of seconds (expected: time parameter value)");
     }
     point.seconds = *seconds;
-    if (!takeWord(line, point.parameter)) return fail("unclosed quote in the parameter name");
+    if (const char* wrong = takeWord(line, point.parameter)) return fail(wrong);
     if (point.parameter.empty()) return fail("missing parameter (expected: time parameter value)");
     const std::string_view value = trim(line);
     if (value.empty()) return fail("missing value for parameter \"" + point.parameter + "\"");
