@@ -1,7 +1,10 @@
-// A small VST 3 effect for testing the render tool: one class, "Fixture Gain",
-// whose output is its input times a gain, negated when "Invert" is on.
-// Parameter changes take effect at their sample offset. It refuses sample
-// rates below 8000 Hz. Its state is "FIXT" and the two normalised values.
+// A small VST 3 effect for testing the render tool: "Fixture Gain", whose
+// output is its input times a gain, negated when "Invert" is on. Parameter
+// changes take effect at their sample offset. It refuses sample rates below
+// 8000 Hz. Its state is "FIXT" and the two normalised values.
+// "Fixture Split" is the same effect with its edit controller as a separate
+// object of its own class, as most plug-ins are built: the processor then
+// learns values only from parameter changes and states, never from the controller.
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -22,7 +25,13 @@ namespace {
 // 16 bytes, the class ID of "Fixture Gain".
 constexpr TUID kGainClass{{0x5A, 0x1E, 0x7C, 0x00, 0x11, 0x22, 0x43, 0x44, 0x95, 0x66, 0x77, 0x88,
                            0x99, 0xAA, 0xBB, 0xCC}};
+constexpr TUID kSplitClass{{0x5A, 0x1E, 0x7C, 0x01, 0x11, 0x22, 0x43, 0x44, 0x95, 0x66, 0x77, 0x88,
+                            0x99, 0xAA, 0xBB, 0xCD}};
+constexpr TUID kSplitControllerClass{{0x5A, 0x1E, 0x7C, 0x02, 0x11, 0x22, 0x43, 0x44, 0x95, 0x66,
+                                      0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCE}};
 constexpr ParamID kGain = 0, kInvert = 1;
+
+enum class Role { whole, splitComponent, splitController };
 
 struct Fixture {
   IComponent component;
@@ -31,6 +40,7 @@ struct Fixture {
   std::atomic<uint32> refs{1};
   double values[2] = {0.5, 0.0};  // gain 0..2 as 0..1, invert off/on
   IComponentHandler* handler = nullptr;
+  Role role = Role::whole;
 };
 
 Fixture* fromComponent(IComponent* self) { return reinterpret_cast<Fixture*>(self); }
@@ -44,12 +54,15 @@ Fixture* fromController(IEditController* self) {
 tresult queryFixture(Fixture* f, const char8* iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
-  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPluginBase) ||
-      SameTUID(iid, IID_IComponent)) {
+  const bool component = f->role != Role::splitController;
+  const bool controller = f->role != Role::splitComponent;
+  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPluginBase)) {
+    *obj = component ? static_cast<void*>(&f->component) : static_cast<void*>(&f->controller);
+  } else if (component && SameTUID(iid, IID_IComponent)) {
     *obj = &f->component;
-  } else if (SameTUID(iid, IID_IAudioProcessor)) {
+  } else if (component && SameTUID(iid, IID_IAudioProcessor)) {
     *obj = &f->processor;
-  } else if (SameTUID(iid, IID_IEditController)) {
+  } else if (controller && SameTUID(iid, IID_IEditController)) {
     *obj = &f->controller;
   } else {
     return kNoInterface;
@@ -74,7 +87,11 @@ uint32 cAddRef(IComponent* s) { return addRefFixture(fromComponent(s)); }
 uint32 cRelease(IComponent* s) { return releaseFixture(fromComponent(s)); }
 tresult cInitialize(IComponent*, FUnknown*) { return kResultOk; }
 tresult cTerminate(IComponent*) { return kResultOk; }
-tresult cControllerClass(IComponent*, char8*) { return kResultFalse; }
+tresult cControllerClass(IComponent* s, char8* cid) {
+  if (fromComponent(s)->role != Role::splitComponent || cid == nullptr) return kResultFalse;
+  std::memcpy(cid, kSplitControllerClass.bytes, 16);
+  return kResultOk;
+}
 tresult cIoMode(IComponent*, int32) { return kResultOk; }
 int32 cBusCount(IComponent*, int32 type, int32) { return type == kAudio ? 1 : 0; }
 tresult cBusInfo(IComponent*, int32 type, int32 dir, int32 index, BusInfo* bus) {
@@ -94,16 +111,17 @@ tresult cSetActive(IComponent*, TBool) { return kResultOk; }
 
 constexpr char kMagic[4] = {'F', 'I', 'X', 'T'};
 
-tresult cSetState(IComponent* s, IBStream* stream) {
+tresult readState(Fixture* f, IBStream* stream) {
   unsigned char bytes[4 + 2 * sizeof(double)];
   int32 got = 0;
   if (stream == nullptr || stream->lpVtbl->read(stream, bytes, sizeof bytes, &got) != kResultOk ||
       got != static_cast<int32>(sizeof bytes) || std::memcmp(bytes, kMagic, 4) != 0) {
     return kResultFalse;
   }
-  std::memcpy(fromComponent(s)->values, bytes + 4, 2 * sizeof(double));
+  std::memcpy(f->values, bytes + 4, 2 * sizeof(double));
   return kResultOk;
 }
+tresult cSetState(IComponent* s, IBStream* stream) { return readState(fromComponent(s), stream); }
 tresult cGetState(IComponent* s, IBStream* stream) {
   unsigned char bytes[4 + 2 * sizeof(double)];
   std::memcpy(bytes, kMagic, 4);
@@ -187,7 +205,9 @@ uint32 eAddRef(IEditController* s) { return addRefFixture(fromController(s)); }
 uint32 eRelease(IEditController* s) { return releaseFixture(fromController(s)); }
 tresult eInitialize(IEditController*, FUnknown*) { return kResultOk; }
 tresult eTerminate(IEditController*) { return kResultOk; }
-tresult eSetComponentState(IEditController*, IBStream*) { return kResultOk; }
+tresult eSetComponentState(IEditController* s, IBStream* stream) {
+  return readState(fromController(s), stream);
+}
 tresult eSetState(IEditController*, IBStream*) { return kResultOk; }
 tresult eGetState(IEditController*, IBStream*) { return kResultOk; }
 int32 eCount(IEditController*) { return 2; }
@@ -269,25 +289,42 @@ tresult fInfo(IPluginFactory*, PFactoryInfo* info) {
   info->flags = kUnicode;
   return kResultOk;
 }
-int32 fCount(IPluginFactory*) { return 1; }
+struct ClassRow {
+  const TUID* cid;
+  const char* category;
+  const char* name;
+  Role role;
+};
+constexpr ClassRow kClasses[] = {
+    {&kGainClass, kVstAudioEffectClass, "Fixture Gain", Role::whole},
+    {&kSplitClass, kVstAudioEffectClass, "Fixture Split", Role::splitComponent},
+    {&kSplitControllerClass, kVstComponentControllerClass, "Fixture Split Controller",
+     Role::splitController}};
+
+int32 fCount(IPluginFactory*) { return 3; }
 tresult fClassInfo(IPluginFactory*, int32 index, PClassInfo* info) {
-  if (index != 0 || info == nullptr) return kInvalidArgument;
+  if (index < 0 || index >= 3 || info == nullptr) return kInvalidArgument;
   *info = {};
-  std::memcpy(info->cid, kGainClass.bytes, 16);
+  std::memcpy(info->cid, kClasses[index].cid->bytes, 16);
   info->cardinality = kManyInstances;
-  std::strcpy(info->category, kVstAudioEffectClass);
-  std::strcpy(info->name, "Fixture Gain");
+  std::strcpy(info->category, kClasses[index].category);
+  std::strcpy(info->name, kClasses[index].name);
   return kResultOk;
 }
 tresult fCreate(IPluginFactory*, const char8* cid, const char8* iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
-  if (cid == nullptr || !SameTUID(cid, kGainClass)) return kNoInterface;
-  auto* f = new (std::nothrow) Fixture{{&kComponentTable}, {&kProcessorTable}, {&kControllerTable}};
-  if (f == nullptr) return kOutOfMemory;
-  const tresult r = queryFixture(f, iid, obj);
-  releaseFixture(f);
-  return r;
+  for (const auto& row : kClasses) {
+    if (cid == nullptr || !SameTUID(cid, *row.cid)) continue;
+    auto* f =
+        new (std::nothrow) Fixture{{&kComponentTable}, {&kProcessorTable}, {&kControllerTable}};
+    if (f == nullptr) return kOutOfMemory;
+    f->role = row.role;
+    const tresult r = queryFixture(f, iid, obj);
+    releaseFixture(f);
+    return r;
+  }
+  return kNoInterface;
 }
 
 const IPluginFactoryVtbl kFactoryTable = {fQuery, fAddRef,    fRelease, fInfo,

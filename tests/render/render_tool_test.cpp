@@ -18,6 +18,8 @@ namespace render_test {
 namespace {
 
 const std::string kFixture = FIXTURE_BUNDLE;
+// The same gain effect as one object, and with a separate edit controller.
+const char* const kClasses[] = {"Fixture Gain", "Fixture Split"};
 
 // The arguments with the gain plug-in as the bundle, unless they name one.
 std::vector<std::string> withFixture(std::vector<std::string> args) {
@@ -50,57 +52,65 @@ TEST(RenderTool, ParameterValuesByNameIdAndValueText) {
       {{"Invert=on"}, -1.0f},                          // step text the controller does not parse
       {{"Gain=0.5", "Invert=on", "Gain=1.5"}, -1.5f},  // the last value of a name wins
   };
-  for (const auto& c : cases) {
-    ScratchDir dir;
-    const Audio in = Noise(48000, 3000);
-    WriteAudio(dir / "in.wav", in);
-    std::vector<std::string> args;
-    for (const auto& s : c.sets) args.insert(args.end(), {"--set", s});
-    args.insert(args.end(), {dir / "in.wav", dir / "out.wav"});
-    const auto r = RunTool(withFixture(args));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    SCOPED_TRACE(c.sets.empty() ? "defaults" : c.sets.front());
-    expectScaled(in, ReadAudio(dir / "out.wav"), c.factor);
-    EXPECT_NE(r.out.find("rendered 3000 frames"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("real time"), std::string::npos) << r.out;
+  for (const char* className : kClasses) {
+    for (const auto& c : cases) {
+      ScratchDir dir;
+      const Audio in = Noise(48000, 3000);
+      WriteAudio(dir / "in.wav", in);
+      std::vector<std::string> args = {"--class", className};
+      for (const auto& s : c.sets) args.insert(args.end(), {"--set", s});
+      args.insert(args.end(), {dir / "in.wav", dir / "out.wav"});
+      const auto r = RunTool(withFixture(args));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      SCOPED_TRACE(std::string(className) + ": " + (c.sets.empty() ? "defaults" : c.sets.front()));
+      expectScaled(in, ReadAudio(dir / "out.wav"), c.factor);
+      EXPECT_NE(r.out.find("rendered 3000 frames"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("real time"), std::string::npos) << r.out;
+    }
   }
 }
 
 TEST(RenderTool, AutomationTakesEffectAtItsSampleInsideABlock) {
   // 0.0125 s at 32000 Hz is frame 400, inside the seventh block of 64; the
   // second point at 0.02 s (frame 640) starts a block.
-  ScratchDir dir;
-  const Audio in = Noise(32000, 1000);
-  WriteAudio(dir / "in.wav", in);
-  WriteText(dir / "auto.txt",
-            "# time parameter value\n"
-            "\n"
-            "0.0125 Gain 0.5\n"
-            "0.02 \"Invert\" on\n");
-  const auto r = RunTool(withFixture(
-      {"--block-size", "64", "--automation", dir / "auto.txt", dir / "in.wav", dir / "out.wav"}));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const Audio out = ReadAudio(dir / "out.wav");
-  ASSERT_EQ(out.Frames(), in.Frames());
-  for (long i = 0; i < in.Frames(); ++i) {
-    const float factor = i < 400 ? 1.0f : (i < 640 ? 0.5f : -0.5f);
-    ASSERT_EQ(out.At(i, 0), in.At(i, 0) * factor) << "frame " << i;
-    ASSERT_EQ(out.At(i, 1), in.At(i, 1) * factor) << "frame " << i;
+  for (const char* className : kClasses) {
+    ScratchDir dir;
+    const Audio in = Noise(32000, 1000);
+    WriteAudio(dir / "in.wav", in);
+    WriteText(dir / "auto.txt",
+              "# time parameter value\n"
+              "\n"
+              "0.0125 Gain 0.5\n"
+              "0.02 \"Invert\" on\n");
+    const auto r = RunTool(withFixture({"--class", className, "--block-size", "64", "--automation",
+                                        dir / "auto.txt", dir / "in.wav", dir / "out.wav"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Audio out = ReadAudio(dir / "out.wav");
+    ASSERT_EQ(out.Frames(), in.Frames());
+    for (long i = 0; i < in.Frames(); ++i) {
+      const float factor = i < 400 ? 1.0f : (i < 640 ? 0.5f : -0.5f);
+      ASSERT_EQ(out.At(i, 0), in.At(i, 0) * factor) << className << " frame " << i;
+      ASSERT_EQ(out.At(i, 1), in.At(i, 1) * factor) << className << " frame " << i;
+    }
   }
 }
 
 TEST(RenderTool, SavedStateReproducesTheRender) {
-  ScratchDir dir;
-  const Audio in = Noise(44100, 2000);
-  WriteAudio(dir / "in.wav", in);
-  auto r = RunTool(withFixture({"--set", "Gain=0.3", "--set", "Invert=on", "--state-out",
-                                dir / "state.bin", dir / "in.wav", dir / "first.wav"}));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  r = RunTool(withFixture({"--state-in", dir / "state.bin", dir / "in.wav", dir / "second.wav"}));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
-  EXPECT_EQ(first.samples, second.samples);
-  expectScaled(in, second, -0.3f);
+  for (const char* className : kClasses) {
+    ScratchDir dir;
+    const Audio in = Noise(44100, 2000);
+    WriteAudio(dir / "in.wav", in);
+    auto r =
+        RunTool(withFixture({"--class", className, "--set", "Gain=0.3", "--set", "Invert=on",
+                             "--state-out", dir / "state.bin", dir / "in.wav", dir / "first.wav"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = RunTool(withFixture({"--class", className, "--state-in", dir / "state.bin", dir / "in.wav",
+                             dir / "second.wav"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
+    EXPECT_EQ(first.samples, second.samples) << className;
+    expectScaled(in, second, -0.3f);
+  }
 }
 
 TEST(RenderTool, OutputFormatFollowsTheExtensionAndBitDepth) {
@@ -204,7 +214,9 @@ TEST(RenderTool, ListShowsClassesAndParameters) {
   for (const char* expected :
        {"vendor \"Fixture Works\"", "class 0: \"Fixture Gain\"", "category \"Audio Module Class\"",
         "0 \"Gain\": 0 to 2, continuous, default \"1.000\"", "now \"1.000\"",
-        "1 \"Invert\": 0 to 1, 1 steps, default \"off\"", "values: \"off\", \"on\""}) {
+        "1 \"Invert\": 0 to 1, 1 steps, default \"off\"", "values: \"off\", \"on\"",
+        "class 1: \"Fixture Split\"", "class 2: \"Fixture Split Controller\"",
+        "category \"Component Controller Class\""}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
   }
 }
