@@ -83,6 +83,9 @@ tresult streamWrite(vst3::IBStream* self, void* buffer, int32 numBytes, int32* n
   if (numBytesWritten != nullptr) *numBytesWritten = 0;
   if (numBytes < 0 || (buffer == nullptr && numBytes > 0)) return kInvalidArgument;
   const auto end = static_cast<size_t>(s->position) + static_cast<size_t>(numBytes);
+  // A state larger than this is a plug-in fault, answered as a failed write.
+  constexpr size_t kMaxBytes = size_t{1} << 30;
+  if (end > kMaxBytes) return kResultFalse;
   if (end > s->bytes.size()) s->bytes.resize(end);
   if (numBytes > 0)
     std::memcpy(s->bytes.data() + s->position, buffer, static_cast<size_t>(numBytes));
@@ -107,9 +110,9 @@ tresult streamSeek(vst3::IBStream* self, int64 pos, int32 mode, int64* result) {
     default:
       return kInvalidArgument;
   }
-  // Positions stay within 0..2^62 so no arithmetic here can overflow.
-  constexpr int64 kLimit = int64{1} << 62;
-  if (pos < -kLimit || pos > kLimit || base + pos < 0) return kResultFalse;
+  // Positions stay within 0..2^61, so the sum below cannot overflow.
+  constexpr int64 kLimit = int64{1} << 61;
+  if (pos < -kLimit || pos > kLimit || base + pos < 0 || base + pos > kLimit) return kResultFalse;
   s->position = base + pos;
   if (result != nullptr) *result = s->position;
   return kResultOk;
