@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "framework/state/manager.h"
 #include "framework/state/memory_io.h"
