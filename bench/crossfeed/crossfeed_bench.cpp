@@ -2,6 +2,7 @@
 // block path, against one section's dependent recurrence chain as the bound.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -69,6 +70,34 @@ BENCHMARK(BM_Block)
     ->Args({0, 1, 1})
     ->Args({0, 0, 0});
 
+// The bound and the block path timed alternately in the same iterations, so that both
+// see the same machine: the "ratio" counter is block time over bound time.
+void BM_BlockPairedWithBound(benchmark::State& state) {
+  const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
+  std::vector<float> out0(kFrames), out1(kFrames);
+  std::vector<double> chained(kFrames);
+  const double c[5] = {0.0675, 0.135, 0.0675, -1.143, 0.4128};
+  double d0 = 0, d1 = 0;
+  auto network = crossfeed::newCrossfeed(false, kRate);
+  double boundTime = 0, blockTime = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bench::chain(c, d0, d1, left.data(), chained.data(), kFrames);
+    benchmark::DoNotOptimize(chained.data());
+    benchmark::ClobberMemory();
+    const auto t1 = std::chrono::steady_clock::now();
+    network->processBlock(left.data(), right.data(), out0.data(), out1.data(), kFrames, kDirect,
+                          kCross);
+    benchmark::DoNotOptimize(out0.data());
+    benchmark::ClobberMemory();
+    const auto t2 = std::chrono::steady_clock::now();
+    boundTime += std::chrono::duration<double>(t1 - t0).count();
+    blockTime += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = blockTime / boundTime;
+}
+BENCHMARK(BM_BlockPairedWithBound);
+
 // The block path called with short sub-blocks, as sample-accurate automation splits them.
 void BM_BlockSplit(benchmark::State& state) {
   const std::size_t split = static_cast<std::size_t>(state.range(0));
@@ -77,8 +106,7 @@ void BM_BlockSplit(benchmark::State& state) {
   auto network = crossfeed::newCrossfeed(false, kRate);
   for (auto _ : state) {
     for (std::size_t at = 0; at < kFrames; at += split) {
-      network->processBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect,
-                            kCross);
+      network->processBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect, kCross);
       network->recover();
     }
     benchmark::DoNotOptimize(out0.data());

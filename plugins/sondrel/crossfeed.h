@@ -17,7 +17,7 @@ inline constexpr int kShapeCount = 3;
 // Frames per delay ring; enough for the longest delay at 384000 Hz.
 inline constexpr int kRingSize = 135;
 // Frames the block path filters in one pass; longer blocks are done in chunks.
-inline constexpr std::size_t kMaxSubBlock = 256;
+inline constexpr std::size_t kMaxSubBlock = 512;
 // Shorter runs go frame by frame, which is faster for them and gives the same numbers.
 inline constexpr std::size_t kMinPipelinedFrames = 16;
 
