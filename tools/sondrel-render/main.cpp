@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Renders an audio file through a VST 3 effect bundle (by default the Sondrel crossfeed).\n"
       "With only OUTPUT, or with --demo, renders a built-in stereo demo instead of a file."};
-  app.add_option("files", options.files, "[INPUT] OUTPUT: WAV, FLAC, AIFF or Ogg")->expected(0, 2);
+  app.add_option("files", options.files, "[INPUT] OUTPUT: WAV, FLAC, AIFF or Ogg")
+      ->expected(1, 2)
+      ->type_name("");
   app.add_option("--bundle", options.bundle, "the VST 3 bundle (default: the Sondrel bundle)");
   app.add_option("--class", options.className, "the plug-in class by name (default: the first)");
   app.add_option("--set", options.sets, "NAME=VALUE: a parameter (name or ID) and its value text")
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
   app.add_option("--response", options.responses,
                  "FILE.svg or FILE.csv: measured magnitude responses of the four paths")
       ->allow_extra_args(false);
+  app.name("sondrel-render");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
