@@ -47,7 +47,9 @@ TEST(MemoryStream, ReadsWritesAndSeeksLikeAFile) {
     int64 told = -1;
     ASSERT_EQ(s->lpVtbl->tell(s, &told), vst3::kResultOk);
     EXPECT_EQ(told, k.position) << k.pos << " mode " << k.mode;
-    if (k.result == vst3::kResultOk) EXPECT_EQ(at, k.position);
+    if (k.result == vst3::kResultOk) {
+      EXPECT_EQ(at, k.position);
+    }
   }
 
   // Far past the end: reading gives nothing, writing refuses to grow that far.
