@@ -56,11 +56,11 @@ struct Frame {
 
 class Crossfeed {
  public:
-  // Retuning to a new sample rate; the rate must not need a delay above kRingSize.
+  // Retunes to a new sample rate (delays beyond the ring are cut to kRingSize).
   void setRate(double rate);
   // Redesigns the filters; the section states carry on.
   void setCoefficients(double rateShapes01, double rateShape2);
-  // Switches the model. `useRate` designs shapes 0 and 1 of the standard behaviour at the
+  // Switches to model 0..2. `useRate` designs shapes 0 and 1 of the standard behaviour at the
   // current rate instead of 44100 Hz; the retained behaviour ignores it.
   void selectModel(int model, bool useRate);
   // Recomputes the delay length from the rate and model and clears ring cells.

@@ -213,6 +213,7 @@ __attribute__((target("avx2"))) void mixAVX2(const float* x0, const float* x1, c
 
 bool Crossfeed::cpuHasAVX2() {
 #if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 #else
   return false;

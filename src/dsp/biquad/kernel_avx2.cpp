@@ -34,6 +34,8 @@ registry::State processBlockBaseline(const registry::Coefficients& c, double d0,
 
 registry::ProcessBlockFn selectAVX2() {
 #if defined(__x86_64__) || defined(__i386__)
+  // Registration runs from a load-time constructor, possibly before the CPU model is read.
+  __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return processBlockAVX2Code;
 #endif
   return processBlockBaseline;
