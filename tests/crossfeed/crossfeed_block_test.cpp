@@ -63,8 +63,9 @@ void expectSameNetwork(const Crossfeed& a, const Crossfeed& b) {
   }
 }
 
-// Rates chosen so that delays of 1, 2, 3 and long ones all occur.
-const double kRates[] = {1000, 4000, 5000, 8000, 11025, 44100, 48000, 96000, 384000};
+// Rates chosen so that delays of 1, 2, 3 and long ones all occur;
+// 386000 Hz fills the whole ring (135 frames).
+const double kRates[] = {1000, 4000, 5000, 8000, 11025, 44100, 48000, 96000, 384000, 386000};
 // Odd and chunk-straddling block lengths, cycled through.
 const std::size_t kBlockLengths[] = {1,   3, 7,  2,   16,  17,   255, 256, 257,
                                      511, 5, 19, 512, 513, 1000, 33,  4097};

@@ -56,6 +56,17 @@ TEST(CrossfeedNetwork, DelayAtEveryRateIsTheRoundedTravelTime) {
   }
 }
 
+TEST(CrossfeedNetwork, DelaysBeyondTheRingAreCutToItsSize) {
+  for (bool retained : {false, true}) {
+    auto network = newCrossfeed(retained, 386000);
+    EXPECT_EQ(network->length(), kRingSize);
+    network->setRate(1e6);
+    EXPECT_EQ(network->length(), kRingSize);
+    for (int n = 0; n < 400; ++n) network->sample(1.0f, 1.0f, 0.9f, 0.5f);
+    EXPECT_LT(network->position(), kRingSize);
+  }
+}
+
 TEST(CrossfeedNetwork, ModelChangeKeepsStandardDelayAndResizesRetained) {
   auto standard = newCrossfeed(false, 44100);
   auto retained = newCrossfeed(true, 44100);
