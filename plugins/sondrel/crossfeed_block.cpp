@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "crossfeed.h"
 
 namespace sondrel::crossfeed {
@@ -202,10 +206,21 @@ void mixBaseline(const float* x0, const float* x1, const float* e0, const float*
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// mixBody with each conversion of four samples as one instruction.
 __attribute__((target("avx2"))) void mixAVX2(const float* x0, const float* x1, const float* e0,
                                              const float* e1, float* out0, float* out1,
                                              std::size_t count, double gd) {
-  mixBody(x0, x1, e0, e1, out0, out1, count, gd);
+  const __m256d gain = _mm256_set1_pd(gd);
+  std::size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(x0 + j));
+    const __m256d a1 = _mm256_cvtps_pd(_mm_loadu_ps(x1 + j));
+    const __m256d d0 = _mm256_cvtps_pd(_mm_loadu_ps(e0 + j));
+    const __m256d d1 = _mm256_cvtps_pd(_mm_loadu_ps(e1 + j));
+    _mm_storeu_ps(out0 + j, _mm256_cvtpd_ps(_mm256_add_pd(d0, _mm256_mul_pd(a0, gain))));
+    _mm_storeu_ps(out1 + j, _mm256_cvtpd_ps(_mm256_add_pd(d1, _mm256_mul_pd(a1, gain))));
+  }
+  mixBody(x0 + j, x1 + j, e0 + j, e1 + j, out0 + j, out1 + j, count - j, gd);
 }
 #endif
 
