@@ -7,17 +7,22 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   libsndfile1-dev libcli11-dev python3)
 # Sanitizer and fuzzing builds, and the real-DAW test, when asked for.
 if [[ "${1:-}" == "--all" ]]; then
-  packages+=(clang-16 libclang-rt-16-dev ardour sox)
+  packages+=(clang-16 libclang-rt-16-dev ardour sox locales)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update
-"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# A comma-decimal locale, so the tests can show that no text goes through the C locale.
+if [[ "${1:-}" == "--all" ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
