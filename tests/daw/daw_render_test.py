@@ -123,8 +123,8 @@ def main():
         return SKIP
 
     params = []
-    for spec in args.params:
-        label, ardour_value, tool_text = spec.split("=", 2)
+    for setting in args.params:
+        label, ardour_value, tool_text = setting.split("=", 2)
         params.append((label, ardour_value, tool_text))
 
     work = os.path.abspath(args.work)
