@@ -1,6 +1,7 @@
 #include "sondrel/processor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/format.h"
@@ -11,6 +12,8 @@
 namespace sondrel::crossfeed {
 
 std::string formatModel(double plain) {
+  // A value that is not a number names model 0; it must never become an index.
+  if (std::isnan(plain)) plain = 0;
   const double index = std::clamp(roundHalfEven(plain), 0.0, double{kModelCount - 1});
   return std::string(modelNames[static_cast<std::size_t>(index)]);
 }

@@ -26,7 +26,8 @@ inline constexpr double kMaxSampleRate = 384000;
 
 inline constexpr base::ErrorDef ErrInvalidModelState{"invalid Sondrel model state"};
 
-// The Model parameter's text: the plain value rounded (halves to even) and clamped to 0..2.
+// The Model parameter's text: the plain value rounded (halves to even) and clamped to 0..2;
+// a value that is not a number names model 0.
 std::string formatModel(double plain);
 // The Polarity parameter's text: "-" above 0.5, else "+".
 std::string formatPolarity(double plain);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "harness.h"
 
@@ -63,6 +64,8 @@ TEST(CrossfeedParameters, Texts) {
       {1, 1.5, "matched HDPHX"},
       {1, 2.6, "matched HDPHX"},
       {1, -3, "handcrafted"},
+      // A plain value that is not a number names the first model, as the stored value would.
+      {1, std::numeric_limits<double>::quiet_NaN(), "handcrafted"},
       {2, 0, "+"},
       {2, 0.5, "+"},
       {2, 0.51, "-"},
