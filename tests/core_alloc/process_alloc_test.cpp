@@ -3,114 +3,23 @@
 // sub-block splits, counted by replacing the global allocation functions.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "alloc_count.h"
 #include "bridge/component.h"
 #include "framework/bus/builder.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "host_fakes.h"
 
-// Without sanitizers, which bring their own, the C allocator is replaced and
-// counted too; operator new then counts through it.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SONDREL_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SONDREL_SANITIZED 1
-#endif
-
-#if !defined(SONDREL_SANITIZED) && defined(__GLIBC__)
-#define SONDREL_COUNT_MALLOC 1
-constexpr bool kMallocCounted = true;
-#else
-constexpr bool kMallocCounted = false;
-#endif
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<std::int64_t> allocations{0};
-
-void* countedAlloc(std::size_t size) {
-  if (!kMallocCounted && counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  auto alignment = static_cast<std::size_t>(align);
-  std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-  void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  return countedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-  return countedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-#if defined(SONDREL_COUNT_MALLOC)
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-
-void* malloc(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  return __libc_realloc(p, size);
-}
-}
-#endif
-
 namespace sondrel::coretest {
 namespace {
+
+using testsupport::allocations;
+using testsupport::counting;
+using testsupport::kMallocCounted;
 
 constexpr std::uint32_t kLevel = 1;
 constexpr std::uint32_t kPan = 2;
@@ -184,15 +93,12 @@ TEST(ProcessAllocations, NoneInTheSteadyState) {
   // The counter sees an allocation made through either allocator.
   counting = true;
   auto probe = std::make_unique<std::int64_t>(1);
-  void* raw = std::malloc(16);
+  // Held in a volatile, so the compiler cannot drop the unused malloc/free pair.
+  void* volatile raw = std::malloc(16);
   counting = false;
   std::free(raw);
   probe.reset();
-#if defined(SONDREL_COUNT_MALLOC)
-  ASSERT_EQ(allocations.exchange(0), 2);
-#else
-  ASSERT_EQ(allocations.exchange(0), 1);
-#endif
+  ASSERT_EQ(allocations.exchange(0), kMallocCounted ? 2 : 1);
 
   constexpr int kBlocks = 5000;
   const std::int32_t sizes[] = {512, 511, 256, 64, 0, 1, 512};

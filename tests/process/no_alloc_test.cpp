@@ -1,50 +1,18 @@
 // The audio-thread operations of the context allocate nothing once set up.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "alloc_count.h"
 #include "framework/param/builder.h"
 #include "framework/process/context.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-void* countedAlloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-// Every replaceable form that shares malloc, so all of them pair up.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  if (void* p = countedAlloc(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = countedAlloc(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return countedAlloc(size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
 namespace sondrel::process {
 namespace {
+
+using testsupport::allocations;
+using testsupport::counting;
 
 TEST(RealTime, BlockOperationsDoNotAllocate) {
   param::Registry registry;
@@ -60,6 +28,7 @@ TEST(RealTime, BlockOperationsDoNotAllocate) {
   std::vector<midi::Event> drained;
   drained.reserve(4096);
 
+  counting = true;
   {
     // The counter sees allocations at all.
     const long start = allocations.load();
@@ -95,6 +64,7 @@ TEST(RealTime, BlockOperationsDoNotAllocate) {
     ctx.Clear();
     ctx.Transport = ctx.Transport.Advanced(128, 48000);
   }
+  counting = false;
   EXPECT_EQ(allocations.load() - before, 0);
   EXPECT_EQ(drained.size(), 1000u);
   EXPECT_GT(ctx.DroppedParameterChanges() + ctx.CoalescedParameterChanges(), 0);
