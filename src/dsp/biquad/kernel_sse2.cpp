@@ -8,15 +8,7 @@ namespace {
 
 registry::State processBlockSSE2(const registry::Coefficients& c, double d0, double d1,
                                  std::span<double> buffer) {
-  const std::size_t n = buffer.size();
-  double* x = buffer.data();
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    Step(c, d0, d1, x[i]);
-    Step(c, d0, d1, x[i + 1]);
-  }
-  if (i < n) Step(c, d0, d1, x[i]);
-  return {d0, d1};
+  return StepByTwo(c, d0, d1, buffer);
 }
 
 }  // namespace
