@@ -86,6 +86,50 @@ TEST(MemoryStream, AnswersOnlyItsInterfaces) {
   EXPECT_EQ(got, nullptr);
 }
 
+// Hands out `self` for FUnknown and `own`; nothing, and a cleared pointer, for anything else.
+template <class Interface>
+void expectAnswersOnly(Interface* self, const vst3::TUID& own) {
+  for (const vst3::TUID* id : {&vst3::IID_FUnknown, &own}) {
+    void* got = nullptr;
+    EXPECT_EQ(self->lpVtbl->queryInterface(self, vst3::AsChar8(*id), &got), vst3::kResultOk);
+    EXPECT_EQ(got, self);
+  }
+  for (const vst3::TUID* id : {&vst3::IID_IBStream, &vst3::IID_IComponentHandler2}) {
+    void* got = self;
+    EXPECT_EQ(self->lpVtbl->queryInterface(self, vst3::AsChar8(*id), &got), vst3::kNoInterface);
+    EXPECT_EQ(got, nullptr);
+  }
+  void* got = self;
+  EXPECT_EQ(self->lpVtbl->queryInterface(self, nullptr, &got), vst3::kNoInterface);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(self->lpVtbl->queryInterface(self, vst3::AsChar8(own), nullptr),
+            vst3::kInvalidArgument);
+}
+
+TEST(HostObjects, AnswerFUnknownAndTheirOwnInterfaceOnly) {
+  ParameterChanges changes;
+  changes.Add(3, 0, 0.5);
+  vst3::IParameterChanges* c = changes.Changes();
+  EventList events;
+  HostApplication host;
+  {
+    SCOPED_TRACE("parameter changes");
+    expectAnswersOnly(c, vst3::IID_IParameterChanges);
+  }
+  {
+    SCOPED_TRACE("parameter value queue");
+    expectAnswersOnly(c->lpVtbl->getParameterData(c, 0), vst3::IID_IParamValueQueue);
+  }
+  {
+    SCOPED_TRACE("event list");
+    expectAnswersOnly(events.List(), vst3::IID_IEventList);
+  }
+  {
+    SCOPED_TRACE("host application");
+    expectAnswersOnly(&host.iface, vst3::IID_IHostApplication);
+  }
+}
+
 TEST(ParameterChanges, QueuesKeepPointsInOffsetOrder) {
   ParameterChanges changes;
   changes.Add(7, 300, 0.3);

@@ -39,6 +39,17 @@ bool isOneOf(const vst3::char8* iid, std::initializer_list<const vst3::TUID*> id
   return false;
 }
 
+// queryInterface of an object that offers FUnknown and one interface, `own`, both at `self`.
+tresult queryOwn(void* self, const vst3::char8* iid, void** obj, const vst3::TUID& own) {
+  if (obj == nullptr) return kInvalidArgument;
+  if (isOneOf(iid, {&vst3::IID_FUnknown, &own})) {
+    *obj = self;
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
 // Host objects are owned by the tool: counting is kept for the plug-in's
 // benefit, but nothing is freed when it reaches zero.
 template <class Interface>
@@ -130,13 +141,7 @@ const vst3::IBStreamVtbl kStreamTable = {streamQuery, streamAddRef, streamReleas
 // ---- ParamValueQueue ----
 
 tresult queueQuery(vst3::IParamValueQueue* self, const vst3::char8* iid, void** obj) {
-  if (obj == nullptr) return kInvalidArgument;
-  if (isOneOf(iid, {&vst3::IID_FUnknown, &vst3::IID_IParamValueQueue})) {
-    *obj = self;
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  return queryOwn(self, iid, obj, vst3::IID_IParamValueQueue);
 }
 vst3::ParamID queueId(vst3::IParamValueQueue* self) { return owner<ParamValueQueue>(self)->id; }
 int32 queuePointCount(vst3::IParamValueQueue* self) {
@@ -181,13 +186,7 @@ const vst3::IParamValueQueueVtbl kQueueTable = {queueQuery,
 using ChangesObject = ParameterChanges::Object;
 
 tresult changesQuery(vst3::IParameterChanges* self, const vst3::char8* iid, void** obj) {
-  if (obj == nullptr) return kInvalidArgument;
-  if (isOneOf(iid, {&vst3::IID_FUnknown, &vst3::IID_IParameterChanges})) {
-    *obj = self;
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  return queryOwn(self, iid, obj, vst3::IID_IParameterChanges);
 }
 int32 changesCount(vst3::IParameterChanges* self) { return owner<ChangesObject>(self)->used; }
 vst3::IParamValueQueue* changesData(vst3::IParameterChanges* self, int32 index) {
@@ -212,13 +211,7 @@ const vst3::IParameterChangesVtbl kChangesTable = {changesQuery,
 // ---- EventList ----
 
 tresult eventsQuery(vst3::IEventList* self, const vst3::char8* iid, void** obj) {
-  if (obj == nullptr) return kInvalidArgument;
-  if (isOneOf(iid, {&vst3::IID_FUnknown, &vst3::IID_IEventList})) {
-    *obj = self;
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  return queryOwn(self, iid, obj, vst3::IID_IEventList);
 }
 int32 eventsCount(vst3::IEventList* self) {
   return static_cast<int32>(owner<EventList>(self)->events.size());
@@ -294,13 +287,7 @@ const vst3::IComponentHandler2Vtbl kHandler2Table = {handlerQuery2,
 // ---- HostApplication ----
 
 tresult hostQuery(vst3::IHostApplication* self, const vst3::char8* iid, void** obj) {
-  if (obj == nullptr) return kInvalidArgument;
-  if (isOneOf(iid, {&vst3::IID_FUnknown, &vst3::IID_IHostApplication})) {
-    *obj = self;
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  return queryOwn(self, iid, obj, vst3::IID_IHostApplication);
 }
 tresult hostName(vst3::IHostApplication*, vst3::char16* name) {
   if (name == nullptr) return kInvalidArgument;
