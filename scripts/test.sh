@@ -1,22 +1,72 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the main suite, the ThreadSanitizer suite and a
-# short run of each fuzz target on its seed corpus.
-set -euo pipefail
+# Sets up, builds and runs every check: formatting, the main suite, the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the ThreadSanitizer suite and a short run
+# of each fuzz target on its seed corpus. Every stage runs even when an earlier one fails;
+# the verdict of each is gathered in one summary block at the end, and the exit status is
+# non-zero when any stage failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
-./scripts/setup.sh --all
+./scripts/setup.sh --all || exit 1
 
-cmake --preset default
-cmake --build --preset default -j"$jobs"
-ctest --preset default -j"$jobs"
+summary=()
+failed=0
 
-cmake --preset tsan
-cmake --build --preset tsan -j"$jobs"
-ctest --preset tsan -j"$jobs"
+# Runs one stage, its output both shown and kept in $logs/<name>.log.
+stage() {
+  local name=$1
+  shift
+  echo "==== $name"
+  if "$@" 2>&1 | tee "$logs/$name.log"; then
+    return 0
+  fi
+  return 1
+}
 
-if [[ -d fuzz ]] && ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
-  cmake --preset fuzz
-  cmake --build --preset fuzz -j"$jobs"
-  ./scripts/fuzz.sh 30
+# The "N% tests passed, F tests failed out of T" line of a ctest run.
+ctest_verdict() {
+  grep -E 'tests passed, [0-9]+ tests? failed out of' "$logs/$1.log" | tail -n 1
+}
+
+record() {
+  local name=$1 ok=$2 detail=${3:-}
+  if [[ $ok == 0 ]]; then
+    summary+=("$(printf '%-8s passed  %s' "$name" "$detail")")
+  else
+    summary+=("$(printf '%-8s FAILED  %s' "$name" "$detail")")
+    failed=1
+  fi
+}
+
+format_check() {
+  git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run -Werror
+}
+stage format format_check
+record format $? "clang-format --dry-run -Werror on the tracked C++ files"
+
+suite() {
+  local preset=$1
+  cmake --preset "$preset" && cmake --build --preset "$preset" -j"$jobs" &&
+    ctest --preset "$preset" -j"$jobs"
+}
+for preset in default asan tsan; do
+  stage "$preset" suite "$preset"
+  record "$preset" $? "$(ctest_verdict "$preset")"
+done
+
+if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
+  fuzz_run() { cmake --preset fuzz && cmake --build --preset fuzz -j"$jobs" && ./scripts/fuzz.sh 30; }
+  stage fuzz fuzz_run
+  status=$?
+  record fuzz $status "$(grep -c '^fuzz: .* clean after' "$logs/fuzz.log") targets clean"
+  while IFS= read -r line; do summary+=("         $line"); done \
+    < <(grep -E '^fuzz: ' "$logs/fuzz.log")
 fi
+
+echo
+echo "==== summary"
+printf '%s\n' "${summary[@]}"
+exit $failed
