@@ -52,6 +52,8 @@ inline constexpr std::int32_t kMinOutputEventCapacity = 128;
 class programState {
  public:
   virtual ~programState() = default;
+  // The provider's list, as it was at instance creation.
+  virtual const plugin::FactoryProgramList& list() const = 0;
   // The program-change parameter's ID.
   virtual std::uint32_t parameterID() const = 0;
   // Start of a block, audio thread: applies a program the controller chose

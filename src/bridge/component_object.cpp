@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/dispatch.h"
+#include "bridge/optional_facets.h"
 #include "bridge/wrapper.h"
 #include "vst3/iids.h"
 
@@ -198,49 +199,6 @@ const IEditControllerVtbl editControllerVtbl = {
     controller_createView,
 };
 
-// ---- IMidiMapping and IUnitInfo ----
-// queryInterface hands these facets out only to processors with MIDI mapping
-// or factory programs; the method slots are filled where those are served.
-
-const IMidiMappingVtbl midiMappingVtbl = {
-    facet_queryInterface<IMidiMapping>,
-    facet_addRef<IMidiMapping>,
-    facet_release<IMidiMapping>,
-    nullptr,
-};
-
-// The unit-info facet's FUnknown slots go through the object's primary table.
-tresult programs_queryInterface(IUnitInfo* self, const char8* iid, void** obj) {
-  ComponentObject* owner = ownerOf(self);
-  return owner->lpVtbl->queryInterface(reinterpret_cast<IComponent*>(owner), iid, obj);
-}
-uint32 programs_addRef(IUnitInfo* self) {
-  ComponentObject* owner = ownerOf(self);
-  return owner->lpVtbl->addRef(reinterpret_cast<IComponent*>(owner));
-}
-uint32 programs_release(IUnitInfo* self) {
-  ComponentObject* owner = ownerOf(self);
-  return owner->lpVtbl->release(reinterpret_cast<IComponent*>(owner));
-}
-
-const IUnitInfoVtbl programs_vtable = {
-    programs_queryInterface,
-    programs_addRef,
-    programs_release,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
-
 void answer(ComponentObject* object, void* iface, void** obj) {
   object->refCount.fetch_add(1, std::memory_order_relaxed);
   *obj = iface;
@@ -283,6 +241,11 @@ tresult component_queryInterface(ComponentObject* object, const char8* iid, void
     answer(object, &object->audioProcessor, obj);
   } else if (SameTUID(iid, IID_IEditController)) {
     answer(object, &object->editController, obj);
+  } else if (SameTUID(iid, IID_IUnitInfo) && BridgeFactoryProgramListCount(object->handleId) != 0) {
+    answer(object, &object->unitInfo, obj);
+  } else if (SameTUID(iid, IID_IMidiMapping) &&
+             BridgeHasMIDIControllerMapping(object->handleId) != 0) {
+    answer(object, &object->midiMapping, obj);
   } else {
     *obj = nullptr;
     return kNoInterface;

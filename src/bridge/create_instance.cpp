@@ -1,11 +1,14 @@
 #include "bridge/create_instance.h"
 
 #include <memory>
+#include <utility>
 
+#include "base/diagnostics.h"
 #include "bridge/class_registry.h"
 #include "bridge/component.h"
 #include "bridge/component_object.h"
 #include "bridge/guard.h"
+#include "bridge/programs.h"
 #include "bridge/wrapper.h"
 #include "framework/plugin/capabilities.h"
 
@@ -34,7 +37,18 @@ ComponentObject* createInstance(const vst3::char8* cid) {
   std::unique_ptr<plugin::Processor> processor = entry->plugin->CreateProcessor();
   if (processor == nullptr) return nullptr;
   plugin::Processor* raw = processor.get();
-  auto wrapper = std::make_unique<componentWrapper>(newComponent(std::move(processor)));
+  std::unique_ptr<componentImpl> core = newComponent(std::move(processor));
+  // Before registration, so the parameter list is complete when the host first sees it.
+  if (auto* provider = plugin::As<plugin::FactoryProgramProvider>(raw)) {
+    base::Result<std::unique_ptr<factoryPrograms>> programs =
+        newFactoryPrograms(*provider, raw->GetParameters());
+    if (!programs.ok()) {
+      base::WriteToStderr("zarnek: " + programs.error.Message() + "\n");
+      return nullptr;
+    }
+    core->setPrograms(std::move(programs.value));
+  }
+  auto wrapper = std::make_unique<componentWrapper>(std::move(core));
 
   std::uint64_t id = registerComponent(wrapper);
   if (id == 0) return nullptr;  // the id space is spent; `wrapper` still owns everything

@@ -65,6 +65,19 @@ ParamValue BridgeEditControllerGetParamNormalized(HandleId id, ParamID param);
 tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, ParamValue normalized);
 tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHandler* handler);
 
+// IUnitInfo program lists
+// 1 when the instance has factory programs, else 0.
+int32 BridgeFactoryProgramListCount(HandleId id);
+tresult BridgeFactoryProgramListInfo(HandleId id, vst3::ProgramListInfo* info);
+tresult BridgeFactoryProgramName(HandleId id, int32 listId, int32 programIndex, vst3::char16* name);
+
+// IMidiMapping
+// 1 when the processor maps MIDI controllers, else 0.
+int32 BridgeHasMIDIControllerMapping(HandleId id);
+// Channel and controller as the host's 16-bit numbers, widened with their sign.
+tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 channel,
+                                          int32 controller, ParamID* out);
+
 }  // namespace sondrel::bridge
 
 }  // extern "C"

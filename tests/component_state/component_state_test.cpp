@@ -260,6 +260,7 @@ TEST(ComponentState, HostCallReports) {
 // Records what the core asks of the program state.
 class FakePrograms final : public programState {
  public:
+  const plugin::FactoryProgramList& list() const override { return list_; }
   std::uint32_t parameterID() const override { return 77; }
   void applyPending(std::span<const process::ParameterChange>) override {}
   void applyFromHost(double) override {}
@@ -267,6 +268,7 @@ class FakePrograms final : public programState {
   base::Error selectFromController(double) override { return {}; }
   void discardPending() override { ++discarded; }
   int discarded = 0;
+  plugin::FactoryProgramList list_;
 };
 
 TEST(ComponentState, OnlyASuccessfulLoadDropsThePendingProgram) {

@@ -21,6 +21,7 @@ constexpr std::uint32_t kProgram = 9;
 class LoggingPrograms : public bridge::programState {
  public:
   explicit LoggingPrograms(RecordingProcessor& proc) : trace_(proc.trace) {}
+  const plugin::FactoryProgramList& list() const override { return list_; }
   std::uint32_t parameterID() const override { return kProgram; }
   void applyPending(std::span<const process::ParameterChange> changes) override {
     std::string line = "pending";
@@ -43,6 +44,7 @@ class LoggingPrograms : public bridge::programState {
 
  private:
   std::vector<std::string>& trace_;
+  plugin::FactoryProgramList list_;
 };
 
 using Trace = std::vector<std::string>;

@@ -1,0 +1,16 @@
+// "Example MIDI Mapping": a stereo gain and balance that MIDI controllers drive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/plugin/plugin.h"
+
+namespace sondrel::examples {
+
+inline constexpr std::uint32_t kMidiGainID = 0;
+inline constexpr std::uint32_t kMidiBalanceID = 1;
+
+std::shared_ptr<const plugin::Plugin> MIDIMappingExample();
+
+}  // namespace sondrel::examples

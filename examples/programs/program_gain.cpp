@@ -1,0 +1,85 @@
+#include "programs/program_gain.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "framework/bus/builder.h"
+#include "framework/param/builder.h"
+#include "framework/plugin/base_processor.h"
+#include "framework/plugin/capabilities.h"
+#include "framework/process/context.h"
+
+namespace sondrel::examples {
+namespace {
+
+struct Program {
+  const char* name;
+  double gain;
+};
+
+constexpr std::array<Program, 3> kPrograms{{{"Unity", 1.0}, {"Half", 0.5}, {"Silent", 0.0}}};
+constexpr std::int32_t kDefaultProgram = 1;
+
+class ProgramGain final : public plugin::BaseProcessor, public plugin::FactoryProgramProvider {
+ public:
+  ProgramGain() : BaseProcessor(bus::EffectStereo()) {
+    gain_ = param::New(kProgramGainID, "Gain")
+                .Range(0, 1)
+                .Default(kPrograms[kDefaultProgram].gain)
+                .Build();
+    if (base::Error err = Parameters().Add(gain_)) throw std::logic_error(err.Message());
+  }
+
+  plugin::FactoryProgramList FactoryPrograms() override {
+    plugin::FactoryProgramList list;
+    list.ID = 0;
+    list.Name = "Factory Programs";
+    list.ParameterID = kProgramParameterID;
+    for (const Program& p : kPrograms) list.Names.emplace_back(p.name);
+    list.DefaultIndex = kDefaultProgram;
+    return list;
+  }
+
+  // A program only sets the gain, so the change is audible from the next sub-block.
+  void ApplyFactoryProgram(std::int32_t programIndex) override {
+    if (programIndex < 0 || programIndex >= static_cast<std::int32_t>(kPrograms.size())) return;
+    gain_->SetPlain(kPrograms[static_cast<std::size_t>(programIndex)].gain);
+  }
+
+  void ProcessAudio(process::Context& ctx) override {
+    const auto gain = static_cast<float>(gain_->GetPlain());
+    const auto frames = static_cast<std::size_t>(ctx.NumSamples());
+    for (std::size_t c = 0; c < ctx.Output.size(); ++c) {
+      process::ChannelView out = ctx.Output[c];
+      const std::size_t n = std::min(frames, out.size());
+      if (c >= ctx.Input.size()) {
+        std::fill_n(out.begin(), n, 0.0f);
+        continue;
+      }
+      process::ChannelView in = ctx.Input[c];
+      for (std::size_t i = 0; i < n && i < in.size(); ++i) out[i] = in[i] * gain;
+    }
+  }
+
+ private:
+  std::shared_ptr<param::Parameter> gain_;
+};
+
+class ProgramsPlugin final : public plugin::Plugin {
+ public:
+  plugin::Info GetInfo() const override {
+    return {"com.velloran.examples.programs", "Example Programs", "1.0.0", "Velloran", "Fx"};
+  }
+  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
+    return std::make_unique<ProgramGain>();
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const plugin::Plugin> ProgramsExample() {
+  return std::make_shared<ProgramsPlugin>();
+}
+
+}  // namespace sondrel::examples

@@ -1,0 +1,17 @@
+// "Example Programs": a stereo gain with three factory programs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/plugin/plugin.h"
+
+namespace sondrel::examples {
+
+inline constexpr std::uint32_t kProgramGainID = 0;
+// The program-change parameter the framework creates for the program list.
+inline constexpr std::uint32_t kProgramParameterID = 1;
+
+std::shared_ptr<const plugin::Plugin> ProgramsExample();
+
+}  // namespace sondrel::examples

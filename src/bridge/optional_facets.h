@@ -1,0 +1,13 @@
+// The tables of the facets that queryInterface offers only to processors with
+// the matching capability: unit info for factory programs, MIDI mapping for
+// processors that map controllers.
+#pragma once
+
+#include "vst3/interfaces.h"
+
+namespace sondrel::bridge {
+
+extern const vst3::IUnitInfoVtbl programs_vtable;
+extern const vst3::IMidiMappingVtbl midiMappingVtbl;
+
+}  // namespace sondrel::bridge
