@@ -261,11 +261,7 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
     buses->OutputBuses = busBufferViews(*layout, bus::DirectionOutput, outputChannels);
     context.Input.reserve(inputChannels);
     context.Output.reserve(outputChannels);
-    s->chunkInput.reserve(inputChannels);
-    s->chunkOutput.reserve(outputChannels);
-    // The chunk entries carry the same snapshots; a sub-block only refills their channels.
-    s->chunkInputBuses = busBufferViews(*layout, bus::DirectionInput, inputChannels);
-    s->chunkOutputBuses = busBufferViews(*layout, bus::DirectionOutput, outputChannels);
+    s->splitter.Reserve(context);
 
     s->noteOutputBus = layout->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0);
     if (s->noteOutputBus) {

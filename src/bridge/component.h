@@ -20,6 +20,7 @@
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
+#include "framework/process/splitter.h"
 #include "midi/events.h"
 #include "vst3/interfaces.h"
 #include "vst3/records.h"
@@ -74,11 +75,8 @@ class programState {
 // context and every list a block refills in place.
 struct blockStorage {
   std::unique_ptr<process::Context> context;
-  // Per-sub-block channel and bus views, sized for the layout.
-  std::vector<process::ChannelView> chunkInput;
-  std::vector<process::ChannelView> chunkOutput;
-  std::vector<process::BusBuffers> chunkInputBuses;
-  std::vector<process::BusBuffers> chunkOutputBuses;
+  // Cuts the context's blocks at the parameter changes, sized for the layout.
+  process::Splitter splitter;
   // The block's converted host events, in host order.
   std::vector<midi::Event> blockEvents;
   // Room for draining the processor's output events.
@@ -159,11 +157,10 @@ class componentImpl final : public Component {
   // The per-block steps (component_process.cpp).
   void prepareProcessContext(blockStorage& s);
   void collectParameterChanges(process::Context& ctx, vst3::IParameterChanges* changes);
-  void processSampleAccurate(blockStorage& s, vst3::IEventList* outputs);
   void applyParameterChanges(process::Context& ctx,
                              std::span<const process::ParameterChange> group);
-  void processChunk(blockStorage& s, std::int64_t start, std::int64_t end,
-                    vst3::IEventList* outputs);
+  void renderSubBlock(blockStorage& s, std::int64_t start, std::int64_t end,
+                      vst3::IEventList* outputs);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
   base::Result<std::unique_ptr<state::Manager>> stateManager() const;

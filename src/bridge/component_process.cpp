@@ -1,17 +1,17 @@
-// The audio process path: one host block into sub-blocks split at the
-// parameter changes' offsets, each rendered by the processor. Audio thread:
+// The audio process path: the host's block into the context, then through the
+// splitter into sub-blocks, each rendered by the processor. Audio thread:
 // nothing here allocates in the steady state or takes a lock other than the
 // event queues' and the registry's reader side.
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <utility>
 
 #include "bridge/component.h"
 #include "bridge/events.h"
 #include "bridge/host_access.h"
 #include "bridge/midi_output.h"
 #include "framework/process/multibus.h"
+#include "framework/process/splitter.h"
 #include "vst3/constants.h"
 
 namespace sondrel::bridge {
@@ -87,85 +87,6 @@ void mapAudioBuffers(process::Context& ctx, const vst3::ProcessData& data) {
   }
 }
 
-// The part [start, end) of one channel view; empty when the view is shorter.
-bool sliceView(process::ChannelView view, std::int64_t start, std::int64_t end,
-               process::ChannelView& out) {
-  auto a = static_cast<std::size_t>(start);
-  if (view.size() <= a) return false;
-  std::size_t b = std::min(view.size(), static_cast<std::size_t>(end));
-  out = view.subspan(a, b - a);
-  return true;
-}
-
-// The sub-block views of every bus, into chunkBuses (same order and
-// snapshots) and, flat, into chunkFlat.
-void sliceBusBuffers(const std::vector<process::BusBuffers>& blockBuses,
-                     std::vector<process::BusBuffers>& chunkBuses,
-                     std::vector<process::ChannelView>& chunkFlat, std::int64_t start,
-                     std::int64_t end) {
-  chunkFlat.clear();
-  for (std::size_t i = 0; i < blockBuses.size(); ++i) {
-    std::vector<process::ChannelView>& channels = chunkBuses[i].Channels;
-    channels.clear();
-    for (process::ChannelView view : blockBuses[i].Channels) {
-      process::ChannelView part;
-      if (!sliceView(view, start, end, part)) continue;
-      channels.push_back(part);
-      chunkFlat.push_back(part);
-    }
-  }
-}
-
-void sliceFlat(const std::vector<process::ChannelView>& block,
-               std::vector<process::ChannelView>& chunk, std::int64_t start, std::int64_t end) {
-  chunk.clear();
-  for (process::ChannelView view : block) {
-    process::ChannelView part;
-    if (sliceView(view, start, end, part)) chunk.push_back(part);
-  }
-}
-
-// Narrows the context to one sub-block and puts the block's state back on
-// every way out, a throwing ProcessAudio included: transport, then bus lists
-// and channel views, then sample count.
-class chunkScope {
- public:
-  chunkScope(process::Context& ctx, blockStorage& s, std::int64_t start, std::int64_t end)
-      : ctx_(ctx), s_(s), blockSamples_(ctx.NumSamples()), transport_(ctx.Transport) {
-    ctx.SetNumSamples(end - start);
-    if (ctx.Buses != nullptr) {
-      sliceBusBuffers(ctx.Buses->InputBuses, s.chunkInputBuses, s.chunkInput, start, end);
-      sliceBusBuffers(ctx.Buses->OutputBuses, s.chunkOutputBuses, s.chunkOutput, start, end);
-      std::swap(ctx.Buses->InputBuses, s.chunkInputBuses);
-      std::swap(ctx.Buses->OutputBuses, s.chunkOutputBuses);
-    } else {
-      sliceFlat(ctx.Input, s.chunkInput, start, end);
-      sliceFlat(ctx.Output, s.chunkOutput, start, end);
-    }
-    std::swap(ctx.Input, s.chunkInput);
-    std::swap(ctx.Output, s.chunkOutput);
-    if (start > 0) ctx.Transport = transport_.Advanced(start, ctx.SampleRate);
-  }
-  ~chunkScope() {
-    ctx_.Transport = transport_;
-    std::swap(ctx_.Input, s_.chunkInput);
-    std::swap(ctx_.Output, s_.chunkOutput);
-    if (ctx_.Buses != nullptr) {
-      std::swap(ctx_.Buses->InputBuses, s_.chunkInputBuses);
-      std::swap(ctx_.Buses->OutputBuses, s_.chunkOutputBuses);
-    }
-    ctx_.SetNumSamples(blockSamples_);
-  }
-  chunkScope(const chunkScope&) = delete;
-  chunkScope& operator=(const chunkScope&) = delete;
-
- private:
-  process::Context& ctx_;
-  blockStorage& s_;
-  std::int64_t blockSamples_;
-  process::TransportInfo transport_;
-};
-
 }  // namespace
 
 base::Error componentImpl::Process(vst3::ProcessData* data) {
@@ -185,14 +106,15 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs_) programs_->applyPending(ctx.GetParameterChanges());
 
-  if (ctx.HasParameterChanges()) {
-    ctx.SortParameterChanges();
-    processSampleAccurate(*s, data->outputEvents);
-  } else {
-    publishInputEvents(ctx, s->blockEvents, 0, ctx.NumSamples());
-    processor_->ProcessAudio(ctx);
-    sendOutputNotes(ctx, data->outputEvents, s->noteOutputBus, s->outputEvents, 0);
-  }
+  vst3::IEventList* outputs = data->outputEvents;
+  s->splitter.Run(
+      ctx, [&](std::int64_t start, std::int64_t end) { renderSubBlock(*s, start, end, outputs); },
+      [&](std::span<const process::ParameterChange> group) {
+        for (const process::ParameterChange& c : group) {
+          reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset}, c.Value);
+        }
+        applyParameterChanges(ctx, group);
+      });
   return {};
 }
 
@@ -225,31 +147,6 @@ void componentImpl::collectParameterChanges(process::Context& ctx,
   }
 }
 
-void componentImpl::processSampleAccurate(blockStorage& s, vst3::IEventList* outputs) {
-  process::Context& ctx = *s.context;
-  std::span<const process::ParameterChange> changes = ctx.GetParameterChanges();
-  std::int64_t n = ctx.NumSamples();
-  std::int64_t start = 0;
-  std::size_t j = 0;
-  while (j < changes.size()) {
-    std::int64_t offset = changes[j].SampleOffset;
-    std::int64_t end = std::min(offset, n);
-    if (start < end) {
-      processChunk(s, start, end, outputs);
-      start = end;
-    }
-    std::size_t groupEnd = j + 1;
-    while (groupEnd < changes.size() && changes[groupEnd].SampleOffset == offset) ++groupEnd;
-    std::span<const process::ParameterChange> group = changes.subspan(j, groupEnd - j);
-    for (const process::ParameterChange& c : group) {
-      reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset}, c.Value);
-    }
-    applyParameterChanges(ctx, group);
-    j = groupEnd;
-  }
-  if (start < n) processChunk(s, start, n, outputs);
-}
-
 void componentImpl::applyParameterChanges(process::Context& ctx,
                                           std::span<const process::ParameterChange> group) {
   std::uint32_t programID = 0;
@@ -269,10 +166,9 @@ void componentImpl::applyParameterChanges(process::Context& ctx,
   }
 }
 
-void componentImpl::processChunk(blockStorage& s, std::int64_t start, std::int64_t end,
-                                 vst3::IEventList* outputs) {
+void componentImpl::renderSubBlock(blockStorage& s, std::int64_t start, std::int64_t end,
+                                   vst3::IEventList* outputs) {
   process::Context& ctx = *s.context;
-  chunkScope scope(ctx, s, start, end);
   publishInputEvents(ctx, s.blockEvents, start, end);
   processor_->ProcessAudio(ctx);
   sendOutputNotes(ctx, outputs, s.noteOutputBus, s.outputEvents, start);

@@ -1,0 +1,97 @@
+// Sample-accurate processing: a block is cut at the offsets of its parameter
+// changes, the processor renders each stretch between two offsets as a
+// sub-block of its own, and the changes at an offset take effect between the
+// stretch before it and the stretch after it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "framework/process/context.h"
+#include "framework/process/transport.h"
+
+namespace sondrel::process {
+
+class Splitter {
+ public:
+  Splitter() = default;
+  Splitter(const Splitter&) = delete;
+  Splitter& operator=(const Splitter&) = delete;
+
+  // [main-thread] Makes room for narrowing `context` as it is laid out now
+  // (as many channel views as its lists have room for, and the same bus
+  // lists), so that Run never allocates for it.
+  void Reserve(const Context& context);
+
+  // [audio-thread] Sorts the context's parameter changes by offset (stably)
+  // and walks them: render(start, end) for each non-empty stretch
+  // [start, end) of the block, with the context narrowed to it, and
+  // apply(changes) with all changes at one offset, with the context whole.
+  // Changes before the block apply before the first stretch, changes at or
+  // beyond its end after the last. Without changes, render(0, n) runs once on
+  // the context as it is. Either callable may throw: the context is whole
+  // again on every way out.
+  template <class Render, class Apply>
+  void Run(Context& context, Render&& render, Apply&& apply);
+
+ private:
+  friend class SubBlock;
+
+  std::vector<ChannelView> input_;
+  std::vector<ChannelView> output_;
+  std::vector<BusBuffers> inputBuses_;
+  std::vector<BusBuffers> outputBuses_;
+};
+
+// Narrows a context to [start, end) of its block for its lifetime: sample
+// count, channel views (flat and per bus, in the splitter's storage) and the
+// transport, advanced to start. The destructor puts the block's state back.
+class SubBlock {
+ public:
+  // [audio-thread]
+  SubBlock(Context& context, Splitter& splitter, std::int64_t start, std::int64_t end);
+  // [audio-thread]
+  ~SubBlock();
+  SubBlock(const SubBlock&) = delete;
+  SubBlock& operator=(const SubBlock&) = delete;
+
+ private:
+  Context& context_;
+  Splitter& splitter_;
+  std::int64_t blockSamples_;
+  TransportInfo transport_;
+};
+
+template <class Render, class Apply>
+void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
+  const std::int64_t n = context.NumSamples();
+  if (!context.HasParameterChanges()) {
+    render(std::int64_t{0}, n);
+    return;
+  }
+  context.SortParameterChanges();
+  const std::span<const ParameterChange> changes = context.GetParameterChanges();
+  std::int64_t start = 0;
+  std::size_t j = 0;
+  while (j < changes.size()) {
+    const std::int64_t offset = changes[j].SampleOffset;
+    const std::int64_t end = std::min(offset, n);
+    if (start < end) {
+      SubBlock part(context, *this, start, end);
+      render(start, end);
+      start = end;
+    }
+    std::size_t groupEnd = j + 1;
+    while (groupEnd < changes.size() && changes[groupEnd].SampleOffset == offset) ++groupEnd;
+    apply(changes.subspan(j, groupEnd - j));
+    j = groupEnd;
+  }
+  if (start < n) {
+    SubBlock part(context, *this, start, n);
+    render(start, n);
+  }
+}
+
+}  // namespace sondrel::process

@@ -1,0 +1,233 @@
+// The splitter: where a block is cut, which changes apply between the
+// stretches, what each stretch sees, and that the context is whole again on
+// every way out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "alloc_count.h"
+#include "framework/bus/builder.h"
+#include "framework/process/context.h"
+#include "framework/process/multibus.h"
+#include "framework/process/splitter.h"
+
+namespace sondrel::process {
+namespace {
+
+constexpr std::int64_t kBlock = 8;
+constexpr std::int64_t kBlockStart = 1000;
+
+struct Change {
+  std::uint32_t id;
+  std::int64_t offset;
+};
+
+// A stereo block of kBlock samples, playing at 120 bpm, laid out both flat and
+// per bus as the core lays it out.
+class SplitterTest : public ::testing::Test {
+ protected:
+  SplitterTest() : ctx_(64, nullptr), layout_(bus::EffectStereo()) {
+    MultiBusContext* buses = NewMultiBusContext(ctx_, &layout_);
+    for (bus::Direction d : {bus::DirectionInput, bus::DirectionOutput}) {
+      BusBuffers view;
+      view.BusInfo = *layout_.GetBusInfo(bus::MediaTypeAudio, d, 0);
+      (d == bus::DirectionInput ? buses->InputBuses : buses->OutputBuses).push_back(view);
+    }
+    ctx_.Input.reserve(2);
+    ctx_.Output.reserve(2);
+    splitter_.Reserve(ctx_);
+    for (std::size_t c = 0; c < 2; ++c) {
+      ctx_.Input.emplace_back(in_[c].data(), kBlock);
+      ctx_.Output.emplace_back(out_[c].data(), kBlock);
+    }
+    buses->InputBuses[0].Channels = ctx_.Input;
+    buses->OutputBuses[0].Channels = ctx_.Output;
+    ctx_.SetNumSamples(kBlock);
+    ctx_.SampleRate = 48000;
+    ctx_.Transport.IsPlaying = true;
+    ctx_.Transport.ProjectTimeSamples = kBlockStart;
+  }
+
+  void add(const std::vector<Change>& changes) {
+    for (const Change& c : changes) ctx_.AddParameterChange(c.id, 0.5, c.offset);
+  }
+
+  // Every view (flat and per bus) is [start, end) of the block's buffers, and
+  // the sample count and transport belong to that stretch.
+  void expectNarrowedTo(std::int64_t start, std::int64_t end) const {
+    const auto length = static_cast<std::size_t>(end - start);
+    EXPECT_EQ(ctx_.NumSamples(), end - start);
+    EXPECT_EQ(ctx_.Transport.ProjectTimeSamples, kBlockStart + start);
+    struct Views {
+      const std::vector<ChannelView>& views;
+      const std::vector<float>* buffers;
+    };
+    for (const Views& v :
+         {Views{ctx_.Input, in_}, Views{ctx_.Buses->InputBuses[0].Channels, in_},
+          Views{ctx_.Output, out_}, Views{ctx_.Buses->OutputBuses[0].Channels, out_}}) {
+      ASSERT_EQ(v.views.size(), 2u);
+      for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(v.views[c].data(), v.buffers[c].data() + start) << start << ".." << end;
+        EXPECT_EQ(v.views[c].size(), length) << start << ".." << end;
+      }
+    }
+  }
+
+  void expectWhole() const { expectNarrowedTo(0, kBlock); }
+
+  // The splitter's calls as text: "R2-5" renders [2, 5), "A5:1,2" applies
+  // the changes of parameters 1 and 2 at offset 5.
+  std::string run() {
+    std::string log;
+    splitter_.Run(
+        ctx_,
+        [&](std::int64_t start, std::int64_t end) {
+          log += "R" + std::to_string(start) + "-" + std::to_string(end) + " ";
+          expectNarrowedTo(start, end);
+        },
+        [&](std::span<const ParameterChange> group) {
+          log += "A" + std::to_string(group.front().SampleOffset) + ":";
+          for (const ParameterChange& c : group) {
+            EXPECT_EQ(c.SampleOffset, group.front().SampleOffset);
+            log += std::to_string(c.ParamID) + (&c == &group.back() ? " " : ",");
+          }
+          expectWhole();
+        });
+    if (!log.empty()) log.pop_back();
+    return log;
+  }
+
+  std::vector<float> in_[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+  std::vector<float> out_[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+  Context ctx_;
+  bus::Configuration layout_;
+  Splitter splitter_;
+};
+
+TEST_F(SplitterTest, CutsAtTheChangesAndAppliesEachOffsetsGroupBetweenTheStretches) {
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+    const char* calls;
+  };
+  const Case cases[] = {
+      {"no changes", {}, "R0-8"},
+      {"at the first sample", {{1, 0}}, "A0:1 R0-8"},
+      {"before the block", {{1, -3}}, "A-3:1 R0-8"},
+      {"inside", {{1, 3}}, "R0-3 A3:1 R3-8"},
+      {"at the last sample", {{1, kBlock - 1}}, "R0-7 A7:1 R7-8"},
+      {"at the end", {{1, kBlock}}, "R0-8 A8:1"},
+      {"beyond the block", {{1, 5}, {2, 12}, {3, 40}}, "R0-5 A5:1 R5-8 A12:2 A40:3"},
+      {"several at one offset", {{1, 4}, {2, 4}, {3, 4}}, "R0-4 A4:1,2,3 R4-8"},
+      {"one per sample", {{1, 1}, {1, 2}, {1, 3}}, "R0-1 A1:1 R1-2 A2:1 R2-3 A3:1 R3-8"},
+      // Queue by queue, as hosts send them: merged by offset, earlier queue first.
+      {"unsorted, merged stably",
+       {{1, 2}, {1, 6}, {2, 2}, {2, 5}, {3, 0}},
+       "A0:3 R0-2 A2:1,2 R2-5 A5:2 R5-6 A6:1 R6-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_.ResetParameterChanges();
+    add(c.changes);
+    EXPECT_EQ(run(), c.calls);
+    expectWhole();
+  }
+}
+
+TEST_F(SplitterTest, WithoutChangesRendersTheContextAsItIs) {
+  // Even an empty block is rendered once, with the context untouched.
+  ctx_.SetNumSamples(0);
+  std::vector<std::int64_t> calls;
+  splitter_.Run(
+      ctx_,
+      [&](std::int64_t start, std::int64_t end) {
+        calls.push_back(start);
+        calls.push_back(end);
+        EXPECT_EQ(ctx_.Input[0].size(), static_cast<std::size_t>(kBlock));
+      },
+      [&](std::span<const ParameterChange>) { ADD_FAILURE() << "nothing to apply"; });
+  EXPECT_EQ(calls, (std::vector<std::int64_t>{0, 0}));
+}
+
+TEST_F(SplitterTest, ShortViewsLoseTheirChannelsInLaterStretches) {
+  // A channel shorter than the block has nothing in a stretch past its end.
+  ctx_.Input[1] = ctx_.Input[1].first(3);
+  ctx_.Buses->InputBuses[0].Channels[1] = ctx_.Input[1];
+  add({{1, 5}});
+  std::vector<std::size_t> inputs;
+  splitter_.Run(
+      ctx_,
+      [&](std::int64_t, std::int64_t) {
+        inputs.push_back(ctx_.Input.size());
+        inputs.push_back(ctx_.Buses->InputBuses[0].Channels.size());
+        inputs.push_back(ctx_.Input.back().size());
+      },
+      [](std::span<const ParameterChange>) {});
+  EXPECT_EQ(inputs, (std::vector<std::size_t>{2, 2, 3, 1, 1, 3}));
+  EXPECT_EQ(ctx_.Input[1].size(), 3u);
+  EXPECT_EQ(ctx_.Buses->InputBuses[0].Channels.size(), 2u);
+}
+
+TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {
+  struct Case {
+    const char* name;
+    int throwingRender;  // 0-based; -1: none
+    int throwingApply;
+    const char* callsBeforeThrow;
+  };
+  const Case cases[] = {
+      {"first stretch", 0, -1, "R0-2"},
+      {"middle stretch", 1, -1, "R0-2 A2:1 R2-5"},
+      {"last stretch", 2, -1, "R0-2 A2:1 R2-5 A5:2 R5-8"},
+      {"a group", -1, 1, "R0-2 A2:1 R2-5 A5:2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_.ResetParameterChanges();
+    add({{1, 2}, {2, 5}});
+    std::string log;
+    int renders = 0;
+    int applies = 0;
+    EXPECT_THROW(splitter_.Run(
+                     ctx_,
+                     [&](std::int64_t start, std::int64_t end) {
+                       log += "R" + std::to_string(start) + "-" + std::to_string(end) + " ";
+                       if (renders++ == c.throwingRender) throw std::runtime_error("render");
+                     },
+                     [&](std::span<const ParameterChange> group) {
+                       log += "A" + std::to_string(group.front().SampleOffset) + ":" +
+                              std::to_string(group.front().ParamID) + " ";
+                       if (applies++ == c.throwingApply) throw std::runtime_error("apply");
+                     }),
+                 std::runtime_error);
+    log.pop_back();
+    EXPECT_EQ(log, c.callsBeforeThrow);
+    expectWhole();
+  }
+  // And the next block splits as usual.
+  ctx_.ResetParameterChanges();
+  add({{1, 4}});
+  EXPECT_EQ(run(), "R0-4 A4:1 R4-8");
+}
+
+TEST_F(SplitterTest, RunDoesNotAllocateOnceReserved) {
+  std::int64_t rendered = 0;
+  testsupport::counting = true;
+  const long before = testsupport::allocations.load();
+  for (int block = 0; block < 50; ++block) {
+    ctx_.ResetParameterChanges();
+    for (std::int64_t k = 0; k < kBlock; ++k) ctx_.AddParameterChange(k % 3, 0.5, kBlock - 1 - k);
+    splitter_.Run(
+        ctx_, [&](std::int64_t start, std::int64_t end) { rendered += end - start; },
+        [](std::span<const ParameterChange>) {});
+  }
+  testsupport::counting = false;
+  EXPECT_EQ(testsupport::allocations.load() - before, 0);
+  EXPECT_EQ(rendered, 50 * kBlock);
+}
+
+}  // namespace
+}  // namespace sondrel::process
