@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio_file.h"
-#include "module.h"
+#include "host/module.h"
 #include "session.h"
 
 namespace {
@@ -48,8 +48,8 @@ const std::string& inputFile() {
 }
 
 // The bundle, loaded once; null when it cannot be loaded.
-const Module* sondrel() {
-  static auto module = Module::Open(SONDREL_BUNDLE);
+const sondrel::host::Module* sondrel() {
+  static auto module = sondrel::host::Module::Open(SONDREL_BUNDLE);
   return module.ok() ? module.value.get() : nullptr;
 }
 

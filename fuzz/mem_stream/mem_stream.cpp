@@ -9,13 +9,14 @@
 #include <limits>
 #include <vector>
 
+#include "host/memory_stream.h"
 #include "vst3/constants.h"
 #include "vst3/iids.h"
-#include "vst3/mem_stream.h"
 
 namespace {
 
 using namespace sondrel::vst3;
+using namespace sondrel::host;
 
 // Writes are checked for real only up to here; beyond it (but within the
 // stream's own limit) they would allocate too much to be worth exercising.

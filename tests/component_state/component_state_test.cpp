@@ -9,18 +9,18 @@
 #include "bridge/dispatch.h"
 #include "fake_host.h"
 #include "fake_host_stream.h"
+#include "host/memory_stream.h"
 #include "state_probe.h"
 #include "vst3/constants.h"
-#include "vst3/mem_stream.h"
 
 namespace sondrel::bridge {
 namespace {
 
+using host::MemoryStream;
 using testing::EditorProbe;
 using testing::Instance;
 using testing::PlainProbe;
 using testing::StatefulProbe;
-using vst3::MemoryStream;
 using vst3::testing::FakeHostStream;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -54,14 +54,14 @@ TEST(ComponentState, RoundTripThroughAHostStreamRestoresEveryBit) {
 
   // The host's stream already holds data of its own: ours goes after it.
   MemoryStream saved(Bytes{0xAA, 0xBB});
-  ASSERT_EQ(vst3::memStreamSeek(saved.Get(), 0, vst3::kIBSeekEnd, nullptr), vst3::kResultOk);
+  ASSERT_EQ(host::memStreamSeek(saved.Get(), 0, vst3::kIBSeekEnd, nullptr), vst3::kResultOk);
   ASSERT_EQ(BridgeComponentGetState(inst.id, saved.Get()), vst3::kResultOk);
   const Bytes all = bytesOf(saved);
   EXPECT_EQ(Bytes(all.begin() + 2, all.end()), blobOf(originals, {7}));
 
   for (auto* p : params) p->SetNormalized(0.5);
   inst.probe->custom = 0;
-  ASSERT_EQ(vst3::memStreamSeek(saved.Get(), 2, vst3::kIBSeekSet, nullptr), vst3::kResultOk);
+  ASSERT_EQ(host::memStreamSeek(saved.Get(), 2, vst3::kIBSeekSet, nullptr), vst3::kResultOk);
   ASSERT_EQ(BridgeComponentSetState(inst.id, saved.Get()), vst3::kResultOk);
   for (std::size_t i = 0; i < params.size(); ++i) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(params[i]->GetNormalized()),

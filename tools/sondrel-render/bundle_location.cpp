@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "module.h"
+#include "host/bundle.h"
 
 namespace sondrel::render {
 
@@ -32,7 +32,7 @@ std::vector<std::string> DefaultBundleCandidates() {
 std::string FindDefaultBundle() {
   for (const auto& candidate : DefaultBundleCandidates()) {
     struct stat st {};
-    if (stat(ModuleBinaryPath(candidate).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (stat(host::ModuleBinaryPath(candidate).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       return candidate;
     }
   }

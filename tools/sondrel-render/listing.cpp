@@ -25,7 +25,7 @@ std::string flagNames(std::int32_t flags) {
 
 }  // namespace
 
-base::Result<std::string> DescribeModule(const Module& module) {
+base::Result<std::string> DescribeModule(const host::Module& module) {
   const auto& factory = module.Description();
   std::string text = "bundle " + module.Path() + "\n";
   text += "factory: vendor " + quoted(factory.vendor) + ", url " + quoted(factory.url) +
@@ -39,7 +39,7 @@ base::Result<std::string> DescribeModule(const Module& module) {
       text += "  vendor " + quoted(entry.vendor) + ", version " + quoted(entry.version) + ", SDK " +
               quoted(entry.sdkVersion) + "\n";
     }
-    text += "  class ID " + FormatTUID(entry.cid) + ", cardinality " +
+    text += "  class ID " + host::FormatTUID(entry.cid) + ", cardinality " +
             std::to_string(entry.cardinality) + "\n";
     if (entry.category != vst3::kVstAudioEffectClass) continue;
     // One class that cannot be created does not hide the others.

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/error.h"
-#include "module.h"
+#include "host/module.h"
 
 namespace sondrel::render {
 
-base::Result<std::string> DescribeModule(const Module& module);
+base::Result<std::string> DescribeModule(const host::Module& module);
 
 }  // namespace sondrel::render

@@ -9,8 +9,8 @@
 #include "audio_file.h"
 #include "automation.h"
 #include "demo_signal.h"
+#include "host/module.h"
 #include "listing.h"
-#include "module.h"
 #include "numbers.h"
 #include "pending_file.h"
 #include "response_plot.h"
@@ -43,7 +43,7 @@ int run(const Options& options) {
   const RunPlan& plan = planned.value;
 
   if (options.list) {
-    auto module = Module::Open(plan.bundle);
+    auto module = host::Module::Open(plan.bundle);
     if (!module.ok()) return fail(module.error);
     auto text = DescribeModule(*module.value);
     if (!text.ok()) return fail(text.error);
@@ -79,7 +79,7 @@ int run(const Options& options) {
     automation = std::move(points.value);
   }
 
-  auto module = Module::Open(plan.bundle);
+  auto module = host::Module::Open(plan.bundle);
   if (!module.ok()) return fail(module.error);
   auto entry = module.value->FindAudioClass(options.className);
   if (!entry.ok()) return fail(entry.error);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf.h"
+#include "host/memory_stream.h"
 #include "numbers.h"
 #include "vst3/constants.h"
 #include "vst3/iids.h"
@@ -76,8 +77,8 @@ PluginInstance::~PluginInstance() {
   releaseObject(component_);
 }
 
-base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(const Module& module,
-                                                                     const ClassEntry& entry) {
+base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(
+    const host::Module& module, const host::ClassEntry& entry) {
   std::unique_ptr<PluginInstance> instance(new PluginInstance());
   instance->className_ = entry.name;
   auto* factory = module.Factory();
@@ -90,7 +91,7 @@ base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(const Modul
   }
   instance->component_ = static_cast<vst3::IComponent*>(object);
   const vst3::tresult initialized =
-      instance->component_->lpVtbl->initialize(instance->component_, instance->host_.Context());
+      instance->component_->lpVtbl->initialize(instance->component_, instance->host_->Context());
   if (initialized != vst3::kResultOk) {
     releaseObject(instance->component_);
     return base::Error::New("\"" + entry.name + "\" failed to initialise (" +
@@ -105,7 +106,7 @@ base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(const Modul
   return instance;
 }
 
-base::Error PluginInstance::findController(const Module& module) {
+base::Error PluginInstance::findController(const host::Module& module) {
   controller_ = queryFrom<vst3::IEditController>(unknown(component_), vst3::IID_IEditController);
   if (controller_ == nullptr) {
     vst3::TUID cid{};
@@ -124,7 +125,7 @@ base::Error PluginInstance::findController(const Module& module) {
     }
     controller_ = static_cast<vst3::IEditController*>(object);
     separateController_ = true;
-    if (controller_->lpVtbl->initialize(controller_, host_.Context()) != vst3::kResultOk) {
+    if (controller_->lpVtbl->initialize(controller_, host_->Context()) != vst3::kResultOk) {
       return base::Error::New("the edit controller of \"" + className_ + "\" failed to initialise");
     }
     controllerInitialized_ = true;
@@ -139,13 +140,13 @@ base::Error PluginInstance::findController(const Module& module) {
     releaseObject(componentPoint);
     releaseObject(controllerPoint);
     // The controller starts from the component's state, as in any host.
-    MemoryStream state;
-    if (component_->lpVtbl->getState(component_, state.Stream()) == vst3::kResultOk) {
-      state.position = 0;
-      controller_->lpVtbl->setComponentState(controller_, state.Stream());
+    host::MemoryStream state;
+    if (component_->lpVtbl->getState(component_, state.Get()) == vst3::kResultOk &&
+        host::memStreamSeek(state.Get(), 0, vst3::kIBSeekSet, nullptr) == vst3::kResultOk) {
+      controller_->lpVtbl->setComponentState(controller_, state.Get());
     }
   }
-  controller_->lpVtbl->setComponentHandler(controller_, handler_.Handler());
+  controller_->lpVtbl->setComponentHandler(controller_, handler_->Get());
   return {};
 }
 
@@ -263,23 +264,23 @@ base::Error PluginInstance::SetParameter(vst3::ParamID id, double normalized) {
 }
 
 base::Error PluginInstance::LoadState(const std::vector<std::uint8_t>& bytes) {
-  MemoryStream state(bytes);
-  if (component_->lpVtbl->setState(component_, state.Stream()) != vst3::kResultOk) {
+  host::MemoryStream state(bytes);
+  if (component_->lpVtbl->setState(component_, state.Get()) != vst3::kResultOk) {
     return base::Error::New("\"" + className_ + "\" refuses the saved state");
   }
   if (separateController_) {
-    MemoryStream copy(bytes);
-    controller_->lpVtbl->setComponentState(controller_, copy.Stream());
+    host::MemoryStream copy(bytes);
+    controller_->lpVtbl->setComponentState(controller_, copy.Get());
   }
   return {};
 }
 
 base::Result<std::vector<std::uint8_t>> PluginInstance::SaveState() {
-  MemoryStream state;
-  if (component_->lpVtbl->getState(component_, state.Stream()) != vst3::kResultOk) {
+  host::MemoryStream state;
+  if (component_->lpVtbl->getState(component_, state.Get()) != vst3::kResultOk) {
     return base::Error::New("\"" + className_ + "\" could not save its state");
   }
-  return std::move(state.bytes);
+  return std::vector<std::uint8_t>(state.Bytes().begin(), state.Bytes().end());
 }
 
 base::Error PluginInstance::setUpBuses() {
@@ -369,8 +370,12 @@ base::Error PluginInstance::Start(double sampleRate, std::int32_t maxBlock) {
 
 base::Error PluginInstance::Process(const float* inLeft, const float* inRight, float* outLeft,
                                     float* outRight, std::int32_t frames,
-                                    ParameterChanges& changes) {
-  for (const auto& [id, value] : pendingValues_) changes.AddIfAbsent(id, 0, value);
+                                    host::ParameterChanges& changes) {
+  // A change the block brings at offset 0 wins over the value set beforehand.
+  for (const auto& [id, value] : pendingValues_) {
+    host::ParamValueQueue& queue = changes.Queue(id);
+    if (!queue.HasPointAt(0)) queue.AddPoint(0, value);
+  }
   pendingValues_.clear();
 
   inputBuses_[0].pointers = {const_cast<float*>(inLeft), const_cast<float*>(inRight)};
@@ -398,8 +403,8 @@ base::Error PluginInstance::Process(const float* inLeft, const float* inRight, f
   context_.timeSigDenominator = 4;
   context_.projectTimeMusic = static_cast<double>(position_) / sampleRate_ * 2;
 
-  outputChanges_.Clear();
-  outputEvents_.events.clear();
+  outputChanges_->Clear();
+  outputEvents_->Events().clear();
   vst3::ProcessData data{};
   data.processMode = vst3::kOffline;
   data.symbolicSampleSize = vst3::kSample32;
@@ -408,10 +413,10 @@ base::Error PluginInstance::Process(const float* inLeft, const float* inRight, f
   data.numOutputs = static_cast<vst3::int32>(outputBuffers_.size());
   data.inputs = inputBuffers_.data();
   data.outputs = outputBuffers_.data();
-  data.inputParameterChanges = changes.Changes();
-  data.outputParameterChanges = outputChanges_.Changes();
-  data.inputEvents = inputEvents_.List();
-  data.outputEvents = outputEvents_.List();
+  data.inputParameterChanges = changes.Get();
+  data.outputParameterChanges = outputChanges_->Get();
+  data.inputEvents = inputEvents_->Get();
+  data.outputEvents = outputEvents_->Get();
   data.processContext = &context_;
   const vst3::tresult r = processor_->lpVtbl->process(processor_, &data);
   if (r != vst3::kResultOk) {

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "base/error.h"
-#include "host_objects.h"
-#include "module.h"
+#include "host/component_handler.h"
+#include "host/event_list.h"
+#include "host/host_application.h"
+#include "host/module.h"
+#include "host/parameter_changes.h"
 #include "vst3/interfaces.h"
 
 namespace sondrel::render {
@@ -32,8 +35,8 @@ class PluginInstance {
   ~PluginInstance();
 
   // Creates and initialises an instance of `entry` and finds its controller.
-  static base::Result<std::unique_ptr<PluginInstance>> Create(const Module& module,
-                                                              const ClassEntry& entry);
+  static base::Result<std::unique_ptr<PluginInstance>> Create(const host::Module& module,
+                                                              const host::ClassEntry& entry);
 
   const std::string& ClassName() const { return className_; }
 
@@ -59,13 +62,13 @@ class PluginInstance {
   // Processes `frames` (<= maxBlock) stereo frames; `changes` are this block's
   // parameter changes (the queued initial values are added to the first block).
   base::Error Process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                      std::int32_t frames, ParameterChanges& changes);
+                      std::int32_t frames, host::ParameterChanges& changes);
   // setProcessing(false) and setActive(false).
   void Stop();
 
  private:
   PluginInstance() = default;
-  base::Error findController(const Module& module);
+  base::Error findController(const host::Module& module);
   base::Error setUpBuses();
 
   std::string className_;
@@ -75,11 +78,11 @@ class PluginInstance {
   bool separateController_ = false;
   bool controllerInitialized_ = false;
 
-  HostApplication host_;
-  ComponentHandler handler_;
-  EventList inputEvents_;
-  EventList outputEvents_;
-  ParameterChanges outputChanges_;
+  host::Ref<host::HostApplication> host_{"sondrel-render"};
+  host::Ref<host::ComponentHandler> handler_;
+  host::Ref<host::EventList> inputEvents_;
+  host::Ref<host::EventList> outputEvents_;
+  host::Ref<host::ParameterChanges> outputChanges_;
   std::vector<std::pair<vst3::ParamID, double>> pendingValues_;
 
   // Buses beyond the main ones get buffers of their own (silence in, ignored out).

@@ -11,8 +11,8 @@
 
 namespace sondrel::render {
 
-base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const Module& module,
-                                                              const ClassEntry& entry,
+base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module& module,
+                                                              const host::ClassEntry& entry,
                                                               const InstanceSettings& settings,
                                                               double sampleRate) {
   auto created = PluginInstance::Create(module, entry);
@@ -61,7 +61,7 @@ base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSourc
                                       std::int32_t blockSize, bool showProgress) {
   const auto block = static_cast<size_t>(blockSize);
   std::vector<float> interleaved(2 * block), inL(block), inR(block), outL(block), outR(block);
-  ParameterChanges changes;
+  host::Ref<host::ParameterChanges> changes;
   ProgressBar progress(showProgress ? totalFrames : 0);
   RenderStats stats;
   size_t next = 0;
@@ -75,15 +75,15 @@ base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSourc
       inL[static_cast<size_t>(i)] = interleaved[2 * static_cast<size_t>(i)];
       inR[static_cast<size_t>(i)] = interleaved[2 * static_cast<size_t>(i) + 1];
     }
-    changes.Clear();
+    changes->Clear();
     const std::int64_t end = stats.frames + n;
     while (next < schedule.size() && schedule[next].frame < end) {
       const auto offset = std::max<std::int64_t>(0, schedule[next].frame - stats.frames);
-      changes.Add(schedule[next].id, static_cast<std::int32_t>(offset), schedule[next].value);
+      changes->Add(schedule[next].id, static_cast<std::int32_t>(offset), schedule[next].value);
       ++next;
     }
     if (auto err = instance.Process(inL.data(), inR.data(), outL.data(), outR.data(),
-                                    static_cast<std::int32_t>(n), changes)) {
+                                    static_cast<std::int32_t>(n), *changes)) {
       return err;
     }
     for (std::int64_t i = 0; i < n; ++i) {
@@ -106,8 +106,8 @@ constexpr std::int64_t kImpulseLength = 32768;
 constexpr int kPlotPoints = 400;
 
 // The impulse responses at both outputs for an impulse at input `channel`.
-base::Result<std::array<std::vector<float>, 2>> impulseResponses(const Module& module,
-                                                                 const ClassEntry& entry,
+base::Result<std::array<std::vector<float>, 2>> impulseResponses(const host::Module& module,
+                                                                 const host::ClassEntry& entry,
                                                                  const InstanceSettings& settings,
                                                                  double sampleRate, int channel) {
   auto prepared = PrepareInstance(module, entry, settings, sampleRate);
@@ -152,7 +152,8 @@ double magnitudeDb(const std::vector<float>& h, double frequency, double sampleR
 
 }  // namespace
 
-base::Result<ResponseCurves> MeasureResponse(const Module& module, const ClassEntry& entry,
+base::Result<ResponseCurves> MeasureResponse(const host::Module& module,
+                                             const host::ClassEntry& entry,
                                              const InstanceSettings& settings, double sampleRate) {
   ResponseCurves curves;
   curves.sampleRate = sampleRate;

@@ -14,7 +14,7 @@
 #include "audio_file.h"
 #include "automation.h"
 #include "base/error.h"
-#include "module.h"
+#include "host/module.h"
 #include "plugin_instance.h"
 #include "response_plot.h"
 
@@ -36,8 +36,8 @@ struct ScheduledChange {
 
 // Creates an instance of `entry`, loads the state, sets the values and starts
 // processing at `sampleRate`.
-base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const Module& module,
-                                                              const ClassEntry& entry,
+base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module& module,
+                                                              const host::ClassEntry& entry,
                                                               const InstanceSettings& settings,
                                                               double sampleRate);
 
@@ -66,7 +66,8 @@ base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSourc
 
 // Impulses into each input of fresh instances prepared like the render's,
 // measured at each output, as magnitudes from 20 Hz to half the sample rate.
-base::Result<ResponseCurves> MeasureResponse(const Module& module, const ClassEntry& entry,
+base::Result<ResponseCurves> MeasureResponse(const host::Module& module,
+                                             const host::ClassEntry& entry,
                                              const InstanceSettings& settings, double sampleRate);
 
 }  // namespace sondrel::render

@@ -1,15 +1,15 @@
-#include "module.h"
+#include "host/module.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "host/bundle.h"
 #include "vst3/constants.h"
 #include "vst3/iids.h"
 
-namespace sondrel::render {
+namespace sondrel::host {
 
 namespace {
 
@@ -19,27 +19,12 @@ std::string fieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-bool isDirectory(const std::string& path) {
+bool exists(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
-
-std::string ModuleBinaryPath(const std::string& path) {
-  if (!isDirectory(path)) return path;
-  std::string folder = path;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const auto slash = folder.find_last_of('/');
-  std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-  const auto dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-#if defined(__APPLE__)
-  return folder + "/Contents/MacOS/" + name;
-#else
-  return folder + "/Contents/x86_64-linux/" + name + ".so";
-#endif
-}
 
 std::string FormatTUID(const vst3::TUID& id) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -51,42 +36,37 @@ std::string FormatTUID(const vst3::TUID& id) {
   return text;
 }
 
+Module::Module(const std::string& path, Library::OnClose onClose)
+    : path_(path), binary_(ModuleBinaryPath(path)), library_(binary_, onClose) {}
+
 Module::~Module() {
   if (factory_ != nullptr && factory_->lpVtbl != nullptr && factory_->lpVtbl->release != nullptr) {
     factory_->lpVtbl->release(factory_);
   }
   // Hosts call ModuleExit even when ModuleEntry failed; the module copes.
   if (exit_ != nullptr) exit_();
-  if (handle_ != nullptr) dlclose(handle_);
 }
 
-base::Result<std::unique_ptr<Module>> Module::Open(const std::string& path) {
-  std::unique_ptr<Module> module(new Module());
-  module->path_ = path;
-  module->binary_ = ModuleBinaryPath(path);
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
+base::Result<std::unique_ptr<Module>> Module::Open(const std::string& path,
+                                                   Library::OnClose onClose) {
+  if (!exists(path)) {
     return base::Error::New("cannot open bundle " + path + ": " + std::strerror(errno));
   }
-  if (isDirectory(path) && stat(module->binary_.c_str(), &st) != 0) {
-    return base::Error::New(path + " is not a VST 3 bundle: no module " + module->binary_);
+  const std::string binary = ModuleBinaryPath(path);
+  if (binary != path && !exists(binary)) {
+    return base::Error::New(path + " is not a VST 3 bundle: no module " + binary);
   }
-  // The bundle's module file is named by the user; dlopen runs its
-  // constructors, which is what loading a plug-in means. The module stays
-  // mapped after dlclose, as in long-running hosts: its process-wide tables are
-  // meant to live as long as the process.
-  module->handle_ = dlopen(module->binary_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (module->handle_ == nullptr) {
-    const char* why = dlerror();
-    return base::Error::New(path +
-                            " is not a VST 3 module: " + (why != nullptr ? why : "dlopen failed"));
+  // The module file is named by the caller; opening it runs its constructors.
+  std::unique_ptr<Module> module(new Module(path, onClose));
+  if (!module->library_.IsOpen()) {
+    return base::Error::New(path + " is not a VST 3 module: " + module->library_.Error());
   }
   using EntryFn = bool (*)(void*);
   using ExitFn = bool (*)();
   using FactoryFn = vst3::IPluginFactory* (*)();
-  auto* entry = reinterpret_cast<EntryFn>(dlsym(module->handle_, "ModuleEntry"));
-  auto* exitFn = reinterpret_cast<ExitFn>(dlsym(module->handle_, "ModuleExit"));
-  auto* getFactory = reinterpret_cast<FactoryFn>(dlsym(module->handle_, "GetPluginFactory"));
+  auto* entry = module->library_.Function<EntryFn>("ModuleEntry");
+  auto* exitFn = module->library_.Function<ExitFn>("ModuleExit");
+  auto* getFactory = module->library_.Function<FactoryFn>("GetPluginFactory");
   if (entry == nullptr || exitFn == nullptr || getFactory == nullptr) {
     const char* missing =
         entry == nullptr ? "ModuleEntry" : (exitFn == nullptr ? "ModuleExit" : "GetPluginFactory");
@@ -94,7 +74,7 @@ base::Result<std::unique_ptr<Module>> Module::Open(const std::string& path) {
                             std::string(missing));
   }
   module->exit_ = exitFn;
-  if (!entry(module->handle_)) {
+  if (!entry(module->library_.Handle())) {
     return base::Error::New(path + ": the module's ModuleEntry failed");
   }
   module->factory_ = getFactory();
@@ -147,6 +127,13 @@ base::Error Module::readFactory() {
   return {};
 }
 
+std::optional<vst3::TUID> Module::ClassId(std::string_view name) const {
+  for (const auto& c : classes_) {
+    if (c.name == name) return c.cid;
+  }
+  return std::nullopt;
+}
+
 std::vector<const ClassEntry*> Module::AudioClasses() const {
   std::vector<const ClassEntry*> audio;
   for (const auto& c : classes_) {
@@ -167,4 +154,4 @@ base::Result<const ClassEntry*> Module::FindAudioClass(const std::string& name) 
   return base::Error::New(path_ + " has no class \"" + name + "\" (it has " + known + ")");
 }
 
-}  // namespace sondrel::render
+}  // namespace sondrel::host

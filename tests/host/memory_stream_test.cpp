@@ -1,4 +1,4 @@
-#include "vst3/mem_stream.h"
+#include "host/memory_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include "vst3/iids.h"
 #include "vst3/stream.h"
 
-namespace sondrel::vst3 {
+namespace sondrel::host {
 namespace {
+
+using namespace vst3;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -235,4 +237,4 @@ TEST(MemoryStream, HoldsBytesAtPositionZeroForTheStreamWrapper) {
 }
 
 }  // namespace
-}  // namespace sondrel::vst3
+}  // namespace sondrel::host

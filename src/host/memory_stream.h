@@ -1,7 +1,7 @@
 // A self-contained IBStream in memory, for callers that need a stream object of
 // their own (a plug-in author's tools, tests standing in for a host):
 //
-//   sondrel::vst3::MemoryStream stream(bytes);       // seekable, position 0
+//   sondrel::host::MemoryStream stream(bytes);       // seekable, position 0
 //   component->lpVtbl->setState(component, stream.Get());
 //
 // The buffer grows on write (gaps read as zeros), reads stop at the end of the
@@ -16,13 +16,13 @@
 
 #include "vst3/interfaces.h"
 
-namespace sondrel::vst3 {
+namespace sondrel::host {
 
 // The C object. `stream` is first, so a MemStream* is its IBStream*.
 struct MemStream {
-  IBStream stream;     // the IBStream table memStreamVtbl
-  std::uint8_t* data;  // owned; null until the first write
-  std::int64_t size;   // highest position ever written
+  vst3::IBStream stream;  // the IBStream table memStreamVtbl
+  std::uint8_t* data;     // owned; null until the first write
+  std::int64_t size;      // highest position ever written
   std::int64_t capacity;
   std::int64_t position;
   std::atomic<std::int32_t> refCount;
@@ -43,14 +43,17 @@ extern "C" {
 // A new empty stream with reference count 1, or null when memory is exhausted.
 MemStream* memStreamNew(std::int32_t seekable);
 
-tresult memStreamQueryInterface(IBStream* self, const char8* iid, void** obj);
-uint32 memStreamAddRef(IBStream* self);
+vst3::tresult memStreamQueryInterface(vst3::IBStream* self, const vst3::char8* iid, void** obj);
+vst3::uint32 memStreamAddRef(vst3::IBStream* self);
 // Also the owner's release: frees the stream at count 0.
-uint32 memStreamRelease(IBStream* self);
-tresult memStreamRead(IBStream* self, void* buffer, int32 numBytes, int32* numBytesRead);
-tresult memStreamWrite(IBStream* self, void* buffer, int32 numBytes, int32* numBytesWritten);
-tresult memStreamSeek(IBStream* self, int64 pos, int32 mode, int64* result);
-tresult memStreamTell(IBStream* self, int64* pos);
+vst3::uint32 memStreamRelease(vst3::IBStream* self);
+vst3::tresult memStreamRead(vst3::IBStream* self, void* buffer, vst3::int32 numBytes,
+                            vst3::int32* numBytesRead);
+vst3::tresult memStreamWrite(vst3::IBStream* self, void* buffer, vst3::int32 numBytes,
+                             vst3::int32* numBytesWritten);
+vst3::tresult memStreamSeek(vst3::IBStream* self, vst3::int64 pos, vst3::int32 mode,
+                            vst3::int64* result);
+vst3::tresult memStreamTell(vst3::IBStream* self, vst3::int64* pos);
 }
 
 // Owns one reference to a memory stream.
@@ -64,7 +67,7 @@ class MemoryStream {
   MemoryStream& operator=(const MemoryStream&) = delete;
   ~MemoryStream();
 
-  IBStream* Get() { return &stream_->stream; }
+  vst3::IBStream* Get() { return &stream_->stream; }
   // The written data, from position 0 to the size.
   std::span<const std::uint8_t> Bytes() const;
   std::int64_t Position() const { return stream_->position; }
@@ -73,4 +76,4 @@ class MemoryStream {
   MemStream* stream_;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace sondrel::host

@@ -1,4 +1,4 @@
-#include "vst3/mem_stream.h"
+#include "host/memory_stream.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,9 @@
 #include "vst3/constants.h"
 #include "vst3/iids.h"
 
-namespace sondrel::vst3 {
+namespace sondrel::host {
+
+using namespace vst3;  // the stream speaks the interface's own types and codes
 
 namespace {
 
@@ -159,4 +161,4 @@ std::span<const std::uint8_t> MemoryStream::Bytes() const {
   return {stream_->data, static_cast<std::size_t>(stream_->size)};
 }
 
-}  // namespace sondrel::vst3
+}  // namespace sondrel::host

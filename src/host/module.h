@@ -1,16 +1,19 @@
 // A VST 3 module loaded as a host loads it: dlopen, ModuleEntry,
-// GetPluginFactory; and on the way out the factory's release, ModuleExit and
-// dlclose.
+// GetPluginFactory, and the factory's class list; on the way out the
+// factory's release, ModuleExit and dlclose.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
+#include "host/library.h"
 #include "vst3/interfaces.h"
 
-namespace sondrel::render {
+namespace sondrel::host {
 
 struct ClassEntry {
   int index = 0;
@@ -34,36 +37,35 @@ class Module {
   ~Module();
 
   // Opens a bundle folder (Name.vst3) or the module file inside it.
-  static base::Result<std::unique_ptr<Module>> Open(const std::string& path);
+  static base::Result<std::unique_ptr<Module>> Open(
+      const std::string& path, Library::OnClose onClose = Library::OnClose::StayMapped);
 
   const std::string& Path() const { return path_; }
   const std::string& BinaryPath() const { return binary_; }
   vst3::IPluginFactory* Factory() const { return factory_; }
   const FactoryDescription& Description() const { return description_; }
   const std::vector<ClassEntry>& Classes() const { return classes_; }
+  // The class ID of the class named `name`.
+  std::optional<vst3::TUID> ClassId(std::string_view name) const;
   // The audio effect classes (category "Audio Module Class").
   std::vector<const ClassEntry*> AudioClasses() const;
   // The class named `name`, or the first audio class when `name` is empty.
   base::Result<const ClassEntry*> FindAudioClass(const std::string& name) const;
 
  private:
-  Module() = default;
+  Module(const std::string& path, Library::OnClose onClose);
   base::Error readFactory();
 
   std::string path_;
   std::string binary_;
-  void* handle_ = nullptr;
+  Library library_;
   bool (*exit_)() = nullptr;
   vst3::IPluginFactory* factory_ = nullptr;
   FactoryDescription description_;
   std::vector<ClassEntry> classes_;
 };
 
-// The bundle's module file for `path`: the path itself when it is a file, or
-// Contents/<platform folder>/<stem> inside a bundle folder.
-std::string ModuleBinaryPath(const std::string& path);
-
 // The TUID as 32 upper-case hexadecimal digits.
 std::string FormatTUID(const vst3::TUID& id);
 
-}  // namespace sondrel::render
+}  // namespace sondrel::host

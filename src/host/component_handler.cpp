@@ -1,0 +1,111 @@
+#include "host/component_handler.h"
+
+#include <charconv>
+
+#include "vst3/iids.h"
+
+namespace sondrel::host {
+
+namespace {
+
+// The shortest text that reads back as `v`, whatever the C locale says.
+std::string number(double v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, end);
+}
+
+}  // namespace
+
+const vst3::IComponentHandlerVtbl ComponentHandler::kTable = {
+    queryInterface, ThisFace::AddRef, ThisFace::Release, beginEdit,
+    performEdit,    endEdit,          restartComponent,
+};
+const vst3::IComponentHandler2Vtbl ComponentHandler::kTable2 = {
+    queryInterface2,   ThisFace2::AddRef, ThisFace2::Release, setDirty,
+    requestOpenEditor, startGroupEdit,    finishGroupEdit,
+};
+
+ComponentHandler::ComponentHandler(bool offersHandler2, vst3::tresult dirtyResult)
+    : face_{{&kTable}, this},
+      face2_{{&kTable2}, this},
+      offersHandler2_(offersHandler2),
+      dirtyResult_(dirtyResult) {}
+
+std::vector<std::string> ComponentHandler::Calls() const {
+  std::lock_guard lock(mu_);
+  return calls_;
+}
+
+void ComponentHandler::ClearCalls() {
+  std::lock_guard lock(mu_);
+  calls_.clear();
+}
+
+vst3::tresult ComponentHandler::record(std::string call, vst3::tresult answer) {
+  std::lock_guard lock(mu_);
+  calls_.push_back(std::move(call));
+  return answer;
+}
+
+// Both interfaces answer the same way, and FUnknown is always the first
+// record, so every query for the object's identity gives one pointer.
+vst3::tresult ComponentHandler::query(const vst3::char8* iid, void** obj) {
+  if (obj != nullptr && iid != nullptr && offersHandler2_ &&
+      vst3::SameTUID(iid, vst3::IID_IComponentHandler2)) {
+    AddRef();
+    *obj = &face2_.iface;
+    return vst3::kResultOk;
+  }
+  return QueryOne(*this, &face_.iface, iid, obj, vst3::IID_IComponentHandler);
+}
+
+vst3::tresult ComponentHandler::queryInterface(vst3::IComponentHandler* self,
+                                               const vst3::char8* iid, void** obj) {
+  return ThisFace::Of(self).query(iid, obj);
+}
+
+vst3::tresult ComponentHandler::beginEdit(vst3::IComponentHandler* self, vst3::ParamID id) {
+  return ThisFace::Of(self).record("beginEdit " + std::to_string(id), vst3::kResultOk);
+}
+
+vst3::tresult ComponentHandler::performEdit(vst3::IComponentHandler* self, vst3::ParamID id,
+                                            double value) {
+  return ThisFace::Of(self).record("performEdit " + std::to_string(id) + " " + number(value),
+                                   vst3::kResultOk);
+}
+
+vst3::tresult ComponentHandler::endEdit(vst3::IComponentHandler* self, vst3::ParamID id) {
+  return ThisFace::Of(self).record("endEdit " + std::to_string(id), vst3::kResultOk);
+}
+
+vst3::tresult ComponentHandler::restartComponent(vst3::IComponentHandler* self, vst3::int32 flags) {
+  return ThisFace::Of(self).record("restartComponent " + std::to_string(flags), vst3::kResultOk);
+}
+
+vst3::tresult ComponentHandler::queryInterface2(vst3::IComponentHandler2* self,
+                                                const vst3::char8* iid, void** obj) {
+  return ThisFace2::Of(self).query(iid, obj);
+}
+
+vst3::tresult ComponentHandler::setDirty(vst3::IComponentHandler2* self, vst3::TBool state) {
+  ComponentHandler& h = ThisFace2::Of(self);
+  return h.record("setDirty " + std::to_string(state), h.dirtyResult_);
+}
+
+// There is no editor to open.
+vst3::tresult ComponentHandler::requestOpenEditor(vst3::IComponentHandler2* self,
+                                                  const vst3::char8* name) {
+  return ThisFace2::Of(self).record(
+      std::string("requestOpenEditor ") + (name != nullptr ? name : ""), vst3::kResultFalse);
+}
+
+vst3::tresult ComponentHandler::startGroupEdit(vst3::IComponentHandler2* self) {
+  return ThisFace2::Of(self).record("startGroupEdit", vst3::kResultOk);
+}
+
+vst3::tresult ComponentHandler::finishGroupEdit(vst3::IComponentHandler2* self) {
+  return ThisFace2::Of(self).record("finishGroupEdit", vst3::kResultOk);
+}
+
+}  // namespace sondrel::host

@@ -1,0 +1,43 @@
+#include "host/event_list.h"
+
+#include <algorithm>
+
+#include "vst3/iids.h"
+
+namespace sondrel::host {
+
+const vst3::IEventListVtbl EventList::kTable = {
+    queryInterface, ThisFace::AddRef, ThisFace::Release, getEventCount, getEvent, addEvent,
+};
+
+EventList::EventList(std::size_t reserved) : face_{{&kTable}, this} { events_.reserve(reserved); }
+
+void EventList::RefuseEvent(vst3::int32 index) { refused_.push_back(index); }
+
+vst3::tresult EventList::queryInterface(vst3::IEventList* self, const vst3::char8* iid,
+                                        void** obj) {
+  return QueryOne(ThisFace::Of(self), self, iid, obj, vst3::IID_IEventList);
+}
+
+vst3::int32 EventList::getEventCount(vst3::IEventList* self) {
+  return static_cast<vst3::int32>(ThisFace::Of(self).events_.size());
+}
+
+vst3::tresult EventList::getEvent(vst3::IEventList* self, vst3::int32 index, vst3::Event* e) {
+  const EventList& list = ThisFace::Of(self);
+  if (e == nullptr) return vst3::kInvalidArgument;
+  if (index < 0 || static_cast<std::size_t>(index) >= list.events_.size() ||
+      std::find(list.refused_.begin(), list.refused_.end(), index) != list.refused_.end()) {
+    return vst3::kResultFalse;
+  }
+  *e = list.events_[static_cast<std::size_t>(index)];
+  return vst3::kResultOk;
+}
+
+vst3::tresult EventList::addEvent(vst3::IEventList* self, vst3::Event* e) {
+  if (e == nullptr) return vst3::kInvalidArgument;
+  ThisFace::Of(self).events_.push_back(*e);
+  return vst3::kResultOk;
+}
+
+}  // namespace sondrel::host

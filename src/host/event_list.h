@@ -1,0 +1,39 @@
+// A list of events (IEventList): getEvent hands out what the host put in,
+// addEvent appends what the plug-in sends. Use one list for the input and
+// another for the output of a block.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "host/host_object.h"
+
+namespace sondrel::host {
+
+class EventList final : public HostObject {
+ public:
+  explicit EventList(std::size_t reserved = 64);
+
+  vst3::IEventList* Get() { return &face_.iface; }
+  // The events in the list; reserve here what a measured loop may add.
+  std::vector<vst3::Event>& Events() { return events_; }
+  // From now on getEvent refuses the event at `index`, as a faulty host might.
+  void RefuseEvent(vst3::int32 index);
+
+ private:
+  using ThisFace = Face<vst3::IEventList, EventList>;
+
+  ~EventList() override = default;
+
+  static vst3::tresult queryInterface(vst3::IEventList* self, const vst3::char8* iid, void** obj);
+  static vst3::int32 getEventCount(vst3::IEventList* self);
+  static vst3::tresult getEvent(vst3::IEventList* self, vst3::int32 index, vst3::Event* e);
+  static vst3::tresult addEvent(vst3::IEventList* self, vst3::Event* e);
+  static const vst3::IEventListVtbl kTable;
+
+  ThisFace face_;
+  std::vector<vst3::Event> events_;
+  std::vector<vst3::int32> refused_;
+};
+
+}  // namespace sondrel::host
