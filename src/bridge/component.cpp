@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "bridge/busy_claim.h"
 #include "framework/bus/errors.h"
 #include "framework/process/multibus.h"
 #include "vst3/constants.h"
@@ -181,9 +182,11 @@ base::Error componentImpl::SetActive(bool state) {
   std::lock_guard lock(mu_);
   active_ = state;
   if (!state) {
-    process::Context& ctx = currentContext();
-    ctx.ResetParameterChanges();
-    ctx.ClearAllEvents();
+    if (busyClaim claim(storageBusy_); claim) {
+      process::Context& ctx = currentContext();
+      ctx.ResetParameterChanges();
+      ctx.ClearAllEvents();
+    }
   }
   return processor_->SetActive(state);
 }

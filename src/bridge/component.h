@@ -181,6 +181,12 @@ class componentImpl final : public Component {
   std::atomic<blockStorage*> storage_{nullptr};
   std::unique_ptr<blockStorage> currentStorage_;
   std::unique_ptr<blockStorage> retiredStorage_;
+  // The current storage has one user at a time and neither waits: a block on
+  // the audio thread, or deactivation clearing its queues and counts. A block
+  // that finds deactivation at work is silenced instead of rendered; a
+  // deactivation that finds a block running leaves the clearing to the next
+  // block's preparation, which clears the same things.
+  std::atomic<bool> storageBusy_{false};
 
   std::atomic<bus::Configuration*> busConfig_{nullptr};
   std::atomic<std::uint64_t> sampleRateBits_{0};

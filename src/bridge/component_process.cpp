@@ -1,15 +1,16 @@
 // The audio process path: the host's block into the context, then through the
 // splitter into sub-blocks, each rendered by the processor. Audio thread:
-// nothing here allocates in the steady state or takes a lock other than the
-// event queues' and the registry's reader side.
+// nothing here allocates in the steady state, takes a lock or waits.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
+#include "bridge/busy_claim.h"
 #include "bridge/component.h"
 #include "bridge/events.h"
 #include "bridge/host_access.h"
 #include "bridge/midi_output.h"
+#include "bridge/silence.h"
 #include "framework/process/multibus.h"
 #include "framework/process/splitter.h"
 #include "vst3/constants.h"
@@ -96,6 +97,11 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
   if (s == nullptr) return errNoProcessConfig;
   reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != vst3::kSample32) return errSampleSize;
+  busyClaim claim(storageBusy_);
+  if (!claim) {
+    silenceOutputs(data);
+    return {};
+  }
 
   process::Context& ctx = *s->context;
   prepareProcessContext(*s);

@@ -10,6 +10,7 @@
 #include "bridge/guard.h"
 #include "bridge/programs.h"
 #include "bridge/wrapper.h"
+#include "framework/param/registry.h"
 #include "framework/plugin/capabilities.h"
 
 namespace sondrel::bridge {
@@ -49,6 +50,10 @@ ComponentObject* createInstance(const vst3::char8* cid) {
     core->setPrograms(std::move(programs.value));
   }
   auto wrapper = std::make_unique<componentWrapper>(std::move(core));
+  // Every parameter is registered by now, the program parameter included.
+  // Frozen, the registry is read without a lock on the audio thread and
+  // refuses any later growth.
+  if (param::Registry* params = raw->GetParameters()) params->Freeze();
 
   std::uint64_t id = registerComponent(wrapper);
   if (id == 0) return nullptr;  // the id space is spent; `wrapper` still owns everything

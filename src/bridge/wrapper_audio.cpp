@@ -1,42 +1,15 @@
 // Dispatch of the IAudioProcessor methods.
-#include <cstring>
 #include <span>
 
 #include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
 #include "bridge/fp_env.h"
 #include "bridge/guard.h"
+#include "bridge/silence.h"
 #include "bridge/wrapper.h"
 #include "vst3/constants.h"
 
 namespace sondrel::bridge {
-namespace {
-
-// Zeroes every output channel the host passed (valid pointers only), so a
-// block that failed half-way never sends stale or half-rendered audio on.
-void silenceOutputs(const vst3::ProcessData* data) noexcept {
-  if (data == nullptr || data->outputs == nullptr || data->numOutputs <= 0 ||
-      data->numSamples <= 0) {
-    return;
-  }
-  auto frames = static_cast<std::size_t>(data->numSamples);
-  bool wide = data->symbolicSampleSize == vst3::kSample64;
-  for (int32 b = 0; b < data->numOutputs; ++b) {
-    const vst3::AudioBusBuffers& bus = data->outputs[b];
-    if (bus.numChannels <= 0 || bus.channelBuffers32 == nullptr) continue;
-    for (int32 c = 0; c < bus.numChannels; ++c) {
-      if (wide) {
-        if (bus.channelBuffers64[c] != nullptr)
-          std::memset(bus.channelBuffers64[c], 0, frames * sizeof(double));
-      } else if (bus.channelBuffers32[c] != nullptr) {
-        std::memset(bus.channelBuffers32[c], 0, frames * sizeof(float));
-      }
-    }
-  }
-}
-
-}  // namespace
-
 extern "C" {
 
 tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, int32 numIns,

@@ -20,29 +20,22 @@ std::size_t EventQueue::insertPosition(std::int32_t offset) const {
 }
 
 void EventQueue::Add(const Event& event) {
-  std::unique_lock lock(mu_);
   events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(insertPosition(event.Offset)),
                  event);
 }
 
 void EventQueue::Add(Event&& event) {
-  std::unique_lock lock(mu_);
   const std::size_t pos = insertPosition(event.Offset);
   events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
 }
 
 void EventQueue::AppendAllEvents(std::vector<Event>& out) const {
-  std::shared_lock lock(mu_);
   out.insert(out.end(), events_.begin(), events_.end());
 }
 
-void EventQueue::Clear() {
-  std::unique_lock lock(mu_);
-  events_.clear();
-}
+void EventQueue::Clear() { events_.clear(); }
 
 base::Error EventQueue::Reserve(std::size_t n) {
-  std::unique_lock lock(mu_);
   if (n <= events_.capacity()) return {};
   try {
     events_.reserve(n);
@@ -54,16 +47,10 @@ base::Error EventQueue::Reserve(std::size_t n) {
   return {};
 }
 
-std::size_t EventQueue::Size() const {
-  std::shared_lock lock(mu_);
-  return events_.size();
-}
+std::size_t EventQueue::Size() const { return events_.size(); }
 
 bool EventQueue::IsEmpty() const { return Size() == 0; }
 
-std::size_t EventQueue::Capacity() const {
-  std::shared_lock lock(mu_);
-  return events_.capacity();
-}
+std::size_t EventQueue::Capacity() const { return events_.capacity(); }
 
 }  // namespace sondrel::midi

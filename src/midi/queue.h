@@ -1,11 +1,10 @@
-// Offset-ordered event queues; every operation holds the queue's lock for its
-// whole run. Storage is kept across Clear, so refilling does not allocate until
-// a block brings more events than any before.
+// Offset-ordered event queues. A queue belongs to one thread at a time (the
+// audio thread during a block) and takes no lock. Storage is kept across
+// Clear, so refilling does not allocate until a block brings more events than
+// any before.
 #pragma once
 
 #include <cstddef>
-#include <mutex>
-#include <shared_mutex>
 #include <vector>
 
 #include "base/error.h"
@@ -29,11 +28,10 @@ class EventQueue {
   void Add(Event&& event);
   // Appends copies of all queued events, in queue order, to out.
   void AppendAllEvents(std::vector<Event>& out) const;
-  // Calls f(const Event&) for each queued event in order, under the read
-  // lock; f must not call back into this queue.
+  // Calls f(const Event&) for each queued event in order; f must not change
+  // this queue.
   template <class F>
   void ForEach(F&& f) const {
-    std::shared_lock lock(mu_);
     for (const Event& e : events_) f(e);
   }
   // Drops the queued events (releasing payloads), keeping the storage.
@@ -49,7 +47,6 @@ class EventQueue {
  private:
   std::size_t insertPosition(std::int32_t offset) const;
 
-  mutable std::shared_mutex mu_;
   std::vector<Event> events_;
 };
 

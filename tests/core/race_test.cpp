@@ -67,5 +67,49 @@ TEST(CoreRace, ProcessWhileBusesAndParametersChange) {
   EXPECT_GT(proc->gainSeen, 0);
 }
 
+// A host that deactivates while its audio thread still processes breaks the
+// call order, but must not corrupt the instance: each block either renders
+// (outputs follow the inputs) or, when it meets the deactivation clearing the
+// queues, is silenced; neither side waits, and ThreadSanitizer sees no race
+// on the queues or counts.
+TEST(CoreRace, DeactivationWhileProcessingNeverSharesTheBlockStorage) {
+  auto owned = std::make_unique<EchoProcessor>();
+  std::unique_ptr<bridge::componentImpl> core = bridge::newComponent(std::move(owned));
+  ASSERT_TRUE(core->Initialize(nullptr).ok());
+  vst3::ProcessSetup setup = setupRecord(128, 48000);
+  ASSERT_TRUE(core->SetupProcessing(&setup).ok());
+  ASSERT_TRUE(core->SetActive(true).ok());
+  ASSERT_TRUE(core->SetProcessing(true).ok());
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::atomic<int> oddBlocks{0};
+  std::thread audio([&] {
+    HostBlock block(128);
+    for (std::size_t i = 0; i < 128; ++i) block.in(0, 0)[i] = block.in(0, 1)[i] = 0.5f;
+    block.changes.add(kGain, {{0, 0.25}, {64, 0.75}});
+    block.inputEvents.events = {hostNoteOn(10, 0, 60, 0.5f)};
+    while (!stop.load() || blocks.load() < 200) {
+      block.outputEvents.added.clear();
+      block.out(0, 0).assign(128, 9.0f);
+      EXPECT_TRUE(core->Process(&block.data).ok());
+      float first = block.out(0, 0)[0];
+      if (first != 0.5f && first != 0.0f) oddBlocks.fetch_add(1);
+      blocks.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_TRUE(core->SetActive(i % 2 == 0 ? false : true).ok());
+  }
+  stop.store(true);
+  audio.join();
+  EXPECT_EQ(oddBlocks.load(), 0) << "a block was neither rendered nor silenced";
+  ASSERT_TRUE(core->SetActive(false).ok());
+  process::Context& ctx = core->currentContext();
+  EXPECT_FALSE(ctx.HasParameterChanges());
+  EXPECT_TRUE(ctx.Events().Input().IsEmpty());
+  EXPECT_TRUE(ctx.Events().Output().IsEmpty());
+}
+
 }  // namespace
 }  // namespace sondrel::coretest

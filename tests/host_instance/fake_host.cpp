@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "vst3/constants.h"
 #include "vst3/iids.h"
 
 namespace sondrel::testhost {
@@ -165,6 +166,56 @@ vst3::tresult FakeParameterChanges::getPoint(vst3::IParamValueQueue* self, vst3:
   *offset = q->points[static_cast<std::size_t>(index)].offset;
   *value = q->points[static_cast<std::size_t>(index)].value;
   return vst3::kResultOk;
+}
+
+// ---- FakeEventList ----
+
+const vst3::IEventListVtbl FakeEventList::kTable = {
+    queryInterface, addRef, release, getEventCount, getEvent, addEvent,
+};
+
+FakeEventList::FakeEventList(std::size_t room) { events.reserve(room); }
+
+vst3::tresult FakeEventList::queryInterface(vst3::IEventList*, const vst3::char8*, void** obj) {
+  *obj = nullptr;
+  return vst3::kNoInterface;
+}
+vst3::int32 FakeEventList::getEventCount(vst3::IEventList* self) {
+  return static_cast<vst3::int32>(of(self)->events.size());
+}
+vst3::tresult FakeEventList::getEvent(vst3::IEventList* self, vst3::int32 index, vst3::Event* e) {
+  const std::vector<vst3::Event>& events = of(self)->events;
+  if (e == nullptr || index < 0 || static_cast<std::size_t>(index) >= events.size()) {
+    return vst3::kResultFalse;
+  }
+  *e = events[static_cast<std::size_t>(index)];
+  return vst3::kResultOk;
+}
+vst3::tresult FakeEventList::addEvent(vst3::IEventList* self, vst3::Event* e) {
+  std::vector<vst3::Event>& events = of(self)->events;
+  if (e == nullptr || events.size() == events.capacity()) return vst3::kResultFalse;
+  events.push_back(*e);
+  return vst3::kResultOk;
+}
+
+vst3::Event hostNote(bool on, vst3::int32 offset, vst3::int16 channel, vst3::int16 pitch,
+                     float velocity) {
+  vst3::Event e{};
+  e.sampleOffset = offset;
+  if (on) {
+    e.type = vst3::kNoteOnEvent;
+    e.noteOn.channel = channel;
+    e.noteOn.pitch = pitch;
+    e.noteOn.velocity = velocity;
+    e.noteOn.noteId = -1;
+  } else {
+    e.type = vst3::kNoteOffEvent;
+    e.noteOff.channel = channel;
+    e.noteOff.pitch = pitch;
+    e.noteOff.velocity = velocity;
+    e.noteOff.noteId = -1;
+  }
+  return e;
 }
 
 // ---- StereoBlock ----

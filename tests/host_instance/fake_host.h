@@ -123,6 +123,41 @@ class FakeParameterChanges {
   std::size_t used_ = 0;
 };
 
+// The host's event list of one block: hands out the events it holds and keeps
+// the ones the plug-in adds. Storage is reserved up front, so filling,
+// reading and adding in a measured loop allocates nothing (adds beyond the
+// reserve are refused).
+class FakeEventList {
+ public:
+  explicit FakeEventList(std::size_t room = 256);
+  FakeEventList(const FakeEventList&) = delete;
+  FakeEventList& operator=(const FakeEventList&) = delete;
+
+  vst3::IEventList* get() { return reinterpret_cast<vst3::IEventList*>(&iface_); }
+  std::vector<vst3::Event> events;
+
+ private:
+  struct Iface {
+    const vst3::IEventListVtbl* lpVtbl;
+    FakeEventList* self;
+  };
+  static FakeEventList* of(vst3::IEventList* self) { return reinterpret_cast<Iface*>(self)->self; }
+  static vst3::tresult queryInterface(vst3::IEventList*, const vst3::char8*, void** obj);
+  static vst3::uint32 addRef(vst3::IEventList*) { return 1; }
+  static vst3::uint32 release(vst3::IEventList*) { return 1; }
+  static vst3::int32 getEventCount(vst3::IEventList* self);
+  static vst3::tresult getEvent(vst3::IEventList* self, vst3::int32 index, vst3::Event* e);
+  static vst3::tresult addEvent(vst3::IEventList* self, vst3::Event* e);
+
+  static const vst3::IEventListVtbl kTable;
+
+  Iface iface_{&kTable, this};
+};
+
+// A host note event of the standard layout.
+vst3::Event hostNote(bool on, vst3::int32 offset, vst3::int16 channel, vst3::int16 pitch,
+                     float velocity);
+
 // Buffers and the ProcessData of one block with one stereo input and one
 // stereo output bus.
 struct StereoBlock {

@@ -1,7 +1,6 @@
 // Offset order, storage reuse and the input/output pair.
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "midi/queue.h"
@@ -120,22 +119,6 @@ TEST(EventBuffer, RoutesEachSideToItsQueue) {
   b.ClearAll();
   EXPECT_TRUE(b.Input().IsEmpty());
   EXPECT_TRUE(b.Output().IsEmpty());
-}
-
-TEST(EventQueue, OperationsAreAtomicAcrossThreads) {
-  EventQueue q;
-  std::thread writer([&] {
-    for (int i = 0; i < 2000; ++i) q.Add(at(i % 16, 0));
-  });
-  for (int i = 0; i < 200; ++i) {
-    std::vector<Event> snapshot;
-    q.AppendAllEvents(snapshot);
-    for (std::size_t k = 1; k < snapshot.size(); ++k) {
-      ASSERT_LE(snapshot[k - 1].Offset, snapshot[k].Offset);
-    }
-  }
-  writer.join();
-  EXPECT_EQ(q.Size(), 2000u);
 }
 
 }  // namespace

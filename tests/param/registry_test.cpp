@@ -77,9 +77,27 @@ TEST(Registry, AllIsASnapshot) {
   EXPECT_EQ(r.All().size(), 2u);
 }
 
-TEST(Registry, ReadersRunBesideAWriter) {
+TEST(Registry, FreezeRefusesGrowthAsAnErrorAndKeepsEverything) {
   Registry r;
-  ASSERT_TRUE(r.Add(New(0, "First").Build()).ok());
+  auto a = New(1, "A").Build();
+  ASSERT_TRUE(r.Add(a).ok());
+  EXPECT_FALSE(r.Frozen());
+  r.Freeze();
+  EXPECT_TRUE(r.Frozen());
+  EXPECT_TRUE(base::Is(r.Add(New(2, "B").Build()), ErrRegistryFrozen));
+  EXPECT_TRUE(base::Is(r.Add({New(3, "C").Build(), New(4, "D").Build()}), ErrRegistryFrozen));
+  EXPECT_EQ(r.Add(New(1, "A again").Build()).Message(), "parameter registry is frozen");
+  EXPECT_EQ(r.Count(), 1);
+  EXPECT_EQ(r.Get(1), a.get());
+  EXPECT_FALSE(r.Has(2));
+}
+
+// Once frozen, any number of threads look parameters up and change their
+// values side by side (ThreadSanitizer checks the lock-free reads).
+TEST(Registry, FrozenRegistryServesReadersOnManyThreads) {
+  Registry r;
+  for (std::uint32_t id = 0; id <= 200; ++id) ASSERT_TRUE(r.Add(New(id, "P").Build()).ok());
+  r.Freeze();
   std::atomic<bool> done{false};
   std::vector<std::thread> readers;
   for (int t = 0; t < 4; ++t) {
@@ -90,17 +108,17 @@ TEST(Registry, ReadersRunBesideAWriter) {
         p->SetNormalized(0.25);
         const double v = p->GetNormalized();
         EXPECT_TRUE(v == 0.25 || v == 0.75);
-        EXPECT_LE(r.Count(), 201);
+        EXPECT_EQ(r.Count(), 201);
+        EXPECT_EQ(r.GetByIndex(200), r.Get(200));
       }
     });
   }
-  for (std::uint32_t id = 1; id <= 200; ++id) {
-    ASSERT_TRUE(r.Add(New(id, "P").Build()).ok());
+  for (int i = 0; i < 2000; ++i) {
+    r.Get(static_cast<std::uint32_t>(i % 201))->SetNormalized(0.75);
     r.Get(0)->SetNormalized(0.75);
   }
   done = true;
   for (auto& t : readers) t.join();
-  EXPECT_EQ(r.Count(), 201);
 }
 
 }  // namespace

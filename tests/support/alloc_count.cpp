@@ -12,6 +12,7 @@ namespace sondrel::testsupport {
 // Constant-initialised, so allocations made by other start-up code find them ready.
 constinit std::atomic<bool> counting{false};
 constinit std::atomic<std::int64_t> allocations{0};
+constinit std::atomic<std::int64_t> deallocations{0};
 
 }  // namespace sondrel::testsupport
 
@@ -19,10 +20,20 @@ namespace {
 
 using sondrel::testsupport::kMallocCounted;
 
-void note() {
+void noteIn(std::atomic<std::int64_t>& counter) {
   if (sondrel::testsupport::counting.load(std::memory_order_relaxed)) {
-    sondrel::testsupport::allocations.fetch_add(1, std::memory_order_relaxed);
+    counter.fetch_add(1, std::memory_order_relaxed);
   }
+}
+void note() { noteIn(sondrel::testsupport::allocations); }
+// Releasing a null pointer is no heap work.
+void noteFree(void* p) {
+  if (p != nullptr) noteIn(sondrel::testsupport::deallocations);
+}
+
+void release(void* p) noexcept {
+  if (!kMallocCounted) noteFree(p);
+  std::free(p);
 }
 
 void* allocate(std::size_t size) {
@@ -82,18 +93,18 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
   }
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 #if !defined(SONDREL_SANITIZER_ALLOCATOR) && defined(__GLIBC__)
 // Every allocator entry point of the C library, forwarded to glibc's own.
@@ -114,6 +125,7 @@ void* calloc(std::size_t n, std::size_t size) {
 }
 void* realloc(void* p, std::size_t n) {
   note();
+  noteFree(p);
   return __libc_realloc(p, n);
 }
 void* memalign(std::size_t align, std::size_t n) {
@@ -131,6 +143,9 @@ int posix_memalign(void** out, std::size_t align, std::size_t n) {
   *out = p;
   return 0;
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+  noteFree(p);
+  __libc_free(p);
+}
 }
 #endif

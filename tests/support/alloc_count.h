@@ -1,5 +1,5 @@
-// Counts every heap allocation a test program makes while `counting` is set, by replacing
-// the global allocation functions of the program that links it.
+// Counts every heap allocation and release a test program makes while `counting` is set, by
+// replacing the global allocation functions of the program that links it.
 //
 // Where glibc's allocator can be wrapped (no sanitizer bringing its own), the C allocator's
 // entry points are replaced and count, so allocations made through malloc directly, and
@@ -30,5 +30,6 @@ inline constexpr bool kMallocCounted = false;
 
 extern std::atomic<bool> counting;
 extern std::atomic<std::int64_t> allocations;
+extern std::atomic<std::int64_t> deallocations;
 
 }  // namespace sondrel::testsupport

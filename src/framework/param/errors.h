@@ -14,5 +14,7 @@ inline constexpr base::ErrorDef ErrNoOptions{"choice parameter requires at least
 inline constexpr base::ErrorDef ErrDuplicateID{"parameter ID already registered"};
 // Registry::Add refuses an empty parameter reference.
 inline constexpr base::ErrorDef ErrNilParameter{"parameter must not be nil"};
+// Registry::Add after the registry was frozen (the instance is in use).
+inline constexpr base::ErrorDef ErrRegistryFrozen{"parameter registry is frozen"};
 
 }  // namespace sondrel::param

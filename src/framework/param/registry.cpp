@@ -1,6 +1,5 @@
 #include "framework/param/registry.h"
 
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -8,7 +7,7 @@
 
 namespace sondrel::param {
 
-base::Error Registry::addLocked(std::shared_ptr<Parameter> param) {
+base::Error Registry::addOne(std::shared_ptr<Parameter> param) {
   if (param == nullptr) return ErrNilParameter;
   const std::uint32_t id = param->ID;
   if (params_.contains(id)) {
@@ -23,20 +22,19 @@ base::Error Registry::addLocked(std::shared_ptr<Parameter> param) {
 }
 
 base::Error Registry::Add(std::shared_ptr<Parameter> param) {
-  std::unique_lock lock(mu_);
-  return addLocked(std::move(param));
+  if (Frozen()) return ErrRegistryFrozen;
+  return addOne(std::move(param));
 }
 
 base::Error Registry::Add(std::initializer_list<std::shared_ptr<Parameter>> params) {
-  std::unique_lock lock(mu_);
+  if (Frozen()) return ErrRegistryFrozen;
   for (const auto& p : params) {
-    if (base::Error err = addLocked(p)) return err;
+    if (base::Error err = addOne(p)) return err;
   }
   return {};
 }
 
 Parameter* Registry::Get(std::uint32_t id) const {
-  std::shared_lock lock(mu_);
   const auto it = params_.find(id);
   return it == params_.end() ? nullptr : it->second.get();
 }
@@ -59,19 +57,12 @@ std::pair<double, bool> Registry::GetPlain(std::uint32_t id) const {
 }
 
 Parameter* Registry::GetByIndex(std::int32_t index) const {
-  std::shared_lock lock(mu_);
   if (index < 0 || static_cast<std::size_t>(index) >= order_.size()) return nullptr;
   return order_[static_cast<std::size_t>(index)];
 }
 
-std::int32_t Registry::Count() const {
-  std::shared_lock lock(mu_);
-  return static_cast<std::int32_t>(order_.size());
-}
+std::int32_t Registry::Count() const { return static_cast<std::int32_t>(order_.size()); }
 
-std::vector<Parameter*> Registry::All() const {
-  std::shared_lock lock(mu_);
-  return order_;
-}
+std::vector<Parameter*> Registry::All() const { return order_; }
 
 }  // namespace sondrel::param

@@ -1,11 +1,12 @@
-// The parameters of one processor in registration order, behind a
-// reader-writer lock (written only while the processor is built).
+// The parameters of one processor in registration order. The registry grows
+// only while its instance is built, on the building thread, and is then frozen:
+// lookups take no lock, so the audio thread can use them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,11 +24,16 @@ class Registry {
 
   // Registers in argument order. A duplicate ID stops the call with
   // "parameter ID already registered: <id>"; earlier ones stay registered.
+  // After Freeze every call is refused with ErrRegistryFrozen.
   base::Error Add(std::shared_ptr<Parameter> param);
   base::Error Add(std::initializer_list<std::shared_ptr<Parameter>> params);
+  // Ends the growth; called before the instance is handed to the host, so no
+  // lookup can ever run beside an Add.
+  void Freeze() { frozen_.store(true, std::memory_order_release); }
+  bool Frozen() const { return frozen_.load(std::memory_order_acquire); }
 
-  // Lookups take the reader side only and never allocate. The pointers stay
-  // valid as long as the registry.
+  // Lookups take no lock and never allocate. The pointers stay valid as long
+  // as the registry.
   Parameter* Get(std::uint32_t id) const;
   std::pair<Parameter*, bool> GetOK(std::uint32_t id) const;
   bool Has(std::uint32_t id) const;
@@ -41,9 +47,9 @@ class Registry {
   std::vector<Parameter*> All() const;
 
  private:
-  base::Error addLocked(std::shared_ptr<Parameter> param);
+  base::Error addOne(std::shared_ptr<Parameter> param);
 
-  mutable std::shared_mutex mu_;
+  std::atomic<bool> frozen_{false};
   std::unordered_map<std::uint32_t, std::shared_ptr<Parameter>> params_;
   std::vector<Parameter*> order_;
 };

@@ -1,0 +1,28 @@
+// A busy flag taken without waiting, for data two threads may reach but only
+// one may use at a time.
+#pragma once
+
+#include <atomic>
+
+namespace sondrel::bridge {
+
+// Held when the flag was free; otherwise the other side has it and the caller
+// goes without. Released on every way out.
+class busyClaim {
+ public:
+  explicit busyClaim(std::atomic<bool>& busy) noexcept
+      : busy_(busy), held_(!busy.exchange(true, std::memory_order_acquire)) {}
+  ~busyClaim() {
+    if (held_) busy_.store(false, std::memory_order_release);
+  }
+  busyClaim(const busyClaim&) = delete;
+  busyClaim& operator=(const busyClaim&) = delete;
+
+  explicit operator bool() const noexcept { return held_; }
+
+ private:
+  std::atomic<bool>& busy_;
+  bool held_;
+};
+
+}  // namespace sondrel::bridge

@@ -1,0 +1,193 @@
+// Real-time safety of process() through the binary interface: while blocks
+// with parameter changes (in range, out of range, NaN, unknown IDs, unsorted
+// offsets), note events in and out and a running transport go through the
+// loaded module, the audio thread allocates nothing, frees nothing, takes no
+// lock and never waits. Every allocation of this process (the module's
+// included) is counted, and the lock, wait, yield and sleep functions of the C
+// library are replaced by counting ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "alloc_count.h"
+#include "fake_host.h"
+#include "module_host.h"
+#include "rt_intercept.h"
+#include "vst3/constants.h"
+
+namespace sondrel::testhost {
+namespace {
+
+using testsupport::allocations;
+using testsupport::counting;
+using testsupport::deallocations;
+
+// What the watched thread did between start and stop.
+struct Watched {
+  std::int64_t allocations = 0;
+  std::int64_t deallocations = 0;
+  long locks = 0;
+  long waits = 0;
+  std::string first;
+};
+
+class WatchScope {
+ public:
+  WatchScope() {
+    allocations = 0;
+    deallocations = 0;
+    sondrel_rt_watch(1);
+    counting = true;
+  }
+  Watched stop() {
+    counting = false;
+    sondrel_rt_watch(0);
+    const char* first = sondrel_rt_first_call();
+    return {allocations.load(), deallocations.load(), sondrel_rt_lock_calls(),
+            sondrel_rt_wait_calls(), first != nullptr ? first : ""};
+  }
+};
+
+struct RtCase {
+  const char* module;
+  const char* className;
+  const char* name;
+};
+
+// The IDs the controller lists, as a host would learn them.
+std::vector<vst3::ParamID> parameterIds(vst3::IEditController* controller) {
+  std::vector<vst3::ParamID> ids;
+  vst3::int32 count = controller->lpVtbl->getParameterCount(controller);
+  for (vst3::int32 i = 0; i < count; ++i) {
+    vst3::ParameterInfo info{};
+    if (controller->lpVtbl->getParameterInfo(controller, i, &info) == vst3::kResultOk) {
+      ids.push_back(info.id);
+    }
+  }
+  return ids;
+}
+
+class ProcessRealTime : public ::testing::TestWithParam<RtCase> {};
+
+TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
+  const RtCase& c = GetParam();
+  LoadedModule& module = LoadedModule::Load(c.module);
+  ASSERT_NE(module.factory(), nullptr) << module.error();
+  auto cid = module.classId(c.className);
+  ASSERT_TRUE(cid.has_value());
+  HostInstance h(module.factory(), *cid);
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(h.start(48000, 512));
+  const std::vector<vst3::ParamID> ids = parameterIds(h.controller);
+  if (std::string(c.className).rfind("Sondrel", 0) == 0) {
+    ASSERT_EQ(ids.size(), 3u);
+  }
+
+  StereoBlock block(512);
+  FakeParameterChanges changes(16, 64);
+  FakeEventList inputEvents(64);
+  FakeEventList outputEvents(4096);
+  vst3::ProcessContext transport{};
+  transport.state = vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid |
+                    vst3::kContTimeValid | vst3::kTimeSigValid | vst3::kBarPositionValid;
+  transport.sampleRate = 48000;
+  transport.tempo = 128;
+  transport.timeSigNumerator = 4;
+  transport.timeSigDenominator = 4;
+  for (std::size_t i = 0; i < 512; ++i) {
+    block.in[0][i] = float(i % 17) / 17.0f - 0.5f;
+    block.in[1][i] = float(i % 23) / 23.0f - 0.5f;
+  }
+  for (vst3::int32 i = 0; i < 24; ++i) {
+    inputEvents.events.push_back(
+        hostNote(i % 2 == 0, (i * 53) % 530 - 8, 0, static_cast<vst3::int16>(48 + i), 0.8f));
+  }
+  auto run = [&](int round) {
+    changes.clear();
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      changes.add(ids[k], (round * 7 + static_cast<int>(k) * 31) % 600, (round % 100) / 99.0);
+      changes.add(ids[k], round % 512, (round % 3) / 2.0);
+      if (round % 5 == 0) changes.add(ids[k], 100, std::numeric_limits<double>::quiet_NaN());
+      if (round % 7 == 0) changes.add(ids[k], -4, 1.5);
+    }
+    changes.add(0xDEAD, 255, 0.5);
+    vst3::int32 frames = round % 11 == 0 ? 0 : 1 + (round * 37) % 512;
+    vst3::ProcessData* data = block.prepare(frames, changes.get());
+    data->inputEvents = inputEvents.get();
+    data->outputEvents = outputEvents.get();
+    data->processContext = &transport;
+    transport.projectTimeSamples = static_cast<vst3::int64>(round) * 512;
+    transport.continousTimeSamples = transport.projectTimeSamples;
+    transport.projectTimeMusic = round * 0.5;
+    outputEvents.events.clear();
+    return h.processor->lpVtbl->process(h.processor, data);
+  };
+  // Warm-up blocks outside the watch.
+  for (int round = 0; round < 4; ++round) ASSERT_EQ(run(round), vst3::kResultOk);
+
+  std::size_t notesOut = 0;
+  int failures = 0;
+  WatchScope watch;
+  for (int round = 0; round < 600; ++round) {
+    if (run(round) != vst3::kResultOk) ++failures;
+    notesOut += outputEvents.events.size();
+  }
+  Watched seen = watch.stop();
+
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(seen.allocations, 0) << "first call seen: " << seen.first;
+  EXPECT_EQ(seen.deallocations, 0);
+  EXPECT_EQ(seen.locks, 0) << "first call seen: " << seen.first;
+  EXPECT_EQ(seen.waits, 0) << "first call seen: " << seen.first;
+  if (std::string(c.className) == "Note Echo") {
+    EXPECT_GT(notesOut, 600u * 10) << "the event path ran both ways";
+  }
+  h.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ProcessRealTime,
+    ::testing::Values(RtCase{ZARNEK_TEST_MODULE_PATH, "Rounding Probe", "RoundingProbe"},
+                      RtCase{ZARNEK_TEST_MODULE_PATH, "Note Echo", "NoteEcho"},
+                      RtCase{ZARNEK_TEST_MODULE_PATH, "Idle", "Idle"},
+                      RtCase{SONDREL_MODULE_PATH, "Sondrel", "Sondrel"},
+                      RtCase{SONDREL_MODULE_PATH, "Sondrel (Retained)", "SondrelRetained"}),
+    [](const ::testing::TestParamInfo<RtCase>& info) { return info.param.name; });
+
+// The watch sees what it should: allocations of the test and of the module,
+// and a lock taken or a yield made on the watched thread only.
+TEST(RealTimeWatch, SeesAllocationsLocksAndWaits) {
+  counting = true;
+  std::string* grown = new std::string(100, 'x');
+  counting = false;
+  delete grown;
+  EXPECT_GE(allocations.exchange(0), 1);
+
+  LoadedModule& module = LoadedModule::Load(ZARNEK_TEST_MODULE_PATH);
+  ASSERT_NE(module.factory(), nullptr) << module.error();
+  auto cid = module.classId("Rounding Probe");
+  ASSERT_TRUE(cid.has_value());
+  counting = true;
+  {
+    HostInstance h(module.factory(), *cid);
+    EXPECT_TRUE(h);
+  }
+  counting = false;
+  EXPECT_GE(allocations.exchange(0), 1) << "an instance is built on the module's heap";
+
+  std::mutex mu;
+  WatchScope watch;
+  { std::lock_guard lock(mu); }
+  Watched seen = watch.stop();
+  EXPECT_EQ(seen.locks, 1);
+  EXPECT_EQ(seen.first, "pthread_mutex_lock");
+  { std::lock_guard lock(mu); }
+  EXPECT_EQ(sondrel_rt_lock_calls(), 1) << "nothing is counted once the watch stopped";
+}
+
+}  // namespace
+}  // namespace sondrel::testhost
