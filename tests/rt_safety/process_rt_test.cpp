@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RtCase{ZARNEK_TEST_MODULE_PATH, "Rounding Probe", "RoundingProbe"},
                       RtCase{ZARNEK_TEST_MODULE_PATH, "Note Echo", "NoteEcho"},
                       RtCase{ZARNEK_TEST_MODULE_PATH, "Idle", "Idle"},
+                      RtCase{ZARNEK_EXAMPLES_MODULE_PATH, "Example Programs", "ExamplePrograms"},
+                      RtCase{ZARNEK_EXAMPLES_MODULE_PATH, "Example MIDI Mapping",
+                             "ExampleMidiMapping"},
                       RtCase{SONDREL_MODULE_PATH, "Sondrel", "Sondrel"},
                       RtCase{SONDREL_MODULE_PATH, "Sondrel (Retained)", "SondrelRetained"}),
     [](const ::testing::TestParamInfo<RtCase>& info) { return info.param.name; });
