@@ -122,6 +122,19 @@ std::string Quote(std::string_view text) {
   return out;
 }
 
+namespace {
+template <class Int>
+std::string decimal(Int value) {
+  char text[24];
+  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+}  // namespace
+
+std::string FormatInt(std::int64_t value) { return decimal(value); }
+
+std::string FormatUint(std::uint64_t value) { return decimal(value); }
+
 std::string FormatHex32(std::uint32_t value) {
   constexpr char kUpper[] = "0123456789ABCDEF";
   std::string out = "0x";

@@ -18,6 +18,10 @@ std::string FormatFloat(double value);
 // characters); printable characters stay as they are.
 std::string Quote(std::string_view text);
 
+// Decimal integers (%d).
+std::string FormatInt(std::int64_t value);
+std::string FormatUint(std::uint64_t value);
+
 // "0x" and eight upper-case hexadecimal digits.
 std::string FormatHex32(std::uint32_t value);
 

@@ -5,6 +5,7 @@
 
 #include "bridge/dispatch.h"
 #include "bridge/optional_facets.h"
+#include "bridge/view_object.h"
 #include "bridge/wrapper.h"
 #include "vst3/iids.h"
 
@@ -175,8 +176,6 @@ tresult controller_setParamNormalized(IEditController* self, ParamID id, ParamVa
 tresult controller_setComponentHandler(IEditController* self, IComponentHandler* handler) {
   return BridgeEditControllerSetComponentHandler(idOf(self), handler);
 }
-// No processor served here has an editor, so no view is ever offered.
-IPlugView* controller_createView(IEditController*, const char8*) { return nullptr; }
 
 const IEditControllerVtbl editControllerVtbl = {
     facet_queryInterface<IEditController>,

@@ -7,6 +7,7 @@
 #include "base/diagnostics.h"
 #include "bridge/class_registry.h"
 #include "bridge/guard.h"
+#include "bridge/uitimer/uitimer.h"
 
 namespace sondrel::bridge {
 
@@ -34,13 +35,15 @@ void reportStartupFailure() noexcept {
 
 }  // namespace
 
-void RunModuleStartup(void (*startup)()) noexcept {
+void RunModuleStartup(void (*registerKernels)(), void (*registerClasses)()) noexcept {
   try {
-    std::call_once(startupOnce, [startup] {
+    std::call_once(startupOnce, [registerKernels, registerClasses] {
       startupState.store(kRunning, std::memory_order_release);
       insideStartup = true;
       try {
-        if (startup != nullptr) startup();
+        if (registerKernels != nullptr) registerKernels();
+        uitimer::CreateTimerTable();
+        if (registerClasses != nullptr) registerClasses();
       } catch (...) {
         reportStartupFailure();
       }

@@ -5,10 +5,11 @@
 
 namespace sondrel::bridge {
 
-// Runs `startup` once; concurrent and later calls wait until it has finished.
-// Nothing escapes: a failure is written as "zarnek: <description>" to stderr
-// and the class list is left empty.
-void RunModuleStartup(void (*startup)()) noexcept;
+// Runs the module's start-up once: `registerKernels`, then the editor timer
+// table, then `registerClasses` (either may be null). Concurrent and later
+// calls wait until it has finished. Nothing escapes: a failure is written as
+// "zarnek: <description>" to stderr and the class list is left empty.
+void RunModuleStartup(void (*registerKernels)(), void (*registerClasses)()) noexcept;
 
 // Returns once start-up has finished (at once when none was started, or when
 // called from inside the start-up itself).

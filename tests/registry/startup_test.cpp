@@ -35,7 +35,7 @@ TEST(ModuleStartup, EntryPointsWaitAndAFailureLeavesNoClasses) {
   AwaitModuleStartup();  // none started yet: returns at once
 
   CapturedStderr captured;
-  std::thread loader([] { RunModuleStartup(slowFailingStartup); });
+  std::thread loader([] { RunModuleStartup(nullptr, slowFailingStartup); });
   while (runs.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   std::atomic<bool> waited{false};
@@ -53,7 +53,7 @@ TEST(ModuleStartup, EntryPointsWaitAndAFailureLeavesNoClasses) {
   EXPECT_EQ(captured.take(), "zarnek: kernel table unavailable\n");
   EXPECT_EQ(BridgeCountClasses(), 0);
 
-  RunModuleStartup(slowFailingStartup);
+  RunModuleStartup(nullptr, slowFailingStartup);
   EXPECT_EQ(runs.load(), 1);
 }
 

@@ -19,8 +19,7 @@ constexpr std::size_t kMaxClasses = 64;
 constinit std::array<PluginMaker, kMaxClasses> makers{};
 constinit std::size_t makerCount = 0;
 
-void startModule() {
-  biquad::RegisterBuiltinKernels();
+void registerClasses() {
   bridge::Product product;
   product.Name = "ZarnekTest";
   product.Factory = bridge::FactoryInfo{"", "", ""};
@@ -28,7 +27,9 @@ void startModule() {
   product.MustRegister();
 }
 
-__attribute__((constructor)) void loadModule() { bridge::RunModuleStartup(startModule); }
+__attribute__((constructor)) void loadModule() {
+  bridge::RunModuleStartup(biquad::RegisterBuiltinKernels, registerClasses);
+}
 
 }  // namespace
 

@@ -1,16 +1,15 @@
 // The module's start-up, run once while the library is loaded: the DSP
-// kernels first, then the plug-in classes.
+// kernels first, then (after the editor timer table) the plug-in classes.
 #include "bridge/startup.h"
 #include "dsp/biquad/kernels.h"
 #include "sondrel/classes.h"
 
 namespace {
 
-void startModule() {
-  sondrel::biquad::RegisterBuiltinKernels();
-  sondrel::crossfeed::SondrelProduct().MustRegister();
-}
+void registerClasses() { sondrel::crossfeed::SondrelProduct().MustRegister(); }
 
-__attribute__((constructor)) void loadModule() { sondrel::bridge::RunModuleStartup(startModule); }
+__attribute__((constructor)) void loadModule() {
+  sondrel::bridge::RunModuleStartup(sondrel::biquad::RegisterBuiltinKernels, registerClasses);
+}
 
 }  // namespace

@@ -25,7 +25,7 @@ void startModule() {
   product.MustRegister();
 }
 
-__attribute__((constructor)) void loadModule() { bridge::RunModuleStartup(startModule); }
+__attribute__((constructor)) void loadModule() { bridge::RunModuleStartup(nullptr, startModule); }
 
 }  // namespace
 }  // namespace sondrel::testmodule

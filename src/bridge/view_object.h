@@ -1,0 +1,54 @@
+// The C-ABI editor view handed to the host: one allocation that is its
+// IPlugView and, for scalable editors, its IPlugViewContentScaleSupport,
+// with one reference count shared by both. The object holds the host's
+// frame and a reference to the instance's controller; everything else lives
+// in the editor view bridge, named by `viewHandle`.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "vst3/interfaces.h"
+
+namespace sondrel::bridge {
+
+struct PlugViewObject;
+
+// The content-scale facet: its table and a pointer back to the object.
+struct ViewFacet {
+  const void* lpVtbl;
+  PlugViewObject* owner;
+};
+
+struct PlugViewObject {
+  const vst3::IPlugViewVtbl* lpVtbl;
+  ViewFacet contentScale;
+  std::atomic<std::uint32_t> refCount;
+  std::uint64_t viewHandle;
+  vst3::IEditController* controller;
+  vst3::IPlugFrame* frame;  // may be null; one reference held
+  std::uint8_t scaleSupported;
+};
+
+static_assert(sizeof(ViewFacet) == 16 && offsetof(ViewFacet, owner) == 8);
+static_assert(offsetof(PlugViewObject, lpVtbl) == 0);
+static_assert(offsetof(PlugViewObject, contentScale) == 8);
+static_assert(offsetof(PlugViewObject, refCount) == 24);
+static_assert(offsetof(PlugViewObject, viewHandle) == 32);
+static_assert(offsetof(PlugViewObject, controller) == 40);
+static_assert(offsetof(PlugViewObject, frame) == 48);
+static_assert(offsetof(PlugViewObject, scaleSupported) == 56 && sizeof(PlugViewObject) == 64);
+static_assert(sizeof(std::atomic<std::uint32_t>) == 4 &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+extern "C" {
+// IEditController::createView: a view for exactly "editor", or null.
+vst3::IPlugView* controller_createView(vst3::IEditController* self,
+                                       const vst3::char8* name);  // [ui-thread]
+// Asks the host's frame to resize the view; kResultFalse without a frame.
+// The view may be destroyed inside when the host drops its last reference.
+vst3::tresult requestPlugViewResize(PlugViewObject* view, vst3::ViewRect* rect);  // [ui-thread]
+}
+
+}  // namespace sondrel::bridge
