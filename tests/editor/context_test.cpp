@@ -1,0 +1,182 @@
+// What the editor's context does for it (resize requests, parameter edits,
+// the dirty mark), how long its closures stay safe, and that no failure of
+// the editor crosses into the host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capture_stderr.h"
+#include "fake_host.h"
+#include "view_fixture.h"
+#include "view_host.h"
+
+namespace sondrel::editortest {
+namespace {
+
+using test_support::CapturedStderr;
+using vst3::ViewRect;
+
+TEST_F(ViewTest, RequestResizeAsksTheFrameWhichResizesTheView) {
+  testhost::FakePlugFrame frame;
+  HostInstance instance(Classes().probe);
+  View view{instance.createView()};
+  EditorContext& context = *probeLog.context;
+  EXPECT_EQ(context.RequestResize({300, 150}).Message(), "host resizeView returned 1")
+      << "no frame";
+  view.setFrame(frame.get());
+  ViewRect moved{40, 30, 240, 130};
+  ASSERT_EQ(view.onSize(&moved), vst3::kResultOk);
+
+  EXPECT_TRUE(context.RequestResize({300, 150}).ok());
+  ASSERT_EQ(frame.requests().size(), 1u);
+  EXPECT_EQ(frame.requests()[0].left, 40);
+  EXPECT_EQ(frame.requests()[0].top, 30);
+  EXPECT_EQ(frame.requests()[0].right, 340);
+  EXPECT_EQ(frame.requests()[0].bottom, 180);
+  ViewRect now{};
+  view.getSize(&now);
+  EXPECT_EQ(now.right, 340) << "the host answered with onSize";
+
+  frame.answerResize(vst3::kResultFalse);
+  EXPECT_EQ(context.RequestResize({10, 10}).Message(), "host resizeView returned 1");
+  view.getSize(&now);
+  EXPECT_EQ(now.right, 340);
+
+  for (EditorSize bad : {EditorSize{0, 10}, EditorSize{10, -1}, EditorSize{2147483647, 10}}) {
+    EXPECT_TRUE(base::Is(context.RequestResize(bad), vst3::ErrInvalidArgument));
+  }
+  EXPECT_EQ(frame.requests().size(), 2u);
+  EXPECT_EQ(frame.refs(), 2u) << "the frame's extra reference went back";
+  view.release();
+}
+
+TEST_F(ViewTest, ClosuresAnswerNotImplementedOnceTheViewOrInstanceIsGone) {
+  HostInstance instance(Classes().probe);
+  View view{instance.createView()};
+  EditorContext context = *probeLog.context;
+  view.release();
+  EXPECT_EQ(probeLog.editorsDestroyed, 1);
+  EXPECT_TRUE(base::Is(context.RequestResize({10, 10}), vst3::ErrNotImplemented));
+  EXPECT_TRUE(base::Is(context.StartTimer(1000000, [] {}).error, vst3::ErrNotImplemented));
+  EXPECT_TRUE(context.Parameters.PerformEdit(0, 0.5).ok()) << "the instance still lives";
+
+  instance.release();
+  EXPECT_EQ(probeLog.processorsDestroyed, 1);
+  EXPECT_TRUE(base::Is(context.Parameters.PerformEdit(0, 0.5), vst3::ErrNotImplemented));
+  EXPECT_TRUE(base::Is(context.MarkDirty(), vst3::ErrNotImplemented));
+}
+
+TEST_F(ViewTest, PerformEditSetsTheValueAndReportsOneGesture) {
+  testhost::FakeComponentHandler handler;
+  HostInstance instance(Classes().probe);
+  instance.controller->lpVtbl->setComponentHandler(instance.controller, handler.get());
+  View view{instance.createView()};
+  const plugin::EditorParameters& params = probeLog.context->Parameters;
+
+  EXPECT_TRUE(params.PerformEdit(0, 0.25).ok());
+  EXPECT_EQ(instance.controller->lpVtbl->getParamNormalized(instance.controller, 0), 0.25);
+  EXPECT_TRUE(params.PerformEdit(0, 7).ok());
+  EXPECT_EQ(instance.controller->lpVtbl->getParamNormalized(instance.controller, 0), 1.0);
+  EXPECT_EQ(handler.calls(),
+            (std::vector<std::string>{"beginEdit 0", "performEdit 0 0.25", "endEdit 0",
+                                      "beginEdit 0", "performEdit 0 1", "endEdit 0"}));
+  handler.clearCalls();
+  EXPECT_TRUE(base::Is(params.PerformEdit(99, 0.5), vst3::ErrInvalidArgument));
+  EXPECT_TRUE(handler.calls().empty()) << "an unknown parameter reaches no host";
+
+  EXPECT_TRUE(probeLog.context->MarkDirty().ok());
+  EXPECT_EQ(handler.calls(), std::vector<std::string>{"setDirty 1"});
+  view.release();
+}
+
+// The host drops its last reference to the view while the editor is inside
+// its own resize request: the editor must outlive that call (AddressSanitizer
+// sees any use of freed memory).
+TEST_F(ViewTest, TheHostMayDropTheViewInsideAResizeRequest) {
+  testhost::FakePlugFrame frame;
+  HostInstance instance(Classes().probe);
+  View view{instance.createView()};
+  view.setFrame(frame.get());
+  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  bool released = false;
+  frame.duringResize([&](vst3::IPlugView* v) {
+    if (!released) v->lpVtbl->release(v);
+    released = true;
+  });
+  base::Error answer;
+  probeScript.duringKey = [&](EditorContext& context) {
+    answer = context.RequestResize({500, 400});
+    EXPECT_EQ(probeLog.editorsDestroyed, 0) << "still inside the editor's call";
+  };
+  instance.release();  // only the view keeps the instance now
+
+  EXPECT_EQ(view.keyDown('a'), vst3::kResultTrue);
+  EXPECT_TRUE(answer.ok());
+  EXPECT_EQ(probeLog.keys.size(), 1u) << "the editor finished its call";
+  EXPECT_EQ(probeLog.removes, 1);
+  EXPECT_EQ(probeLog.editorsDestroyed, 1);
+  EXPECT_EQ(probeLog.processorsDestroyed, 1) << "view and instance are freed after the call";
+  EXPECT_EQ(frame.refs(), 1u);
+}
+
+TEST_F(ViewTest, AViewKeepsItsInstanceAndBothAreFreedAtTheEnd) {
+  testhost::FakeRunLoop runLoop;
+  testhost::FakePlugFrame frame(&runLoop);
+  HostInstance instance(Classes().probe);
+  View view{instance.createView()};
+  view.setFrame(frame.get());
+  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  // A timer and stop function kept by the editor's context do not keep it alive.
+  ASSERT_TRUE(probeLog.context->StartTimer(1000000, [] {}).ok());
+  instance.release();
+  EXPECT_EQ(probeLog.processorsDestroyed, 0);
+  view.release();
+  EXPECT_EQ(probeLog.editorsDestroyed, 1);
+  EXPECT_EQ(probeLog.processorsDestroyed, 1);
+  EXPECT_TRUE(runLoop.timers().empty());
+}
+
+struct FailureCase {
+  const char* label;
+  void (*arrange)();
+  vst3::tresult (*act)(View& view);
+};
+
+class ContainedFailure : public ViewTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ContainedFailure, IsLoggedOnceWithItsLabelAndAnswersFalse) {
+  HostInstance instance(Classes().probe);
+  View view{instance.createView()};
+  GetParam().arrange();
+  CapturedStderr captured;
+  EXPECT_EQ(GetParam().act(view), vst3::kResultFalse);
+  std::string text = captured.take();
+  std::string head = std::string("zarnek: panic in ") + GetParam().label + ": ";
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+  EXPECT_EQ(text.find("zarnek: panic", 1), std::string::npos) << "one block: " << text;
+  probeScript = Script{};
+  EXPECT_EQ(view.removed() == vst3::kResultOk,
+            GetParam().label != std::string("BridgePlugViewAttach"))
+      << "an attach that failed left the view detached";
+  view.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ContainedFailure,
+    ::testing::Values(FailureCase{"BridgePlugViewAttach", [] { probeScript.throwInAttach = true; },
+                                  [](View& v) { return v.attached(kParent); }},
+                      FailureCase{"BridgePlugViewResize", [] { probeScript.throwInResize = true; },
+                                  [](View& v) {
+                                    v.attached(kParent);
+                                    ViewRect r{0, 0, 10, 10};
+                                    return v.onSize(&r);
+                                  }},
+                      FailureCase{"BridgePlugViewKey", [] { probeScript.throwInKey = true; },
+                                  [](View& v) {
+                                    v.attached(kParent);
+                                    return v.keyDown('a');
+                                  }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace sondrel::editortest

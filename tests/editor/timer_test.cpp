@@ -1,0 +1,239 @@
+// Editor timers: the host's run loop through the frame, the system path that
+// Linux does not have, and when a timer may start and how it ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bridge/uitimer/timer_table.h"
+#include "bridge/uitimer/uitimer.h"
+#include "capture_stderr.h"
+#include "view_fixture.h"
+#include "view_host.h"
+
+namespace sondrel::editortest {
+namespace {
+
+using test_support::CapturedStderr;
+
+constexpr std::int64_t kMs = 1000000;
+
+// A view attached in a frame with a run loop.
+class TimerTest : public ViewTest {
+ protected:
+  void attach() {
+    instance.emplace(Classes().probe);
+    view.p = instance->createView();
+    ASSERT_NE(view.p, nullptr);
+    view.setFrame(frame.get());
+    ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  }
+  base::Result<plugin::StopTimer> start(std::int64_t nanoseconds, std::function<void()> tick) {
+    return probeLog.context->StartTimer(nanoseconds, std::move(tick));
+  }
+  void TearDown() override {
+    if (view.p != nullptr) view.release();
+    instance.reset();
+    ViewTest::TearDown();
+  }
+
+  testhost::FakeRunLoop runLoop;
+  testhost::FakePlugFrame frame{&runLoop};
+  std::optional<HostInstance> instance;
+  View view{nullptr};
+};
+
+TEST_F(TimerTest, IntervalsRoundUpToWholeMilliseconds) {
+  attach();
+  struct Case {
+    std::int64_t nanoseconds;
+    std::uint64_t milliseconds;
+  };
+  for (Case c : {Case{1, 1}, Case{kMs, 1}, Case{kMs + 1, 2}, Case{3 * kMs / 2, 2},
+                 Case{16 * kMs, 16}, Case{INT64_MAX, INT64_MAX / kMs + 1}}) {
+    ASSERT_TRUE(start(c.nanoseconds, [] {}).ok()) << c.nanoseconds;
+    EXPECT_EQ(runLoop.timers().back().milliseconds, c.milliseconds) << c.nanoseconds;
+  }
+}
+
+TEST_F(TimerTest, TicksReachTheCallbackUntilTheStopFunctionRuns) {
+  attach();
+  int ticks = 0;
+  base::Result<plugin::StopTimer> timer = start(10 * kMs, [&] { ++ticks; });
+  ASSERT_TRUE(timer.ok());
+  ASSERT_EQ(runLoop.timers().size(), 1u);
+  vst3::ITimerHandler* handler = runLoop.timers()[0].handler;
+  // The host keeps a reference of its own past the stop.
+  handler->lpVtbl->addRef(handler);
+  runLoop.fireAll();
+  runLoop.fireAll();
+  EXPECT_EQ(ticks, 2);
+
+  timer.value();
+  EXPECT_EQ(runLoop.unregistered(), 1);
+  EXPECT_TRUE(runLoop.timers().empty());
+  timer.value();
+  EXPECT_EQ(runLoop.unregistered(), 1) << "a second stop does nothing";
+  handler->lpVtbl->onTimer(handler);
+  EXPECT_EQ(ticks, 2) << "a late tick after the stop does nothing";
+  EXPECT_EQ(handler->lpVtbl->release(handler), 0u);
+  EXPECT_EQ(runLoop.refs(), 1u) << "the run loop reference went back with the stop";
+}
+
+TEST_F(TimerTest, TheHandlerAnswersItsOwnInterfacesOnly) {
+  attach();
+  ASSERT_TRUE(start(kMs, [] {}).ok());
+  vst3::ITimerHandler* handler = runLoop.timers()[0].handler;
+  void* obtained = nullptr;
+  EXPECT_EQ(
+      handler->lpVtbl->queryInterface(handler, vst3::AsChar8(vst3::IID_ITimerHandler), &obtained),
+      vst3::kResultOk);
+  EXPECT_EQ(obtained, handler);
+  EXPECT_EQ(handler->lpVtbl->queryInterface(handler, vst3::AsChar8(vst3::IID_FUnknown), &obtained),
+            vst3::kResultOk);
+  EXPECT_EQ(handler->lpVtbl->queryInterface(handler, vst3::AsChar8(vst3::IID_IPlugView), &obtained),
+            vst3::kNoInterface);
+  EXPECT_EQ(obtained, nullptr);
+  EXPECT_EQ(handler->lpVtbl->queryInterface(handler, nullptr, &obtained), vst3::kInvalidArgument);
+  EXPECT_EQ(handler->lpVtbl->release(handler), 3u);
+  handler->lpVtbl->release(handler);
+}
+
+TEST_F(TimerTest, StartsOnlyWhileAttachingOrAttached) {
+  instance.emplace(Classes().probe);
+  view.p = instance->createView();
+  view.setFrame(frame.get());
+  EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "before attached";
+
+  base::Result<plugin::StopTimer> duringAttach;
+  probeScript.duringAttach = [&](EditorContext& context) {
+    duringAttach = context.StartTimer(kMs, [] {});
+  };
+  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  EXPECT_TRUE(duringAttach.ok());
+  EXPECT_EQ(runLoop.timers().size(), 1u);
+  EXPECT_TRUE(base::Is(start(0, [] {}).error, vst3::ErrInvalidArgument));
+  EXPECT_TRUE(base::Is(start(-1, [] {}).error, vst3::ErrInvalidArgument));
+  EXPECT_TRUE(base::Is(start(kMs, nullptr).error, vst3::ErrInvalidArgument));
+
+  EXPECT_EQ(view.removed(), vst3::kResultOk);
+  EXPECT_EQ(runLoop.unregistered(), 1) << "removed stops the timers";
+  EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "after removed";
+  duringAttach.value();
+  EXPECT_EQ(runLoop.unregistered(), 1) << "a stop after removed does nothing";
+
+  view.release();
+  view.p = nullptr;
+  EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "after release";
+}
+
+TEST_F(TimerTest, AFailedAttachStopsTheTimersItsEditorStarted) {
+  probeScript.attachFails = true;
+  probeScript.duringAttach = [](EditorContext& context) {
+    EXPECT_TRUE(context.StartTimer(kMs, [] {}).ok());
+  };
+  instance.emplace(Classes().probe);
+  view.p = instance->createView();
+  view.setFrame(frame.get());
+  EXPECT_EQ(view.attached(kParent), vst3::kResultFalse);
+  EXPECT_TRUE(runLoop.timers().empty());
+  EXPECT_EQ(runLoop.unregistered(), 1);
+}
+
+TEST_F(TimerTest, TheFinalReleaseOfAnAttachedViewRemovesItAndStopsItsTimers) {
+  attach();
+  ASSERT_TRUE(start(kMs, [] {}).ok());
+  ASSERT_TRUE(start(2 * kMs, [] {}).ok());
+  view.release();
+  view.p = nullptr;
+  EXPECT_EQ(probeLog.removes, 1);
+  EXPECT_EQ(runLoop.unregistered(), 2);
+  EXPECT_EQ(frame.refs(), 1u);
+}
+
+TEST_F(TimerTest, AFailingCallbackKeepsTickingAndEveryFailureIsLogged) {
+  attach();
+  int calls = 0;
+  ASSERT_TRUE(start(kMs, [&] {
+                ++calls;
+                throw std::runtime_error("meter exploded");
+              }).ok());
+  CapturedStderr captured;
+  runLoop.fireAll();
+  runLoop.fireAll();
+  std::string text = captured.take();
+  EXPECT_EQ(calls, 2);
+  const std::string block = "zarnek: panic in BridgePlugViewTimerTick: meter exploded\n";
+  std::size_t first = text.find(block);
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find(block, first + block.size()), std::string::npos) << text;
+  EXPECT_EQ(text.find(block, text.find(block, first + block.size()) + block.size()),
+            std::string::npos)
+      << "one block per failure";
+}
+
+// Without a host run loop the system path serves, and Linux has none.
+TEST_F(TimerTest, WithoutAHostRunLoopLinuxRegistersNothing) {
+  struct Case {
+    const char* name;
+    bool offerRunLoop;
+  };
+  for (Case c : {Case{"no run loop", false}, Case{"run loop refuses", true}}) {
+    testhost::FakeRunLoop loop;
+    testhost::FakePlugFrame host(c.offerRunLoop ? &loop : nullptr);
+    if (c.offerRunLoop) loop.refuseTimers();
+    HostInstance probe(Classes().probe);
+    View v{probe.createView()};
+    v.setFrame(host.get());
+    ASSERT_EQ(v.attached(kParent), vst3::kResultOk);
+    for (std::int64_t interval : {std::int64_t{1}, 3 * kMs / 2}) {
+      EXPECT_TRUE(
+          base::Is(probeLog.context->StartTimer(interval, [] {}).error, vst3::ErrNotImplemented))
+          << c.name;
+    }
+    EXPECT_TRUE(loop.timers().empty());
+    EXPECT_EQ(loop.refs(), 1u) << c.name << ": the refused handler let the run loop go";
+    v.release();
+  }
+}
+
+TEST(SystemTimer, LinuxStartFailsWithOneRememberedError) {
+  EXPECT_EQ(uitimer::Start(0, [] {}).error.Message(), "uitimer: invalid interval or callback");
+  EXPECT_EQ(uitimer::Start(kMs, nullptr).error.Message(), "uitimer: invalid interval or callback");
+  base::Error first = uitimer::Start(kMs, [] {}).error;
+  EXPECT_EQ(first.Message(),
+            "uitimer: loading CoreFoundation: no CoreFoundation run loop on this platform");
+  EXPECT_EQ(uitimer::Start(kMs, [] {}).error.Message(), first.Message());
+}
+
+TEST(SystemTimer, AFiringFindsOnlyRegisteredCallbacksAndLogsFailures) {
+  uitimer::CreateTimerTable();
+  int calls = 0;
+  std::uint64_t id = uitimer::addTick([&] {
+    ++calls;
+    throw std::runtime_error("redraw failed");
+  });
+  CapturedStderr captured;
+  uitimer::runTick(id);
+  uitimer::runTick(id);
+  uitimer::removeTick(id);
+  uitimer::runTick(id);
+  std::string text = captured.take();
+  EXPECT_EQ(calls, 2);
+  // "YYYY/MM/DD hh:mm:ss uitimer: panic in tick: redraw failed\n", twice.
+  const std::string line = "uitimer: panic in tick: redraw failed\n";
+  ASSERT_EQ(text.size(), 2 * (20 + line.size())) << text;
+  for (std::size_t at : {std::size_t{0}, 20 + line.size()}) {
+    std::string stamp = text.substr(at, 20);
+    EXPECT_EQ(stamp[4], '/');
+    EXPECT_EQ(stamp[7], '/');
+    EXPECT_EQ(stamp[10], ' ');
+    EXPECT_EQ(stamp[13], ':');
+    EXPECT_EQ(stamp[16], ':');
+    EXPECT_EQ(stamp[19], ' ');
+    EXPECT_EQ(text.substr(at + 20, line.size()), line);
+  }
+  EXPECT_GT(uitimer::addTick([] {}), id) << "IDs are never reused";
+}
+
+}  // namespace
+}  // namespace sondrel::editortest

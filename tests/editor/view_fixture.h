@@ -1,0 +1,79 @@
+// One probe instance created through the factory entry and its controller,
+// with the view calls a host makes, all through the interface tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "bridge/create_instance.h"
+#include "editor_probe.h"
+#include "vst3/iids.h"
+#include "vst3/interfaces.h"
+
+namespace sondrel::editortest {
+
+inline constexpr char kX11[] = "X11EmbedWindowID";
+
+inline const ProbeClasses& Classes() {
+  static const ProbeClasses classes = RegisterProbeClasses();
+  return classes;
+}
+
+// The host's references to one instance: the component and its controller.
+class HostInstance {
+ public:
+  explicit HostInstance(const vst3::TUID& cid) {
+    component = reinterpret_cast<vst3::IComponent*>(BridgeCreateInstance(vst3::AsChar8(cid)));
+    EXPECT_NE(component, nullptr);
+    void* obtained = nullptr;
+    component->lpVtbl->queryInterface(component, vst3::AsChar8(vst3::IID_IEditController),
+                                      &obtained);
+    controller = static_cast<vst3::IEditController*>(obtained);
+  }
+  ~HostInstance() { release(); }
+  HostInstance(const HostInstance&) = delete;
+  HostInstance& operator=(const HostInstance&) = delete;
+
+  vst3::IPlugView* createView(const char* name = "editor") {
+    return controller->lpVtbl->createView(controller, name);
+  }
+  // Drops the host's two references (the instance lives on while a view holds it).
+  void release() {
+    if (controller != nullptr) controller->lpVtbl->release(controller);
+    if (component != nullptr) component->lpVtbl->release(component);
+    controller = nullptr;
+    component = nullptr;
+  }
+
+  vst3::IComponent* component = nullptr;
+  vst3::IEditController* controller = nullptr;
+};
+
+// The IPlugView methods as a host calls them.
+struct View {
+  vst3::IPlugView* p;
+  vst3::tresult attached(void* parent, const char* type = kX11) {
+    return p->lpVtbl->attached(p, parent, type);
+  }
+  vst3::tresult removed() { return p->lpVtbl->removed(p); }
+  vst3::tresult getSize(vst3::ViewRect* r) { return p->lpVtbl->getSize(p, r); }
+  vst3::tresult onSize(vst3::ViewRect* r) { return p->lpVtbl->onSize(p, r); }
+  vst3::tresult check(vst3::ViewRect* r) { return p->lpVtbl->checkSizeConstraint(p, r); }
+  vst3::tresult setFrame(vst3::IPlugFrame* f) { return p->lpVtbl->setFrame(p, f); }
+  vst3::tresult keyDown(char16_t key) { return p->lpVtbl->onKeyDown(p, key, 0, 0); }
+  vst3::uint32 addRef() { return p->lpVtbl->addRef(p); }
+  vst3::uint32 release() { return p->lpVtbl->release(p); }
+};
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Classes();
+    ResetProbe();
+  }
+  void TearDown() override { ResetProbe(); }
+};
+
+// A native parent handle; the probe only records it.
+inline void* const kParent = reinterpret_cast<void*>(std::uintptr_t{0x2a});
+
+}  // namespace sondrel::editortest
