@@ -7,7 +7,7 @@
 
 namespace {
 
-void startModule() {
+void registerClasses() {
   sondrel::bridge::Product product;
   product.Name = "ZarnekExamples";
   product.Factory = sondrel::bridge::FactoryInfo{"Velloran", "", ""};
@@ -15,6 +15,10 @@ void startModule() {
   product.MustRegister();
 }
 
-__attribute__((constructor)) void loadModule() { sondrel::bridge::RunModuleStartup(startModule); }
+// The examples use no DSP kernels; the start-up still creates the editor
+// timer table before the classes.
+__attribute__((constructor)) void loadModule() {
+  sondrel::bridge::RunModuleStartup(nullptr, registerClasses);
+}
 
 }  // namespace
