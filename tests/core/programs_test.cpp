@@ -1,0 +1,191 @@
+// The program state on its own: creation and its errors, the selection word
+// through its states, and the rule that a thread arriving while another is
+// inside ApplyFactoryProgram leaves its program pending instead of entering.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bridge/programs.h"
+#include "framework/param/builder.h"
+#include "framework/param/registry.h"
+#include "vst3/types.h"
+
+namespace sondrel::bridge {
+namespace {
+
+constexpr std::uint32_t kProgramID = 9;
+
+// A provider that logs its applications and can run a step from inside one,
+// standing in for another thread that arrives at that moment.
+class FakeProvider final : public plugin::FactoryProgramProvider {
+ public:
+  bus::Configuration* GetBuses() override { return nullptr; }
+  std::int32_t GetLatencySamples() override { return 0; }
+  param::Registry* GetParameters() override { return nullptr; }
+  std::int32_t GetTailSamples() override { return 0; }
+  base::Error Initialize(double, std::int32_t) override { return {}; }
+  void ProcessAudio(process::Context&) override {}
+  base::Error SetActive(bool) override { return {}; }
+
+  plugin::FactoryProgramList FactoryPrograms() override { return list; }
+  void ApplyFactoryProgram(std::int32_t programIndex) override {
+    ++depth;
+    maxDepth = std::max(maxDepth, depth);
+    applied.push_back(programIndex);
+    if (during) std::exchange(during, nullptr)();
+    --depth;
+    if (failNext) {
+      failNext = false;
+      throw std::runtime_error("apply failed");
+    }
+  }
+
+  plugin::FactoryProgramList list{0, "List", kProgramID, {"A", "B", "C"}, 1};
+  std::vector<std::int32_t> applied;
+  std::function<void()> during;
+  bool failNext = false;
+  int depth = 0;
+  int maxDepth = 0;
+};
+
+struct Programs {
+  Programs() {
+    auto made = newFactoryPrograms(provider, &registry);
+    EXPECT_TRUE(made.ok()) << made.error.Message();
+    state = std::move(made.value);
+  }
+  FakeProvider provider;
+  param::Registry registry;
+  std::unique_ptr<factoryPrograms> state;
+};
+
+TEST(FactoryPrograms, CreationRefusesWhatCannotBeOffered) {
+  struct {
+    plugin::FactoryProgramList list;
+    bool withRegistry;
+    const char* message;
+  } cases[] = {
+      {{0, "L", kProgramID, {"A"}, 0}, false, "invalid factory program list: invalid argument"},
+      {{-1, "L", kProgramID, {"A"}, 0}, true, "invalid factory program list: invalid argument"},
+      {{0, "", kProgramID, {"A"}, 0}, true, "invalid factory program list: invalid argument"},
+      {{0, "L", kProgramID, {}, 0}, true, "invalid factory program list: invalid argument"},
+      {{0, "L", kProgramID, {"A"}, -1}, true, "invalid factory program list: invalid argument"},
+      {{0, "L", kProgramID, {"A", "B", "C"}, 3},
+       true,
+       "invalid factory program list: invalid argument"},
+      {{0, "L", kProgramID, {"A", "B", ""}, 0},
+       true,
+       "empty name for factory program 2: invalid argument"},
+      {{0, "L", 1, {"A"}, 0},
+       true,
+       "register factory program parameter: parameter ID already registered: 1"},
+  };
+  for (const auto& tc : cases) {
+    FakeProvider provider;
+    provider.list = tc.list;
+    param::Registry registry;
+    ASSERT_TRUE(registry.Add(param::New(1, "Taken").Build()).ok());
+    auto made = newFactoryPrograms(provider, tc.withRegistry ? &registry : nullptr);
+    EXPECT_EQ(made.error.Message(), tc.message);
+    if (std::string(tc.message).rfind("register", 0) != 0) {
+      EXPECT_TRUE(base::Is(made.error, vst3::ErrInvalidArgument)) << tc.message;
+    }
+    EXPECT_EQ(registry.Count(), 1) << tc.message;
+  }
+}
+
+TEST(FactoryPrograms, TheSelectionWordThroughItsStates) {
+  Programs p;
+  EXPECT_EQ(p.state->selection(), 0u);
+  p.state->markProcessing(true);
+  EXPECT_EQ(p.state->selection(), kProgramProcessing);
+  ASSERT_TRUE(p.state->selectFromController(1.0).ok());
+  EXPECT_EQ(p.state->selection(), kProgramProcessing | 3u);
+  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  EXPECT_EQ(p.state->selection(), kProgramProcessing | 1u) << "the newer choice replaces";
+  p.state->markProcessing(false);
+  EXPECT_EQ(p.state->selection(), 1u) << "a stale pending index stays";
+  p.state->markProcessing(true);
+  p.state->discardPending();
+  EXPECT_EQ(p.state->selection(), kProgramProcessing);
+  EXPECT_TRUE(p.provider.applied.empty());
+  p.state->applyPending({});
+  EXPECT_TRUE(p.provider.applied.empty());
+}
+
+TEST(FactoryPrograms, TheAudioThreadNeverEntersWhileTheControllerApplies) {
+  Programs p;
+  // Processing starts and blocks arrive while the controller is inside.
+  p.provider.during = [&] {
+    p.state->markProcessing(true);
+    p.state->applyPending({});
+    p.state->applyFromHost(1.0);
+    EXPECT_EQ(p.state->selection(), kProgramProcessing | kProgramApplying | 3u);
+  };
+  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  EXPECT_EQ(p.provider.maxDepth, 1);
+  EXPECT_EQ(p.provider.applied, std::vector<std::int32_t>{0});
+  EXPECT_EQ(p.state->selection(), kProgramProcessing | 3u) << "the host's program waits";
+  p.state->applyPending({});
+  EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(p.state->selection(), kProgramProcessing);
+}
+
+TEST(FactoryPrograms, AChoiceMadeDuringAnApplicationWhileIdleIsAppliedNext) {
+  Programs p;
+  // Another controller-side choice, and a host change from a block that was
+  // still running when processing stopped.
+  p.provider.during = [&] {
+    ASSERT_TRUE(p.state->selectFromController(1.0).ok());
+    EXPECT_EQ(p.state->selection(), kProgramApplying | 3u);
+  };
+  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  EXPECT_EQ(p.provider.maxDepth, 1);
+  EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(p.state->selection(), 0u);
+
+  p.provider.during = [&] { p.state->applyFromHost(0.5); };
+  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2, 0, 1}));
+  EXPECT_EQ(p.provider.maxDepth, 1);
+}
+
+TEST(FactoryPrograms, AFailingApplicationLetsGoOfTheWord) {
+  Programs p;
+  p.provider.failNext = true;
+  EXPECT_THROW((void)p.state->selectFromController(0.0), std::runtime_error);
+  EXPECT_EQ(p.state->selection(), 0u);
+  ASSERT_TRUE(p.state->selectFromController(1.0).ok());
+  EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
+}
+
+TEST(FactoryPrograms, EveryDoubleMapsToAProgramOrToNone) {
+  Programs p;
+  struct {
+    double value;
+    std::optional<std::int32_t> index;
+  } cases[] = {
+      {0.0, 0},
+      {0.24, 0},
+      {0.25, 1},
+      {0.75, 2},
+      {1.0, 2},
+      {-1.0, 0},
+      {1e308, 2},
+      {-1e308, 0},
+      {0x1p31, 2},
+      {-0x1p31, 0},
+      {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+      {std::numeric_limits<double>::infinity(), std::nullopt},
+      {-std::numeric_limits<double>::infinity(), std::nullopt},
+      {std::numeric_limits<double>::denorm_min(), 0},
+  };
+  for (const auto& tc : cases) EXPECT_EQ(p.state->index(tc.value), tc.index) << tc.value;
+}
+
+}  // namespace
+}  // namespace sondrel::bridge

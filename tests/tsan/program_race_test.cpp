@@ -1,0 +1,75 @@
+// Program selections from the controller thread race the processing switch on
+// the main thread and blocks (with the host's own program changes) on the
+// audio thread. The test class's ApplyFactoryProgram keeps an unsynchronised
+// counter, so two threads inside it at once are a data race ThreadSanitizer
+// reports; it also counts overlaps itself for the other builds.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "fake_host.h"
+#include "module_host.h"
+#include "vst3/mem_stream.h"
+
+namespace sondrel::racetest {
+namespace {
+
+constexpr vst3::ParamID kApplications = 0;
+constexpr vst3::ParamID kOverlaps = 2;
+constexpr vst3::ParamID kProgram = 9;
+
+double plain(const testhost::HostInstance& h, vst3::ParamID id) {
+  vst3::IEditController* c = h.controller;
+  return c->lpVtbl->normalizedParamToPlain(c, id, c->lpVtbl->getParamNormalized(c, id));
+}
+
+TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
+  testhost::LoadedModule& module = testhost::LoadedModule::Load(ZARNEK_TEST_MODULE_PATH);
+  ASSERT_NE(module.factory(), nullptr) << module.error();
+  testhost::HostInstance h(module.factory(), module.classId("Programs ABC").value());
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(h.start(48000, 128));
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::atomic<int> selections{0};
+  std::thread audio([&] {
+    testhost::StereoBlock block(128);
+    testhost::FakeParameterChanges changes;
+    for (int i = 0; !stop.load(); ++i) {
+      changes.clear();
+      if (i % 3 == 0) changes.add(kProgram, i % 128, (i % 5) / 4.0);
+      h.processor->lpVtbl->process(h.processor, block.prepare(128, changes.get()));
+      blocks.fetch_add(1);
+    }
+  });
+  std::thread controller([&] {
+    for (int i = 0; !stop.load(); ++i) {
+      h.controller->lpVtbl->setParamNormalized(h.controller, kProgram, (i % 3) / 2.0);
+      selections.fetch_add(1);
+    }
+  });
+
+  // State loads (which drop a pending choice) in the first half only: a load
+  // also restores the test class's counters.
+  vst3::MemoryStream saved;
+  ASSERT_EQ(h.component->lpVtbl->getState(h.component, saved.Get()), vst3::kResultOk);
+  for (int i = 0; i < 4000 || blocks.load() < 1000 || selections.load() < 4000; ++i) {
+    h.processor->lpVtbl->setProcessing(h.processor, i % 2 == 0 ? 0 : 1);
+    if (i < 2000 && i % 100 == 0) {
+      vst3::MemoryStream load(saved.Bytes());
+      h.component->lpVtbl->setState(h.component, load.Get());
+    }
+  }
+  stop.store(true);
+  audio.join();
+  controller.join();
+
+  EXPECT_EQ(plain(h, kOverlaps), 0);
+  EXPECT_GT(plain(h, kApplications), 0);
+  h.stop();
+}
+
+}  // namespace
+}  // namespace sondrel::racetest
