@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "host/memory_stream.h"
 #include "module_host.h"
 #include "program_host.h"
 #include "vst3/iids.h"
-#include "vst3/mem_stream.h"
 
 namespace sondrel::testhost {
 namespace {
@@ -75,11 +75,11 @@ TEST(ExamplePrograms, EveryWayOfChoosingAPresetIsHeard) {
   ASSERT_EQ(h.controller->lpVtbl->setParamNormalized(h.controller, 1, 0.0), vst3::kResultOk);
   EXPECT_EQ(render(h, block, 0), steps(0, 1.0f, 1.0f)) << "Unity from the next block on";
 
-  vst3::MemoryStream saved;
+  host::MemoryStream saved;
   ASSERT_EQ(h.component->lpVtbl->getState(h.component, saved.Get()), vst3::kResultOk);
   HostInstance restored = example("Example Programs");
   ASSERT_TRUE(restored);
-  vst3::MemoryStream load(saved.Bytes());
+  host::MemoryStream load(saved.Bytes());
   ASSERT_EQ(restored.component->lpVtbl->setState(restored.component, load.Get()), vst3::kResultOk);
   EXPECT_EQ(restored.controller->lpVtbl->getParamNormalized(restored.controller, 1), 0.0);
   ASSERT_TRUE(restored.start(48000, kBlock));

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "host/memory_stream.h"
 #include "module_host.h"
 #include "program_host.h"
 #include "vst3/iids.h"
-#include "vst3/mem_stream.h"
 
 namespace sondrel::testhost {
 namespace {
@@ -234,12 +234,12 @@ TEST_F(ProgramsABC, ALoadedStateRestoresTheProgramWithoutApplyingItAndDropsAPend
   HostInstance source = instanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC");
   ASSERT_TRUE(source);
   ASSERT_EQ(select(source, 1.0), vst3::kResultOk);
-  vst3::MemoryStream saved;
+  host::MemoryStream saved;
   ASSERT_EQ(source.component->lpVtbl->getState(source.component, saved.Get()), vst3::kResultOk);
 
   start();
   ASSERT_EQ(select(h, 0.0), vst3::kResultOk);
-  vst3::MemoryStream load(saved.Bytes());
+  host::MemoryStream load(saved.Bytes());
   ASSERT_EQ(h.component->lpVtbl->setState(h.component, load.Get()), vst3::kResultOk);
   EXPECT_EQ(plainValue(h, kProgram), 2);
   process(false);
@@ -249,7 +249,7 @@ TEST_F(ProgramsABC, ALoadedStateRestoresTheProgramWithoutApplyingItAndDropsAPend
   // The controller's side of the same state.
   HostInstance c = instanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC");
   ASSERT_TRUE(c);
-  vst3::MemoryStream again(saved.Bytes());
+  host::MemoryStream again(saved.Bytes());
   ASSERT_EQ(c.controller->lpVtbl->setComponentState(c.controller, again.Get()), vst3::kResultOk);
   EXPECT_EQ(c.controller->lpVtbl->getParamNormalized(c.controller, kProgram), 1.0);
   ASSERT_EQ(select(c, 1.0), vst3::kResultOk);
@@ -274,7 +274,7 @@ TEST_F(ProgramsTest, ASingleProgramIsAlwaysCurrent) {
   StereoBlock block(kBlock);
   FakeParameterChanges changes;
   changes.add(kProgram, 5, 1.0);
-  EXPECT_EQ(process(true), marks(0, 0, 0));
+  EXPECT_EQ(process(h, block, &changes), marks(0, 0, 0));
   EXPECT_EQ(applications(h), 0);
   h.stop();
 }

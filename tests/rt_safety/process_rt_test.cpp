@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,19 @@ std::vector<vst3::ParamID> parameterIds(vst3::IEditController* controller) {
   return ids;
 }
 
+// The program-change parameter of a class with factory programs, if any.
+std::optional<vst3::ParamID> programParameter(vst3::IEditController* controller) {
+  vst3::int32 count = controller->lpVtbl->getParameterCount(controller);
+  for (vst3::int32 i = 0; i < count; ++i) {
+    vst3::ParameterInfo info{};
+    if (controller->lpVtbl->getParameterInfo(controller, i, &info) == vst3::kResultOk &&
+        (info.flags & vst3::kIsProgramChange) != 0) {
+      return info.id;
+    }
+  }
+  return std::nullopt;
+}
+
 class ProcessRealTime : public ::testing::TestWithParam<RtCase> {};
 
 TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
@@ -83,6 +97,7 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   ASSERT_TRUE(h);
   ASSERT_TRUE(h.start(48000, 512));
   const std::vector<vst3::ParamID> ids = parameterIds(h.controller);
+  const std::optional<vst3::ParamID> program = programParameter(h.controller);
   if (std::string(c.className).rfind("Sondrel", 0) == 0) {
     ASSERT_EQ(ids.size(), 3u);
   }
@@ -115,6 +130,11 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
       if (round % 7 == 0) changes.add(ids[k], -4, 1.5);
     }
     changes.add(0xDEAD, 255, 0.5);
+    // A program chosen on the controller while processing is applied by the
+    // audio thread at the start of the block.
+    if (program && round % 4 == 0) {
+      h.controller->lpVtbl->setParamNormalized(h.controller, *program, (round % 3) / 2.0);
+    }
     vst3::int32 frames = round % 11 == 0 ? 0 : 1 + (round * 37) % 512;
     vst3::ProcessData* data = block.prepare(frames, changes.get());
     data->inputEvents = inputEvents.get();

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "fake_host.h"
+#include "host/memory_stream.h"
 #include "module_host.h"
-#include "vst3/mem_stream.h"
 
 namespace sondrel::racetest {
 namespace {
@@ -53,12 +53,12 @@ TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
 
   // State loads (which drop a pending choice) in the first half only: a load
   // also restores the test class's counters.
-  vst3::MemoryStream saved;
+  host::MemoryStream saved;
   ASSERT_EQ(h.component->lpVtbl->getState(h.component, saved.Get()), vst3::kResultOk);
   for (int i = 0; i < 4000 || blocks.load() < 1000 || selections.load() < 4000; ++i) {
     h.processor->lpVtbl->setProcessing(h.processor, i % 2 == 0 ? 0 : 1);
     if (i < 2000 && i % 100 == 0) {
-      vst3::MemoryStream load(saved.Bytes());
+      host::MemoryStream load(saved.Bytes());
       h.component->lpVtbl->setState(h.component, load.Get());
     }
   }
