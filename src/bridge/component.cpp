@@ -73,6 +73,8 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
   terminating_ = plugin::As<plugin::TerminatingProcessor>(p);
   processingState_ = plugin::As<plugin::ProcessingStateProcessor>(p);
   outputEventCapacity_ = plugin::As<plugin::OutputEventCapacityProvider>(p);
+  editorState_ = plugin::As<plugin::EditorStateProvider>(p);
+  latencyChanges_ = plugin::As<plugin::LatencyChangeProcessor>(p);
 
   // The first context has no bus views: a block processed before set-up maps no audio.
   auto first = std::make_unique<blockStorage>();

@@ -130,18 +130,33 @@ class componentImpl final : public Component {
   // Component state (component_state.cpp).
   base::Error SetState(std::span<const std::uint8_t> blob) override;
   base::Result<std::vector<std::uint8_t>> GetState() override;
+  bool HasEditorState() override { return editorState_ != nullptr; }
+  base::Error SetEditorState(std::span<const std::uint8_t> bytes) override;
+  base::Result<std::vector<std::uint8_t>> GetEditorState() override;
+
+  const plugin::FactoryProgramList* GetFactoryProgramList() override {
+    return programs_ != nullptr ? &programs_->list() : nullptr;
+  }
+  plugin::EditorProvider* GetEditorProvider() override {
+    return plugin::As<plugin::EditorProvider>(processor_.get());
+  }
+  plugin::MIDIControllerMapper* GetMIDIControllerMapper() override {
+    return plugin::As<plugin::MIDIControllerMapper>(processor_.get());
+  }
+
+  void TraceHostCall(std::string_view method, std::int64_t arg) override {
+    reportHostCall(method, {arg, 0, 0});
+  }
+  std::optional<std::int32_t> WatchedLatency() override;
 
   // For the rest of the bridge.
-  plugin::Processor* processor() const { return processor_.get(); }
   // The processor's registry; errNoProcessor or errNoRegistry when absent.
   base::Result<param::Registry*> parameterRegistry() const;
   // Tells the processor's host-call observer, if it has one.
   void reportHostCall(std::string_view method, std::array<std::int64_t, 3> ints = {},
                       double real = 0) const;
-  bool observesHostCalls() const { return hostCallObserver_ != nullptr; }
   // Instance creation hands over the program state of a processor with programs.
   void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
-  programState* programs() const { return programs_.get(); }
   // The context the next block will use (never null).
   process::Context& currentContext() const { return *storage_.load()->context; }
   double sampleRate() const;
@@ -173,6 +188,8 @@ class componentImpl final : public Component {
   plugin::TerminatingProcessor* terminating_ = nullptr;
   plugin::ProcessingStateProcessor* processingState_ = nullptr;
   plugin::OutputEventCapacityProvider* outputEventCapacity_ = nullptr;
+  plugin::EditorStateProvider* editorState_ = nullptr;
+  plugin::LatencyChangeProcessor* latencyChanges_ = nullptr;
   std::unique_ptr<programState> programs_;
 
   // The current block storage, read once per block by Process. Set-up keeps

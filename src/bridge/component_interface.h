@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace sondrel::vst3 {
 struct ProcessData;
 struct ProcessSetup;
 }  // namespace sondrel::vst3
+
+namespace sondrel::plugin {
+class EditorProvider;
+class MIDIControllerMapper;
+struct FactoryProgramList;
+}  // namespace sondrel::plugin
 
 namespace sondrel::bridge {
 
@@ -94,6 +101,30 @@ class Component {
   // 0 for an unknown ID.
   virtual double GetParamNormalized(std::uint32_t id) = 0;
   virtual base::Error SetParamNormalized(std::uint32_t id, double normalized) = 0;
+
+  // IEditController state
+  // Whether the processor keeps editor state; without it the controller state
+  // is the component state.
+  virtual bool HasEditorState() = 0;
+  virtual base::Error SetEditorState(std::span<const std::uint8_t> bytes) = 0;
+  virtual base::Result<std::vector<std::uint8_t>> GetEditorState() = 0;
+
+  // IUnitInfo and IMidiMapping
+  // The factory program list; null when the processor offers no programs.
+  virtual const plugin::FactoryProgramList* GetFactoryProgramList() = 0;
+  // The processor's MIDI controller mapping; null when it maps none.
+  virtual plugin::MIDIControllerMapper* GetMIDIControllerMapper() = 0;
+
+  // IEditController::createView
+  // The processor's editor factory; null when it has no editor.
+  virtual plugin::EditorProvider* GetEditorProvider() = 0;
+
+  // Services the dispatch layer needs for the host calls it serves itself
+  // Tells the processor's host-call observer, if any, of such a call.
+  virtual void TraceHostCall(std::string_view method, std::int64_t arg) = 0;
+  // The processor's latency when the processor reports latency changes, so a
+  // state load can tell whether it changed; asked without a host-call report.
+  virtual std::optional<std::int32_t> WatchedLatency() = 0;
 };
 
 }  // namespace sondrel::bridge

@@ -6,7 +6,6 @@
 #include "bridge/dispatch.h"
 #include "bridge/optional_facets.h"
 #include "bridge/view_object.h"
-#include "bridge/wrapper.h"
 #include "vst3/iids.h"
 
 namespace sondrel::bridge {

@@ -1,11 +1,13 @@
 // Component state: the state blob of the processor's parameters and its custom
 // block, decoded and encoded with a state manager built afresh for each call.
+// Editor state: the editor's own bytes, passed through as they are.
 #include <memory>
 #include <utility>
 
 #include "bridge/component.h"
 #include "framework/state/manager.h"
 #include "framework/state/memory_io.h"
+#include "vst3/types.h"
 
 namespace sondrel::bridge {
 
@@ -44,6 +46,24 @@ base::Result<std::vector<std::uint8_t>> componentImpl::GetState() {
     return base::Error::Wrap("get component state", err);
   }
   return writer.TakeBytes();
+}
+
+base::Error componentImpl::SetEditorState(std::span<const std::uint8_t> bytes) {
+  if (editorState_ == nullptr) return vst3::ErrNotImplemented;
+  state::BytesReader reader(bytes);
+  return editorState_->LoadEditorState(reader);
+}
+
+base::Result<std::vector<std::uint8_t>> componentImpl::GetEditorState() {
+  if (editorState_ == nullptr) return vst3::ErrNotImplemented;
+  state::BufferWriter writer;
+  if (base::Error err = editorState_->SaveEditorState(writer)) return err;
+  return writer.TakeBytes();
+}
+
+std::optional<std::int32_t> componentImpl::WatchedLatency() {
+  if (latencyChanges_ == nullptr) return std::nullopt;
+  return latencyChanges_->GetLatencySamples();
 }
 
 }  // namespace sondrel::bridge

@@ -7,9 +7,10 @@
 #include "bridge/class_registry.h"
 #include "bridge/component.h"
 #include "bridge/component_object.h"
-#include "bridge/guard.h"
+#include "bridge/component_wrapper.h"
+#include "bridge/dispatch.h"
+#include "bridge/handle_registry.h"
 #include "bridge/programs.h"
-#include "bridge/wrapper.h"
 #include "framework/param/registry.h"
 #include "framework/plugin/capabilities.h"
 

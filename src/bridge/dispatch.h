@@ -5,7 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
+#include "base/error.h"
+#include "bridge/component_wrapper.h"
+#include "bridge/guard.h"
+#include "bridge/handle_registry.h"
 #include "vst3/interfaces.h"
 #include "vst3/records.h"
 #include "vst3/types.h"
@@ -78,6 +83,42 @@ int32 BridgeHasMIDIControllerMapping(HandleId id);
 tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 channel,
                                           int32 controller, ParamID* out);
 
+// Final release of the C-ABI object: closes the id, terminates the core,
+// releases the handler.
+void BridgeReleaseComponent(HandleId id);
+
 }  // namespace sondrel::bridge
 
 }  // extern "C"
+
+namespace sondrel::bridge {
+
+// The result code of a core outcome: any error is kResultFalse.
+inline vst3::tresult resultOf(const base::Error& err) {
+  return err ? vst3::kResultFalse : vst3::kResultOk;
+}
+
+// The frame of a dispatch operation that answers a result code: runs
+// `body(wrapper)` on the live instance `id` under the failure guard `label`.
+// An unknown or released id and a contained failure both answer kResultFalse.
+template <class F>
+vst3::tresult withComponent(const char* label, HandleId id, F&& body) noexcept {
+  return recoverPanicResult(label, [&]() -> vst3::tresult {
+    ComponentRef ref = getComponent(id);
+    if (!ref) return vst3::kResultFalse;
+    return std::forward<F>(body)(*ref.get());
+  });
+}
+
+// The same frame for an operation that answers a number: an unknown or
+// released id answers `noHandle`, a contained failure zero.
+template <class T, class F>
+T withComponentOr(const char* label, HandleId id, T noHandle, F&& body) noexcept {
+  return recoverPanic<T>(label, [&]() -> T {
+    ComponentRef ref = getComponent(id);
+    if (!ref) return noHandle;
+    return std::forward<F>(body)(*ref.get());
+  });
+}
+
+}  // namespace sondrel::bridge

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/format.h"
-#include "bridge/component.h"
+#include "bridge/component_interface.h"
 #include "bridge/view_object.h"
 #include "vst3/types.h"
 
@@ -16,7 +16,7 @@ constexpr std::int64_t kMaxEdge = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
 base::Error editorViewBridge::attach(plugin::EditorPlatform platform, std::uintptr_t parent) {
-  component->reportHostCall("IPlugView.attached");
+  component->TraceHostCall("IPlugView.attached", 0);
   if (state->attachment != editorAttachment::detached || !view->SupportsPlatform(platform)) {
     return vst3::ErrInvalidArgument;
   }
@@ -37,7 +37,7 @@ base::Error editorViewBridge::attach(plugin::EditorPlatform platform, std::uintp
 }
 
 bool editorViewBridge::remove() {
-  component->reportHostCall("IPlugView.removed");
+  component->TraceHostCall("IPlugView.removed", 0);
   if (state->attachment != editorAttachment::attached) return false;
   state->attachment = editorAttachment::removing;
   struct Detach {

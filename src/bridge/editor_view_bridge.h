@@ -17,14 +17,14 @@
 #include <unordered_set>
 
 #include "base/error.h"
+#include "bridge/handle_registry.h"
 #include "bridge/handle_table.h"
-#include "bridge/wrapper.h"
 #include "framework/plugin/editor.h"
 #include "vst3/records.h"
 
 namespace sondrel::bridge {
 
-class componentImpl;
+class Component;
 struct PlugViewObject;
 struct editorViewBridge;
 
@@ -52,7 +52,7 @@ struct viewState {
 
 struct editorViewBridge {
   std::shared_ptr<viewState> state;
-  componentImpl* component = nullptr;  // for host-call reports; valid under a viewHold
+  Component* component = nullptr;  // for host-call reports; valid under a viewHold
   std::unique_ptr<plugin::EditorContext> context;
   // Declared after the context: the editor may keep a reference to it.
   std::unique_ptr<plugin::EditorView> view;

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "bridge/dispatch_view.h"
+#include "bridge/host_callbacks.h"
 #include "bridge/view_object.h"
-#include "bridge/wrapper.h"
 #include "vst3/iids.h"
 
 namespace sondrel::bridge {

@@ -6,7 +6,7 @@
 
 #include "bridge/component_object.h"
 #include "bridge/dispatch_view.h"
-#include "bridge/wrapper.h"
+#include "bridge/host_callbacks.h"
 #include "vst3/iids.h"
 
 namespace sondrel::bridge {

@@ -4,8 +4,6 @@
 #include "base/utf.h"
 #include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
-#include "bridge/guard.h"
-#include "bridge/wrapper.h"
 
 namespace sondrel::bridge {
 namespace {
@@ -15,19 +13,15 @@ constexpr std::size_t kString128 = 128;
 extern "C" {
 
 int32 BridgeEditControllerGetParameterCount(HandleId id) {
-  return recoverPanic<int32>("BridgeEditControllerGetParameterCount", [&]() -> int32 {
-    ComponentRef ref = getComponent(id);
-    if (!ref) return 0;
-    return ref->component->GetParameterCount();
-  });
+  return withComponentOr<int32>(
+      "BridgeEditControllerGetParameterCount", id, 0,
+      [&](componentWrapper& w) { return w.component->GetParameterCount(); });
 }
 
 tresult BridgeEditControllerGetParameterInfo(HandleId id, int32 index, vst3::ParameterInfo* info) {
-  return recoverPanicResult("BridgeEditControllerGetParameterInfo", [&] {
-    if (info == nullptr) return vst3::kResultFalse;
-    ComponentRef ref = getComponent(id);
-    if (!ref) return vst3::kResultFalse;
-    base::Result<ParameterInfo> got = ref->component->GetParameterInfo(index);
+  if (info == nullptr) return vst3::kResultFalse;
+  return withComponent("BridgeEditControllerGetParameterInfo", id, [&](componentWrapper& w) {
+    base::Result<ParameterInfo> got = w.component->GetParameterInfo(index);
     if (!got.ok()) return vst3::kResultFalse;
     info->id = got.value.ID;
     base::putUTF16(info->title, kString128, got.value.Title);
@@ -43,10 +37,8 @@ tresult BridgeEditControllerGetParameterInfo(HandleId id, int32 index, vst3::Par
 
 tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, ParamValue normalized,
                                                   vst3::char16* string) {
-  return recoverPanicResult("BridgeEditControllerGetParamStringByValue", [&] {
-    ComponentRef ref = getComponent(id);
-    if (!ref) return vst3::kResultFalse;
-    base::Result<std::string> text = ref->component->GetParamStringByValue(param, normalized);
+  return withComponent("BridgeEditControllerGetParamStringByValue", id, [&](componentWrapper& w) {
+    base::Result<std::string> text = w.component->GetParamStringByValue(param, normalized);
     if (!text.ok()) return vst3::kResultFalse;
     if (string != nullptr) base::putUTF16(string, kString128, text.value);
     return vst3::kResultOk;
@@ -55,12 +47,10 @@ tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, Pa
 
 tresult BridgeEditControllerGetParamValueByString(HandleId id, ParamID param, vst3::char16* string,
                                                   ParamValue* normalized) {
-  return recoverPanicResult("BridgeEditControllerGetParamValueByString", [&] {
-    if (normalized == nullptr) return vst3::kResultFalse;
-    ComponentRef ref = getComponent(id);
-    if (!ref) return vst3::kResultFalse;
+  if (normalized == nullptr) return vst3::kResultFalse;
+  return withComponent("BridgeEditControllerGetParamValueByString", id, [&](componentWrapper& w) {
     std::string text = string == nullptr ? std::string() : base::takeUTF16(string, kString128);
-    base::Result<double> value = ref->component->GetParamValueByString(param, text);
+    base::Result<double> value = w.component->GetParamValueByString(param, text);
     if (!value.ok()) return vst3::kResultFalse;
     *normalized = value.value;
     return vst3::kResultOk;
@@ -69,44 +59,34 @@ tresult BridgeEditControllerGetParamValueByString(HandleId id, ParamID param, vs
 
 ParamValue BridgeEditControllerNormalizedParamToPlain(HandleId id, ParamID param,
                                                       ParamValue normalized) {
-  return recoverPanic<ParamValue>("BridgeEditControllerNormalizedParamToPlain", [&] {
-    ComponentRef ref = getComponent(id);
-    if (!ref) return normalized;
-    return ref->component->NormalizedParamToPlain(param, normalized);
-  });
+  return withComponentOr(
+      "BridgeEditControllerNormalizedParamToPlain", id, normalized,
+      [&](componentWrapper& w) { return w.component->NormalizedParamToPlain(param, normalized); });
 }
 
 ParamValue BridgeEditControllerPlainParamToNormalized(HandleId id, ParamID param,
                                                       ParamValue plain) {
-  return recoverPanic<ParamValue>("BridgeEditControllerPlainParamToNormalized", [&] {
-    ComponentRef ref = getComponent(id);
-    if (!ref) return plain;
-    return ref->component->PlainParamToNormalized(param, plain);
-  });
+  return withComponentOr(
+      "BridgeEditControllerPlainParamToNormalized", id, plain,
+      [&](componentWrapper& w) { return w.component->PlainParamToNormalized(param, plain); });
 }
 
 ParamValue BridgeEditControllerGetParamNormalized(HandleId id, ParamID param) {
-  return recoverPanic<ParamValue>("BridgeEditControllerGetParamNormalized", [&]() -> ParamValue {
-    ComponentRef ref = getComponent(id);
-    if (!ref) return 0.0;
-    return ref->component->GetParamNormalized(param);
-  });
+  return withComponentOr(
+      "BridgeEditControllerGetParamNormalized", id, ParamValue{0},
+      [&](componentWrapper& w) { return w.component->GetParamNormalized(param); });
 }
 
 tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, ParamValue normalized) {
-  return recoverPanicResult("BridgeEditControllerSetParamNormalized", [&] {
-    ComponentRef ref = getComponent(id);
-    if (!ref) return vst3::kResultFalse;
-    return resultOf(ref->component->SetParamNormalized(param, normalized));
+  return withComponent("BridgeEditControllerSetParamNormalized", id, [&](componentWrapper& w) {
+    return resultOf(w.component->SetParamNormalized(param, normalized));
   });
 }
 
 tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHandler* handler) {
-  return recoverPanicResult("BridgeEditControllerSetComponentHandler", [&] {
-    ComponentRef ref = getComponent(id);
-    if (!ref) return vst3::kResultFalse;
-    ref->traceHostCall("IEditController.setComponentHandler", handler != nullptr ? 1 : 0);
-    ref->setComponentHandler(handler);
+  return withComponent("BridgeEditControllerSetComponentHandler", id, [&](componentWrapper& w) {
+    w.component->TraceHostCall("IEditController.setComponentHandler", handler != nullptr ? 1 : 0);
+    w.setComponentHandler(handler);
     return vst3::kResultOk;
   });
 }

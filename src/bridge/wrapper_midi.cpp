@@ -1,9 +1,9 @@
 // Dispatch of the MIDI-mapping facet: the processor's answer, checked against
 // its layout and its parameters, so the host never gets an ID it cannot use.
-#include "bridge/core_of.h"
+#include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
-#include "bridge/guard.h"
 #include "framework/bus/bus.h"
+#include "framework/param/registry.h"
 #include "framework/plugin/capabilities.h"
 #include "vst3/constants.h"
 
@@ -15,14 +15,6 @@ namespace {
 constexpr int32 kMidiChannels = 16;
 constexpr int32 kControllerCount = 130;
 
-// The instance's mapper; null when its processor maps nothing. Valid while
-// `ref` is held.
-plugin::MIDIControllerMapper* getMIDIControllerMapper(const ComponentRef& ref) {
-  if (!ref) return nullptr;
-  componentImpl* core = coreOf(*ref.get());
-  return core != nullptr ? plugin::As<plugin::MIDIControllerMapper>(core->processor()) : nullptr;
-}
-
 std::int32_t inputEventBuses(const bus::Configuration& layout) {
   return layout.GetBusCount(bus::MediaTypeEvent, bus::DirectionInput);
 }
@@ -32,17 +24,16 @@ std::int32_t inputEventBuses(const bus::Configuration& layout) {
 extern "C" {
 
 int32 BridgeHasMIDIControllerMapping(HandleId id) {
-  return recoverPanic<int32>("BridgeHasMIDIControllerMapping", [&]() -> int32 {
-    return getMIDIControllerMapper(getComponent(id)) != nullptr ? 1 : 0;
+  return withComponentOr<int32>("BridgeHasMIDIControllerMapping", id, 0, [&](componentWrapper& w) {
+    return w.component->GetMIDIControllerMapper() != nullptr ? 1 : 0;
   });
 }
 
 tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 channel,
                                           int32 controller, ParamID* out) {
-  return recoverPanicResult("BridgeGetMIDIControllerAssignment", [&] {
-    if (out == nullptr) return vst3::kResultFalse;
-    ComponentRef ref = getComponent(id);
-    plugin::MIDIControllerMapper* mapper = getMIDIControllerMapper(ref);
+  if (out == nullptr) return vst3::kResultFalse;
+  return withComponent("BridgeGetMIDIControllerAssignment", id, [&](componentWrapper& w) {
+    plugin::MIDIControllerMapper* mapper = w.component->GetMIDIControllerMapper();
     if (mapper == nullptr) return vst3::kResultFalse;
     const bus::Configuration* layout = mapper->GetBuses();
     if (layout == nullptr || busIndex < 0 || busIndex >= inputEventBuses(*layout)) {

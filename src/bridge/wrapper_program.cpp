@@ -1,38 +1,29 @@
 // Dispatch of the program-list queries of the unit-info facet.
 #include "base/utf.h"
-#include "bridge/core_of.h"
+#include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
-#include "bridge/guard.h"
+#include "framework/plugin/factory_programs.h"
 
 namespace sondrel::bridge {
 namespace {
 
 constexpr std::size_t kString128 = 128;
 
-// The instance's program state; null without factory programs. Valid while
-// `ref` is held.
-const programState* getFactoryPrograms(const ComponentRef& ref) {
-  if (!ref) return nullptr;
-  componentImpl* core = coreOf(*ref.get());
-  return core != nullptr ? core->programs() : nullptr;
-}
-
 }  // namespace
 
 extern "C" {
 
 int32 BridgeFactoryProgramListCount(HandleId id) {
-  return recoverPanic<int32>("BridgeFactoryProgramListCount", [&]() -> int32 {
-    return getFactoryPrograms(getComponent(id)) != nullptr ? 1 : 0;
+  return withComponentOr<int32>("BridgeFactoryProgramListCount", id, 0, [&](componentWrapper& w) {
+    return w.component->GetFactoryProgramList() != nullptr ? 1 : 0;
   });
 }
 
 tresult BridgeFactoryProgramListInfo(HandleId id, vst3::ProgramListInfo* info) {
-  return recoverPanicResult("BridgeFactoryProgramListInfo", [&] {
-    ComponentRef ref = getComponent(id);
-    const programState* programs = getFactoryPrograms(ref);
+  return withComponent("BridgeFactoryProgramListInfo", id, [&](componentWrapper& w) {
+    const plugin::FactoryProgramList* programs = w.component->GetFactoryProgramList();
     if (programs == nullptr || info == nullptr) return vst3::kResultFalse;
-    const plugin::FactoryProgramList& list = programs->list();
+    const plugin::FactoryProgramList& list = *programs;
     *info = vst3::ProgramListInfo{};
     info->id = list.ID;
     info->programCount = static_cast<int32>(list.Names.size());
@@ -43,11 +34,10 @@ tresult BridgeFactoryProgramListInfo(HandleId id, vst3::ProgramListInfo* info) {
 
 tresult BridgeFactoryProgramName(HandleId id, int32 listId, int32 programIndex,
                                  vst3::char16* name) {
-  return recoverPanicResult("BridgeFactoryProgramName", [&] {
-    ComponentRef ref = getComponent(id);
-    const programState* programs = getFactoryPrograms(ref);
+  return withComponent("BridgeFactoryProgramName", id, [&](componentWrapper& w) {
+    const plugin::FactoryProgramList* programs = w.component->GetFactoryProgramList();
     if (programs == nullptr || name == nullptr) return vst3::kResultFalse;
-    const plugin::FactoryProgramList& list = programs->list();
+    const plugin::FactoryProgramList& list = *programs;
     if (listId != list.ID || programIndex < 0 ||
         static_cast<std::size_t>(programIndex) >= list.Names.size()) {
       return vst3::kResultFalse;

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "base/format.h"
-#include "bridge/component.h"
+#include "bridge/component_interface.h"
+#include "bridge/component_wrapper.h"
+#include "bridge/dispatch.h"
 #include "bridge/dispatch_view.h"
 #include "bridge/editor_view_bridge.h"
 #include "bridge/guard.h"
@@ -65,19 +67,16 @@ std::unique_ptr<plugin::EditorContext> newEditorContext(const std::shared_ptr<vi
       });
 }
 
-ViewHandle createView(std::uint64_t instanceId, PlugViewObject* object,
+ViewHandle createView(componentWrapper& instance, PlugViewObject* object,
                       std::uint8_t* scaleSupported) {
-  ComponentRef instance = getComponent(instanceId);
-  if (!instance) return 0;
-  auto* core = dynamic_cast<componentImpl*>(instance->component.get());
-  if (core == nullptr) return 0;
-  core->reportHostCall("IEditController.createView");
-  auto* provider = plugin::As<plugin::EditorProvider>(core->processor());
+  Component* core = instance.component.get();
+  core->TraceHostCall("IEditController.createView", 0);
+  plugin::EditorProvider* provider = core->GetEditorProvider();
   if (provider == nullptr) return 0;
 
   auto bridge = std::make_shared<editorViewBridge>();
   bridge->state = std::make_shared<viewState>();
-  bridge->state->instanceId = instanceId;
+  bridge->state->instanceId = instance.id;
   bridge->state->bridge = bridge;
   bridge->component = core;
   bridge->context = newEditorContext(bridge->state);
@@ -100,8 +99,9 @@ extern "C" {
 
 ViewHandle BridgeEditControllerCreateView(std::uint64_t instanceId, PlugViewObject* object,
                                           std::uint8_t* scaleSupported) {
-  return recoverPanic<ViewHandle>("BridgeEditControllerCreateView",
-                                  [&] { return createView(instanceId, object, scaleSupported); });
+  return withComponentOr<ViewHandle>(
+      "BridgeEditControllerCreateView", instanceId, 0,
+      [&](componentWrapper& w) { return createView(w, object, scaleSupported); });
 }
 
 void BridgePlugViewDestroy(ViewHandle view) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridge/component.h"
-#include "bridge/wrapper.h"
+#include "bridge/dispatch.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "bridge/component_object.h"
-#include "bridge/wrapper.h"
+#include "bridge/handle_registry.h"
 #include "fake_component.h"
 #include "fake_host.h"
 #include "vst3/iids.h"

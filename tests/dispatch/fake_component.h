@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bridge/component_interface.h"
 #include "bridge/component_object.h"
+#include "bridge/component_wrapper.h"
 #include "bridge/dispatch.h"
-#include "bridge/wrapper.h"
+#include "bridge/handle_registry.h"
 #include "vst3/records.h"
 
 namespace sondrel::bridge::testing {
@@ -67,7 +69,11 @@ class FakeComponent final : public Component {
                    {double(mediaType), double(direction), double(index), double(state)});
   }
   base::Error SetActive(bool state) override { return outcome("SetActive", {double(state)}); }
-  base::Error SetState(std::span<const std::uint8_t>) override { return outcome("SetState", {}); }
+  base::Error SetState(std::span<const std::uint8_t> blob) override {
+    if (base::Error err = outcome("SetState", {double(blob.size())})) return err;
+    if (latencyAfterLoad) watchedLatency = latencyAfterLoad;
+    return {};
+  }
   base::Result<std::vector<std::uint8_t>> GetState() override {
     if (base::Error err = outcome("GetState", {})) return err;
     return std::vector<std::uint8_t>{};
@@ -140,7 +146,32 @@ class FakeComponent final : public Component {
     return outcome("SetParamNormalized", {double(id), normalized});
   }
 
+  bool HasEditorState() override { return editorState.has_value(); }
+  base::Error SetEditorState(std::span<const std::uint8_t> bytes) override {
+    if (base::Error err = outcome("SetEditorState", {double(bytes.size())})) return err;
+    editorState.emplace(bytes.begin(), bytes.end());
+    return {};
+  }
+  base::Result<std::vector<std::uint8_t>> GetEditorState() override {
+    if (base::Error err = outcome("GetEditorState", {})) return err;
+    return *editorState;
+  }
+  const plugin::FactoryProgramList* GetFactoryProgramList() override { return nullptr; }
+  plugin::MIDIControllerMapper* GetMIDIControllerMapper() override { return nullptr; }
+  plugin::EditorProvider* GetEditorProvider() override { return nullptr; }
+  void TraceHostCall(std::string_view method, std::int64_t arg) override {
+    traced.push_back(std::string(method) + " " + std::to_string(arg));
+  }
+  std::optional<std::int32_t> WatchedLatency() override { return watchedLatency; }
+
   std::string busName = "Stereo In";
+  // The editor's bytes; empty when the fake keeps no editor state.
+  std::optional<std::vector<std::uint8_t>> editorState;
+  // Host calls the dispatch layer traced, as "<method> <argument>".
+  std::vector<std::string> traced;
+  // The latency a state load compares; SetState sets it to `latencyAfterLoad`.
+  std::optional<std::int32_t> watchedLatency;
+  std::optional<std::int32_t> latencyAfterLoad;
   ParameterInfo parameterInfo{7, "Effect", "Eff", "%", 0, 0.5, 0, 1};
   std::string valueText = "50.00";
   vst3::ProcessSetup lastSetup{};

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/wrapper.h"
+#include "bridge/component_wrapper.h"
+#include "bridge/handle_registry.h"
+#include "bridge/host_callbacks.h"
 #include "fake_component.h"
 #include "fake_host.h"
 #include "vst3/constants.h"

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <memory>
 
-#include "bridge/wrapper.h"
+#include "bridge/component_wrapper.h"
+#include "bridge/handle_registry.h"
 #include "fake_component.h"
 
 namespace sondrel::bridge::testing {

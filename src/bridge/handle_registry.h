@@ -1,0 +1,59 @@
+// The process-wide handle registry: handle ids to instance records.
+//
+// Lifetime invariant: a host calls an instance only through an object it holds
+// a reference to, so no call can start after the final release from another
+// thread. A call can still be running when the final release happens (a view
+// dropping the last reference from inside a call, or a host racing its own
+// release). Every dispatch call therefore holds a ComponentRef for its whole
+// run: the slot's in-flight count keeps the wrapper alive, the final release
+// closes the slot (later lookups find no handle), and whoever drops the count
+// to zero on a closed slot deletes the wrapper with its core and processor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace sondrel::bridge {
+
+struct componentWrapper;
+
+// A counted hold on a registered wrapper. While any ComponentRef to it exists
+// the wrapper stays alive, even after its slot was closed.
+class ComponentRef {
+ public:
+  ComponentRef() = default;
+  ~ComponentRef() { reset(); }
+  ComponentRef(ComponentRef&& other) noexcept
+      : slot_(std::exchange(other.slot_, nullptr)),
+        wrapper_(std::exchange(other.wrapper_, nullptr)) {}
+  ComponentRef& operator=(ComponentRef&& other) noexcept;
+  ComponentRef(const ComponentRef&) = delete;
+  ComponentRef& operator=(const ComponentRef&) = delete;
+
+  explicit operator bool() const { return wrapper_ != nullptr; }
+  componentWrapper* get() const { return wrapper_; }
+  componentWrapper* operator->() const { return wrapper_; }
+  void reset();
+
+  struct Slot;
+
+ private:
+  friend ComponentRef getComponent(std::uint64_t id);
+  friend ComponentRef unregisterComponent(std::uint64_t id);
+  ComponentRef(Slot* slot, componentWrapper* wrapper) : slot_(slot), wrapper_(wrapper) {}
+  Slot* slot_ = nullptr;
+  componentWrapper* wrapper_ = nullptr;
+};
+
+// Registers the wrapper under the next id (from 1, never reused) and takes
+// ownership. Returns 0 and leaves `wrapper` owned by the caller when the id
+// space is exhausted; throws std::bad_alloc when a table chunk cannot be made.
+std::uint64_t registerComponent(std::unique_ptr<componentWrapper>& wrapper);
+// Closes the id: later lookups find nothing. The returned hold keeps the
+// wrapper alive until the caller drops it; empty when the id was not live.
+ComponentRef unregisterComponent(std::uint64_t id);
+// Lock-free lookup, safe on the audio thread; empty for an unknown or closed id.
+ComponentRef getComponent(std::uint64_t id);
+
+}  // namespace sondrel::bridge
