@@ -12,6 +12,7 @@
 #include "bridge/component.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
+#include "framework/process/context_control.h"
 #include "host_fakes.h"
 
 namespace sondrel::coretest {
@@ -78,11 +79,12 @@ void BM_DirectProcessAudio(benchmark::State& state) {
     auto start = static_cast<std::size_t>(k * blockSize / parts);
     auto end = static_cast<std::size_t>((k + 1) * blockSize / parts);
     auto ctx = std::make_unique<process::Context>(blockSize, proc.GetParameters());
+    const process::ContextControl core(*ctx);
     for (std::size_t c = 0; c < 2; ++c) {
-      ctx->Input.emplace_back(block.in(0, c).data() + start, end - start);
-      ctx->Output.emplace_back(block.out(0, c).data() + start, end - start);
+      core.Input().emplace_back(block.in(0, c).data() + start, end - start);
+      core.Output().emplace_back(block.out(0, c).data() + start, end - start);
     }
-    ctx->SetNumSamples(static_cast<std::int64_t>(end - start));
+    core.SetNumSamples(static_cast<std::int64_t>(end - start));
     contexts.push_back(std::move(ctx));
   }
   for (auto _ : state) {

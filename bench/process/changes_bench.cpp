@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 
 namespace sondrel::process {
 namespace {
@@ -41,10 +42,11 @@ void insertionSort(std::vector<ParameterChange>& a) {
 void BM_SortParameterChanges(benchmark::State& state) {
   const auto changes = hostOrder(static_cast<int>(state.range(0)));
   Context ctx(kBlock, nullptr);
+  const ContextControl core(ctx);
   for (auto _ : state) {
-    ctx.ResetParameterChanges();
-    for (const auto& c : changes) ctx.AddParameterChange(c.ParamID, c.Value, c.SampleOffset);
-    ctx.SortParameterChanges();
+    core.ResetParameterChanges();
+    for (const auto& c : changes) core.AddParameterChange(c.ParamID, c.Value, c.SampleOffset);
+    core.SortParameterChanges();
     benchmark::DoNotOptimize(ctx.GetParameterChanges().data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(changes.size()));

@@ -185,9 +185,9 @@ base::Error componentImpl::SetActive(bool state) {
   active_ = state;
   if (!state) {
     if (busyClaim claim(storageBusy_); claim) {
-      process::Context& ctx = currentContext();
-      ctx.ResetParameterChanges();
-      ctx.ClearAllEvents();
+      const process::ContextControl core(currentContext());
+      core.ResetParameterChanges();
+      core.ClearAllEvents();
     }
   }
   return processor_->SetActive(state);
@@ -253,19 +253,20 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
     if (!ctx.ok()) return ctx.error;
     s->context = std::move(ctx.value);
     process::Context& context = *s->context;
-    if (base::Error err = context.ReserveInputEvents(kReservedBlockEvents)) return err;
+    const process::ContextControl core(context);
+    if (base::Error err = core.ReserveInputEvents(kReservedBlockEvents)) return err;
     s->blockEvents.reserve(kReservedBlockEvents);
 
     bus::Configuration* layout = currentLayout();
     if (layout == nullptr) return s;
 
-    process::MultiBusContext* buses = process::NewMultiBusContext(context, layout);
+    core.NewMultiBusContext(layout);
     std::size_t inputChannels = 0;
     std::size_t outputChannels = 0;
-    buses->InputBuses = busBufferViews(*layout, bus::DirectionInput, inputChannels);
-    buses->OutputBuses = busBufferViews(*layout, bus::DirectionOutput, outputChannels);
-    context.Input.reserve(inputChannels);
-    context.Output.reserve(outputChannels);
+    core.InputBuses() = busBufferViews(*layout, bus::DirectionInput, inputChannels);
+    core.OutputBuses() = busBufferViews(*layout, bus::DirectionOutput, outputChannels);
+    core.Input().reserve(inputChannels);
+    core.Output().reserve(outputChannels);
     s->splitter.Reserve(context);
 
     s->noteOutputBus = layout->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0);
@@ -276,7 +277,7 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
         if (asked > kMinOutputEventCapacity) capacity = static_cast<std::size_t>(asked);
       }
       std::size_t room = capacity > kReservedBlockEvents ? capacity : kReservedBlockEvents;
-      if (base::Error err = context.ReserveOutputEvents(room)) return err;
+      if (base::Error err = core.ReserveOutputEvents(room)) return err;
       s->outputEvents.reserve(room);
     }
     return s;

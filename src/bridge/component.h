@@ -20,6 +20,7 @@
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 #include "framework/process/splitter.h"
 #include "midi/events.h"
 #include "vst3/interfaces.h"
@@ -170,9 +171,9 @@ class componentImpl final : public Component {
   void publish(std::unique_ptr<blockStorage> storage);
 
   // The per-block steps (component_process.cpp).
-  void prepareProcessContext(blockStorage& s);
-  void collectParameterChanges(process::Context& ctx, vst3::IParameterChanges* changes);
-  void applyParameterChanges(process::Context& ctx,
+  void prepareProcessContext(process::ContextControl core);
+  void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes);
+  void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group);
   void renderSubBlock(blockStorage& s, std::int64_t start, std::int64_t end,
                       vst3::IEventList* outputs);

@@ -11,6 +11,7 @@
 #include "bridge/host_access.h"
 #include "bridge/midi_output.h"
 #include "bridge/silence.h"
+#include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 #include "framework/process/splitter.h"
 #include "vst3/constants.h"
@@ -77,14 +78,14 @@ void appendAudioBuffers(std::vector<process::ChannelView>& flat,
   }
 }
 
-void mapAudioBuffers(process::Context& ctx, const vst3::ProcessData& data) {
-  if (ctx.Buses == nullptr) return;
-  std::int64_t n = ctx.NumSamples();
+void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
+  if (core.GetContext().Buses == nullptr) return;
+  std::int64_t n = core.GetContext().NumSamples();
   if (data.numInputs > 0 && data.inputs != nullptr) {
-    appendAudioBuffers(ctx.Input, ctx.Buses->InputBuses, data.inputs, data.numInputs, n);
+    appendAudioBuffers(core.Input(), core.InputBuses(), data.inputs, data.numInputs, n);
   }
   if (data.numOutputs > 0 && data.outputs != nullptr) {
-    appendAudioBuffers(ctx.Output, ctx.Buses->OutputBuses, data.outputs, data.numOutputs, n);
+    appendAudioBuffers(core.Output(), core.OutputBuses(), data.outputs, data.numOutputs, n);
   }
 }
 
@@ -104,12 +105,13 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
   }
 
   process::Context& ctx = *s->context;
-  prepareProcessContext(*s);
-  ctx.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
-  updateTransport(ctx.Transport, data->processContext);
-  mapAudioBuffers(ctx, *data);
+  const process::ContextControl core(ctx);
+  prepareProcessContext(core);
+  core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
+  updateTransport(core.Transport(), data->processContext);
+  mapAudioBuffers(core, *data);
   collectInputEvents(s->blockEvents, data->inputEvents, cEvent_);
-  collectParameterChanges(ctx, data->inputParameterChanges);
+  collectParameterChanges(core, data->inputParameterChanges);
   if (programs_) programs_->applyPending(ctx.GetParameterChanges());
 
   vst3::IEventList* outputs = data->outputEvents;
@@ -119,25 +121,24 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
         for (const process::ParameterChange& c : group) {
           reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset}, c.Value);
         }
-        applyParameterChanges(ctx, group);
+        applyParameterChanges(core, group);
       });
   return {};
 }
 
-void componentImpl::prepareProcessContext(blockStorage& s) {
-  process::Context& ctx = *s.context;
-  ctx.SampleRate = std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire));
-  ctx.ResetParameterChanges();
-  ctx.ClearAllEvents();
-  ctx.Input.clear();
-  ctx.Output.clear();
-  if (ctx.Buses != nullptr) {
-    for (process::BusBuffers& bus : ctx.Buses->InputBuses) bus.Channels.clear();
-    for (process::BusBuffers& bus : ctx.Buses->OutputBuses) bus.Channels.clear();
+void componentImpl::prepareProcessContext(process::ContextControl core) {
+  core.SetSampleRate(std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire)));
+  core.ResetParameterChanges();
+  core.ClearAllEvents();
+  core.Input().clear();
+  core.Output().clear();
+  if (core.GetContext().Buses != nullptr) {
+    for (process::BusBuffers& bus : core.InputBuses()) bus.Channels.clear();
+    for (process::BusBuffers& bus : core.OutputBuses()) bus.Channels.clear();
   }
 }
 
-void componentImpl::collectParameterChanges(process::Context& ctx,
+void componentImpl::collectParameterChanges(process::ContextControl core,
                                             vst3::IParameterChanges* changes) {
   if (changes == nullptr) return;
   std::int32_t queues = getParameterChangeCount(changes);
@@ -148,12 +149,12 @@ void componentImpl::collectParameterChanges(process::Context& ctx,
     std::int32_t points = getPointCount(queue);
     for (std::int32_t p = 0; p < points; ++p) {
       if (getPoint(queue, p, &cSampleOffset_, &cValue_) != vst3::kResultOk) continue;
-      ctx.AddParameterChange(id, cValue_, cSampleOffset_);
+      core.AddParameterChange(id, cValue_, cSampleOffset_);
     }
   }
 }
 
-void componentImpl::applyParameterChanges(process::Context& ctx,
+void componentImpl::applyParameterChanges(process::ContextControl core,
                                           std::span<const process::ParameterChange> group) {
   std::uint32_t programID = 0;
   if (programs_) {
@@ -165,7 +166,7 @@ void componentImpl::applyParameterChanges(process::Context& ctx,
   param::Registry* registry = automation_ != nullptr ? processor_->GetParameters() : nullptr;
   for (const process::ParameterChange& c : group) {
     if (programs_ && c.ParamID == programID) continue;
-    ctx.ApplyParameterChange(c);
+    core.ApplyParameterChange(c);
     if (registry != nullptr && std::isfinite(c.Value) && registry->Has(c.ParamID)) {
       automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
     }
@@ -175,9 +176,10 @@ void componentImpl::applyParameterChanges(process::Context& ctx,
 void componentImpl::renderSubBlock(blockStorage& s, std::int64_t start, std::int64_t end,
                                    vst3::IEventList* outputs) {
   process::Context& ctx = *s.context;
-  publishInputEvents(ctx, s.blockEvents, start, end);
+  const process::ContextControl core(ctx);
+  publishInputEvents(core, s.blockEvents, start, end);
   processor_->ProcessAudio(ctx);
-  sendOutputNotes(ctx, outputs, s.noteOutputBus, s.outputEvents, start);
+  sendOutputNotes(core, outputs, s.noteOutputBus, s.outputEvents, start);
 }
 
 }  // namespace sondrel::bridge

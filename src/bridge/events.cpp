@@ -50,7 +50,7 @@ void collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList*
   }
 }
 
-void publishInputEvents(process::Context& context, std::span<const midi::Event> blockEvents,
+void publishInputEvents(process::ContextControl context, std::span<const midi::Event> blockEvents,
                         std::int64_t start, std::int64_t end) {
   context.ClearInputEvents();
   for (const midi::Event& e : blockEvents) {

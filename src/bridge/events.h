@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "framework/process/context.h"
+#include "framework/process/context_control.h"
 #include "midi/events.h"
 #include "vst3/interfaces.h"
 #include "vst3/records.h"
@@ -28,7 +28,7 @@ void collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList*
 
 // Refills the context's input queue with the events at start <= offset < end,
 // their offsets made relative to start.
-void publishInputEvents(process::Context& context, std::span<const midi::Event> blockEvents,
+void publishInputEvents(process::ContextControl context, std::span<const midi::Event> blockEvents,
                         std::int64_t start, std::int64_t end);
 
 }  // namespace sondrel::bridge

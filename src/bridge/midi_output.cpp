@@ -13,7 +13,7 @@ bool sendable(const midi::Event& e, std::int64_t numSamples) {
 
 }  // namespace
 
-void sendOutputNotes(process::Context& context, vst3::IEventList* list,
+void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
                      const std::optional<bus::Info>& noteOutputBus, std::vector<midi::Event>& drain,
                      std::int64_t chunkStart) {
   if (list == nullptr || !noteOutputBus || !noteOutputBus->Active()) return;
@@ -30,7 +30,7 @@ void sendOutputNotes(process::Context& context, vst3::IEventList* list,
     copy.Data2 = e.Data2;
     drain.push_back(copy);
   });
-  std::int64_t numSamples = context.NumSamples();
+  std::int64_t numSamples = context.GetContext().NumSamples();
   for (const midi::Event& e : drain) {
     if (!sendable(e, numSamples)) continue;
     addOutputNote(list, static_cast<std::int32_t>(chunkStart + e.Offset), e.Channel, e.Note(),

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/bus/bus.h"
-#include "framework/process/context.h"
+#include "framework/process/context_control.h"
 #include "midi/events.h"
 #include "vst3/interfaces.h"
 
@@ -17,7 +17,7 @@ namespace sondrel::bridge {
 // queue is left for the next block to discard, without a host list or an
 // active event output bus. Notes outside the sub-block or out of MIDI range
 // are dropped. `drain` is reusable storage.
-void sendOutputNotes(process::Context& context, vst3::IEventList* list,
+void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
                      const std::optional<bus::Info>& noteOutputBus, std::vector<midi::Event>& drain,
                      std::int64_t chunkStart);
 

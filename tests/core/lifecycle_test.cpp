@@ -246,7 +246,7 @@ TEST(CoreActivation, DeactivationClearsTheChangeCountsAndActivationKeepsThem) {
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 2);
   EXPECT_EQ(ctx.DroppedParameterChanges(), 1);
 
-  ctx.AddInputEvent(midi::NewNoteOn(0, 60, 100));
+  process::ContextControl(ctx).AddInputEvent(midi::NewNoteOn(0, 60, 100));
   ctx.AddOutputEvent(midi::NewNoteOn(0, 61, 100));
   ASSERT_TRUE(c.core->SetActive(false).ok());
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 0);

@@ -9,6 +9,7 @@
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/plugin.h"
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 
 namespace sondrel::plugin {
 namespace {
@@ -53,9 +54,10 @@ TEST(GainProcessor, ScalesEachChannelByThePlainGain) {
   std::vector<float> inL = {1, 2, 3, 4}, inR = {-1, -2, -3, -4}, outL(4), outR(4);
   auto ctx = process::NewContext(4, params);
   ASSERT_TRUE(ctx.ok());
-  ctx.value->Input = {process::ChannelView(inL), process::ChannelView(inR)};
-  ctx.value->Output = {process::ChannelView(outL), process::ChannelView(outR)};
-  ctx.value->SetNumSamples(4);
+  const process::ContextControl core(*ctx.value);
+  core.Input() = {process::ChannelView(inL), process::ChannelView(inR)};
+  core.Output() = {process::ChannelView(outL), process::ChannelView(outR)};
+  core.SetNumSamples(4);
   processor->ProcessAudio(*ctx.value);
   EXPECT_EQ(outL, (std::vector<float>{0.5f, 1, 1.5f, 2}));
   EXPECT_EQ(outR, (std::vector<float>{-0.5f, -1, -1.5f, -2}));

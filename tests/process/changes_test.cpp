@@ -9,6 +9,7 @@
 
 #include "framework/param/builder.h"
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 
 namespace sondrel::process {
 namespace {
@@ -23,28 +24,31 @@ Changes queued(const Context& ctx) {
 // 128 entries for parameters 0..63, two each.
 void fill(Context& ctx) {
   ASSERT_EQ(ctx.ParameterChangeCapacity(), 128);
-  for (int i = 0; i < 128; ++i) ctx.AddParameterChange(i % 64, i / 128.0, i);
+  const ContextControl core(ctx);
+  for (int i = 0; i < 128; ++i) core.AddParameterChange(i % 64, i / 128.0, i);
 }
 
 TEST(ChangeQueue, KeepsValuesAsSentAndCounts) {
   Context ctx(64, nullptr);
-  ctx.AddParameterChange(3, 1.5, 10);
-  ctx.AddParameterChange(4, std::numeric_limits<double>::quiet_NaN(), -2);
+  const ContextControl core(ctx);
+  core.AddParameterChange(3, 1.5, 10);
+  core.AddParameterChange(4, std::numeric_limits<double>::quiet_NaN(), -2);
   ASSERT_TRUE(ctx.HasParameterChanges());
   const Changes got = queued(ctx);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], (ParameterChange{3, 1.5, 10}));
   EXPECT_EQ(got[1].SampleOffset, -2);
-  ctx.ResetParameterChanges();
+  core.ResetParameterChanges();
   EXPECT_FALSE(ctx.HasParameterChanges());
   EXPECT_TRUE(ctx.GetParameterChanges().empty());
 }
 
 TEST(ChangeQueue, FullQueueCoalescesIntoTheLastEntryOfThatParameter) {
   Context ctx(64, nullptr);
+  const ContextControl core(ctx);
   fill(ctx);
   Changes expected = queued(ctx);
-  ctx.AddParameterChange(5, 0.9, 500);
+  core.AddParameterChange(5, 0.9, 500);
   // Parameter 5 sits at indices 5 and 69; the later one is overwritten.
   expected[69].Value = 0.9;
   expected[69].SampleOffset = 500;
@@ -55,33 +59,36 @@ TEST(ChangeQueue, FullQueueCoalescesIntoTheLastEntryOfThatParameter) {
 
 TEST(ChangeQueue, FullQueueDropsAChangeForANewParameter) {
   Context ctx(64, nullptr);
+  const ContextControl core(ctx);
   fill(ctx);
   const Changes before = queued(ctx);
-  ctx.AddParameterChange(1000, 0.5, 1);
-  ctx.AddParameterChange(1001, 0.5, 2);
+  core.AddParameterChange(1000, 0.5, 1);
+  core.AddParameterChange(1001, 0.5, 2);
   EXPECT_EQ(queued(ctx), before);
   EXPECT_EQ(ctx.DroppedParameterChanges(), 2);
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 0);
-  ctx.ResetParameterChanges();
+  core.ResetParameterChanges();
   EXPECT_EQ(ctx.DroppedParameterChanges(), 0);
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 0);
 }
 
 TEST(SortParameterChanges, IsStableByOffset) {
   Context ctx(64, nullptr);
-  ctx.AddParameterChange(7, 0.1, 64);
-  ctx.AddParameterChange(3, 0.5, 0);
-  ctx.AddParameterChange(7, 0.2, 0);
-  ctx.SortParameterChanges();
+  const ContextControl core(ctx);
+  core.AddParameterChange(7, 0.1, 64);
+  core.AddParameterChange(3, 0.5, 0);
+  core.AddParameterChange(7, 0.2, 0);
+  core.SortParameterChanges();
   EXPECT_EQ(queued(ctx), (Changes{{3, 0.5, 0}, {7, 0.2, 0}, {7, 0.1, 64}}));
 }
 
 TEST(SortParameterChanges, InterleavesHostQueuesKeepingQueueOrderOnTies) {
   Context ctx(64, nullptr);
+  const ContextControl core(ctx);
   for (std::uint32_t id : {1u, 2u, 3u}) {
-    for (std::int64_t offset : {0, 10, 20}) ctx.AddParameterChange(id, offset / 10.0, offset);
+    for (std::int64_t offset : {0, 10, 20}) core.AddParameterChange(id, offset / 10.0, offset);
   }
-  ctx.SortParameterChanges();
+  core.SortParameterChanges();
   EXPECT_EQ(queued(ctx), (Changes{{1, 0, 0},
                                   {2, 0, 0},
                                   {3, 0, 0},
@@ -97,29 +104,31 @@ TEST(SortParameterChanges, MatchesAStableSortOnRandomQueues) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 50; ++round) {
     Context ctx(4096, nullptr);
+    const ContextControl core(ctx);
     Changes reference;
     const int count = static_cast<int>(rng() % 600);
     for (int i = 0; i < count; ++i) {
       const ParameterChange c{static_cast<std::uint32_t>(i), 0.0,
                               static_cast<std::int64_t>(rng() % 40) - 5};
-      ctx.AddParameterChange(c.ParamID, c.Value, c.SampleOffset);
+      core.AddParameterChange(c.ParamID, c.Value, c.SampleOffset);
       reference.push_back(c);
     }
     std::stable_sort(reference.begin(), reference.end(),
                      [](const auto& a, const auto& b) { return a.SampleOffset < b.SampleOffset; });
-    ctx.SortParameterChanges();
+    core.SortParameterChanges();
     ASSERT_EQ(queued(ctx), reference) << "round " << round;
   }
 }
 
 TEST(SortParameterChanges, HandlesExtremeOffsets) {
   Context ctx(64, nullptr);
+  const ContextControl core(ctx);
   const auto big = std::numeric_limits<std::int64_t>::max();
   const auto small = std::numeric_limits<std::int64_t>::min();
-  ctx.AddParameterChange(1, 0, big);
-  ctx.AddParameterChange(2, 0, small);
-  ctx.AddParameterChange(3, 0, 0);
-  ctx.SortParameterChanges();
+  core.AddParameterChange(1, 0, big);
+  core.AddParameterChange(2, 0, small);
+  core.AddParameterChange(3, 0, 0);
+  core.SortParameterChanges();
   EXPECT_EQ(queued(ctx), (Changes{{2, 0, small}, {3, 0, 0}, {1, 0, big}}));
 }
 
@@ -128,18 +137,19 @@ TEST(ApplyParameterChange, SetsTheRegisteredParameter) {
   auto p = param::New(1, "Gain").Range(0, 10).Default(5).Build();
   ASSERT_TRUE(registry.Add(p).ok());
   Context ctx(64, &registry);
+  const ContextControl core(ctx);
 
-  ctx.ApplyParameterChange({1, 0.25, 999});
+  core.ApplyParameterChange({1, 0.25, 999});
   EXPECT_EQ(p->GetNormalized(), 0.25);
-  ctx.ApplyParameterChange({1, 1.5, 0});
+  core.ApplyParameterChange({1, 1.5, 0});
   EXPECT_EQ(p->GetNormalized(), 1);
-  ctx.ApplyParameterChange({1, std::numeric_limits<double>::quiet_NaN(), 0});
+  core.ApplyParameterChange({1, std::numeric_limits<double>::quiet_NaN(), 0});
   EXPECT_EQ(p->GetNormalized(), 1);
-  ctx.ApplyParameterChange({2, 0.0, 0});  // unknown: nothing happens
+  core.ApplyParameterChange({2, 0.0, 0});  // unknown: nothing happens
   EXPECT_EQ(p->GetNormalized(), 1);
 
   Context bare(64, nullptr);
-  bare.ApplyParameterChange({1, 0.0, 0});
+  ContextControl(bare).ApplyParameterChange({1, 0.0, 0});
   EXPECT_EQ(p->GetNormalized(), 1);
 }
 

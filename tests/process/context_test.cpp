@@ -6,6 +6,7 @@
 #include "framework/bus/builder.h"
 #include "framework/param/builder.h"
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 
 namespace sondrel::process {
@@ -46,25 +47,27 @@ TEST(NewContext, StartsEmpty) {
 TEST(NumSamples, ExplicitCountOrFirstChannel) {
   std::vector<float> in(100), out(256), empty;
   Context ctx(512, nullptr);
-  ctx.Output = {ChannelView(out)};
+  const ContextControl core(ctx);
+  core.Output() = {ChannelView(out)};
   EXPECT_EQ(ctx.NumSamples(), 256);
-  ctx.Input = {ChannelView(empty)};
+  core.Input() = {ChannelView(empty)};
   EXPECT_EQ(ctx.NumSamples(), 256);  // an empty first input does not count
-  ctx.Input = {ChannelView(in)};
+  core.Input() = {ChannelView(in)};
   EXPECT_EQ(ctx.NumSamples(), 100);
-  ctx.SetNumSamples(-5);
+  core.SetNumSamples(-5);
   EXPECT_EQ(ctx.NumSamples(), 0);
-  ctx.SetNumSamples(0);
+  core.SetNumSamples(0);
   EXPECT_EQ(ctx.NumSamples(), 0);
-  ctx.SetNumSamples(37);
+  core.SetNumSamples(37);
   EXPECT_EQ(ctx.NumSamples(), 37);
 }
 
 TEST(Channels, ClearZeroesOutputsOnly) {
   std::vector<float> in(8, 1.0f), a(8, 2.0f), b(8, 3.0f);
   Context ctx(8, nullptr);
-  ctx.Input = {ChannelView(in)};
-  ctx.Output = {ChannelView(a), ChannelView(b).subspan(2, 4)};
+  const ContextControl core(ctx);
+  core.Input() = {ChannelView(in)};
+  core.Output() = {ChannelView(a), ChannelView(b).subspan(2, 4)};
   ctx.Clear();
   EXPECT_EQ(a, std::vector<float>(8, 0.0f));
   EXPECT_EQ(b, (std::vector<float>{3, 3, 0, 0, 0, 0, 3, 3}));
@@ -77,9 +80,10 @@ TEST(Channels, CopyInputToOutputAndPassThrough) {
   std::vector<float> in0 = {1, 2, 3, 4}, in1 = {5, 6, 7, 8};
   std::vector<float> out0(4, 9), out1(4, 9), out2(4, 9);
   Context ctx(4, nullptr);
-  ctx.Input = {ChannelView(in0), ChannelView(in1)};
-  ctx.Output = {ChannelView(out0), ChannelView(out1), ChannelView(out2)};
-  ctx.SetNumSamples(3);
+  const ContextControl core(ctx);
+  core.Input() = {ChannelView(in0), ChannelView(in1)};
+  core.Output() = {ChannelView(out0), ChannelView(out1), ChannelView(out2)};
+  core.SetNumSamples(3);
   ctx.CopyInputToOutput();
   EXPECT_EQ(out0, (std::vector<float>{1, 2, 3, 9}));
   EXPECT_EQ(out1, (std::vector<float>{5, 6, 7, 9}));
@@ -88,7 +92,7 @@ TEST(Channels, CopyInputToOutputAndPassThrough) {
   EXPECT_EQ(out2, std::vector<float>(4, 0));
 
   // The same buffer on both sides stays as it is.
-  ctx.Output = {ChannelView(in0)};
+  core.Output() = {ChannelView(in0)};
   ctx.CopyInputToOutput();
   EXPECT_EQ(in0, (std::vector<float>{1, 2, 3, 4}));
 }
@@ -107,32 +111,33 @@ TEST(Params, ReadsRegisteredValues) {
 
 TEST(Events, ForwardToTheEventBuffer) {
   Context ctx(64, nullptr);
+  const ContextControl core(ctx);
   midi::Event late = midi::NewNoteOn(0, 64, 100);
   late.Offset = 20;
   midi::Event early = midi::NewNoteOn(0, 60, 90);
   early.Offset = 3;
-  ctx.AddInputEvent(late);
-  ctx.AddInputEvent(early);
+  core.AddInputEvent(late);
+  core.AddInputEvent(early);
   EXPECT_TRUE(ctx.HasInputEvents());
   std::vector<int> notes;
   ctx.ForEachInputEvent([&](const midi::Event& e) { notes.push_back(e.Data1); });
   EXPECT_EQ(notes, (std::vector<int>{60, 64}));
 
-  ASSERT_TRUE(ctx.ReserveOutputEvents(3000).ok());
+  ASSERT_TRUE(core.ReserveOutputEvents(3000).ok());
   EXPECT_GE(ctx.Events().Output().Capacity(), 3000u);
   ctx.AddOutputEvent(late);
   std::vector<midi::Event> out;
-  ctx.AppendOutputEvents(out);
+  core.AppendOutputEvents(out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].Offset, 20);
 
-  ctx.ClearInputEvents();
+  core.ClearInputEvents();
   EXPECT_FALSE(ctx.HasInputEvents());
-  ctx.AddInputEvent(early);
-  ctx.ClearOutputEvents();
+  core.AddInputEvent(early);
+  core.ClearOutputEvents();
   EXPECT_TRUE(ctx.Events().Output().IsEmpty());
   ctx.AddOutputEvent(late);
-  ctx.ClearAllEvents();
+  core.ClearAllEvents();
   EXPECT_FALSE(ctx.HasInputEvents());
   EXPECT_TRUE(ctx.Events().Output().IsEmpty());
 }
@@ -140,7 +145,8 @@ TEST(Events, ForwardToTheEventBuffer) {
 TEST(MultiBus, IsLinkedBothWaysAndClearsOutputs) {
   const bus::Configuration layout = bus::EffectStereo();
   Context ctx(16, nullptr);
-  MultiBusContext* buses = NewMultiBusContext(ctx, &layout);
+  const ContextControl core(ctx);
+  MultiBusContext* buses = core.NewMultiBusContext(&layout);
   ASSERT_NE(buses, nullptr);
   EXPECT_EQ(ctx.Buses, buses);
   EXPECT_EQ(&buses->GetContext(), &ctx);
@@ -151,10 +157,10 @@ TEST(MultiBus, IsLinkedBothWaysAndClearsOutputs) {
   BusBuffers main;
   main.BusInfo = *layout.GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0);
   main.Channels = {ChannelView(l), ChannelView(r)};
-  buses->OutputBuses.push_back(main);
+  core.OutputBuses().push_back(main);
   BusBuffers input;
   input.Channels = {ChannelView(side)};
-  buses->InputBuses.push_back(input);
+  core.InputBuses().push_back(input);
   EXPECT_EQ(buses->NumOutputBuses(), 1);
   EXPECT_EQ(buses->NumInputBuses(), 1);
   buses->ClearAllOutputs();
@@ -162,7 +168,7 @@ TEST(MultiBus, IsLinkedBothWaysAndClearsOutputs) {
   EXPECT_EQ(r, std::vector<float>(4, 0));
   EXPECT_EQ(side, std::vector<float>(4, 1));
 
-  MultiBusContext* again = NewMultiBusContext(ctx, nullptr);
+  MultiBusContext* again = core.NewMultiBusContext(nullptr);
   EXPECT_EQ(ctx.Buses, again);
   EXPECT_EQ(again->NumOutputBuses(), 0);
 }

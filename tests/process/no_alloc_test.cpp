@@ -7,6 +7,7 @@
 #include "alloc_count.h"
 #include "framework/param/builder.h"
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 
 namespace sondrel::process {
 namespace {
@@ -20,11 +21,12 @@ TEST(RealTime, BlockOperationsDoNotAllocate) {
     ASSERT_TRUE(registry.Add(param::New(id, "P").Range(0, 10).Build()).ok());
   }
   Context ctx(256, &registry);
-  ASSERT_TRUE(ctx.ReserveInputEvents(2048).ok());
-  ASSERT_TRUE(ctx.ReserveOutputEvents(2048).ok());
+  const ContextControl core(ctx);
+  ASSERT_TRUE(core.ReserveInputEvents(2048).ok());
+  ASSERT_TRUE(core.ReserveOutputEvents(2048).ok());
   std::vector<float> in(256, 0.5f), out(256);
-  ctx.Input.reserve(2);
-  ctx.Output.reserve(2);
+  core.Input().reserve(2);
+  core.Output().reserve(2);
   std::vector<midi::Event> drained;
   drained.reserve(4096);
 
@@ -39,30 +41,30 @@ TEST(RealTime, BlockOperationsDoNotAllocate) {
 
   const long before = allocations.load();
   for (int block = 0; block < 100; ++block) {
-    ctx.ResetParameterChanges();
-    ctx.ClearAllEvents();
-    ctx.Input.clear();
-    ctx.Output.clear();
-    ctx.Input.push_back(ChannelView(in));
-    ctx.Output.push_back(ChannelView(out));
-    ctx.SetNumSamples(256);
+    core.ResetParameterChanges();
+    core.ClearAllEvents();
+    core.Input().clear();
+    core.Output().clear();
+    core.Input().push_back(ChannelView(in));
+    core.Output().push_back(ChannelView(out));
+    core.SetNumSamples(256);
     // More changes than the queue holds: coalescing and dropping included.
     for (int i = 0; i < 300; ++i) {
-      ctx.AddParameterChange(static_cast<std::uint32_t>(i % 9), (i % 11) / 10.0, 255 - i % 256);
+      core.AddParameterChange(static_cast<std::uint32_t>(i % 9), (i % 11) / 10.0, 255 - i % 256);
     }
-    ctx.SortParameterChanges();
-    for (const ParameterChange& c : ctx.GetParameterChanges()) ctx.ApplyParameterChange(c);
+    core.SortParameterChanges();
+    for (const ParameterChange& c : ctx.GetParameterChanges()) core.ApplyParameterChange(c);
     for (int e = 0; e < 1000; ++e) {
       midi::Event note = midi::NewNoteOn(0, 60, 100);
       note.Offset = (e * 7) % 256;
-      ctx.AddInputEvent(note.ShiftOffset(-1));
+      core.AddInputEvent(note.ShiftOffset(-1));
       ctx.AddOutputEvent(note);
     }
     drained.clear();
-    ctx.AppendOutputEvents(drained);
+    core.AppendOutputEvents(drained);
     ctx.CopyInputToOutput();
     ctx.Clear();
-    ctx.Transport = ctx.Transport.Advanced(128, 48000);
+    core.Transport() = ctx.Transport.Advanced(128, 48000);
   }
   counting = false;
   EXPECT_EQ(allocations.load() - before, 0);

@@ -11,6 +11,7 @@
 #include "alloc_count.h"
 #include "framework/bus/builder.h"
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 #include "framework/process/splitter.h"
 
@@ -30,29 +31,29 @@ struct Change {
 class SplitterTest : public ::testing::Test {
  protected:
   SplitterTest() : ctx_(64, nullptr), layout_(bus::EffectStereo()) {
-    MultiBusContext* buses = NewMultiBusContext(ctx_, &layout_);
+    core_.NewMultiBusContext(&layout_);
     for (bus::Direction d : {bus::DirectionInput, bus::DirectionOutput}) {
       BusBuffers view;
       view.BusInfo = *layout_.GetBusInfo(bus::MediaTypeAudio, d, 0);
-      (d == bus::DirectionInput ? buses->InputBuses : buses->OutputBuses).push_back(view);
+      (d == bus::DirectionInput ? core_.InputBuses() : core_.OutputBuses()).push_back(view);
     }
-    ctx_.Input.reserve(2);
-    ctx_.Output.reserve(2);
+    core_.Input().reserve(2);
+    core_.Output().reserve(2);
     splitter_.Reserve(ctx_);
     for (std::size_t c = 0; c < 2; ++c) {
-      ctx_.Input.emplace_back(in_[c].data(), kBlock);
-      ctx_.Output.emplace_back(out_[c].data(), kBlock);
+      core_.Input().emplace_back(in_[c].data(), kBlock);
+      core_.Output().emplace_back(out_[c].data(), kBlock);
     }
-    buses->InputBuses[0].Channels = ctx_.Input;
-    buses->OutputBuses[0].Channels = ctx_.Output;
-    ctx_.SetNumSamples(kBlock);
-    ctx_.SampleRate = 48000;
-    ctx_.Transport.IsPlaying = true;
-    ctx_.Transport.ProjectTimeSamples = kBlockStart;
+    core_.InputBuses()[0].Channels = ctx_.Input;
+    core_.OutputBuses()[0].Channels = ctx_.Output;
+    core_.SetNumSamples(kBlock);
+    core_.SetSampleRate(48000);
+    core_.Transport().IsPlaying = true;
+    core_.Transport().ProjectTimeSamples = kBlockStart;
   }
 
   void add(const std::vector<Change>& changes) {
-    for (const Change& c : changes) ctx_.AddParameterChange(c.id, 0.5, c.offset);
+    for (const Change& c : changes) core_.AddParameterChange(c.id, 0.5, c.offset);
   }
 
   // Every view (flat and per bus) is [start, end) of the block's buffers, and
@@ -103,6 +104,7 @@ class SplitterTest : public ::testing::Test {
   std::vector<float> in_[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
   std::vector<float> out_[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
   Context ctx_;
+  ContextControl core_{ctx_};
   bus::Configuration layout_;
   Splitter splitter_;
 };
@@ -130,7 +132,7 @@ TEST_F(SplitterTest, CutsAtTheChangesAndAppliesEachOffsetsGroupBetweenTheStretch
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ctx_.ResetParameterChanges();
+    core_.ResetParameterChanges();
     add(c.changes);
     EXPECT_EQ(run(), c.calls);
     expectWhole();
@@ -139,7 +141,7 @@ TEST_F(SplitterTest, CutsAtTheChangesAndAppliesEachOffsetsGroupBetweenTheStretch
 
 TEST_F(SplitterTest, WithoutChangesRendersTheContextAsItIs) {
   // Even an empty block is rendered once, with the context untouched.
-  ctx_.SetNumSamples(0);
+  core_.SetNumSamples(0);
   std::vector<std::int64_t> calls;
   splitter_.Run(
       ctx_,
@@ -154,8 +156,8 @@ TEST_F(SplitterTest, WithoutChangesRendersTheContextAsItIs) {
 
 TEST_F(SplitterTest, ShortViewsLoseTheirChannelsInLaterStretches) {
   // A channel shorter than the block has nothing in a stretch past its end.
-  ctx_.Input[1] = ctx_.Input[1].first(3);
-  ctx_.Buses->InputBuses[0].Channels[1] = ctx_.Input[1];
+  core_.Input()[1] = ctx_.Input[1].first(3);
+  core_.InputBuses()[0].Channels[1] = ctx_.Input[1];
   add({{1, 5}});
   std::vector<std::size_t> inputs;
   splitter_.Run(
@@ -186,7 +188,7 @@ TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ctx_.ResetParameterChanges();
+    core_.ResetParameterChanges();
     add({{1, 2}, {2, 5}});
     std::string log;
     int renders = 0;
@@ -208,7 +210,7 @@ TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {
     expectWhole();
   }
   // And the next block splits as usual.
-  ctx_.ResetParameterChanges();
+  core_.ResetParameterChanges();
   add({{1, 4}});
   EXPECT_EQ(run(), "R0-4 A4:1 R4-8");
 }
@@ -218,8 +220,8 @@ TEST_F(SplitterTest, RunDoesNotAllocateOnceReserved) {
   testsupport::counting = true;
   const long before = testsupport::allocations.load();
   for (int block = 0; block < 50; ++block) {
-    ctx_.ResetParameterChanges();
-    for (std::int64_t k = 0; k < kBlock; ++k) ctx_.AddParameterChange(k % 3, 0.5, kBlock - 1 - k);
+    core_.ResetParameterChanges();
+    for (std::int64_t k = 0; k < kBlock; ++k) core_.AddParameterChange(k % 3, 0.5, kBlock - 1 - k);
     splitter_.Run(
         ctx_, [&](std::int64_t start, std::int64_t end) { rendered += end - start; },
         [](std::span<const ParameterChange>) {});

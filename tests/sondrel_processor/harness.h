@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 #include "sondrel/processor.h"
 
 namespace sondrel::crossfeed::testing {
@@ -37,10 +38,11 @@ class Harness {
   // One ProcessAudio over `in`, returning the output.
   Stereo process(const Stereo& in) {
     Stereo out(in.left.size());
-    context->Input = {process::ChannelView(const_cast<float*>(in.left.data()), in.left.size()),
-                      process::ChannelView(const_cast<float*>(in.right.data()), in.right.size())};
-    context->Output = {process::ChannelView(out.left), process::ChannelView(out.right)};
-    context->SetNumSamples(static_cast<std::int64_t>(in.left.size()));
+    const process::ContextControl core(*context);
+    core.Input() = {process::ChannelView(const_cast<float*>(in.left.data()), in.left.size()),
+                    process::ChannelView(const_cast<float*>(in.right.data()), in.right.size())};
+    core.Output() = {process::ChannelView(out.left), process::ChannelView(out.right)};
+    core.SetNumSamples(static_cast<std::int64_t>(in.left.size()));
     processor->ProcessAudio(*context);
     return out;
   }

@@ -23,8 +23,9 @@ TEST(CrossfeedProcessAllocations, NoneWhileProcessing) {
   for (bool retained : {false, true}) {
     testing::Harness h(retained, 44100);
     testing::Stereo buffer = testing::noise(4096, 50);
-    h.context->Input = {process::ChannelView(buffer.left), process::ChannelView(buffer.right)};
-    h.context->Output = {process::ChannelView(buffer.left), process::ChannelView(buffer.right)};
+    const process::ContextControl core(*h.context);
+    core.Input() = {process::ChannelView(buffer.left), process::ChannelView(buffer.right)};
+    core.Output() = {process::ChannelView(buffer.left), process::ChannelView(buffer.right)};
     allocations = 0;
     counting = true;
     for (int block = 0; block < 2000; ++block) {
@@ -32,7 +33,7 @@ TEST(CrossfeedProcessAllocations, NoneWhileProcessing) {
       h.processor->AutomationParameterChanged(kEffectID, v);
       if (block % 3 == 0) h.processor->AutomationParameterChanged(kModelID, (block % 9) / 8.0);
       if (block % 5 == 0) h.processor->AutomationParameterChanged(kPolarityID, block % 2);
-      h.context->SetNumSamples(1 + (block * 37) % 4096);
+      core.SetNumSamples(1 + (block * 37) % 4096);
       h.processor->ProcessAudio(*h.context);
     }
     counting = false;

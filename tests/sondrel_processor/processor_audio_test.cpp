@@ -118,11 +118,12 @@ TEST(CrossfeedProcess, NonStereoContextsAreCleared) {
     Harness h(false);
     std::vector<std::vector<float>> ins(c.inputs, std::vector<float>(16, 0.5f));
     std::vector<std::vector<float>> outs(c.outputs, std::vector<float>(16, 7.0f));
-    h.context->Input.clear();
-    h.context->Output.clear();
-    for (auto& v : ins) h.context->Input.emplace_back(v);
-    for (auto& v : outs) h.context->Output.emplace_back(v);
-    h.context->SetNumSamples(16);
+    const process::ContextControl core(*h.context);
+    core.Input().clear();
+    core.Output().clear();
+    for (auto& v : ins) core.Input().emplace_back(v);
+    for (auto& v : outs) core.Output().emplace_back(v);
+    core.SetNumSamples(16);
     h.processor->ProcessAudio(*h.context);
     for (const auto& v : outs) EXPECT_EQ(v, std::vector<float>(16, 0.0f)) << c.inputs << c.outputs;
   }
@@ -145,9 +146,10 @@ TEST(CrossfeedProcess, InPlaceBuffersGiveTheSameOutput) {
   const Stereo in = noise(5000, 29);
   const Stereo expected = a.process(in);
   Stereo work = in;
-  b.context->Input = {process::ChannelView(work.left), process::ChannelView(work.right)};
-  b.context->Output = {process::ChannelView(work.left), process::ChannelView(work.right)};
-  b.context->SetNumSamples(5000);
+  const process::ContextControl core(*b.context);
+  core.Input() = {process::ChannelView(work.left), process::ChannelView(work.right)};
+  core.Output() = {process::ChannelView(work.left), process::ChannelView(work.right)};
+  core.SetNumSamples(5000);
   b.processor->ProcessAudio(*b.context);
   EXPECT_TRUE(sameBits(work.left, expected.left));
   EXPECT_TRUE(sameBits(work.right, expected.right));

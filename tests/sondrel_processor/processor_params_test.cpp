@@ -132,9 +132,10 @@ TEST(CrossfeedInitialize, InitialiseHookErrorIsReturnedAndNoNetworkIsMade) {
   // Without a network the processor keeps producing silence.
   auto context = std::move(process::NewContext(4, processor->GetParameters()).value);
   std::vector<float> in{1, 1, 1, 1}, outL{9, 9, 9, 9}, outR{9, 9, 9, 9};
-  context->Input = {process::ChannelView(in), process::ChannelView(in)};
-  context->Output = {process::ChannelView(outL), process::ChannelView(outR)};
-  context->SetNumSamples(4);
+  const process::ContextControl core(*context);
+  core.Input() = {process::ChannelView(in), process::ChannelView(in)};
+  core.Output() = {process::ChannelView(outL), process::ChannelView(outR)};
+  core.SetNumSamples(4);
   processor->ProcessAudio(*context);
   EXPECT_EQ(outL, std::vector<float>(4, 0.0f));
   EXPECT_EQ(outR, std::vector<float>(4, 0.0f));

@@ -43,10 +43,10 @@ void Context::SetNumSamples(std::int64_t n) {
 
 std::int64_t Context::NumSamples() const {
   if (hasNumSamples_) return numSamples_;
-  if (!Input.empty() && !Input.front().empty()) {
-    return static_cast<std::int64_t>(Input.front().size());
+  if (!input_.empty() && !input_.front().empty()) {
+    return static_cast<std::int64_t>(input_.front().size());
   }
-  if (!Output.empty()) return static_cast<std::int64_t>(Output.front().size());
+  if (!output_.empty()) return static_cast<std::int64_t>(output_.front().size());
   return 0;
 }
 
@@ -125,25 +125,25 @@ double Context::ParamPlain(std::uint32_t paramID) const {
 }
 
 void Context::Clear() {
-  for (ChannelView view : Output) zero(view);
+  for (ChannelView view : output_) zero(view);
 }
 
 void Context::CopyInputToOutput() {
   const std::int64_t n = NumSamples();
-  const std::size_t channels = std::min(Input.size(), Output.size());
+  const std::size_t channels = std::min(input_.size(), output_.size());
   for (std::size_t c = 0; c < channels; ++c) {
     const std::size_t count =
-        std::min({Input[c].size(), Output[c].size(), static_cast<std::size_t>(n)});
+        std::min({input_[c].size(), output_[c].size(), static_cast<std::size_t>(n)});
     // The host may pass the same (or an overlapping) buffer for both.
-    if (count > 0 && Input[c].data() != Output[c].data()) {
-      std::memmove(Output[c].data(), Input[c].data(), count * sizeof(float));
+    if (count > 0 && input_[c].data() != output_[c].data()) {
+      std::memmove(output_[c].data(), input_[c].data(), count * sizeof(float));
     }
   }
 }
 
 void Context::PassThrough() {
   CopyInputToOutput();
-  for (std::size_t c = Input.size(); c < Output.size(); ++c) zero(Output[c]);
+  for (std::size_t c = input_.size(); c < output_.size(); ++c) zero(output_[c]);
 }
 
 }  // namespace sondrel::process

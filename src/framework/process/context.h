@@ -1,6 +1,6 @@
 // What a processor sees of one audio sub-block: channel views into the host's
 // buffers, the sample count and rate, the transport, the queued parameter
-// changes and the MIDI events.
+// changes and the MIDI events. The core's side of it is in context_control.h.
 #pragma once
 
 #include <cstdint>
@@ -41,39 +41,90 @@ struct BusBuffers {
 inline constexpr std::int64_t kMinParameterChanges = 128;
 inline constexpr std::int64_t kMaxParameterChanges = 16384;
 
+// What a processor may use during ProcessAudio: the views into the host's
+// buffers (it writes samples through them), the sample count and rate, the
+// transport, the parameter values and queued changes, the input events, and
+// the output queue. Filling, narrowing and clearing a context between the
+// processor's calls is the core's alone, through ContextControl: the members
+// that do it are private, and the views, rate and transport are read-only here.
 class Context {
  public:
-  // maxBlockSize below 0 counts as 0. Allocates the change queue and the event
-  // queues' storage (and throws std::bad_alloc when it cannot); NewContext
-  // reports that as an error instead.
+  // [main-thread] maxBlockSize below 0 counts as 0. Allocates the change queue
+  // and the event queues' storage (and throws std::bad_alloc when it cannot);
+  // NewContext reports that as an error instead.
   Context(std::int32_t maxBlockSize, param::Registry* params);
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
+  // [main-thread]
   ~Context();
 
-  std::vector<ChannelView> Input;   // all mapped input channels, bus after bus
-  std::vector<ChannelView> Output;  // likewise for the outputs
-  double SampleRate = 0;
-  MultiBusContext* Buses = nullptr;  // per-bus views, when the layout is known
-  TransportInfo Transport;
+  // [audio-thread] The (sub-)block's views, rate and transport.
+  const std::vector<ChannelView>& Input = input_;    // all mapped input channels, bus after bus
+  const std::vector<ChannelView>& Output = output_;  // likewise for the outputs
+  const double& SampleRate = sampleRate_;
+  MultiBusContext* const& Buses = buses_;  // per-bus views, when the layout is known
+  const TransportInfo& Transport = transport_;
 
-  // Sample count.
-  void SetNumSamples(std::int64_t n);  // below 1 becomes 0
-  // The explicit count when set; else the first input channel's length when
-  // it has one, else the first output channel's; else 0.
+  // [audio-thread] The explicit count when set; else the first input
+  // channel's length when it has one, else the first output channel's; else 0.
   std::int64_t NumSamples() const;
+  // [any-thread]
   std::int32_t MaxBlockSize() const { return maxBlockSize_; }
 
-  // Parameter changes. A full queue overwrites the last entry of the same
-  // parameter (coalesced) or drops the change (dropped). Never allocates.
-  void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset);
+  // [audio-thread] The block's parameter changes, in offset order once the
+  // core has sorted them.
   std::span<const ParameterChange> GetParameterChanges() const;
+  // [audio-thread]
   bool HasParameterChanges() const { return changeCount_ > 0; }
+  // [audio-thread] The queue's size, and how many of the block's changes a
+  // full queue merged into an earlier entry or lost.
   std::int64_t ParameterChangeCapacity() const {
     return static_cast<std::int64_t>(paramChanges_.size());
   }
+  // [audio-thread]
   std::int64_t CoalescedParameterChanges() const { return coalescedCount_; }
+  // [audio-thread]
   std::int64_t DroppedParameterChanges() const { return droppedCount_; }
+
+  // [any-thread]
+  param::Registry* Params() const { return params_; }
+  // [audio-thread] Normalised and plain values of a registered parameter; 0 when unknown.
+  double Param(std::uint32_t paramID) const;
+  // [audio-thread]
+  double ParamPlain(std::uint32_t paramID) const;
+
+  // [audio-thread] The event queues, to read.
+  const midi::EventBuffer& Events() const { return events_; }
+  // [audio-thread]
+  bool HasInputEvents() const { return !events_.Input().IsEmpty(); }
+  // [audio-thread] Calls f(const midi::Event&) for each input event of the
+  // sub-block, offsets relative to its start.
+  template <class F>
+  void ForEachInputEvent(F&& f) const {
+    events_.Input().ForEach(static_cast<F&&>(f));
+  }
+  // [audio-thread] Queues an event for the host; its offset is relative to the sub-block.
+  void AddOutputEvent(const midi::Event& event) { events_.AddOutputEvent(event); }
+
+  // [audio-thread] Audio helpers over NumSamples() samples of the channel views.
+  std::int32_t NumInputChannels() const { return static_cast<std::int32_t>(input_.size()); }
+  // [audio-thread]
+  std::int32_t NumOutputChannels() const { return static_cast<std::int32_t>(output_.size()); }
+  // [audio-thread] Zeroes every output channel view (inputs untouched).
+  void Clear();
+  // [audio-thread] Copies input channel i to output channel i for the channels both have.
+  void CopyInputToOutput();
+  // [audio-thread] CopyInputToOutput, then zeroes the outputs that have no input.
+  void PassThrough();
+
+ private:
+  friend class ContextControl;
+
+  // Below 1 becomes 0.
+  void SetNumSamples(std::int64_t n);
+  // A full queue overwrites the last entry of the same parameter (coalesced)
+  // or drops the change (dropped). Never allocates.
+  void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset);
   void ResetParameterChanges();
   // Stable by offset, without allocating: already sorted runs (one per host
   // parameter queue) are merged through storage reserved at construction.
@@ -82,44 +133,11 @@ class Context {
   // others clamped); nothing for an unknown ID or without a registry.
   void ApplyParameterChange(const ParameterChange& change);
 
-  // Parameters.
-  param::Registry* Params() const { return params_; }
-  // Normalised and plain values of a registered parameter; 0 when unknown.
-  double Param(std::uint32_t paramID) const;
-  double ParamPlain(std::uint32_t paramID) const;
-
-  // Events.
-  midi::EventBuffer& Events() { return events_; }
-  const midi::EventBuffer& Events() const { return events_; }
-  void ClearAllEvents() { events_.ClearAll(); }
-  void ClearInputEvents() { events_.ClearInput(); }
-  void ClearOutputEvents() { events_.ClearOutput(); }
-  void AddInputEvent(const midi::Event& event) { events_.AddInputEvent(event); }
-  // Queues an event for the host; its offset is relative to the sub-block.
-  void AddOutputEvent(const midi::Event& event) { events_.AddOutputEvent(event); }
-  void AppendOutputEvents(std::vector<midi::Event>& out) const { events_.AppendOutputEvents(out); }
-  base::Error ReserveOutputEvents(std::size_t n) { return events_.ReserveOutputEvents(n); }
-  base::Error ReserveInputEvents(std::size_t n) { return events_.ReserveInputEvents(n); }
-  bool HasInputEvents() const { return !events_.Input().IsEmpty(); }
-  // Calls f(const midi::Event&) for each input event of the sub-block.
-  template <class F>
-  void ForEachInputEvent(F&& f) const {
-    events_.Input().ForEach(static_cast<F&&>(f));
-  }
-
-  // Audio helpers over NumSamples() samples of the channel views.
-  std::int32_t NumInputChannels() const { return static_cast<std::int32_t>(Input.size()); }
-  std::int32_t NumOutputChannels() const { return static_cast<std::int32_t>(Output.size()); }
-  // Zeroes every output channel view (inputs untouched).
-  void Clear();
-  // Copies input channel i to output channel i for the channels both have.
-  void CopyInputToOutput();
-  // CopyInputToOutput, then zeroes the outputs that have no input.
-  void PassThrough();
-
- private:
-  friend MultiBusContext* NewMultiBusContext(Context& context, const bus::Configuration* config);
-
+  std::vector<ChannelView> input_;
+  std::vector<ChannelView> output_;
+  double sampleRate_ = 0;
+  MultiBusContext* buses_ = nullptr;
+  TransportInfo transport_;
   std::int64_t numSamples_ = 0;
   bool hasNumSamples_ = false;
   std::int32_t maxBlockSize_ = 0;
@@ -130,10 +148,10 @@ class Context {
   std::int64_t coalescedCount_ = 0;
   std::int64_t droppedCount_ = 0;
   midi::EventBuffer events_;
-  std::unique_ptr<MultiBusContext> buses_;
+  std::unique_ptr<MultiBusContext> ownedBuses_;
 };
 
-// A context for a set-up, or an error when its storage cannot be allocated.
+// [main-thread] A context for a set-up, or an error when its storage cannot be allocated.
 base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
                                                   param::Registry* params);
 

@@ -11,33 +11,38 @@ namespace sondrel::process {
 
 class MultiBusContext {
  public:
+  // [main-thread] Empty bus lists; the core attaches it to a context with
+  // ContextControl::NewMultiBusContext.
   MultiBusContext(Context& context, const bus::Configuration* config)
       : BusConfig(config), context_(context) {}
   MultiBusContext(const MultiBusContext&) = delete;
   MultiBusContext& operator=(const MultiBusContext&) = delete;
 
-  // One entry per audio bus of that direction, in layout order. The channel
-  // views are the same ones as in the context's Input and Output.
-  std::vector<BusBuffers> InputBuses;
-  std::vector<BusBuffers> OutputBuses;
-  const bus::Configuration* BusConfig = nullptr;
+  // [audio-thread] One entry per audio bus of that direction, in layout
+  // order, read-only here like the context's views. The channel views are the
+  // same ones as in the context's Input and Output.
+  const std::vector<BusBuffers>& InputBuses = inputBuses_;
+  const std::vector<BusBuffers>& OutputBuses = outputBuses_;
+  const bus::Configuration* const BusConfig;
 
-  // The context these buses belong to, with all its operations.
+  // [audio-thread] The context these buses belong to, with all its operations.
   Context& GetContext() { return context_; }
+  // [audio-thread]
   const Context& GetContext() const { return context_; }
 
-  std::int32_t NumInputBuses() const { return static_cast<std::int32_t>(InputBuses.size()); }
-  std::int32_t NumOutputBuses() const { return static_cast<std::int32_t>(OutputBuses.size()); }
-  // Zeroes every channel of every output bus.
+  // [audio-thread]
+  std::int32_t NumInputBuses() const { return static_cast<std::int32_t>(inputBuses_.size()); }
+  // [audio-thread]
+  std::int32_t NumOutputBuses() const { return static_cast<std::int32_t>(outputBuses_.size()); }
+  // [audio-thread] Zeroes every channel of every output bus.
   void ClearAllOutputs();
 
  private:
+  friend class ContextControl;
+
+  std::vector<BusBuffers> inputBuses_;
+  std::vector<BusBuffers> outputBuses_;
   Context& context_;
 };
-
-// Creates the context's bus views (empty lists) for config, owned by the
-// context and linked both ways (context.Buses points at it); replaces any
-// earlier ones.
-MultiBusContext* NewMultiBusContext(Context& context, const bus::Configuration* config);
 
 }  // namespace sondrel::process

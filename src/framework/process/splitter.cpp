@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 
 namespace sondrel::process {
@@ -72,31 +73,34 @@ SubBlock::SubBlock(Context& context, Splitter& splitter, std::int64_t start, std
       splitter_(splitter),
       blockSamples_(context.NumSamples()),
       transport_(context.Transport) {
+  const ContextControl core(context);
+  // Everything that can fail comes before the first change to the context.
   if (context.Buses != nullptr) {
     sliceBusBuffers(context.Buses->InputBuses, splitter.inputBuses_, splitter.input_, start, end);
     sliceBusBuffers(context.Buses->OutputBuses, splitter.outputBuses_, splitter.output_, start,
                     end);
-    std::swap(context.Buses->InputBuses, splitter.inputBuses_);
-    std::swap(context.Buses->OutputBuses, splitter.outputBuses_);
+    std::swap(core.InputBuses(), splitter.inputBuses_);
+    std::swap(core.OutputBuses(), splitter.outputBuses_);
   } else {
     sliceFlat(context.Input, splitter.input_, start, end);
     sliceFlat(context.Output, splitter.output_, start, end);
   }
-  std::swap(context.Input, splitter.input_);
-  std::swap(context.Output, splitter.output_);
-  context.SetNumSamples(end - start);
-  if (start > 0) context.Transport = transport_.Advanced(start, context.SampleRate);
+  std::swap(core.Input(), splitter.input_);
+  std::swap(core.Output(), splitter.output_);
+  core.SetNumSamples(end - start);
+  if (start > 0) core.Transport() = transport_.Advanced(start, context.SampleRate);
 }
 
 SubBlock::~SubBlock() {
-  context_.Transport = transport_;
-  std::swap(context_.Input, splitter_.input_);
-  std::swap(context_.Output, splitter_.output_);
+  const ContextControl core(context_);
+  core.Transport() = transport_;
+  std::swap(core.Input(), splitter_.input_);
+  std::swap(core.Output(), splitter_.output_);
   if (context_.Buses != nullptr) {
-    std::swap(context_.Buses->InputBuses, splitter_.inputBuses_);
-    std::swap(context_.Buses->OutputBuses, splitter_.outputBuses_);
+    std::swap(core.InputBuses(), splitter_.inputBuses_);
+    std::swap(core.OutputBuses(), splitter_.outputBuses_);
   }
-  context_.SetNumSamples(blockSamples_);
+  core.SetNumSamples(blockSamples_);
 }
 
 }  // namespace sondrel::process

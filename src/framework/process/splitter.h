@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/process/context.h"
+#include "framework/process/context_control.h"
 #include "framework/process/transport.h"
 
 namespace sondrel::process {
@@ -71,7 +72,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
     render(std::int64_t{0}, n);
     return;
   }
-  context.SortParameterChanges();
+  ContextControl(context).SortParameterChanges();
   const std::span<const ParameterChange> changes = context.GetParameterChanges();
   std::int64_t start = 0;
   std::size_t j = 0;

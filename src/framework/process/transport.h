@@ -27,11 +27,11 @@ struct TransportInfo {
   bool HasCycle = false;
   bool HasContinuousTime = false;
 
-  // 60 / Tempo * sampleRate with a positive tempo, else 0.
+  // [any-thread] 60 / Tempo * sampleRate with a positive tempo, else 0.
   double GetSamplesPerBeat(double sampleRate) const;
-  // The position in quarter notes when known, else 0.
+  // [any-thread] The position in quarter notes when known, else 0.
   double GetBeatPosition() const;
-  // The transport `samples` later into the block: sample counters move while
+  // [any-thread] The transport `samples` later into the block: sample counters move while
   // playing (continuous time when known, wrapping like 64-bit unsigned
   // integers) and the musical position by samples / samples-per-beat. Bar
   // position, cycle and clock stay. samples <= 0 or not playing: unchanged.
