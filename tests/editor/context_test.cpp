@@ -7,8 +7,9 @@
 
 #include "capture_stderr.h"
 #include "fake_host.h"
+#include "host/plug_frame.h"
+#include "host/run_loop.h"
 #include "view_fixture.h"
-#include "view_host.h"
 
 namespace sondrel::editortest {
 namespace {
@@ -17,27 +18,27 @@ using test_support::CapturedStderr;
 using vst3::ViewRect;
 
 TEST_F(ViewTest, RequestResizeAsksTheFrameWhichResizesTheView) {
-  testhost::FakePlugFrame frame;
+  host::Ref<host::PlugFrame> frame;
   HostInstance instance(Classes().probe);
   View view{instance.createView()};
   EditorContext& context = *probeLog.context;
   EXPECT_EQ(context.RequestResize({300, 150}).Message(), "host resizeView returned 1")
       << "no frame";
-  view.setFrame(frame.get());
+  view.setFrame(frame->Get());
   ViewRect moved{40, 30, 240, 130};
   ASSERT_EQ(view.onSize(&moved), vst3::kResultOk);
 
   EXPECT_TRUE(context.RequestResize({300, 150}).ok());
-  ASSERT_EQ(frame.requests().size(), 1u);
-  EXPECT_EQ(frame.requests()[0].left, 40);
-  EXPECT_EQ(frame.requests()[0].top, 30);
-  EXPECT_EQ(frame.requests()[0].right, 340);
-  EXPECT_EQ(frame.requests()[0].bottom, 180);
+  ASSERT_EQ(frame->Requests().size(), 1u);
+  EXPECT_EQ(frame->Requests()[0].left, 40);
+  EXPECT_EQ(frame->Requests()[0].top, 30);
+  EXPECT_EQ(frame->Requests()[0].right, 340);
+  EXPECT_EQ(frame->Requests()[0].bottom, 180);
   ViewRect now{};
   view.getSize(&now);
   EXPECT_EQ(now.right, 340) << "the host answered with onSize";
 
-  frame.answerResize(vst3::kResultFalse);
+  frame->AnswerResize(vst3::kResultFalse);
   EXPECT_EQ(context.RequestResize({10, 10}).Message(), "host resizeView returned 1");
   view.getSize(&now);
   EXPECT_EQ(now.right, 340);
@@ -45,8 +46,8 @@ TEST_F(ViewTest, RequestResizeAsksTheFrameWhichResizesTheView) {
   for (EditorSize bad : {EditorSize{0, 10}, EditorSize{10, -1}, EditorSize{2147483647, 10}}) {
     EXPECT_TRUE(base::Is(context.RequestResize(bad), vst3::ErrInvalidArgument));
   }
-  EXPECT_EQ(frame.requests().size(), 2u);
-  EXPECT_EQ(frame.refs(), 2u) << "the frame's extra reference went back";
+  EXPECT_EQ(frame->Requests().size(), 2u);
+  EXPECT_EQ(frame->RefCount(), 2u) << "the frame's extra reference went back";
   view.release();
 }
 
@@ -93,13 +94,13 @@ TEST_F(ViewTest, PerformEditSetsTheValueAndReportsOneGesture) {
 // its own resize request: the editor must outlive that call (AddressSanitizer
 // sees any use of freed memory).
 TEST_F(ViewTest, TheHostMayDropTheViewInsideAResizeRequest) {
-  testhost::FakePlugFrame frame;
+  host::Ref<host::PlugFrame> frame;
   HostInstance instance(Classes().probe);
   View view{instance.createView()};
-  view.setFrame(frame.get());
+  view.setFrame(frame->Get());
   ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
   bool released = false;
-  frame.duringResize([&](vst3::IPlugView* v) {
+  frame->DuringResize([&](vst3::IPlugView* v) {
     if (!released) v->lpVtbl->release(v);
     released = true;
   });
@@ -116,15 +117,15 @@ TEST_F(ViewTest, TheHostMayDropTheViewInsideAResizeRequest) {
   EXPECT_EQ(probeLog.removes, 1);
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
   EXPECT_EQ(probeLog.processorsDestroyed, 1) << "view and instance are freed after the call";
-  EXPECT_EQ(frame.refs(), 1u);
+  EXPECT_EQ(frame->RefCount(), 1u);
 }
 
 TEST_F(ViewTest, AViewKeepsItsInstanceAndBothAreFreedAtTheEnd) {
-  testhost::FakeRunLoop runLoop;
-  testhost::FakePlugFrame frame(&runLoop);
+  host::Ref<host::RunLoop> runLoop;
+  host::Ref<host::PlugFrame> frame(&*runLoop);
   HostInstance instance(Classes().probe);
   View view{instance.createView()};
-  view.setFrame(frame.get());
+  view.setFrame(frame->Get());
   ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
   // A timer and stop function kept by the editor's context do not keep it alive.
   ASSERT_TRUE(probeLog.context->StartTimer(1000000, [] {}).ok());
@@ -133,7 +134,7 @@ TEST_F(ViewTest, AViewKeepsItsInstanceAndBothAreFreedAtTheEnd) {
   view.release();
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
   EXPECT_EQ(probeLog.processorsDestroyed, 1);
-  EXPECT_TRUE(runLoop.timers().empty());
+  EXPECT_TRUE(runLoop->Timers().empty());
 }
 
 struct FailureCase {

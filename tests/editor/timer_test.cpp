@@ -7,8 +7,9 @@
 #include "bridge/uitimer/timer_table.h"
 #include "bridge/uitimer/uitimer.h"
 #include "capture_stderr.h"
+#include "host/plug_frame.h"
+#include "host/run_loop.h"
 #include "view_fixture.h"
-#include "view_host.h"
 
 namespace sondrel::editortest {
 namespace {
@@ -24,7 +25,7 @@ class TimerTest : public ViewTest {
     instance.emplace(Classes().probe);
     view.p = instance->createView();
     ASSERT_NE(view.p, nullptr);
-    view.setFrame(frame.get());
+    view.setFrame(frame->Get());
     ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
   }
   base::Result<plugin::StopTimer> start(std::int64_t nanoseconds, std::function<void()> tick) {
@@ -36,8 +37,8 @@ class TimerTest : public ViewTest {
     ViewTest::TearDown();
   }
 
-  testhost::FakeRunLoop runLoop;
-  testhost::FakePlugFrame frame{&runLoop};
+  host::Ref<host::RunLoop> runLoop;
+  host::Ref<host::PlugFrame> frame{&*runLoop};
   std::optional<HostInstance> instance;
   View view{nullptr};
 };
@@ -51,7 +52,7 @@ TEST_F(TimerTest, IntervalsRoundUpToWholeMilliseconds) {
   for (Case c : {Case{1, 1}, Case{kMs, 1}, Case{kMs + 1, 2}, Case{3 * kMs / 2, 2},
                  Case{16 * kMs, 16}, Case{INT64_MAX, INT64_MAX / kMs + 1}}) {
     ASSERT_TRUE(start(c.nanoseconds, [] {}).ok()) << c.nanoseconds;
-    EXPECT_EQ(runLoop.timers().back().milliseconds, c.milliseconds) << c.nanoseconds;
+    EXPECT_EQ(runLoop->Timers().back().milliseconds, c.milliseconds) << c.nanoseconds;
   }
 }
 
@@ -60,29 +61,29 @@ TEST_F(TimerTest, TicksReachTheCallbackUntilTheStopFunctionRuns) {
   int ticks = 0;
   base::Result<plugin::StopTimer> timer = start(10 * kMs, [&] { ++ticks; });
   ASSERT_TRUE(timer.ok());
-  ASSERT_EQ(runLoop.timers().size(), 1u);
-  vst3::ITimerHandler* handler = runLoop.timers()[0].handler;
+  ASSERT_EQ(runLoop->Timers().size(), 1u);
+  vst3::ITimerHandler* handler = runLoop->Timers()[0].handler;
   // The host keeps a reference of its own past the stop.
   handler->lpVtbl->addRef(handler);
-  runLoop.fireAll();
-  runLoop.fireAll();
+  runLoop->FireAll();
+  runLoop->FireAll();
   EXPECT_EQ(ticks, 2);
 
   timer.value();
-  EXPECT_EQ(runLoop.unregistered(), 1);
-  EXPECT_TRUE(runLoop.timers().empty());
+  EXPECT_EQ(runLoop->Unregistered(), 1);
+  EXPECT_TRUE(runLoop->Timers().empty());
   timer.value();
-  EXPECT_EQ(runLoop.unregistered(), 1) << "a second stop does nothing";
+  EXPECT_EQ(runLoop->Unregistered(), 1) << "a second stop does nothing";
   handler->lpVtbl->onTimer(handler);
   EXPECT_EQ(ticks, 2) << "a late tick after the stop does nothing";
   EXPECT_EQ(handler->lpVtbl->release(handler), 0u);
-  EXPECT_EQ(runLoop.refs(), 1u) << "the run loop reference went back with the stop";
+  EXPECT_EQ(runLoop->RefCount(), 2u) << "only the frame holds the run loop after the stop";
 }
 
 TEST_F(TimerTest, TheHandlerAnswersItsOwnInterfacesOnly) {
   attach();
   ASSERT_TRUE(start(kMs, [] {}).ok());
-  vst3::ITimerHandler* handler = runLoop.timers()[0].handler;
+  vst3::ITimerHandler* handler = runLoop->Timers()[0].handler;
   void* obtained = nullptr;
   EXPECT_EQ(
       handler->lpVtbl->queryInterface(handler, vst3::AsChar8(vst3::IID_ITimerHandler), &obtained),
@@ -101,7 +102,7 @@ TEST_F(TimerTest, TheHandlerAnswersItsOwnInterfacesOnly) {
 TEST_F(TimerTest, StartsOnlyWhileAttachingOrAttached) {
   instance.emplace(Classes().probe);
   view.p = instance->createView();
-  view.setFrame(frame.get());
+  view.setFrame(frame->Get());
   EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "before attached";
 
   base::Result<plugin::StopTimer> duringAttach;
@@ -110,16 +111,16 @@ TEST_F(TimerTest, StartsOnlyWhileAttachingOrAttached) {
   };
   ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
   EXPECT_TRUE(duringAttach.ok());
-  EXPECT_EQ(runLoop.timers().size(), 1u);
+  EXPECT_EQ(runLoop->Timers().size(), 1u);
   EXPECT_TRUE(base::Is(start(0, [] {}).error, vst3::ErrInvalidArgument));
   EXPECT_TRUE(base::Is(start(-1, [] {}).error, vst3::ErrInvalidArgument));
   EXPECT_TRUE(base::Is(start(kMs, nullptr).error, vst3::ErrInvalidArgument));
 
   EXPECT_EQ(view.removed(), vst3::kResultOk);
-  EXPECT_EQ(runLoop.unregistered(), 1) << "removed stops the timers";
+  EXPECT_EQ(runLoop->Unregistered(), 1) << "removed stops the timers";
   EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "after removed";
   duringAttach.value();
-  EXPECT_EQ(runLoop.unregistered(), 1) << "a stop after removed does nothing";
+  EXPECT_EQ(runLoop->Unregistered(), 1) << "a stop after removed does nothing";
 
   view.release();
   view.p = nullptr;
@@ -133,10 +134,10 @@ TEST_F(TimerTest, AFailedAttachStopsTheTimersItsEditorStarted) {
   };
   instance.emplace(Classes().probe);
   view.p = instance->createView();
-  view.setFrame(frame.get());
+  view.setFrame(frame->Get());
   EXPECT_EQ(view.attached(kParent), vst3::kResultFalse);
-  EXPECT_TRUE(runLoop.timers().empty());
-  EXPECT_EQ(runLoop.unregistered(), 1);
+  EXPECT_TRUE(runLoop->Timers().empty());
+  EXPECT_EQ(runLoop->Unregistered(), 1);
 }
 
 TEST_F(TimerTest, TheFinalReleaseOfAnAttachedViewRemovesItAndStopsItsTimers) {
@@ -146,8 +147,8 @@ TEST_F(TimerTest, TheFinalReleaseOfAnAttachedViewRemovesItAndStopsItsTimers) {
   view.release();
   view.p = nullptr;
   EXPECT_EQ(probeLog.removes, 1);
-  EXPECT_EQ(runLoop.unregistered(), 2);
-  EXPECT_EQ(frame.refs(), 1u);
+  EXPECT_EQ(runLoop->Unregistered(), 2);
+  EXPECT_EQ(frame->RefCount(), 1u);
 }
 
 TEST_F(TimerTest, AFailingCallbackKeepsTickingAndEveryFailureIsLogged) {
@@ -158,8 +159,8 @@ TEST_F(TimerTest, AFailingCallbackKeepsTickingAndEveryFailureIsLogged) {
                 throw std::runtime_error("meter exploded");
               }).ok());
   CapturedStderr captured;
-  runLoop.fireAll();
-  runLoop.fireAll();
+  runLoop->FireAll();
+  runLoop->FireAll();
   std::string text = captured.take();
   EXPECT_EQ(calls, 2);
   const std::string block = "zarnek: panic in BridgePlugViewTimerTick: meter exploded\n";
@@ -178,20 +179,21 @@ TEST_F(TimerTest, WithoutAHostRunLoopLinuxRegistersNothing) {
     bool offerRunLoop;
   };
   for (Case c : {Case{"no run loop", false}, Case{"run loop refuses", true}}) {
-    testhost::FakeRunLoop loop;
-    testhost::FakePlugFrame host(c.offerRunLoop ? &loop : nullptr);
-    if (c.offerRunLoop) loop.refuseTimers();
+    host::Ref<host::RunLoop> loop;
+    host::Ref<host::PlugFrame> frame(c.offerRunLoop ? &*loop : nullptr);
+    loop->RefuseTimers();
+    const vst3::uint32 loopRefs = loop->RefCount();
     HostInstance probe(Classes().probe);
     View v{probe.createView()};
-    v.setFrame(host.get());
+    v.setFrame(frame->Get());
     ASSERT_EQ(v.attached(kParent), vst3::kResultOk);
     for (std::int64_t interval : {std::int64_t{1}, 3 * kMs / 2}) {
       EXPECT_TRUE(
           base::Is(probeLog.context->StartTimer(interval, [] {}).error, vst3::ErrNotImplemented))
           << c.name;
     }
-    EXPECT_TRUE(loop.timers().empty());
-    EXPECT_EQ(loop.refs(), 1u) << c.name << ": the refused handler let the run loop go";
+    EXPECT_TRUE(loop->Timers().empty());
+    EXPECT_EQ(loop->RefCount(), loopRefs) << c.name << ": the refused handler let the run loop go";
     v.release();
   }
 }

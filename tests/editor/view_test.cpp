@@ -5,8 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "host/plug_frame.h"
+#include "host/run_loop.h"
 #include "view_fixture.h"
-#include "view_host.h"
 
 namespace sondrel::editortest {
 namespace {
@@ -316,18 +317,18 @@ TEST_F(ViewTest, ScaleFacetSharesTheCountAndChecksTheFactor) {
 }
 
 TEST_F(ViewTest, SetFrameHoldsOneReferenceToTheCurrentFrame) {
-  testhost::FakePlugFrame first;
-  testhost::FakePlugFrame second;
+  host::Ref<host::PlugFrame> first;
+  host::Ref<host::PlugFrame> second;
   HostInstance instance(Classes().probe);
   View view{instance.createView()};
-  EXPECT_EQ(view.setFrame(first.get()), vst3::kResultOk);
-  EXPECT_EQ(view.setFrame(first.get()), vst3::kResultOk);
-  EXPECT_EQ(first.refs(), 2u);
-  EXPECT_EQ(view.setFrame(second.get()), vst3::kResultOk);
-  EXPECT_EQ(first.refs(), 1u);
-  EXPECT_EQ(second.refs(), 2u);
+  EXPECT_EQ(view.setFrame(first->Get()), vst3::kResultOk);
+  EXPECT_EQ(view.setFrame(first->Get()), vst3::kResultOk);
+  EXPECT_EQ(first->RefCount(), 2u);
+  EXPECT_EQ(view.setFrame(second->Get()), vst3::kResultOk);
+  EXPECT_EQ(first->RefCount(), 1u);
+  EXPECT_EQ(second->RefCount(), 2u);
   view.release();
-  EXPECT_EQ(second.refs(), 1u) << "the final release drops the frame";
+  EXPECT_EQ(second->RefCount(), 1u) << "the final release drops the frame";
 }
 
 }  // namespace
