@@ -18,15 +18,9 @@ namespace sondrel::racetest {
 namespace {
 
 TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
-  const vst3::TUID cid = RegisterGain();
-  auto* component = reinterpret_cast<vst3::IComponent*>(BridgeCreateInstance(vst3::AsChar8(cid)));
+  vst3::IComponent* component = CreateProcessing(RegisterGain());
   ASSERT_NE(component, nullptr);
   std::uint64_t id = reinterpret_cast<bridge::ComponentObject*>(component)->handleId;
-  ASSERT_EQ(bridge::BridgeComponentInitialize(id, nullptr), vst3::kResultOk);
-  vst3::ProcessSetup setup{0, 0, 256, 48000};
-  ASSERT_EQ(bridge::BridgeAudioSetupProcessing(id, &setup), vst3::kResultOk);
-  ASSERT_EQ(bridge::BridgeComponentSetActive(id, 1), vst3::kResultOk);
-  ASSERT_EQ(bridge::BridgeAudioSetProcessing(id, 1), vst3::kResultOk);
 
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};

@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "bridge/class_registry.h"
+#include "bridge/component_object.h"
+#include "bridge/create_instance.h"
+#include "bridge/dispatch.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"
@@ -14,9 +17,9 @@
 
 namespace sondrel::racetest {
 
-class GainProcessor final : public plugin::BaseProcessor,
-                            public plugin::ControllerParameterProcessor,
-                            public plugin::AutomationParameterProcessor {
+class GainProcessor : public plugin::BaseProcessor,
+                      public plugin::ControllerParameterProcessor,
+                      public plugin::AutomationParameterProcessor {
  public:
   GainProcessor() {
     Parameters().Add({param::New(0, "Gain").Range(0, 100).Default(50).Unit("%").Build(),
@@ -56,14 +59,33 @@ class Gain final : public plugin::Plugin {
   }
 };
 
-// Publishes the class list with the gain class and returns its class ID.
-inline vst3::TUID RegisterGain() {
-  auto gain = std::make_shared<Gain>();
-  bridge::RegisterClasses({gain});
-  plugin::ClassUID uid = gain->GetInfo().UID();
+// Publishes a class list of `plugin` alone and returns its class ID.
+inline vst3::TUID RegisterOnly(std::shared_ptr<const plugin::Plugin> plugin) {
+  bridge::RegisterClasses({plugin});
+  plugin::ClassUID uid = plugin->GetInfo().UID();
   vst3::TUID cid;
   std::copy(uid.begin(), uid.end(), cid.bytes);
   return cid;
+}
+
+// Publishes the class list with the gain class and returns its class ID.
+inline vst3::TUID RegisterGain() { return RegisterOnly(std::make_shared<Gain>()); }
+
+// A new instance of class `cid`, initialised, set up for blocks of up to 256
+// frames at 48 kHz, active and processing; null when a step fails.
+inline vst3::IComponent* CreateProcessing(const vst3::TUID& cid) {
+  auto* component = reinterpret_cast<vst3::IComponent*>(BridgeCreateInstance(vst3::AsChar8(cid)));
+  if (component == nullptr) return nullptr;
+  std::uint64_t id = reinterpret_cast<bridge::ComponentObject*>(component)->handleId;
+  vst3::ProcessSetup setup{0, 0, 256, 48000};
+  if (bridge::BridgeComponentInitialize(id, nullptr) != vst3::kResultOk ||
+      bridge::BridgeAudioSetupProcessing(id, &setup) != vst3::kResultOk ||
+      bridge::BridgeComponentSetActive(id, 1) != vst3::kResultOk ||
+      bridge::BridgeAudioSetProcessing(id, 1) != vst3::kResultOk) {
+    component->lpVtbl->release(component);
+    return nullptr;
+  }
+  return component;
 }
 
 }  // namespace sondrel::racetest
