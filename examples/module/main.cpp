@@ -2,6 +2,7 @@
 // the library is loaded.
 #include "bridge/product.h"
 #include "bridge/startup.h"
+#include "editor/editor_gain.h"
 #include "midi_mapping/midi_gain.h"
 #include "programs/program_gain.h"
 
@@ -11,7 +12,8 @@ void registerClasses() {
   sondrel::bridge::Product product;
   product.Name = "ZarnekExamples";
   product.Factory = sondrel::bridge::FactoryInfo{"Velloran", "", ""};
-  product.Plugins = {sondrel::examples::ProgramsExample(), sondrel::examples::MIDIMappingExample()};
+  product.Plugins = {sondrel::examples::ProgramsExample(), sondrel::examples::MIDIMappingExample(),
+                     sondrel::examples::EditorExample()};
   product.MustRegister();
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/apply_gain.h"
 #include "framework/bus/builder.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
@@ -48,18 +49,7 @@ class ProgramGain final : public plugin::BaseProcessor, public plugin::FactoryPr
   }
 
   void ProcessAudio(process::Context& ctx) override {
-    const auto gain = static_cast<float>(gain_->GetPlain());
-    const auto frames = static_cast<std::size_t>(ctx.NumSamples());
-    for (std::size_t c = 0; c < ctx.Output.size(); ++c) {
-      process::ChannelView out = ctx.Output[c];
-      const std::size_t n = std::min(frames, out.size());
-      if (c >= ctx.Input.size()) {
-        std::fill_n(out.begin(), n, 0.0f);
-        continue;
-      }
-      process::ChannelView in = ctx.Input[c];
-      for (std::size_t i = 0; i < n && i < in.size(); ++i) out[i] = in[i] * gain;
-    }
+    ApplyGain(ctx, static_cast<float>(gain_->GetPlain()));
   }
 
  private:

@@ -1,10 +1,13 @@
 #!/bin/sh
 # Checks a built module the way a packager would: its dynamic symbol table
-# exports exactly the entry points, and it needs nothing beyond the C runtime.
-# Usage: check_exports.sh <module.so> <sanitized: 0 or 1>
+# exports exactly the entry points, and it needs nothing beyond the C runtime
+# and the libraries named after the first two arguments.
+# Usage: check_exports.sh <module.so> <sanitized: 0 or 1> [allowed library...]
 set -eu
 module=$1
 sanitized=${2:-0}
+shift 2 || shift $#
+allowed=" $* "
 status=0
 
 expected="GetPluginFactory
@@ -35,6 +38,7 @@ if [ "$sanitized" = "0" ]; then
     case $library in
       libc.so.* | libm.so.* | ld-linux*.so.* | libpthread.so.* | libdl.so.* | librt.so.*) ;;
       *)
+        case $allowed in *" $library "*) continue ;; esac
         echo "needs a library beyond the C runtime: $library"
         status=1
         ;;

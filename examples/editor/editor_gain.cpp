@@ -1,0 +1,49 @@
+#include "editor/editor_gain.h"
+
+#include <stdexcept>
+
+#include "common/apply_gain.h"
+#include "editor/gain_editor.h"
+#include "framework/bus/builder.h"
+#include "framework/param/builder.h"
+#include "framework/plugin/base_processor.h"
+#include "framework/plugin/capabilities.h"
+#include "framework/process/context.h"
+
+namespace sondrel::examples {
+namespace {
+
+class EditorGain final : public plugin::BaseProcessor, public plugin::EditorProvider {
+ public:
+  EditorGain() : BaseProcessor(bus::EffectStereo()) {
+    gain_ = param::New(kEditorGainID, "Gain").Range(0, 1).Default(0.5).Build();
+    if (base::Error err = Parameters().Add(gain_)) throw std::logic_error(err.Message());
+  }
+
+  std::unique_ptr<plugin::EditorView> CreateEditor(plugin::EditorContext& context) override {
+    return std::make_unique<GainEditor>(context, gain_);
+  }
+
+  void ProcessAudio(process::Context& ctx) override {
+    ApplyGain(ctx, static_cast<float>(gain_->GetPlain()));
+  }
+
+ private:
+  std::shared_ptr<param::Parameter> gain_;
+};
+
+class EditorPlugin final : public plugin::Plugin {
+ public:
+  plugin::Info GetInfo() const override {
+    return {"com.velloran.examples.editor", "Example Editor", "1.0.0", "Velloran", "Fx"};
+  }
+  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
+    return std::make_unique<EditorGain>();
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const plugin::Plugin> EditorExample() { return std::make_shared<EditorPlugin>(); }
+
+}  // namespace sondrel::examples

@@ -1,0 +1,15 @@
+// "Example Editor": a stereo gain with an editor in the host's X11 window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/plugin/plugin.h"
+
+namespace sondrel::examples {
+
+inline constexpr std::uint32_t kEditorGainID = 0;
+
+std::shared_ptr<const plugin::Plugin> EditorExample();
+
+}  // namespace sondrel::examples

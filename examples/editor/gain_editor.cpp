@@ -1,0 +1,109 @@
+#include "editor/gain_editor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "editor/editor_gain.h"
+
+namespace sondrel::examples {
+
+namespace {
+
+constexpr std::int64_t kRepaintInterval = 30 * 1000000;  // nanoseconds
+constexpr double kKeyStep = 0.05;
+constexpr plugin::EditorSize kMinSize{160, 60};
+constexpr plugin::EditorSize kMaxSize{1600, 600};
+
+std::string percentLabel(double normalized) {
+  char digits[8];
+  auto end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<int>(std::lround(normalized * 100)))
+          .ptr;
+  return "Gain " + std::string(digits, end) + " %";
+}
+
+}  // namespace
+
+GainEditor::GainEditor(plugin::EditorContext& context, std::shared_ptr<param::Parameter> gain)
+    : context_(context), gain_(std::move(gain)) {}
+
+GainEditor::~GainEditor() { Remove(); }
+
+bool GainEditor::SupportsPlatform(plugin::EditorPlatform platform) {
+  return platform == "X11EmbedWindowID";
+}
+
+base::Error GainEditor::Attach(plugin::EditorPlatform, std::uintptr_t parent) {
+  auto window = X11Window::Open(static_cast<std::uint32_t>(parent), size_);
+  if (!window.ok()) return window.error;
+  window_ = std::move(window.value);
+  stale_ = true;
+  // Without a timer (a host without a run loop) the editor still shows its
+  // first picture, it just does not follow later changes.
+  base::Result<plugin::StopTimer> timer =
+      context_.StartTimer(kRepaintInterval, [this] { repaint(); });
+  if (timer.ok()) stopRepaint_ = std::move(timer.value);
+  repaint();
+  return {};
+}
+
+base::Error GainEditor::Resize(plugin::EditorSize size) {
+  size_ = size;
+  if (window_ != nullptr) window_->Resize(size);
+  stale_ = true;
+  return {};
+}
+
+void GainEditor::Remove() {
+  if (stopRepaint_) std::exchange(stopRepaint_, nullptr)();
+  window_.reset();
+}
+
+plugin::EditorSize GainEditor::ConstrainSize(plugin::EditorSize proposed) {
+  return {std::clamp(proposed.Width, kMinSize.Width, kMaxSize.Width),
+          std::clamp(proposed.Height, kMinSize.Height, kMaxSize.Height)};
+}
+
+base::Error GainEditor::SetScaleFactor(float factor) {
+  scale_ = factor;
+  stale_ = true;
+  return {};
+}
+
+void GainEditor::OnFocus(bool focused) {
+  focused_ = focused;
+  stale_ = true;
+}
+
+bool GainEditor::OnKey(plugin::EditorKey key, bool down) {
+  double step = 0;
+  if (key.Character == '+' || key.Character == '=') step = kKeyStep;
+  if (key.Character == '-') step = -kKeyStep;
+  if (step == 0) return false;
+  if (down) edit(gain_->GetNormalized() + step);
+  return true;
+}
+
+bool GainEditor::OnWheel(float distance) {
+  if (!std::isfinite(distance) || distance == 0) return false;
+  edit(gain_->GetNormalized() + kKeyStep * distance);
+  return true;
+}
+
+void GainEditor::repaint() {
+  if (window_ == nullptr) return;
+  if (window_->Pump()) stale_ = true;
+  double value = gain_->GetNormalized();
+  if (!stale_ && value == drawn_) return;
+  window_->Draw(value, percentLabel(value), focused_, scale_);
+  drawn_ = value;
+  stale_ = false;
+}
+
+void GainEditor::edit(double normalized) {
+  context_.Parameters.PerformEdit(kEditorGainID, std::clamp(normalized, 0.0, 1.0));
+}
+
+}  // namespace sondrel::examples

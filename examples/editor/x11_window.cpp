@@ -1,0 +1,117 @@
+#include "editor/x11_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace sondrel::examples {
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0x20262e;
+constexpr std::uint32_t kBar = 0x3fb36b;
+constexpr std::uint32_t kText = 0xe8e8e8;
+constexpr char kFontName[] = "fixed";
+
+std::uint16_t clampedExtent(std::int32_t v) {
+  return static_cast<std::uint16_t>(std::clamp(v, 1, 65535));
+}
+
+void fill(xcb_connection_t* c, xcb_window_t w, xcb_gcontext_t gc, std::uint32_t pixel,
+          xcb_rectangle_t rect) {
+  xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &pixel);
+  xcb_poly_fill_rectangle(c, w, gc, 1, &rect);
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<X11Window>> X11Window::Open(std::uint32_t parent,
+                                                         plugin::EditorSize size) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c) != 0) {
+    xcb_disconnect(c);
+    return base::Error::New("example editor: cannot connect to the X server");
+  }
+  xcb_window_t window = xcb_generate_id(c);
+  const std::uint32_t values[] = {kBackground, XCB_EVENT_MASK_EXPOSURE};
+  xcb_void_cookie_t made = xcb_create_window_checked(
+      c, XCB_COPY_FROM_PARENT, window, parent, 0, 0, clampedExtent(size.Width),
+      clampedExtent(size.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+  if (xcb_generic_error_t* error = xcb_request_check(c, made)) {
+    std::free(error);
+    xcb_disconnect(c);
+    return base::Error::New("example editor: cannot create a window in the host's window");
+  }
+  xcb_font_t font = xcb_generate_id(c);
+  xcb_void_cookie_t opened =
+      xcb_open_font_checked(c, font, static_cast<std::uint16_t>(std::strlen(kFontName)), kFontName);
+  if (xcb_generic_error_t* error = xcb_request_check(c, opened)) {
+    std::free(error);
+    font = XCB_NONE;
+  }
+  xcb_gcontext_t gc = xcb_generate_id(c);
+  const std::uint32_t gcValues[] = {kText, kBackground, font};
+  xcb_create_gc(c, gc, window,
+                XCB_GC_FOREGROUND | XCB_GC_BACKGROUND | (font != XCB_NONE ? XCB_GC_FONT : 0),
+                gcValues);
+  xcb_map_window(c, window);
+  xcb_flush(c);
+  return std::unique_ptr<X11Window>(new X11Window(c, window, gc, font, size));
+}
+
+X11Window::~X11Window() {
+  xcb_free_gc(connection_, gc_);
+  if (font_ != XCB_NONE) xcb_close_font(connection_, font_);
+  xcb_destroy_window(connection_, window_);
+  xcb_flush(connection_);
+  xcb_disconnect(connection_);
+}
+
+void X11Window::Resize(plugin::EditorSize size) {
+  size_ = size;
+  const std::uint32_t values[] = {clampedExtent(size.Width), clampedExtent(size.Height)};
+  xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(connection_);
+}
+
+bool X11Window::Pump() {
+  bool exposed = false;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    if ((event->response_type & 0x7f) == XCB_EXPOSE) exposed = true;
+    std::free(event);
+  }
+  return exposed;
+}
+
+void X11Window::Draw(double value, std::string_view label, bool focused, float scale) {
+  const std::int32_t width = clampedExtent(size_.Width);
+  const std::int32_t height = clampedExtent(size_.Height);
+  const auto pad = static_cast<std::int32_t>(std::clamp(8.0f * scale, 1.0f, 64.0f));
+  const std::int32_t textRoom = font_ != XCB_NONE ? 20 : 0;
+  fill(connection_, window_, gc_, kBackground,
+       {0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)});
+  const std::int32_t track = std::max(width - 2 * pad, 0);
+  const auto barWidth = static_cast<std::int32_t>(std::clamp(value, 0.0, 1.0) * track);
+  const std::int32_t barHeight = std::max(height - 2 * pad - textRoom, 1);
+  if (barWidth > 0) {
+    fill(connection_, window_, gc_, kBar,
+         {static_cast<std::int16_t>(pad), static_cast<std::int16_t>(pad),
+          static_cast<std::uint16_t>(barWidth), static_cast<std::uint16_t>(barHeight)});
+  }
+  xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &kText);
+  if (font_ != XCB_NONE) {
+    xcb_image_text_8(
+        connection_, static_cast<std::uint8_t>(std::min<std::size_t>(label.size(), 255)), window_,
+        gc_, static_cast<std::int16_t>(pad), static_cast<std::int16_t>(height - pad), label.data());
+  }
+  if (focused) {
+    xcb_rectangle_t frame{0, 0, static_cast<std::uint16_t>(width - 1),
+                          static_cast<std::uint16_t>(height - 1)};
+    xcb_poly_rectangle(connection_, window_, gc_, 1, &frame);
+  }
+  xcb_flush(connection_);
+}
+
+}  // namespace sondrel::examples

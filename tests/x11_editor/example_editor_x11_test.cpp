@@ -1,0 +1,209 @@
+// The example editor in a real X server: the test plays the host, with a
+// parent window of its own, and checks through its own connection that the
+// editor's child window appears with the view's size, follows onSize, is
+// repainted by the run loop's ticks and is gone after removed.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "host/component_handler.h"
+#include "host/module.h"
+#include "host/plug_frame.h"
+#include "host/run_loop.h"
+#include "vst3/iids.h"
+#include "xvfb_server.h"
+
+namespace sondrel::x11test {
+namespace {
+
+constexpr std::uint32_t kBar = 0x3fb36b;
+constexpr std::uint32_t kBackground = 0x20262e;
+
+// Polls `done` for up to two seconds: the editor talks to the server over its
+// own connection, so its requests reach the server on their own time.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 200; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+class X11Host {
+ public:
+  X11Host() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~X11Host() { xcb_disconnect(c_); }
+  bool ok() const { return xcb_connection_has_error(c_) == 0; }
+
+  xcb_window_t makeParent() {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    xcb_window_t w = xcb_generate_id(c_);
+    const std::uint32_t values[] = {0x000000};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 800, 600, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      values);
+    xcb_map_window(c_, w);
+    xcb_aux_sync();
+    return w;
+  }
+
+  std::vector<xcb_window_t> children(xcb_window_t parent) {
+    std::vector<xcb_window_t> out;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, parent), nullptr);
+    if (tree == nullptr) return out;
+    xcb_window_t* kids = xcb_query_tree_children(tree);
+    out.assign(kids, kids + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return out;
+  }
+
+  // Width and height, or 0 x 0 when the window is gone.
+  std::pair<int, int> size(xcb_window_t w) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+    if (g == nullptr) return {0, 0};
+    std::pair<int, int> s{g->width, g->height};
+    std::free(g);
+    return s;
+  }
+
+  std::uint32_t pixel(xcb_window_t w, int x, int y) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c_,
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 1, 1, ~0u),
+        nullptr);
+    if (image == nullptr) return 0xffffffff;
+    std::uint32_t value = 0;
+    if (xcb_get_image_data_length(image) >= 4) {
+      std::memcpy(&value, xcb_get_image_data(image), 4);
+    }
+    std::free(image);
+    return value & 0xffffff;
+  }
+
+ private:
+  void xcb_aux_sync() {
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+  xcb_connection_t* c_;
+};
+
+class ExampleEditorX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new XvfbServer; }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!server->running()) {
+      if (std::getenv("CI") != nullptr) FAIL() << server->error() << " (CI must have Xvfb)";
+      GTEST_SKIP() << server->error();
+    }
+  }
+  static XvfbServer* server;
+};
+
+XvfbServer* ExampleEditorX11::server = nullptr;
+
+template <class T>
+T* query(vst3::FUnknown* object, const vst3::TUID& iid) {
+  void* obtained = nullptr;
+  if (object->lpVtbl->queryInterface(object, vst3::AsChar8(iid), &obtained) != vst3::kResultOk) {
+    return nullptr;
+  }
+  return static_cast<T*>(obtained);
+}
+
+TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
+  X11Host x;
+  ASSERT_TRUE(x.ok());
+  auto module = host::Module::Open(ZARNEK_EXAMPLES_BUNDLE);
+  ASSERT_TRUE(module.ok()) << module.error.Message();
+  std::optional<vst3::TUID> cid = module.value->ClassId("Example Editor");
+  ASSERT_TRUE(cid.has_value());
+  vst3::IPluginFactory* factory = module.value->Factory();
+  void* made = nullptr;
+  ASSERT_EQ(factory->lpVtbl->createInstance(factory, vst3::AsChar8(*cid),
+                                            vst3::AsChar8(vst3::IID_IComponent), &made),
+            vst3::kResultOk);
+  auto* component = static_cast<vst3::IComponent*>(made);
+  ASSERT_EQ(component->lpVtbl->initialize(component, nullptr), vst3::kResultOk);
+  auto* controller = query<vst3::IEditController>(reinterpret_cast<vst3::FUnknown*>(component),
+                                                  vst3::IID_IEditController);
+  ASSERT_NE(controller, nullptr);
+  host::Ref<host::ComponentHandler> handler;
+  controller->lpVtbl->setComponentHandler(controller, handler->Get());
+
+  xcb_window_t parent = x.makeParent();
+  host::Ref<host::RunLoop> runLoop;
+  host::Ref<host::PlugFrame> frame(&*runLoop);
+  vst3::IPlugView* view = controller->lpVtbl->createView(controller, "editor");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->lpVtbl->isPlatformTypeSupported(view, "X11EmbedWindowID"), vst3::kResultTrue);
+  view->lpVtbl->setFrame(view, frame->Get());
+  vst3::ViewRect rect{};
+  ASSERT_EQ(view->lpVtbl->getSize(view, &rect), vst3::kResultOk);
+  ASSERT_EQ(view->lpVtbl->attached(view, reinterpret_cast<void*>(std::uintptr_t{parent}),
+                                   "X11EmbedWindowID"),
+            vst3::kResultOk);
+
+  std::vector<xcb_window_t> kids;
+  ASSERT_TRUE(eventually([&] { return (kids = x.children(parent)).size() == 1; }));
+  xcb_window_t child = kids[0];
+  EXPECT_EQ(x.size(child), (std::pair<int, int>{rect.right - rect.left, rect.bottom - rect.top}));
+  ASSERT_EQ(runLoop->Timers().size(), 1u) << "a repaint timer on the host's run loop";
+
+  // The gain starts at one half: the bar covers the left half of the track.
+  const int pad = 8;
+  const int track = (rect.right - rect.left) - 2 * pad;
+  const int probeX = pad + track / 2 + track / 40;  // inside the bar at 0.55, not at 0.5
+  EXPECT_TRUE(eventually([&] { return x.pixel(child, pad + 2, pad + 2) == kBar; }));
+  EXPECT_EQ(x.pixel(child, probeX, pad + 2), kBackground);
+
+  // '+' raises the gain by 0.05 as one undoable edit; the next tick draws it.
+  EXPECT_EQ(view->lpVtbl->onKeyDown(view, u'+', 0, 0), vst3::kResultTrue);
+  EXPECT_EQ(handler->Calls(),
+            (std::vector<std::string>{"beginEdit 0", "performEdit 0 0.55", "endEdit 0"}));
+  EXPECT_DOUBLE_EQ(controller->lpVtbl->getParamNormalized(controller, 0), 0.55);
+  runLoop->FireAll();
+  EXPECT_TRUE(eventually([&] { return x.pixel(child, probeX, pad + 2) == kBar; }));
+
+  EXPECT_EQ(view->lpVtbl->onWheel(view, -2), vst3::kResultTrue);
+  EXPECT_DOUBLE_EQ(controller->lpVtbl->getParamNormalized(controller, 0), 0.45);
+  runLoop->FireAll();
+  EXPECT_TRUE(eventually([&] { return x.pixel(child, pad + track / 2, pad + 2) == kBackground; }));
+
+  vst3::ViewRect bigger{0, 0, 500, 240};
+  EXPECT_EQ(view->lpVtbl->checkSizeConstraint(view, &bigger), vst3::kResultTrue);
+  EXPECT_EQ(view->lpVtbl->onSize(view, &bigger), vst3::kResultOk);
+  EXPECT_TRUE(eventually([&] { return x.size(child) == std::pair<int, int>{500, 240}; }));
+  vst3::ViewRect tiny{0, 0, 10, 10};
+  EXPECT_EQ(view->lpVtbl->checkSizeConstraint(view, &tiny), vst3::kResultTrue);
+  EXPECT_EQ(tiny.right, 160);
+  EXPECT_EQ(tiny.bottom, 60);
+  auto* scale = query<vst3::IPlugViewContentScaleSupport>(reinterpret_cast<vst3::FUnknown*>(view),
+                                                          vst3::IID_IPlugViewContentScaleSupport);
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->lpVtbl->setContentScaleFactor(scale, 2), vst3::kResultOk);
+  scale->lpVtbl->release(scale);
+  EXPECT_EQ(view->lpVtbl->onFocus(view, 1), vst3::kResultOk);
+  runLoop->FireAll();
+
+  EXPECT_EQ(view->lpVtbl->removed(view), vst3::kResultOk);
+  EXPECT_TRUE(runLoop->Timers().empty());
+  EXPECT_TRUE(eventually([&] { return x.children(parent).empty(); }));
+  EXPECT_EQ(view->lpVtbl->release(view), 0u);
+  controller->lpVtbl->release(controller);
+  component->lpVtbl->terminate(component);
+  component->lpVtbl->release(component);
+}
+
+}  // namespace
+}  // namespace sondrel::x11test
