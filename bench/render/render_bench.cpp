@@ -1,10 +1,14 @@
-// Render speed of sondrel-render's host path: a 10-minute 48 kHz stereo file
-// through each class, from file to file and from memory to memory. The
-// "realtime" counter is seconds of audio rendered per second of wall time.
+// Wall time of sondrel-render's render path from file to file: a 10-minute
+// 44.1 kHz stereo float WAV through each class, and in the same loop a plain
+// copy of the same file through libsndfile in the same chunks (what `sox IN
+// OUT` does). The iteration time is the render's wall time; "copy_s" is the
+// copy's, and "render/copy" the ratio of their sums over the run. Files live
+// in /dev/shm (tmpfs) when it exists, so the disk does not decide the figure.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,29 +20,35 @@
 namespace {
 
 using namespace sondrel::render;
+namespace host = sondrel::host;
+using Clock = std::chrono::steady_clock;
 
-constexpr double kRate = 48000;
-constexpr std::int64_t kFrames = 10 * 60 * 48000;
+constexpr double kRate = 44100;
+constexpr std::int64_t kFrames = 10 * 60 * 44100;
+
+std::string scratchPath(const std::string& name) {
+  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+  return std::string(folder != nullptr ? folder : "/tmp") + "/sondrel-render-bench-" +
+         std::to_string(getpid()) + "-" + name;
+}
 
 // The 10-minute input file, written once.
 const std::string& inputFile() {
   static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string p = std::string(tmp != nullptr ? tmp : "/tmp") + "/sondrel-render-bench-" +
-                    std::to_string(getpid()) + ".wav";
+    std::string p = scratchPath("in.wav");
     SF_INFO info{};
     info.samplerate = static_cast<int>(kRate);
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);
-    std::vector<float> block(2 * 48000);
+    std::vector<float> block(2 * 44100);
     unsigned x = 1;
-    for (std::int64_t done = 0; done < kFrames; done += 48000) {
+    for (std::int64_t done = 0; done < kFrames; done += 44100) {
       for (auto& s : block) {
         x = x * 1664525u + 1013904223u;
         s = static_cast<float>((x >> 8) / 16777216.0 - 0.5);
       }
-      sf_writef_float(f, block.data(), 48000);
+      sf_writef_float(f, block.data(), 44100);
     }
     sf_close(f);
     std::atexit([] { unlink(inputFile().c_str()); });
@@ -49,78 +59,76 @@ const std::string& inputFile() {
 
 // The bundle, loaded once; null when it cannot be loaded.
 const sondrel::host::Module* sondrel() {
-  static auto module = sondrel::host::Module::Open(SONDREL_BUNDLE);
+  static auto module = host::Module::Open(SONDREL_BUNDLE);
   return module.ok() ? module.value.get() : nullptr;
 }
 
-void setRealtime(benchmark::State& state) {
-  state.counters["realtime"] = benchmark::Counter(static_cast<double>(kFrames) / kRate,
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The input copied to `out` through the tool's reader and writer, no plug-in.
+bool copyFile(const std::string& out) {
+  auto input = AudioInput::Open(inputFile(), false);
+  auto format = ChooseOutputFormat(out, std::nullopt);
+  if (!input.ok() || !format.ok()) return false;
+  auto output = AudioOutput::Create(out, format.value, kRate);
+  if (!output.ok()) return false;
+  const std::int64_t chunk = ChunkFrames(512);
+  std::vector<float> buffer(2 * static_cast<size_t>(chunk));
+  for (;;) {
+    auto got = input.value.Read(buffer.data(), chunk);
+    if (!got.ok()) return false;
+    if (got.value == 0) break;
+    if (output.value.Write(buffer.data(), got.value)) return false;
+  }
+  return !output.value.Commit();
+}
+
+bool renderFile(const host::ClassEntry& entry, const std::string& out) {
+  auto input = AudioInput::Open(inputFile(), false);
+  auto format = ChooseOutputFormat(out, std::nullopt);
+  if (!input.ok() || !format.ok()) return false;
+  auto output = AudioOutput::Create(out, format.value, kRate);
+  auto instance = PrepareInstance(*sondrel(), entry, {}, kRate);
+  if (!output.ok() || !instance.ok()) return false;
+  auto stats = RenderAudio(
+      *instance.value, [&](float* b, std::int64_t n) { return input.value.Read(b, n); },
+      [&](float* b, std::int64_t n) { return output.value.Write(b, n); }, {}, 512, nullptr);
+  return stats.ok() && !output.value.Commit();
 }
 
 void FileToFile(benchmark::State& state, const char* className) {
   if (sondrel() == nullptr) return state.SkipWithError("cannot load " SONDREL_BUNDLE);
   auto entry = sondrel()->FindAudioClass(className);
   if (!entry.ok()) return state.SkipWithError(entry.error.Message().c_str());
-  const std::string out = inputFile() + ".out.wav";
+  const std::string out = scratchPath("out.wav");
+  double renderSum = 0, copySum = 0;
   for (auto _ : state) {
-    auto input = AudioInput::Open(inputFile(), false);
-    auto format = ChooseOutputFormat(out, std::nullopt);
-    auto output = AudioOutput::Create(out, format.value, kRate);
-    auto instance = PrepareInstance(*sondrel(), *entry.value, {}, kRate);
-    if (!input.ok() || !output.ok() || !instance.ok()) return state.SkipWithError("set-up failed");
-    auto stats = RenderAudio(
-        *instance.value, [&](float* b, std::int64_t n) { return input.value.Read(b, n); },
-        [&](const float* b, std::int64_t n) { return output.value.Write(b, n); }, kFrames, {}, 512,
-        false);
-    if (!stats.ok() || output.value.Commit()) return state.SkipWithError("render failed");
+    auto start = Clock::now();
+    if (!copyFile(out)) return state.SkipWithError("copy failed");
+    copySum += secondsSince(start);
+    start = Clock::now();
+    if (!renderFile(*entry.value, out)) return state.SkipWithError("render failed");
+    const double render = secondsSince(start);
+    renderSum += render;
+    state.SetIterationTime(render);
   }
   unlink(out.c_str());
-  setRealtime(state);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["copy_s"] = copySum / iterations;
+  state.counters["render/copy"] = renderSum / copySum;
+  state.counters["realtime"] = static_cast<double>(kFrames) / kRate / (renderSum / iterations);
 }
 
-void MemoryToMemory(benchmark::State& state, const char* className) {
-  if (sondrel() == nullptr) return state.SkipWithError("cannot load " SONDREL_BUNDLE);
-  auto entry = sondrel()->FindAudioClass(className);
-  if (!entry.ok()) return state.SkipWithError(entry.error.Message().c_str());
-  std::vector<float> block(2 * 512);
-  unsigned x = 7;
-  for (auto& s : block) {
-    x = x * 1664525u + 1013904223u;
-    s = static_cast<float>((x >> 8) / 16777216.0 - 0.5);
-  }
-  for (auto _ : state) {
-    auto instance = PrepareInstance(*sondrel(), *entry.value, {}, kRate);
-    if (!instance.ok()) return state.SkipWithError(instance.error.Message().c_str());
-    std::int64_t produced = 0;
-    auto stats = RenderAudio(
-        *instance.value,
-        [&](float* b, std::int64_t n) {
-          const std::int64_t m = std::min(n, kFrames - produced);
-          std::copy(block.begin(), block.begin() + 2 * m, b);
-          produced += m;
-          return sondrel::base::Result<std::int64_t>(m);
-        },
-        [&](const float* b, std::int64_t) {
-          benchmark::DoNotOptimize(b[0]);
-          return sondrel::base::Error();
-        },
-        kFrames, {}, 512, false);
-    if (!stats.ok()) return state.SkipWithError(stats.error.Message().c_str());
-  }
-  setRealtime(state);
-}
-
-BENCHMARK_CAPTURE(FileToFile, Standard, "Sondrel")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(FileToFile, Standard, "Sondrel")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(FileToFile, Retained, "Sondrel (Retained)")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(MemoryToMemory, Standard, "Sondrel")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(MemoryToMemory, Retained, "Sondrel (Retained)")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 

@@ -21,6 +21,8 @@ TEST(Automation, LineForms) {
       {"3 Model \"matched HDPHX\"", 3, "Model", "matched HDPHX"},    // quoted value
       {"4e-1 1 0.25\r", 0.4, "1", "0.25"},                           // an ID, CRLF line end
       {"+5 Polarity -", 5, "Polarity", "-"},
+      {"1.5 Effect 70 # louder from here", 1.5, "Effect", "70"},  // a comment after the point
+      {"6 \"Model # 2\" \"a # b\"#c", 6, "Model # 2", "a # b"},   // '#' inside quotes
   };
   for (const auto& c : cases) {
     auto parsed = ParseAutomation(c.text, "a.txt");
@@ -34,12 +36,16 @@ TEST(Automation, LineForms) {
 }
 
 TEST(Automation, CommentsAndBlankLinesKeepTheLineCount) {
-  auto parsed = ParseAutomation("# header\n\n   \n0.5 Effect 10\n# note\n1 Effect 20", "a.txt");
+  // Two points at the same time are kept in file order.
+  auto parsed = ParseAutomation(
+      "# header\n\n   \n0.5 Effect 10\n# note\n1 Effect 20\n  # indented\n1 Effect 30", "a.txt");
   ASSERT_TRUE(parsed.ok()) << parsed.error.Message();
-  ASSERT_EQ(parsed.value.size(), 2u);
+  ASSERT_EQ(parsed.value.size(), 3u);
   EXPECT_EQ(parsed.value[0].line, 4);
   EXPECT_EQ(parsed.value[1].line, 6);
   EXPECT_EQ(parsed.value[1].value, "20");
+  EXPECT_EQ(parsed.value[2].line, 8);
+  EXPECT_EQ(parsed.value[2].value, "30");
 }
 
 TEST(Automation, UnreadableLinesNameTheFileAndLine) {
@@ -57,6 +63,8 @@ TEST(Automation, UnreadableLinesNameTheFileAndLine) {
       {"2 Effect", "a.txt:1: missing value for parameter \"Effect\""},
       {"2 \"Dry Level -3", "a.txt:1: unclosed quote in the parameter name"},
       {"2 \"Dry\"Level -3", "a.txt:1: no blank after the quoted parameter name"},
+      {"2 Effect 1\n# later\n1.5 Effect 2", "a.txt:3: time 1.5 is before the time of line 1 (2)"},
+      {"1 Effect # no value", "a.txt:1: missing value for parameter \"Effect\""},
   };
   for (const auto& c : cases) {
     auto parsed = ParseAutomation(c.text, "a.txt");

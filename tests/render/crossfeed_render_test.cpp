@@ -218,10 +218,46 @@ TEST(CrossfeedRender, ListShowsBothClassesAndTheirParameters) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* expected :
        {"class 0: \"Sondrel\"", "class 1: \"Sondrel (Retained)\"", "0 \"Effect\": 0 to 100 %",
-        "default \"50.00\"", "1 \"Model\": 0 to 2, 2 steps",
+        "default \"50.00\"", "1 \"Model\": 0 to 2, 3 values",
         "values: \"handcrafted\", \"matched IRCAM\", \"matched HDPHX\"",
-        "2 \"Polarity\": 0 to 1, 1 steps", "values: \"+\", \"-\""}) {
+        "2 \"Polarity\": 0 to 1, 2 values", "values: \"+\", \"-\""}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+  }
+}
+
+// The plug-in clamps a number outside a range to its nearest end; the tool
+// refuses it instead, naming the range, and writes nothing.
+TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
+  ScratchDir dir;
+  WriteAudio(dir / "in.wav", Noise(48000, 1000));
+  WriteText(dir / "auto.txt", "0.001 Effect 150\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--set", "Effect=150"}, "\"150\" is outside the range of \"Effect\" (0 to 100 %)"},
+      {{"--set", "Effect=-5"}, "\"-5\" is outside the range of \"Effect\" (0 to 100 %)"},
+      {{"--set", "Model=99"},
+       "\"99\" is outside the range of \"Model\" (0 to 2: \"handcrafted\", \"matched IRCAM\", "
+       "\"matched HDPHX\")"},
+      {{"--set", "Polarity=-1"},
+       "\"-1\" is outside the range of \"Polarity\" (0 to 1: \"+\", \"-\")"},
+      {{"--automation", dir / "auto.txt"},
+       "auto.txt:1: \"150\" is outside the range of \"Effect\""},
+  };
+  for (const auto& c : cases) {
+    auto args = c.args;
+    args.insert(args.end(), {dir / "in.wav", dir / "out.wav"});
+    const auto r = RunTool(withSondrel(args));
+    EXPECT_EQ(r.exitCode, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir / "out.wav")) << c.message;
+  }
+  // The ends of each range are values like any other.
+  for (const char* set : {"Effect=0", "Effect=100", "Model=2", "Model=0"}) {
+    const auto r = RunTool(withSondrel({"--set", set, dir / "in.wav", dir / "out.wav"}));
+    EXPECT_EQ(r.exitCode, 0) << set << ": " << r.err;
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
@@ -81,6 +84,21 @@ int StartTool(const std::vector<std::string>& args) {
   return pid;
 }
 
+int StartToolOnAStalledInput(const std::vector<std::string>& args, const std::string& fifo,
+                             const Audio& audio, int& feeder) {
+  const std::string whole = fifo + ".whole.wav";
+  WriteAudio(whole, audio);
+  const std::string bytes = ReadText(whole);
+  unlink(whole.c_str());
+  if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  const int pid = StartTool(args);
+  feeder = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for the tool to open it
+  if (feeder < 0 || write(feeder, bytes.data(), bytes.size() / 2) <= 0) {
+    throw std::runtime_error("cannot feed " + fifo);
+  }
+  return pid;
+}
+
 void WriteAudio(const std::string& path, const Audio& audio) {
   SF_INFO info{};
   info.samplerate = audio.rate;
@@ -101,7 +119,9 @@ Audio ReadAudio(const std::string& path) {
   audio.channels = info.channels;
   audio.format = info.format;
   audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_float(f, audio.samples.data(), info.frames);
+  // A file cut short holds fewer frames than its header says.
+  const sf_count_t read = sf_readf_float(f, audio.samples.data(), info.frames);
+  audio.samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0) * info.channels));
   sf_close(f);
   return audio;
 }
@@ -157,8 +177,39 @@ ScratchDir::ScratchDir() {
 }
 
 ScratchDir::~ScratchDir() {
-  for (const auto& name : Entries()) unlink((path_ + "/" + name).c_str());
-  rmdir(path_.c_str());
+  nftw(
+      path_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); },
+      16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& folder, bool withModes) {
+  std::map<std::string, std::string> files;
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) return files;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    const std::string mode = withModes ? " mode " + std::to_string(st.st_mode & 07777) : "";
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = readlink(path.c_str(), target, sizeof target);
+      files[name] = "-> " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+    } else if (S_ISDIR(st.st_mode)) {
+      for (const auto& [inner, content] : Snapshot(path, withModes)) {
+        files[name + "/" + inner] = content;
+      }
+      files[name + "/"] = mode;
+    } else if (S_ISREG(st.st_mode)) {
+      files[name] = ReadText(path) + mode;
+    } else {
+      files[name] = "special file" + mode;
+    }
+  }
+  closedir(d);
+  return files;
 }
 
 std::vector<std::string> ScratchDir::Entries() const {

@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,20 @@ void WriteText(const std::string& path, const std::string& text);
 double ParseNumber(const std::string& text);
 std::string ReadText(const std::string& path);
 
+// Starts the tool with `args`, one of which is the FIFO `fifo`, and feeds it
+// the first half of `audio` as a WAV file; the tool then waits for the rest,
+// in the middle of its render, until it is stopped. Returns the process id;
+// `feeder` is the FIFO's write end, to be closed by the caller.
+int StartToolOnAStalledInput(const std::vector<std::string>& args, const std::string& fifo,
+                             const Audio& audio, int& feeder);
+
 // Deterministic stereo noise in -0.5..0.5.
 Audio Noise(int rate, long frames, int channels = 2, unsigned seed = 1);
+
+// Every file under `folder` (recursively, by path relative to it) with its
+// bytes, a symbolic link as "-> target"; with `withModes`, the permission bits
+// too. Two equal snapshots mean nothing was created, removed or changed.
+std::map<std::string, std::string> Snapshot(const std::string& folder, bool withModes = true);
 
 // A fresh folder for one test, removed with its contents at the end.
 class ScratchDir {

@@ -3,7 +3,10 @@
 // the response plot and every kind of bad input.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,21 +15,14 @@
 #include <cmath>
 #include <thread>
 
+#include "fixture_args.h"
 #include "render_harness.h"
 
 namespace render_test {
 namespace {
 
-const std::string kFixture = FIXTURE_BUNDLE;
 // The same gain effect as one object, and with a separate edit controller.
 const char* const kClasses[] = {"Fixture Gain", "Fixture Split"};
-
-// The arguments with the gain plug-in as the bundle, unless they name one.
-std::vector<std::string> withFixture(std::vector<std::string> args) {
-  if (std::find(args.begin(), args.end(), "--bundle") != args.end()) return args;
-  args.insert(args.begin(), {"--bundle", kFixture});
-  return args;
-}
 
 // Every sample of `out` is `factor` times the same sample of `in`, exactly.
 void expectScaled(const Audio& in, const Audio& out, float factor) {
@@ -188,9 +184,8 @@ TEST(RenderTool, InputFormatsAndUpmix) {
 
 TEST(RenderTool, DemoRendersWithoutAnInputFile) {
   ScratchDir dir;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{dir / "demo.wav"}, {"--demo", dir / "demo.wav"}}) {
-    const auto r = RunTool(withFixture(args));
+  {
+    const auto r = RunTool(withFixture({"--demo", dir / "demo.wav"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Audio out = ReadAudio(dir / "demo.wav");
     EXPECT_EQ(out.rate, 48000);
@@ -213,12 +208,37 @@ TEST(RenderTool, ListShowsClassesAndParameters) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* expected :
        {"vendor \"Fixture Works\"", "class 0: \"Fixture Gain\"", "category \"Audio Module Class\"",
-        "0 \"Gain\": 0 to 2, continuous, default \"1.000\"", "now \"1.000\"",
-        "1 \"Invert\": 0 to 1, 1 steps, default \"off\"", "values: \"off\", \"on\"",
+        "0 \"Gain\": 0 to 2, continuous, default \"1.000\"\n",
+        "1 \"Invert\": 0 to 1, 2 values, default \"off\"\n", "values: \"off\", \"on\"",
         "class 1: \"Fixture Split\"", "class 2: \"Fixture Split Controller\"",
-        "category \"Component Controller Class\""}) {
+        "category \"Component Controller Class\"", "without --bundle"}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
   }
+  // Binary-interface words only when asked for.
+  for (const char* word : {"cardinality", "flags", "steps", "class ID"}) {
+    EXPECT_EQ(r.out.find(word), std::string::npos) << word << "\n" << r.out;
+  }
+  const auto verbose = RunTool(withFixture({"--list", "--verbose"}));
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+  for (const char* expected : {"cardinality", "class ID", "now \"1.000\"", "automatable"}) {
+    EXPECT_NE(verbose.out.find(expected), std::string::npos) << expected << "\n" << verbose.out;
+  }
+}
+
+TEST(RenderTool, HelpAndVersionSpeakPlainly) {
+  const auto help = RunTool({"--help"});
+  ASSERT_EQ(help.exitCode, 0) << help.err;
+  for (const char* expected :
+       {"--set NAME=VALUE", "one value per --set", "--block-size FRAMES", "--bundle FILE",
+        "Examples:", "Exit codes:", "Without --bundle", "--allow-clip", "--normalize DBFS"}) {
+    EXPECT_NE(help.out.find(expected), std::string::npos) << expected << "\n" << help.out;
+  }
+  EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
+  const auto version = RunTool(withFixture({"--version"}));
+  ASSERT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_EQ(version.out.rfind("sondrel-render " SONDREL_VERSION "\n", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find("\"Fixture Gain\""), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find(kFixture), std::string::npos) << version.out;
 }
 
 TEST(RenderTool, ResponseOfAGainIsFlatOnTheDirectPathsAndSilentAcross) {
@@ -263,8 +283,10 @@ TEST(RenderTool, ResponseOfAGainIsFlatOnTheDirectPathsAndSilentAcross) {
   }
 }
 
-// Each mistake: one line on stderr naming it, a non-zero exit, no output left.
-TEST(RenderTool, BadInputFailsWithOneLineAndLeavesNoOutput) {
+// Each mistake: one line on stderr naming it, the exit code of its kind, and
+// the folder exactly as before: no file created, removed or changed, the
+// input untouched.
+TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
   ScratchDir dir;
   const std::string good = dir / "good.wav", out = dir / "out.wav";
   WriteAudio(good, Noise(48000, 1000));
@@ -276,61 +298,114 @@ TEST(RenderTool, BadInputFailsWithOneLineAndLeavesNoOutput) {
   WriteText(dir / "bad-auto.txt", "0.1 Gain 0.5\n# fine\nsoon Gain 0.5\n");
   WriteText(dir / "short-auto.txt", "0.1 Gain 0.5\n\n0.2 Gain\n");
   WriteText(dir / "unknown-auto.txt", "0.1 Volume 0.5\n");
+  WriteText(dir / "backwards-auto.txt", "0.2 Gain 0.5\n0.1 Gain 1\n");
+  WriteText(dir / "auto.txt", "0.01 Gain 0.5\n");
   WriteText(dir / "state.bin", "XXXX and then some bytes");
+  ASSERT_EQ(symlink("good.wav", (dir / "link-to-good.wav").c_str()), 0);
+  ASSERT_EQ(link(good.c_str(), (dir / "hard-link-to-good.wav").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.wav", (dir / "dangling.wav").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
 
+  constexpr int kFailed = 1, kUsage = 2;
   struct Case {
     std::vector<std::string> args;
     std::string message;
-    std::string output;
+    int exitCode;
   };
   const Case cases[] = {
-      {{dir / "missing.wav", out}, "cannot read " + dir / "missing.wav" + ": No such file", out},
-      {{dir / "noise.wav", out}, "cannot read " + dir / "noise.wav" + ": ", out},
-      {{dir / "mono.wav", out}, "is mono", out},
-      {{dir / "three.wav", out}, "has 3 channels", out},
-      {{good, dir / "out.mp9"}, "unknown output format", dir / "out.mp9"},
-      {{"--bit-depth", "32", good, dir / "out.flac"},
-       "FLAC holds at most 24-bit",
-       dir / "out.flac"},
-      {{"--bit-depth", "20", good, out}, "bit depth 20 is not one of 16, 24 or 32", out},
-      {{"--block-size", "lots", good, out}, "block size lots is not a whole number", out},
-      {{"--bundle", NOT_A_MODULE, good, out}, "is not a VST 3 module", out},
-      {{"--bundle", dir.Path(), good, out}, "is not a VST 3 bundle", out},
-      {{"--class", "Fixture Loud", good, out}, "has no class \"Fixture Loud\"", out},
-      {{"--set", "Volume=3", good, out}, "unknown parameter \"Volume\"", out},
-      {{"--set", "Gain", good, out}, "expected NAME=VALUE", out},
+      // One file is an input without an output, never an output for the demo.
+      {{good}, "missing output file after " + good, kUsage},
+      {{"--response", dir / "r.svg", good}, "missing output file after " + good, kUsage},
+      {{"--state-in", dir / "state.bin", good}, "missing output file after " + good, kUsage},
+      {{}, "no files given", kUsage},
+      {{good, out, dir / "more.wav"}, "too many files", kUsage},
+      {{"--demo", good, out}, "give only the output file", kUsage},
+      // An output that is an input, by any name, or another output.
+      {{good, good}, "refusing to write " + good + ": it is the input", kUsage},
+      {{good, dir / "link-to-good.wav"}, "it is the input " + good, kUsage},
+      {{dir / "link-to-good.wav", good}, "it is the input", kUsage},
+      {{good, dir / "hard-link-to-good.wav"}, "it is the input " + good, kUsage},
+      {{good, dir / "./good.wav"}, "it is the input", kUsage},
+      {{"--automation", dir / "auto.txt", "--state-out", dir / "auto.txt", good, out},
+       "it is the input",
+       kUsage},
+      {{"--state-in", dir / "state.bin", "--state-out", dir / "state.bin", good, out},
+       "it is the input " + dir / "state.bin",
+       kUsage},
+      {{"--state-out", out, good, out}, "refusing to write " + out + " twice", kUsage},
+      {{"--response", dir / "r.csv", "--response", dir / "r.csv"}, "twice", kUsage},
+      {{good, dir / "dangling.wav"}, "symbolic link to a missing file", kFailed},
+      {{good, dir.Path()}, "unknown output format", kUsage},
+      {{good, dir / "fifo.wav"},
+       "cannot write " + dir / "fifo.wav" + ": it is not a regular file",
+       kFailed},
+      // Unreadable inputs.
+      {{dir / "missing.wav", out},
+       "cannot read " + dir / "missing.wav" + ": No such file",
+       kFailed},
+      {{dir / "noise.wav", out}, "cannot read " + dir / "noise.wav" + ": ", kFailed},
+      {{dir / "mono.wav", out}, "is mono", kFailed},
+      {{dir / "three.wav", out}, "has 3 channels", kFailed},
+      // Options.
+      {{good, dir / "out.mp9"}, "unknown output format", kUsage},
+      {{"--bit-depth", "32", good, dir / "out.flac"}, "FLAC holds at most 24-bit", kUsage},
+      {{"--bit-depth", "20", good, out}, "bit depth 20 is not one of 16, 24 or 32", kUsage},
+      {{"--block-size", "lots", good, out}, "block size lots is not a whole number", kUsage},
+      {{"--block-size", "0", good, out}, "block size 0 is not a whole number", kUsage},
+      {{"--gain", "loud", good, out}, "--gain loud is not a number of decibels", kUsage},
+      {{"--gain", "1000", good, out}, "--gain 1000 is not a number of decibels", kUsage},
+      {{"--normalize", "3", good, out}, "--normalize 3 is not a number of decibels", kUsage},
+      {{"--gain", "-3", "--normalize", "-1", good, out}, "give one of them", kUsage},
+      {{"--response", dir / "r.png", good, out}, "must end in .svg or .csv", kUsage},
+      {{"--jobs", "4", good, out}, "need --output-dir", kUsage},
+      {{"--frobnicate", good, out}, "--frobnicate", kUsage},
+      // The bundle, the class and the values.
+      {{"--bundle", NOT_A_MODULE, good, out}, "is not a VST 3 module", kFailed},
+      {{"--bundle", dir.Path(), good, out}, "is not a VST 3 bundle", kFailed},
+      {{"--class", "Fixture Loud", good, out}, "has no class \"Fixture Loud\"", kFailed},
+      {{"--set", "Volume=3", good, out}, "unknown parameter \"Volume\"", kFailed},
+      {{"--set", "Gain", good, out}, "expected NAME=VALUE", kUsage},
       {{"--set", "Gain=loud", good, out},
        "the plug-in rejects \"loud\" as a value of \"Gain\"",
-       out},
-      {{"--set", "Invert=maybe", good, out}, "(one of \"off\", \"on\")", out},
-      {{"--set", "Gain=5", good, out}, "\"5\" is outside the range of \"Gain\" (0 to 2)", out},
-      {{dir / "slow.wav", out}, "refuses to process at a sample rate of 4000 Hz", out},
-      {{"--automation", dir / "bad-auto.txt", good, out}, "bad-auto.txt:3: time \"soon\"", out},
-      {{"--automation", dir / "short-auto.txt", good, out}, "short-auto.txt:3: missing value", out},
+       kFailed},
+      {{"--set", "Invert=maybe", good, out}, "(one of \"off\", \"on\")", kFailed},
+      {{"--set", "Gain=5", good, out}, "\"5\" is outside the range of \"Gain\" (0 to 2)", kFailed},
+      {{"--set", "Gain=-0.5", good, out}, "\"-0.5\" is outside the range of \"Gain\"", kFailed},
+      {{"--set", "Invert=2", good, out},
+       "\"2\" is outside the range of \"Invert\" (0 to 1: \"off\", \"on\")",
+       kFailed},
+      {{dir / "slow.wav", out}, "refuses to process at a sample rate of 4000 Hz", kFailed},
+      // Automation and state files.
+      {{"--automation", dir / "bad-auto.txt", good, out}, "bad-auto.txt:3: time \"soon\"", kFailed},
+      {{"--automation", dir / "short-auto.txt", good, out},
+       "short-auto.txt:3: missing value",
+       kFailed},
       {{"--automation", dir / "unknown-auto.txt", good, out},
        "unknown-auto.txt:1: unknown parameter \"Volume\"",
-       out},
-      {{"--automation", dir / "none.txt", good, out}, "cannot read " + dir / "none.txt", out},
-      {{"--state-in", dir / "state.bin", good, out}, "refuses the saved state", out},
+       kFailed},
+      {{"--automation", dir / "backwards-auto.txt", good, out},
+       "backwards-auto.txt:2: time 0.1 is before the time of line 1",
+       kFailed},
+      {{"--automation", dir / "none.txt", good, out}, "cannot read " + dir / "none.txt", kFailed},
+      {{"--state-in", dir / "state.bin", good, out}, "refuses the saved state", kFailed},
+      // Outputs that cannot be written.
       {{good, dir / "no-such-folder/out.wav"},
        "cannot write " + dir / "no-such-folder/out.wav",
-       dir / "no-such-folder/out.wav"},
-      {{"--state-out", dir / "no-such-folder/s.bin", good, out}, "cannot write", out},
-      {{"--response", dir / "r.png", good, out}, "must end in .svg or .csv", out},
+       kFailed},
+      {{"--state-out", dir / "no-such-folder/s.bin", good, out}, "cannot write", kFailed},
   };
+  const auto before = Snapshot(dir.Path());
   for (const auto& c : cases) {
     const auto r = RunTool(withFixture(c.args));
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
     SCOPED_TRACE(joined);
-    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("sondrel-render: ", 0), 0u) << r.err;
-    EXPECT_FALSE(FileExists(c.output));
-    for (const auto& name : dir.Entries()) {
-      EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
-    }
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Snapshot(dir.Path()), before);
   }
 }
 
@@ -341,24 +416,26 @@ namespace render_test {
 namespace {
 
 TEST(RenderTool, InterruptedRenderLeavesNoOutput) {
-  // A long render in one-frame blocks, stopped once its pending file exists.
+  // A render stopped in the middle, while its pending files exist.
   ScratchDir dir;
-  WriteAudio(dir / "long.wav", Noise(48000, 48000 * 60));
-  const int pid = StartTool(withFixture(
-      {"--block-size", "1", "--state-out", dir / "s.bin", dir / "long.wav", dir / "out.wav"}));
+  int feeder = -1;
+  const int pid = StartToolOnAStalledInput(
+      withFixture({"--state-out", dir / "s.bin", dir / "input.wav", dir / "out.wav"}),
+      dir / "input.wav", Noise(48000, 48000), feeder);
   bool pending = false;
   for (int i = 0; i < 500 && !pending; ++i) {
     for (const auto& name : dir.Entries())
-      pending = pending || name.find(".partial") != std::string::npos;
+      pending = pending || name.find(".sondrel-partial-") != std::string::npos;
     if (!pending) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(pending) << "the render never started";
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
+  close(feeder);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   const auto left = dir.Entries();
-  EXPECT_EQ(left, std::vector<std::string>{"long.wav"});
+  EXPECT_EQ(left, std::vector<std::string>{"input.wav"});
 }
 
 }  // namespace

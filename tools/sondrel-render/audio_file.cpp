@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "float_wav_header.h"
+#include "header_frames.h"
 #include "numbers.h"
 
 namespace sondrel::render {
@@ -33,11 +35,38 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
+namespace {
+
+// Bytes per sample of the uncompressed encodings, 0 for any other.
+int bytesPerSample(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 AudioInput::AudioInput(AudioInput&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
       rate_(other.rate_),
       frames_(other.frames_),
+      claimed_(other.claimed_),
       channels_(other.channels_) {}
 
 AudioInput& AudioInput::operator=(AudioInput&& other) noexcept {
@@ -47,6 +76,7 @@ AudioInput& AudioInput::operator=(AudioInput&& other) noexcept {
     path_ = std::move(other.path_);
     rate_ = other.rate_;
     frames_ = other.frames_;
+    claimed_ = other.claimed_;
     channels_ = other.channels_;
   }
   return *this;
@@ -85,28 +115,32 @@ base::Result<AudioInput> AudioInput::Open(const std::string& path, bool upmix) {
   if (info.channels < 1 || info.samplerate <= 0) {
     return base::Error::New("cannot read " + path + ": no audio channels");
   }
+  const auto claimed = HeaderFrames(path, info.channels * bytesPerSample(info.format));
+  if (claimed && *claimed != info.frames) input.claimed_ = claimed;
   return input;
 }
 
 base::Result<std::int64_t> AudioInput::Read(float* interleaved, std::int64_t frames) {
-  if (channels_ == 2) {
-    const sf_count_t n = sf_readf_float(file_, interleaved, frames);
-    if (n < frames && sf_error(file_) != SF_ERR_NO_ERROR) {
-      return base::Error::New("cannot read " + path_ + ": " + sndfileMessage(sf_strerror(file_)));
+  // Mono is read into the first half of the buffer and spread from there.
+  std::int64_t got = 0;
+  while (got < frames) {
+    const sf_count_t n = sf_readf_float(file_, interleaved + channels_ * got, frames - got);
+    if (n <= 0) {
+      if (sf_error(file_) != SF_ERR_NO_ERROR) {
+        return base::Error::New("cannot read " + path_ + ": " + sndfileMessage(sf_strerror(file_)));
+      }
+      break;
     }
-    return static_cast<std::int64_t>(n);
+    got += n;
   }
-  // Mono: read into the first half, then spread each sample to both channels
-  // from the end so nothing is overwritten before it is copied.
-  const sf_count_t n = sf_readf_float(file_, interleaved, frames);
-  if (n < frames && sf_error(file_) != SF_ERR_NO_ERROR) {
-    return base::Error::New("cannot read " + path_ + ": " + sndfileMessage(sf_strerror(file_)));
+  if (channels_ == 1) {
+    // From the end, so nothing is overwritten before it is copied.
+    for (std::int64_t i = got; i-- > 0;) {
+      interleaved[2 * i] = interleaved[i];
+      interleaved[2 * i + 1] = interleaved[i];
+    }
   }
-  for (sf_count_t i = n; i-- > 0;) {
-    interleaved[2 * i] = interleaved[i];
-    interleaved[2 * i + 1] = interleaved[i];
-  }
-  return static_cast<std::int64_t>(n);
+  return got;
 }
 
 base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
@@ -129,7 +163,7 @@ base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
     if (bitDepth) {
       return base::Error::New("Ogg Vorbis output has no bit depth; leave out --bit-depth");
     }
-    return OutputFormat{SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"};
+    return OutputFormat{SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", false};
   } else {
     return base::Error::New("unknown output format for " + path +
                             " (use .wav, .flac, .aiff or .ogg)");
@@ -140,22 +174,25 @@ base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
   }
   switch (depth) {
     case 16:
-      return OutputFormat{container | SF_FORMAT_PCM_16, name + " 16-bit"};
+      return OutputFormat{container | SF_FORMAT_PCM_16, name + " 16-bit", true};
     case 24:
-      return OutputFormat{container | SF_FORMAT_PCM_24, name + " 24-bit"};
+      return OutputFormat{container | SF_FORMAT_PCM_24, name + " 24-bit", true};
     default:
-      return OutputFormat{container | SF_FORMAT_FLOAT, name + " 32-bit float"};
+      return OutputFormat{container | SF_FORMAT_FLOAT, name + " 32-bit float", false};
   }
 }
 
 AudioOutput::AudioOutput(AudioOutput&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), pending_(std::move(other.pending_)) {}
+    : file_(std::exchange(other.file_, nullptr)),
+      pending_(std::move(other.pending_)),
+      floatWav_(other.floatWav_) {}
 
 AudioOutput& AudioOutput::operator=(AudioOutput&& other) noexcept {
   if (this != &other) {
     if (file_ != nullptr) sf_close(file_);
     file_ = std::exchange(other.file_, nullptr);
     pending_ = std::move(other.pending_);
+    floatWav_ = other.floatWav_;
   }
   return *this;
 }
@@ -183,8 +220,12 @@ base::Result<AudioOutput> AudioOutput::Create(const std::string& path, const Out
     return base::Error::New("cannot write " + path + ": " + sndfileMessage(sf_strerror(nullptr)));
   }
   output.file_ = file;
+  output.floatWav_ = format.sndfileFormat == (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   // Integer output clips rather than wrapping around at full scale.
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // No PEAK chunk: it carries a time stamp, so two renders of the same input
+  // would differ, and keeping it costs a pass over every sample written.
+  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   return output;
 }
 
@@ -201,6 +242,9 @@ base::Error AudioOutput::Commit() {
   if (closed != 0) {
     return base::Error::New("cannot write " + pending_.Target() + ": " +
                             sndfileMessage(sf_error_number(closed)));
+  }
+  if (floatWav_) {
+    if (auto err = CompleteFloatWavHeader(pending_.Descriptor(), pending_.Target())) return err;
   }
   return pending_.Commit();
 }

@@ -1,5 +1,5 @@
-// Audio files through libsndfile: stereo input read in blocks, and an output
-// whose format follows its file name's extension.
+// Audio files through libsndfile: stereo input read in large chunks, and an
+// output whose format follows its file name's extension.
 #pragma once
 
 #include <sndfile.h>
@@ -27,9 +27,13 @@ class AudioInput {
   static base::Result<AudioInput> Open(const std::string& path, bool upmix);
 
   double SampleRate() const { return rate_; }
+  // The frames the file holds.
   std::int64_t Frames() const { return frames_; }
-  // Reads up to `frames` stereo frames into `interleaved`; returns the count read
-  // (0 at the end) or an error.
+  // The frames its header claims, when that is known and differs: a file cut
+  // short holds fewer.
+  std::optional<std::int64_t> ClaimedFrames() const { return claimed_; }
+  // Reads `frames` stereo frames into `interleaved`, fewer only at the end of
+  // the file; returns the count read (0 at the end) or an error.
   base::Result<std::int64_t> Read(float* interleaved, std::int64_t frames);
 
  private:
@@ -37,6 +41,7 @@ class AudioInput {
   std::string path_;
   double rate_ = 0;
   std::int64_t frames_ = 0;
+  std::optional<std::int64_t> claimed_;
   int channels_ = 0;
 };
 
@@ -47,6 +52,8 @@ std::string LowerExtension(const std::string& path);
 struct OutputFormat {
   int sndfileFormat = 0;
   std::string description;  // for messages: "WAV 32-bit float"
+  // Integer samples: values beyond full scale are clipped.
+  bool clips = false;
 };
 
 // The format for `path` by its extension (.wav, .flac, .aif/.aiff, .ogg) and
@@ -74,6 +81,7 @@ class AudioOutput {
  private:
   SNDFILE* file_ = nullptr;
   PendingFile pending_;
+  bool floatWav_ = false;
 };
 
 }  // namespace sondrel::render

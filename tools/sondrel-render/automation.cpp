@@ -37,6 +37,16 @@ const char* takeWord(std::string_view& rest, std::string& word) {
   return nullptr;
 }
 
+// The line without its comment: from the first '#' outside double quotes.
+std::string_view withoutComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '#' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
 std::string unquote(std::string_view s) {
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
     return std::string(s.substr(1, s.size() - 2));
@@ -54,8 +64,8 @@ base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text
     std::string_view line = text.substr(0, eol);
     text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
     ++lineNumber;
-    line = trim(line);
-    if (line.empty() || line.front() == '#') continue;
+    line = trim(withoutComment(line));
+    if (line.empty()) continue;
 
     const auto fail = [&](const std::string& why) {
       return base::Error::New(std::string(fileName) + ":" + std::to_string(lineNumber) + ": " +
@@ -69,6 +79,11 @@ base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text
     if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
       return fail("time \"" + word +
                   "\" is not a number of seconds (expected: time parameter value)");
+    }
+    if (!points.empty() && *seconds < points.back().seconds) {
+      return fail("time " + word + " is before the time of line " +
+                  std::to_string(points.back().line) + " (" +
+                  FormatShortest(points.back().seconds) + "); times must not go backwards");
     }
     point.seconds = *seconds;
     if (const char* wrong = takeWord(line, point.parameter)) return fail(wrong);

@@ -2,7 +2,9 @@
 //   time_seconds parameter value
 // where the parameter is a name or an ID (a name with blanks in double quotes)
 // and the value is the rest of the line, as text for the plug-in to convert.
-// Blank lines and lines starting with '#' are skipped.
+// '#' starts a comment to the end of the line (outside double quotes); blank
+// lines are skipped. Times never go backwards. Each point is a step: the value
+// holds from its sample until the next point.
 #pragma once
 
 #include <string>
@@ -20,7 +22,8 @@ struct AutomationPoint {
   int line = 0;
 };
 
-// The points in file order; an unreadable line fails with its line number.
+// The points in file order; an unreadable line, or a time before the one
+// above it, fails with its line number.
 base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text,
                                                            std::string_view fileName);
 

@@ -1,5 +1,6 @@
 #include "listing.h"
 
+#include "bundle_location.h"
 #include "numbers.h"
 #include "plugin_instance.h"
 #include "vst3/constants.h"
@@ -25,22 +26,29 @@ std::string flagNames(std::int32_t flags) {
 
 }  // namespace
 
-base::Result<std::string> DescribeModule(const host::Module& module) {
+base::Result<std::string> DescribeModule(const host::Module& module, bool verbose) {
   const auto& factory = module.Description();
   std::string text = "bundle " + module.Path() + "\n";
-  text += "factory: vendor " + quoted(factory.vendor) + ", url " + quoted(factory.url) +
-          ", e-mail " + quoted(factory.email) + ", flags " + std::to_string(factory.flags) + "\n";
+  text += "  (without --bundle: " + DescribeBundleSearch() + ")\n";
+  text += "vendor " + quoted(factory.vendor);
+  if (!factory.url.empty()) text += ", " + factory.url;
+  if (!factory.email.empty()) text += ", " + factory.email;
+  if (verbose) text += ", factory flags " + std::to_string(factory.flags);
+  text += "\n";
   for (const auto& entry : module.Classes()) {
     text += "class " + std::to_string(entry.index) + ": " + quoted(entry.name) + "\n";
     text += "  category " + quoted(entry.category);
     if (!entry.subCategories.empty()) text += ", subcategories " + quoted(entry.subCategories);
     text += "\n";
     if (!entry.vendor.empty() || !entry.version.empty()) {
-      text += "  vendor " + quoted(entry.vendor) + ", version " + quoted(entry.version) + ", SDK " +
-              quoted(entry.sdkVersion) + "\n";
+      text += "  vendor " + quoted(entry.vendor) + ", version " + quoted(entry.version);
+      if (verbose) text += ", SDK " + quoted(entry.sdkVersion);
+      text += "\n";
     }
-    text += "  class ID " + host::FormatTUID(entry.cid) + ", cardinality " +
-            std::to_string(entry.cardinality) + "\n";
+    if (verbose) {
+      text += "  class ID " + host::FormatTUID(entry.cid) + ", cardinality " +
+              std::to_string(entry.cardinality) + "\n";
+    }
     if (entry.category != vst3::kVstAudioEffectClass) continue;
     // One class that cannot be created does not hide the others.
     auto instance = PluginInstance::Create(module, entry);
@@ -53,15 +61,17 @@ base::Result<std::string> DescribeModule(const host::Module& module) {
     for (const auto& p : parameters) {
       const auto& inst = *instance.value;
       const std::string unit = p.units.empty() ? "" : " " + p.units;
-      text +=
-          "    " + std::to_string(p.id) + " " + quoted(p.title) + ": " +
-          FormatShortest(inst.PlainOfValue(p.id, 0)) + " to " +
-          FormatShortest(inst.PlainOfValue(p.id, 1)) + unit + ", " +
-          (p.stepCount == 0 ? std::string("continuous") : std::to_string(p.stepCount) + " steps") +
-          ", default " + quoted(inst.TextOfValue(p.id, p.defaultNormalized)) + " (" +
-          FormatShortest(p.defaultNormalized) + "), now " +
-          quoted(inst.TextOfValue(p.id, inst.CurrentValue(p.id))) + ", " + flagNames(p.flags) +
-          "\n";
+      const std::string kind = p.stepCount == 0 ? std::string("continuous")
+                                                : std::to_string(p.stepCount + 1) + " values";
+      text += "    " + std::to_string(p.id) + " " + quoted(p.title) + ": " +
+              FormatShortest(inst.PlainOfValue(p.id, 0)) + " to " +
+              FormatShortest(inst.PlainOfValue(p.id, 1)) + unit + ", " + kind + ", default " +
+              quoted(inst.TextOfValue(p.id, p.defaultNormalized));
+      if (verbose) {
+        text += " (" + FormatShortest(p.defaultNormalized) + "), now " +
+                quoted(inst.TextOfValue(p.id, inst.CurrentValue(p.id))) + ", " + flagNames(p.flags);
+      }
+      text += "\n";
       if (p.stepCount > 0 && p.stepCount <= 32) {
         text += "      values:";
         for (std::int32_t k = 0; k <= p.stepCount; ++k) {

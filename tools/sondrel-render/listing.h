@@ -1,4 +1,6 @@
-// The text of --list: the factory, its classes and each audio class's parameters.
+// The text of --list: the factory, its classes and each audio class's
+// parameters, in plain words; `verbose` adds the binary-interface details
+// (class IDs, cardinality, flags, normalised values).
 #pragma once
 
 #include <string>
@@ -8,6 +10,6 @@
 
 namespace sondrel::render {
 
-base::Result<std::string> DescribeModule(const host::Module& module);
+base::Result<std::string> DescribeModule(const host::Module& module, bool verbose);
 
 }  // namespace sondrel::render

@@ -1,6 +1,4 @@
 // sondrel-render: renders audio files through a VST 3 effect bundle, offline.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
@@ -8,121 +6,155 @@
 
 #include "audio_file.h"
 #include "automation.h"
+#include "bundle_location.h"
+#include "console.h"
 #include "demo_signal.h"
+#include "exit_codes.h"
+#include "file_identity.h"
 #include "host/module.h"
 #include "listing.h"
 #include "numbers.h"
 #include "pending_file.h"
+#include "progress.h"
+#include "render_job.h"
 #include "response_plot.h"
 #include "run_plan.h"
 #include "session.h"
 #include "text_file.h"
+#include "usage.h"
 
 namespace sondrel::render {
 namespace {
 
-void writeOut(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+int fail(const base::Error& err, int code = kExitFailed) {
+  PrintError(err.Message());
+  return code;
 }
 
-int fail(const base::Error& err) {
-  writeOut(STDERR_FILENO, "sondrel-render: " + err.Message() + "\n");
-  return 1;
+base::Result<std::string> chooseBundle(const Options& options) {
+  if (!options.bundle.empty()) return options.bundle;
+  std::string found = FindDefaultBundle();
+  if (found.empty()) {
+    return base::Error::New("no Sondrel bundle found (" + DescribeBundleSearch() +
+                            "); name one with --bundle");
+  }
+  return found;
+}
+
+int printVersion(const Options& options) {
+  PrintResult(std::string("sondrel-render ") + SONDREL_VERSION);
+  auto bundle = chooseBundle(options);
+  if (!bundle.ok()) return fail(bundle.error);
+  auto module = host::Module::Open(bundle.value);
+  if (!module.ok()) return fail(module.error);
+  for (const auto* entry : module.value->AudioClasses()) {
+    PrintResult("\"" + entry->name + "\" " + entry->version + " from " + bundle.value);
+  }
+  return kExitOk;
+}
+
+// The files the run reads and the ones it writes, for the same-file check.
+std::pair<std::vector<std::string>, std::vector<std::string>> filesOf(const Options& options,
+                                                                      const RunPlan& plan) {
+  std::vector<std::string> inputs, outputs;
+  for (const auto* path : {&plan.input, &options.stateIn, &options.automation}) {
+    if (!path->empty()) inputs.push_back(*path);
+  }
+  for (const auto* path : {&plan.output, &options.stateOut}) {
+    if (!path->empty()) outputs.push_back(*path);
+  }
+  outputs.insert(outputs.end(), options.responses.begin(), options.responses.end());
+  return {inputs, outputs};
 }
 
 int run(const Options& options) {
   auto planned = PlanRun(options);
-  if (!planned.ok()) return fail(planned.error);
+  if (!planned.ok()) return fail(planned.error, kExitUsage);
   const RunPlan& plan = planned.value;
+  auto bundle = chooseBundle(options);
+  if (!bundle.ok()) return fail(bundle.error);
 
   if (options.list) {
-    auto module = host::Module::Open(plan.bundle);
+    auto module = host::Module::Open(bundle.value);
     if (!module.ok()) return fail(module.error);
-    auto text = DescribeModule(*module.value);
+    auto text = DescribeModule(*module.value, options.verbose);
     if (!text.ok()) return fail(text.error);
-    writeOut(STDOUT_FILENO, text.value);
-    return 0;
+    PrintResult(text.value.substr(0, text.value.size() - 1));
+    return kExitOk;
   }
 
-  // The source: a file, or the demo signal.
-  std::optional<AudioInput> file;
-  DemoSignal demo;
-  double rate = DemoSignal::kSampleRate;
-  std::int64_t frames = DemoSignal::kFrames;
-  if (!plan.input.empty()) {
-    auto opened = AudioInput::Open(plan.input, options.upmix);
-    if (!opened.ok()) return fail(opened.error);
-    file = std::move(opened.value);
-    rate = file->SampleRate();
-    frames = file->Frames();
-  }
+  const auto [inputs, outputs] = filesOf(options, plan);
+  if (auto err = CheckOutputsAreNewFiles(inputs, outputs)) return fail(err, kExitUsage);
 
-  InstanceSettings settings;
-  settings.values = plan.values;
-  settings.blockSize = plan.blockSize;
+  JobSettings settings;
+  settings.instance.values = plan.values;
+  settings.instance.blockSize = plan.blockSize;
+  settings.upmix = options.upmix;
+  settings.gainDb = plan.gainDb;
+  settings.normalizeDb = plan.normalizeDb;
+  settings.allowClip = options.allowClip;
+  settings.allowShort = options.allowShort;
+  settings.saveState = !options.stateOut.empty();
   if (!options.stateIn.empty()) {
     auto bytes = ReadTextFile(options.stateIn);
     if (!bytes.ok()) return fail(bytes.error);
-    settings.state = std::vector<std::uint8_t>(bytes.value.begin(), bytes.value.end());
+    settings.instance.state = std::vector<std::uint8_t>(bytes.value.begin(), bytes.value.end());
   }
-  std::vector<AutomationPoint> automation;
   if (!options.automation.empty()) {
     auto points = ReadAutomationFile(options.automation);
     if (!points.ok()) return fail(points.error);
-    automation = std::move(points.value);
+    settings.automation = std::move(points.value);
+    settings.automationFile = options.automation;
   }
 
-  auto module = host::Module::Open(plan.bundle);
+  auto module = host::Module::Open(bundle.value);
   if (!module.ok()) return fail(module.error);
   auto entry = module.value->FindAudioClass(options.className);
   if (!entry.ok()) return fail(entry.error);
 
-  auto instance = PrepareInstance(*module.value, *entry.value, settings, rate);
-  if (!instance.ok()) return fail(instance.error);
-  auto schedule = ScheduleAutomation(*instance.value, automation, rate, options.automation);
-  if (!schedule.ok()) return fail(schedule.error);
-
-  // Every output is written to a pending file first and moved into place only
-  // when the whole run has succeeded.
-  std::optional<AudioOutput> audio;
-  std::optional<RenderStats> stats;
+  // The render, when there is an audio output; its output stays pending.
+  const JobFiles files{plan.input, plan.output, plan.format.value_or(OutputFormat{})};
+  std::optional<JobReport> report;
+  double rate = DemoSignal::kSampleRate;
   if (!plan.output.empty()) {
-    auto created = AudioOutput::Create(plan.output, *plan.format, rate);
-    if (!created.ok()) return fail(created.error);
-    audio = std::move(created.value);
-    const AudioSource source = [&](float* interleaved, std::int64_t n) {
-      if (file) return file->Read(interleaved, n);
-      return base::Result<std::int64_t>(demo.Read(interleaved, n));
+    std::optional<ProgressBar> bar;
+    const JobProgress progress = [&](std::int64_t done, std::int64_t total) {
+      if (!bar) bar.emplace(total);
+      bar->Update(done);
     };
-    const AudioSink sink = [&](const float* interleaved, std::int64_t n) {
-      return audio->Write(interleaved, n);
-    };
-    auto rendered = RenderAudio(*instance.value, source, sink, frames, schedule.value,
-                                settings.blockSize, true);
+    auto rendered = RunJob(*module.value, *entry.value, settings, files, progress);
+    bar.reset();
     if (!rendered.ok()) return fail(rendered.error);
-    stats = rendered.value;
+    report = std::move(rendered.value);
+    rate = report->sampleRate;
+  } else if (!plan.input.empty()) {
+    auto probe = AudioInput::Open(plan.input, options.upmix);
+    if (!probe.ok()) return fail(probe.error);
+    rate = probe.value.SampleRate();
   }
-  instance.value->Stop();
 
+  // Every other output is written to a pending file too; all are moved into
+  // place only when everything has succeeded.
   std::vector<PendingFile> pending;
   if (!options.stateOut.empty()) {
-    auto bytes = instance.value->SaveState();
-    if (!bytes.ok()) return fail(bytes.error);
+    std::vector<std::uint8_t> bytes;
+    if (report) {
+      bytes = report->state;
+    } else {
+      auto instance = PrepareInstance(*module.value, *entry.value, settings.instance, rate);
+      if (!instance.ok()) return fail(instance.error);
+      instance.value->Stop();
+      auto saved = instance.value->SaveState();
+      if (!saved.ok()) return fail(saved.error);
+      bytes = std::move(saved.value);
+    }
     auto state = PendingFile::Create(options.stateOut);
     if (!state.ok()) return fail(state.error);
-    const std::string blob(bytes.value.begin(), bytes.value.end());
-    if (auto err = state.value.Write(blob)) return fail(err);
+    if (auto err = state.value.Write(std::string(bytes.begin(), bytes.end()))) return fail(err);
     pending.push_back(std::move(state.value));
   }
   if (!options.responses.empty()) {
-    auto curves = MeasureResponse(*module.value, *entry.value, settings, rate);
+    auto curves = MeasureResponse(*module.value, *entry.value, settings.instance, rate);
     if (!curves.ok()) return fail(curves.error);
     for (const auto& path : options.responses) {
       auto plot = PendingFile::Create(path);
@@ -135,68 +167,41 @@ int run(const Options& options) {
       pending.push_back(std::move(plot.value));
     }
   }
-  instance.value.reset();
 
-  if (audio) {
-    if (auto err = audio->Commit()) return fail(err);
+  if (report) {
+    if (auto err = report->output->Commit()) return fail(err);
   }
   for (auto& p : pending) {
     if (auto err = p.Commit()) return fail(err);
   }
   for (const auto& path : options.responses) {
-    writeOut(STDOUT_FILENO, "measured the response of \"" + entry.value->name + "\" at " +
-                                FormatShortest(rate) + " Hz: " + path + "\n");
+    PrintResult("measured the response of \"" + entry.value->name + "\" at " +
+                FormatShortest(rate) + " Hz: " + path);
   }
-  if (stats) {
-    const double seconds = static_cast<double>(stats->frames) / rate;
-    const double factor = stats->wallSeconds > 0 ? seconds / stats->wallSeconds : 0;
-    writeOut(STDOUT_FILENO, "rendered " + std::to_string(stats->frames) + " frames (" +
-                                FormatFixed(seconds, 3) + " s of audio at " + FormatShortest(rate) +
-                                " Hz) through \"" + entry.value->name + "\" to " + plan.output +
-                                " in " + FormatFixed(stats->wallSeconds, 3) +
-                                " s: " + FormatFixed(factor, 1) + "x real time\n");
-  }
-  return 0;
+  if (!report) return kExitOk;
+  for (const auto& line : DescribeJob(files, *report)) PrintResult(line);
+  PrintResult("plug-in \"" + entry.value->name + "\" from " + module.value->Path());
+  for (const auto& warning : report->warnings) PrintWarning(warning);
+  return report->problem ? kExitProblem : kExitOk;
 }
 
 }  // namespace
 }  // namespace sondrel::render
 
 int main(int argc, char** argv) {
-  using sondrel::render::Options;
+  using namespace sondrel::render;
   Options options;
-  CLI::App app{
-      "Renders an audio file through a VST 3 effect bundle (by default the Sondrel crossfeed).\n"
-      "With only OUTPUT, or with --demo, renders a built-in stereo demo instead of a file."};
-  app.add_option("files", options.files, "[INPUT] OUTPUT: WAV, FLAC, AIFF or Ogg")
-      ->expected(1, 2)
-      ->type_name("");
-  app.add_option("--bundle", options.bundle, "the VST 3 bundle (default: the Sondrel bundle)");
-  app.add_option("--class", options.className, "the plug-in class by name (default: the first)");
-  app.add_option("--set", options.sets, "NAME=VALUE: a parameter (name or ID) and its value text")
-      ->allow_extra_args(false);
-  app.add_option("--automation", options.automation,
-                 "a file of 'time_seconds parameter value' lines");
-  app.add_option("--block-size", options.blockSize, "samples per block (default 512)");
-  app.add_option("--bit-depth", options.bitDepth,
-                 "16, 24 or 32 (default: 32-bit float; 24 for FLAC)");
-  app.add_flag("--upmix", options.upmix, "feed a mono input to both channels");
-  app.add_flag("--list", options.list, "print the bundle's classes and parameters");
-  app.add_option("--state-in", options.stateIn, "load a saved plug-in state before rendering");
-  app.add_option("--state-out", options.stateOut, "save the plug-in state after rendering");
-  app.add_flag("--demo", options.demo, "render the built-in demo signal");
-  app.add_option("--response", options.responses,
-                 "FILE.svg or FILE.csv: measured magnitude responses of the four paths")
-      ->allow_extra_args(false);
-  app.name("sondrel-render");
+  bool version = false;
+  CLI::App app;
+  DefineOptions(app, options, version);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    const std::string line = std::string("sondrel-render: ") + e.what() + "\n";
-    sondrel::render::writeOut(STDERR_FILENO, line);
-    return 2;
+    PrintError(e.what());
+    return kExitUsage;
   }
-  return sondrel::render::run(options);
+  if (version) return printVersion(options);
+  return run(options);
 }

@@ -1,52 +1,37 @@
 #include "progress.h"
 
-#include <unistd.h>
-
-#include <string>
+#include "console.h"
 
 namespace sondrel::render {
 
-namespace {
-
-void writeAll(const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, p, left);
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
-
 ProgressBar::ProgressBar(std::int64_t total)
-    : total_(total), enabled_(total > 0 && isatty(STDERR_FILENO) == 1) {}
+    : total_(total), enabled_(total > 0 && StatusLineShown()) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 
-void ProgressBar::Update(std::int64_t done) {
+void ProgressBar::Update(std::int64_t done, const std::string& detail) {
   if (!enabled_) return;
   const int permille = static_cast<int>(done >= total_ ? 1000 : done * 1000 / total_);
-  if (permille == shown_) return;
+  if (permille == shown_ && detail == detail_) return;
   shown_ = permille;
+  detail_ = detail;
   constexpr int kWidth = 40;
   const int filled = permille * kWidth / 1000;
-  std::string line = "\rrendering [";
+  std::string line = "rendering [";
   line.append(static_cast<size_t>(filled), '#');
   line.append(static_cast<size_t>(kWidth - filled), '.');
   line += "] ";
   const std::string percent = std::to_string(permille / 10);
   line.append(3 - percent.size(), ' ');
   line += percent + "%";
-  writeAll(line);
+  if (!detail.empty()) line += " " + detail;
+  SetStatusLine(line);
 }
 
 void ProgressBar::Finish() {
   if (!enabled_) return;
   enabled_ = false;
-  if (shown_ >= 0) writeAll("\r\033[K");
+  if (shown_ >= 0) ClearStatusLine();
 }
 
 }  // namespace sondrel::render

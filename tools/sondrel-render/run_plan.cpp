@@ -1,6 +1,7 @@
 #include "run_plan.h"
 
-#include "bundle_location.h"
+#include <thread>
+
 #include "numbers.h"
 
 namespace sondrel::render {
@@ -20,6 +21,60 @@ base::Result<std::vector<std::pair<std::string, std::string>>> parseSets(
   return values;
 }
 
+// A number of decibels from `low` to `high`, or none when `text` is empty.
+base::Result<std::optional<double>> parseDecibels(const std::string& option,
+                                                  const std::string& text, double low,
+                                                  double high) {
+  if (text.empty()) return std::optional<double>();
+  const auto db = ParseDouble(text);
+  if (!db || !(*db >= low && *db <= high)) {
+    return base::Error::New(option + " " + text + " is not a number of decibels from " +
+                            FormatShortest(low) + " to " + FormatShortest(high));
+  }
+  return std::optional<double>(*db);
+}
+
+base::Error planFiles(const Options& options, RunPlan& plan) {
+  const auto& files = options.files;
+  if (!options.outputDir.empty()) {
+    if (files.empty()) return base::Error::New("--output-dir needs input files or folders");
+    if (options.demo) return base::Error::New("--demo renders one file: leave out --output-dir");
+    if (!options.stateOut.empty() || !options.responses.empty()) {
+      return base::Error::New(
+          "--state-out and --response describe one render: leave them out with --output-dir");
+    }
+    plan.outputDir = options.outputDir;
+    return {};
+  }
+  if (options.recursive || !options.format.empty() || !options.jobs.empty() || options.overwrite) {
+    return base::Error::New("--recursive, --format, --jobs and --overwrite need --output-dir");
+  }
+  if (files.size() > 2) {
+    return base::Error::New("too many files: give INPUT OUTPUT (or --output-dir DIR for many)");
+  }
+  if (options.demo) {
+    if (files.size() == 2) {
+      return base::Error::New("--demo renders the built-in signal: give only the output file");
+    }
+    plan.output = files.empty() ? kDefaultDemoOutput : files[0];
+    return {};
+  }
+  if (files.size() == 2) {
+    plan.input = files[0];
+    plan.output = files[1];
+    return {};
+  }
+  if (files.size() == 1) {
+    return base::Error::New("missing output file after " + files[0] +
+                            ": give INPUT OUTPUT (--demo OUTPUT renders the built-in demo)");
+  }
+  if (options.responses.empty() && options.stateOut.empty() && !options.list) {
+    return base::Error::New(
+        "no files given: give INPUT OUTPUT, or --demo [OUTPUT] (--help tells more)");
+  }
+  return {};
+}
+
 }  // namespace
 
 base::Result<RunPlan> PlanRun(const Options& options) {
@@ -30,13 +85,12 @@ base::Result<RunPlan> PlanRun(const Options& options) {
                             " is not a whole number from 1 to 65536");
   }
   plan.blockSize = static_cast<std::int32_t>(*block);
-  std::optional<int> bitDepth;
   if (!options.bitDepth.empty()) {
     const auto depth = ParseInteger(options.bitDepth);
     if (!depth || (*depth != 16 && *depth != 24 && *depth != 32)) {
       return base::Error::New("bit depth " + options.bitDepth + " is not one of 16, 24 or 32");
     }
-    bitDepth = static_cast<int>(*depth);
+    plan.bitDepth = static_cast<int>(*depth);
   }
   auto values = parseSets(options.sets);
   if (!values.ok()) return values.error;
@@ -47,35 +101,37 @@ base::Result<RunPlan> PlanRun(const Options& options) {
       return base::Error::New("--response " + response + ": the file must end in .svg or .csv");
     }
   }
+  auto gain = parseDecibels("--gain", options.gain, -100, 100);
+  if (!gain.ok()) return gain.error;
+  auto normalize = parseDecibels("--normalize", options.normalize, -100, 0);
+  if (!normalize.ok()) return normalize.error;
+  if (gain.value && normalize.value) {
+    return base::Error::New("--gain and --normalize both set the level: give one of them");
+  }
+  plan.gainDb = gain.value.value_or(0);
+  plan.normalizeDb = normalize.value;
 
-  // INPUT OUTPUT, or OUTPUT alone for the demo; with no file at all the demo
-  // goes to its default name unless the run only measures or saves.
-  if (options.files.size() > 2) return base::Error::New("too many files: give INPUT OUTPUT");
-  if (options.demo && options.files.size() == 2) {
-    return base::Error::New("--demo renders the built-in signal: give only the output file");
-  }
-  if (options.files.size() == 2) {
-    plan.input = options.files[0];
-    plan.output = options.files[1];
-  } else if (options.files.size() == 1) {
-    plan.output = options.files[0];
-  } else if (options.demo ||
-             (options.responses.empty() && options.stateOut.empty() && !options.list)) {
-    plan.output = kDefaultDemoOutput;
-  }
+  if (auto err = planFiles(options, plan)) return err;
   if (!plan.output.empty() && !options.list) {
-    auto format = ChooseOutputFormat(plan.output, bitDepth);
+    auto format = ChooseOutputFormat(plan.output, plan.bitDepth);
     if (!format.ok()) return format.error;
     plan.format = format.value;
   }
-
-  plan.bundle = options.bundle.empty() ? FindDefaultBundle() : options.bundle;
-  if (plan.bundle.empty()) {
-    std::string looked;
-    for (const auto& c : DefaultBundleCandidates()) looked += (looked.empty() ? "" : ", ") + c;
-    return base::Error::New("no Sondrel bundle found (looked at " + looked +
-                            "); name one with --bundle");
+  if (!options.format.empty()) {
+    plan.extension = options.format;
+    auto format = ChooseOutputFormat("x." + plan.extension, plan.bitDepth);
+    if (!format.ok())
+      return base::Error::New("--format " + options.format + ": " + format.error.Message());
   }
+  plan.jobs = static_cast<int>(std::thread::hardware_concurrency());
+  if (!options.jobs.empty()) {
+    const auto jobs = ParseInteger(options.jobs);
+    if (!jobs || *jobs < 1 || *jobs > 256) {
+      return base::Error::New("--jobs " + options.jobs + " is not a whole number from 1 to 256");
+    }
+    plan.jobs = static_cast<int>(*jobs);
+  }
+  plan.jobs = std::max(plan.jobs, 1);
   return plan;
 }
 

@@ -24,25 +24,36 @@ struct Options {
   std::string bitDepth;
   std::string stateIn, stateOut;
   std::vector<std::string> responses;
+  std::string gain, normalize;
+  std::string outputDir, format, jobs;
   bool upmix = false;
   bool list = false;
+  bool verbose = false;
   bool demo = false;
+  bool allowClip = false, allowShort = false;
+  bool recursive = false, overwrite = false;
 };
 
 struct RunPlan {
-  std::string bundle;
   std::string input;   // empty: the demo signal
   std::string output;  // empty: no audio output (a response or state only)
   std::optional<OutputFormat> format;
+  std::optional<int> bitDepth;
   std::int32_t blockSize = 512;
   std::vector<std::pair<std::string, std::string>> values;
+  double gainDb = 0;
+  std::optional<double> normalizeDb;
+  // Batch: inputs rendered into this folder.
+  std::string outputDir;
+  std::string extension;  // the output extension for every file; empty: each input's own
+  int jobs = 0;
 };
 
-// The output name used when the demo is rendered and none is given.
+// The output name used when --demo is given without one.
 inline constexpr const char* kDefaultDemoOutput = "sondrel-demo.wav";
 
-// Checks the options and resolves the files and the bundle; every mistake is
-// one error naming it.
+// Checks the options; every mistake is one error naming it (a usage error:
+// nothing has been read or written).
 base::Result<RunPlan> PlanRun(const Options& options);
 
 }  // namespace sondrel::render

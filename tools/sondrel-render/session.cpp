@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "numbers.h"
-#include "progress.h"
+#include "parameter_value.h"
 
 namespace sondrel::render {
 
@@ -24,7 +24,7 @@ base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module
   for (const auto& [name, text] : settings.values) {
     auto parameter = instance.FindParameter(name);
     if (!parameter.ok()) return parameter.error;
-    auto value = instance.ValueFromText(parameter.value, text);
+    auto value = ValueInRange(instance, parameter.value, text);
     if (!value.ok()) return value.error;
     if (auto err = instance.SetParameter(parameter.value.id, value.value)) return err;
   }
@@ -42,7 +42,7 @@ base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
     };
     auto parameter = instance.FindParameter(point.parameter);
     if (!parameter.ok()) return where(parameter.error);
-    auto value = instance.ValueFromText(parameter.value, point.value);
+    auto value = ValueInRange(instance, parameter.value, point.value);
     if (!value.ok()) return where(value.error);
     const double frame = std::round(point.seconds * sampleRate);
     // Times past any file's end are kept out of integer range trouble.
@@ -50,51 +50,57 @@ base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
         frame < 9.0e15 ? static_cast<std::int64_t>(frame) : std::int64_t{9000000000000000};
     schedule.push_back({at, parameter.value.id, value.value});
   }
-  std::stable_sort(schedule.begin(), schedule.end(),
-                   [](const auto& a, const auto& b) { return a.frame < b.frame; });
   return schedule;
 }
 
+std::int64_t ChunkFrames(std::int32_t blockSize) {
+  constexpr std::int64_t kChunk = 32768;
+  return std::max<std::int64_t>(1, kChunk / blockSize) * blockSize;
+}
+
 base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
-                                      const AudioSink& sink, std::int64_t totalFrames,
+                                      const AudioSink& sink,
                                       const std::vector<ScheduledChange>& schedule,
-                                      std::int32_t blockSize, bool showProgress) {
+                                      std::int32_t blockSize, const RenderProgress& progress) {
+  const std::int64_t chunk = ChunkFrames(blockSize);
   const auto block = static_cast<size_t>(blockSize);
-  std::vector<float> interleaved(2 * block), inL(block), inR(block), outL(block), outR(block);
+  std::vector<float> interleaved(2 * static_cast<size_t>(chunk));
+  std::vector<float> inL(block), inR(block), outL(block), outR(block);
   host::Ref<host::ParameterChanges> changes;
-  ProgressBar progress(showProgress ? totalFrames : 0);
   RenderStats stats;
   size_t next = 0;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    auto got = source(interleaved.data(), blockSize);
+    auto got = source(interleaved.data(), chunk);
     if (!got.ok()) return got.error;
-    const std::int64_t n = got.value;
-    if (n == 0) break;
-    for (std::int64_t i = 0; i < n; ++i) {
-      inL[static_cast<size_t>(i)] = interleaved[2 * static_cast<size_t>(i)];
-      inR[static_cast<size_t>(i)] = interleaved[2 * static_cast<size_t>(i) + 1];
+    if (got.value == 0) break;
+    for (std::int64_t first = 0; first < got.value; first += blockSize) {
+      const auto n = static_cast<size_t>(std::min<std::int64_t>(blockSize, got.value - first));
+      float* frames = interleaved.data() + 2 * first;
+      for (size_t i = 0; i < n; ++i) {
+        inL[i] = frames[2 * i];
+        inR[i] = frames[2 * i + 1];
+      }
+      changes->Clear();
+      const std::int64_t end = stats.frames + static_cast<std::int64_t>(n);
+      while (next < schedule.size() && schedule[next].frame < end) {
+        const auto offset = std::max<std::int64_t>(0, schedule[next].frame - stats.frames);
+        changes->Add(schedule[next].id, static_cast<std::int32_t>(offset), schedule[next].value);
+        ++next;
+      }
+      if (auto err = instance.Process(inL.data(), inR.data(), outL.data(), outR.data(),
+                                      static_cast<std::int32_t>(n), *changes)) {
+        return err;
+      }
+      for (size_t i = 0; i < n; ++i) {
+        frames[2 * i] = outL[i];
+        frames[2 * i + 1] = outR[i];
+      }
+      stats.frames = end;
     }
-    changes->Clear();
-    const std::int64_t end = stats.frames + n;
-    while (next < schedule.size() && schedule[next].frame < end) {
-      const auto offset = std::max<std::int64_t>(0, schedule[next].frame - stats.frames);
-      changes->Add(schedule[next].id, static_cast<std::int32_t>(offset), schedule[next].value);
-      ++next;
-    }
-    if (auto err = instance.Process(inL.data(), inR.data(), outL.data(), outR.data(),
-                                    static_cast<std::int32_t>(n), *changes)) {
-      return err;
-    }
-    for (std::int64_t i = 0; i < n; ++i) {
-      interleaved[2 * static_cast<size_t>(i)] = outL[static_cast<size_t>(i)];
-      interleaved[2 * static_cast<size_t>(i) + 1] = outR[static_cast<size_t>(i)];
-    }
-    if (auto err = sink(interleaved.data(), n)) return err;
-    stats.frames = end;
-    progress.Update(stats.frames);
+    if (auto err = sink(interleaved.data(), got.value)) return err;
+    if (progress) progress(stats.frames);
   }
-  progress.Finish();
   stats.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return stats;
@@ -123,15 +129,14 @@ base::Result<std::array<std::vector<float>, 2>> impulseResponses(const host::Mod
     produced += n;
     return base::Result<std::int64_t>(n);
   };
-  const AudioSink keep = [&](const float* interleaved, std::int64_t frames) {
+  const AudioSink keep = [&](float* interleaved, std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) {
       out[0].push_back(interleaved[2 * i]);
       out[1].push_back(interleaved[2 * i + 1]);
     }
     return base::Error();
   };
-  auto rendered =
-      RenderAudio(*prepared.value, impulse, keep, kImpulseLength, {}, settings.blockSize, false);
+  auto rendered = RenderAudio(*prepared.value, impulse, keep, {}, settings.blockSize, nullptr);
   if (!rendered.ok()) return rendered.error;
   return out;
 }

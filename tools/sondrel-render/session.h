@@ -41,28 +41,36 @@ base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module
                                                               const InstanceSettings& settings,
                                                               double sampleRate);
 
-// The automation points as changes at frames of `sampleRate`, in time order
-// (points at the same frame keep their file order).
+// The automation points (in time order) as changes at frames of `sampleRate`;
+// points at the same frame keep their file order.
 base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
     const PluginInstance& instance, const std::vector<AutomationPoint>& points, double sampleRate,
     const std::string& fileName);
 
-// Fills up to n interleaved stereo frames; returns the count, 0 at the end.
+// Fills n interleaved stereo frames, fewer only at the end; returns the
+// count, 0 at the end.
 using AudioSource = std::function<base::Result<std::int64_t>(float*, std::int64_t)>;
-// Takes n interleaved stereo frames.
-using AudioSink = std::function<base::Error(const float*, std::int64_t)>;
+// Takes n interleaved stereo frames (and may change them in place).
+using AudioSink = std::function<base::Error(float*, std::int64_t)>;
+// Told the number of frames rendered so far, once per chunk.
+using RenderProgress = std::function<void(std::int64_t)>;
 
 struct RenderStats {
   std::int64_t frames = 0;
   double wallSeconds = 0;
 };
 
-// Runs the source through the instance block by block, delivering each change
-// inside the block that holds its frame at its offset there.
+// Frames moved between the files and the render loop at once: reads and writes
+// in large pieces whatever the block size.
+std::int64_t ChunkFrames(std::int32_t blockSize);
+
+// Runs the source through the instance in chunks of ChunkFrames frames, each
+// processed in blocks of `blockSize` frames, delivering each change inside the
+// block that holds its frame at its offset there.
 base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
-                                      const AudioSink& sink, std::int64_t totalFrames,
+                                      const AudioSink& sink,
                                       const std::vector<ScheduledChange>& schedule,
-                                      std::int32_t blockSize, bool showProgress);
+                                      std::int32_t blockSize, const RenderProgress& progress);
 
 // Impulses into each input of fresh instances prepared like the render's,
 // measured at each output, as magnitudes from 20 Hz to half the sample rate.

@@ -1,0 +1,15 @@
+// The tool's exit codes, as --help lists them.
+#pragma once
+
+namespace sondrel::render {
+
+inline constexpr int kExitOk = 0;
+// Nothing was written: an input could not be read, the plug-in refused, ...
+inline constexpr int kExitFailed = 1;
+// The command line is wrong; nothing was read or written.
+inline constexpr int kExitUsage = 2;
+// The output was written, but clipped or from a short input, and no
+// --allow-clip / --allow-short accepted that; in a batch, some files failed.
+inline constexpr int kExitProblem = 3;
+
+}  // namespace sondrel::render

@@ -1,0 +1,168 @@
+#include "render_job.h"
+
+#include <cmath>
+
+#include "demo_signal.h"
+#include "numbers.h"
+#include "output_meter.h"
+
+namespace sondrel::render {
+
+namespace {
+
+// The input of one pass: the file opened afresh, or the demo from its start.
+struct Source {
+  std::optional<AudioInput> file;
+  DemoSignal demo;
+
+  static base::Result<Source> Open(const std::string& path, bool upmix) {
+    Source source;
+    if (!path.empty()) {
+      auto opened = AudioInput::Open(path, upmix);
+      if (!opened.ok()) return opened.error;
+      source.file = std::move(opened.value);
+    }
+    return source;
+  }
+  double Rate() const { return file ? file->SampleRate() : DemoSignal::kSampleRate; }
+  std::int64_t Frames() const { return file ? file->Frames() : DemoSignal::kFrames; }
+  AudioSource Reader() {
+    return [this](float* interleaved, std::int64_t n) -> base::Result<std::int64_t> {
+      if (file) return file->Read(interleaved, n);
+      return demo.Read(interleaved, n);
+    };
+  }
+};
+
+// One pass through a fresh instance into `sink`; the instance's state after
+// it goes to `state` when that is given.
+base::Result<RenderStats> renderPass(const host::Module& module, const host::ClassEntry& entry,
+                                     const JobSettings& settings, Source& source,
+                                     const AudioSink& sink, const RenderProgress& progress,
+                                     std::vector<std::uint8_t>* state) {
+  auto instance = PrepareInstance(module, entry, settings.instance, source.Rate());
+  if (!instance.ok()) return instance.error;
+  auto schedule = ScheduleAutomation(*instance.value, settings.automation, source.Rate(),
+                                     settings.automationFile);
+  if (!schedule.ok()) return schedule.error;
+  auto rendered = RenderAudio(*instance.value, source.Reader(), sink, schedule.value,
+                              settings.instance.blockSize, progress);
+  if (!rendered.ok()) return rendered.error;
+  instance.value->Stop();
+  if (state != nullptr) {
+    auto saved = instance.value->SaveState();
+    if (!saved.ok()) return saved.error;
+    *state = std::move(saved.value);
+  }
+  return rendered;
+}
+
+std::string secondsText(std::int64_t frames, double rate) {
+  return FormatFixed(static_cast<double>(frames) / rate, 3) + " s";
+}
+
+}  // namespace
+
+base::Result<JobReport> RunJob(const host::Module& module, const host::ClassEntry& entry,
+                               const JobSettings& settings, const JobFiles& files,
+                               const JobProgress& progress) {
+  auto source = Source::Open(files.input, settings.upmix);
+  if (!source.ok()) return source.error;
+  JobReport report;
+  report.sampleRate = source.value.Rate();
+  report.gainDb = settings.gainDb;
+  const double rate = report.sampleRate;
+
+  for (const auto& point : settings.automation) {
+    if (std::round(point.seconds * rate) >= static_cast<double>(source.value.Frames())) {
+      report.warnings.push_back(settings.automationFile + ":" + std::to_string(point.line) +
+                                ": the point at " + FormatShortest(point.seconds) +
+                                " s lies past the end of the audio (" +
+                                secondsText(source.value.Frames(), rate) + ") and has no effect");
+    }
+  }
+
+  if (settings.normalizeDb) {
+    OutputMeter meter(0, false);
+    const AudioSink measure = [&](float* interleaved, std::int64_t n) {
+      meter.Apply(interleaved, 2 * n);
+      return base::Error();
+    };
+    auto measured = renderPass(module, entry, settings, source.value, measure, nullptr, nullptr);
+    if (!measured.ok()) return measured.error;
+    if (meter.Peak() > 0) {
+      report.gainDb = *settings.normalizeDb - 20 * std::log10(meter.Peak());
+    } else {
+      report.warnings.push_back("the output is silent: there is nothing to normalise");
+    }
+    auto again = Source::Open(files.input, settings.upmix);
+    if (!again.ok()) return again.error;
+    source.value = std::move(again.value);
+  }
+
+  auto output = AudioOutput::Create(files.output, files.format, rate);
+  if (!output.ok()) return output.error;
+  OutputMeter meter(report.gainDb, files.format.clips);
+  const AudioSink write = [&](float* interleaved, std::int64_t n) {
+    meter.Apply(interleaved, 2 * n);
+    return output.value.Write(interleaved, n);
+  };
+  const std::int64_t total = source.value.Frames();
+  const RenderProgress framesDone = [&](std::int64_t done) {
+    if (progress) progress(done, total);
+  };
+  auto rendered = renderPass(module, entry, settings, source.value, write, framesDone,
+                             settings.saveState ? &report.state : nullptr);
+  if (!rendered.ok()) return rendered.error;
+  report.stats = rendered.value;
+  report.peak = meter.Peak();
+  report.clipped = meter.Clipped();
+
+  const std::int64_t expected =
+      source.value.file ? source.value.file->ClaimedFrames().value_or(source.value.file->Frames())
+                        : source.value.Frames();
+  if (report.stats.frames < expected) {
+    report.expectedFrames = expected;
+    report.warnings.push_back(files.input +
+                              " is shorter than its header says: " + std::to_string(expected) +
+                              " frames expected, " + std::to_string(report.stats.frames) +
+                              " read (the file may be truncated or damaged)" +
+                              (settings.allowShort ? "" : "; --allow-short accepts it"));
+    report.problem = report.problem || !settings.allowShort;
+  }
+  if (report.clipped > 0) {
+    report.warnings.push_back(
+        std::to_string(report.clipped) + " samples of " + files.output + " were clipped (peak " +
+        FormatDbfs(report.peak) + " dBFS)" +
+        (settings.allowClip
+             ? ""
+             : "; lower the level with --gain DB or --normalize DBFS, write float samples, or "
+               "accept it with --allow-clip"));
+    report.problem = report.problem || !settings.allowClip;
+  }
+  report.output = std::move(output.value);
+  return report;
+}
+
+std::vector<std::string> DescribeJob(const JobFiles& files, const JobReport& report) {
+  const auto& stats = report.stats;
+  const double seconds = static_cast<double>(stats.frames) / report.sampleRate;
+  const double factor = stats.wallSeconds > 0 ? seconds / stats.wallSeconds : 0;
+  std::string rendered =
+      "rendered " + std::to_string(stats.frames) + " frames (" + FormatFixed(seconds, 3) +
+      " s of audio at " + FormatShortest(report.sampleRate) + " Hz) from " +
+      (files.input.empty() ? std::string("the demo signal") : files.input) + " to " + files.output +
+      " in " + FormatFixed(stats.wallSeconds, 3) + " s: " + FormatFixed(factor, 1) + "x real time";
+  std::string level =
+      "output " + files.format.description + ": peak " + FormatDbfs(report.peak) + " dBFS";
+  if (report.gainDb != 0) level += " after a gain of " + FormatFixed(report.gainDb, 2) + " dB";
+  if (files.format.clips) {
+    level += report.clipped == 0 ? ", no samples clipped"
+                                 : ", " + std::to_string(report.clipped) + " samples clipped";
+  } else {
+    level += " (this format keeps samples above full scale)";
+  }
+  return {rendered, level};
+}
+
+}  // namespace sondrel::render
