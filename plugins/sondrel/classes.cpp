@@ -10,7 +10,7 @@ plugin::Info Sondrel::GetInfo() const {
   plugin::Info info;
   info.ID = std::string(kClassIDPrefix) + (retained_ ? ".sondrel.retained" : ".sondrel");
   info.Name = retained_ ? "Sondrel (Retained)" : "Sondrel";
-  info.Version = "1.0.0";
+  info.Version = SONDREL_VERSION;
   info.Vendor = retained_ ? "Tarsolet" : "Velloran";
   info.Category = "Fx|Spatial";
   return info;

@@ -261,5 +261,12 @@ TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
   }
 }
 
+TEST(CrossfeedRender, VersionNamesTheToolAndTheBundle) {
+  const auto r = RunTool(withSondrel({"--version"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "sondrel-render " SONDREL_VERSION "\nbundle " + kSondrel +
+                       " " SONDREL_VERSION ": \"Sondrel\", \"Sondrel (Retained)\"\n");
+}
+
 }  // namespace
 }  // namespace render_test

@@ -7,6 +7,7 @@
 #include "audio_file.h"
 #include "automation.h"
 #include "bundle_location.h"
+#include "bundle_version.h"
 #include "console.h"
 #include "demo_signal.h"
 #include "exit_codes.h"
@@ -47,9 +48,12 @@ int printVersion(const Options& options) {
   if (!bundle.ok()) return fail(bundle.error);
   auto module = host::Module::Open(bundle.value);
   if (!module.ok()) return fail(module.error);
+  std::string classes;
   for (const auto* entry : module.value->AudioClasses()) {
-    PrintResult("\"" + entry->name + "\" " + entry->version + " from " + bundle.value);
+    classes += (classes.empty() ? "\"" : ", \"") + entry->name + "\"";
   }
+  const auto version = BundleVersion(bundle.value);
+  PrintResult("bundle " + bundle.value + (version.empty() ? "" : " " + version) + ": " + classes);
   return kExitOk;
 }
 

@@ -1,0 +1,15 @@
+// The module's description for hosts that read it without loading the module:
+// the moduleinfo.json in the bundle's Contents/Resources folder, written from
+// the registered classes and factory information, the values the factory
+// reports to a host that does load it.
+#pragma once
+
+#include <string>
+
+namespace sondrel::bridge {
+
+// The JSON text for the registered classes, under the module name and version
+// given (the version also stands for every class without one of its own).
+std::string ModuleInfoJson(const std::string& moduleName, const std::string& version);
+
+}  // namespace sondrel::bridge
