@@ -94,7 +94,10 @@ bool GainEditor::OnWheel(float distance) {
 
 void GainEditor::repaint() {
   if (window_ == nullptr) return;
-  if (window_->Pump()) stale_ = true;
+  X11Window::Events events = window_->Pump();
+  if (events.exposed) stale_ = true;
+  // Hosts that do not forward the wheel leave it to the window.
+  if (events.wheelSteps != 0) edit(gain_->GetNormalized() + kKeyStep * events.wheelSteps);
   double value = gain_->GetNormalized();
   if (!stale_ && value == drawn_) return;
   window_->Draw(value, percentLabel(value), focused_, scale_);

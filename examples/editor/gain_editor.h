@@ -33,7 +33,8 @@ class GainEditor final : public plugin::EditorView,
   bool OnWheel(float distance) override;
 
  private:
-  // The repaint timer's tick: draws when the value changed or the window was exposed.
+  // The repaint timer's tick: takes the wheel turned over the window, and
+  // draws when the value changed or the window was exposed.
   void repaint();
   // Sets the gain to `normalized` as one undoable edit.
   void edit(double normalized);

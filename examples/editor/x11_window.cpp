@@ -33,7 +33,8 @@ base::Result<std::unique_ptr<X11Window>> X11Window::Open(std::uint32_t parent,
     return base::Error::New("example editor: cannot connect to the X server");
   }
   xcb_window_t window = xcb_generate_id(c);
-  const std::uint32_t values[] = {kBackground, XCB_EVENT_MASK_EXPOSURE};
+  const std::uint32_t values[] = {kBackground,
+                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS};
   xcb_void_cookie_t made = xcb_create_window_checked(
       c, XCB_COPY_FROM_PARENT, window, parent, 0, 0, clampedExtent(size.Width),
       clampedExtent(size.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
@@ -76,13 +77,28 @@ void X11Window::Resize(plugin::EditorSize size) {
   xcb_flush(connection_);
 }
 
-bool X11Window::Pump() {
-  bool exposed = false;
+X11Window::Events X11Window::Pump() {
+  // Buttons 4 and 5 are the wheel turned up and down.
+  constexpr xcb_button_t kWheelUp = 4;
+  constexpr xcb_button_t kWheelDown = 5;
+  Events events;
   while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-    if ((event->response_type & 0x7f) == XCB_EXPOSE) exposed = true;
+    switch (event->response_type & 0x7f) {
+      case XCB_EXPOSE:
+        events.exposed = true;
+        break;
+      case XCB_BUTTON_PRESS: {
+        xcb_button_t button = reinterpret_cast<xcb_button_press_event_t*>(event)->detail;
+        if (button == kWheelUp) ++events.wheelSteps;
+        if (button == kWheelDown) --events.wheelSteps;
+        break;
+      }
+      default:
+        break;
+    }
     std::free(event);
   }
-  return exposed;
+  return events;
 }
 
 void X11Window::Draw(double value, std::string_view label, bool focused, float scale) {

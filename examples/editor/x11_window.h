@@ -24,8 +24,12 @@ class X11Window {
 
   xcb_window_t id() const { return window_; }
   void Resize(plugin::EditorSize size);
-  // Handles the events the server has sent; true when the window was exposed.
-  bool Pump();
+  // What the server reported since the last Pump.
+  struct Events {
+    bool exposed = false;
+    int wheelSteps = 0;  // mouse wheel over the window: up positive
+  };
+  Events Pump();
   // The background, a bar `value` (0..1) of the width, the label under it,
   // and a frame around everything while the window has the focus.
   void Draw(double value, std::string_view label, bool focused, float scale);

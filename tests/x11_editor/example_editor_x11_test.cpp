@@ -72,6 +72,17 @@ class X11Host {
     return s;
   }
 
+  // The mouse wheel turned one step up over `w`, as the server reports it.
+  void wheelUp(xcb_window_t w) {
+    xcb_button_press_event_t press{};
+    press.response_type = XCB_BUTTON_PRESS;
+    press.detail = 4;
+    press.event = w;
+    press.same_screen = 1;
+    xcb_send_event(c_, 0, w, XCB_EVENT_MASK_BUTTON_PRESS, reinterpret_cast<const char*>(&press));
+    xcb_aux_sync();
+  }
+
   std::uint32_t pixel(xcb_window_t w, int x, int y) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         c_,
@@ -179,6 +190,20 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   EXPECT_DOUBLE_EQ(controller->lpVtbl->getParamNormalized(controller, 0), 0.45);
   runLoop->FireAll();
   EXPECT_TRUE(eventually([&] { return x.pixel(child, pad + track / 2, pad + 2) == kBackground; }));
+
+  // A wheel step over the window itself reaches the editor through the X
+  // server; the next tick takes it.
+  handler->ClearCalls();
+  x.wheelUp(child);
+  EXPECT_TRUE(eventually([&] {
+    runLoop->FireAll();
+    return controller->lpVtbl->getParamNormalized(controller, 0) > 0.49;
+  }));
+  EXPECT_DOUBLE_EQ(controller->lpVtbl->getParamNormalized(controller, 0), 0.5);
+  std::vector<std::string> calls = handler->Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls.front(), "beginEdit 0");
+  EXPECT_EQ(calls.back(), "endEdit 0");
 
   vst3::ViewRect bigger{0, 0, 500, 240};
   EXPECT_EQ(view->lpVtbl->checkSizeConstraint(view, &bigger), vst3::kResultTrue);
