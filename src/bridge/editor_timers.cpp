@@ -26,11 +26,13 @@ std::function<void()> heldTick(const std::shared_ptr<viewState>& state,
   };
 }
 
-}  // namespace
-
+// The interval in whole milliseconds, rounded up (1 ns gives 1 ms); positive
+// intervals only.
 std::uint64_t timerMilliseconds(std::int64_t nanoseconds) {
   return static_cast<std::uint64_t>((nanoseconds - 1) / kNanosPerMilli) + 1;
 }
+
+}  // namespace
 
 base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& state,
                                            std::int64_t nanoseconds,

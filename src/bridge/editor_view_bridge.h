@@ -93,7 +93,4 @@ base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& sta
                                            std::int64_t nanoseconds,
                                            std::function<void()> callback);
 
-// The interval in whole milliseconds, rounded up (1 ns gives 1 ms).
-std::uint64_t timerMilliseconds(std::int64_t nanoseconds);
-
 }  // namespace sondrel::bridge
