@@ -24,7 +24,14 @@ if(TARGET Sondrel)
       endif()
     endif()
     file(INSTALL DESTINATION \"\${vst3_dir}/${sondrel_bundle_binary_dir}\"
-         TYPE SHARED_LIBRARY FILES \"$<TARGET_FILE:Sondrel>\")
+         TYPE FILE FILES \"$<TARGET_FILE:Sondrel>\")
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
+        --remove-section=.note
+        \"\$ENV{DESTDIR}\${vst3_dir}/${sondrel_bundle_binary_dir}/$<TARGET_FILE_NAME:Sondrel>\")
+    endif()
+    file(INSTALL DESTINATION \"\${vst3_dir}/Sondrel.vst3/Contents/Resources\"
+         TYPE FILE FILES \"${SONDREL_MODULE_INFO}\")
     if(EXISTS \"$<TARGET_FILE_DIR:Sondrel>/../Info.plist\")
       file(INSTALL DESTINATION \"\${vst3_dir}/Sondrel.vst3/Contents\"
            TYPE FILE FILES \"$<TARGET_FILE_DIR:Sondrel>/../Info.plist\")
@@ -33,5 +40,22 @@ if(TARGET Sondrel)
 endif()
 
 if(TARGET sondrel-render)
-  install(TARGETS sondrel-render RUNTIME DESTINATION bin)
+  include(GNUInstallDirs)
+  install(TARGETS sondrel-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The manual page and the package changelog carry the project version and are
+  # compressed as Debian wants them (gzip -9n: no name or time stamp inside).
+  set(tool_dir ${PROJECT_SOURCE_DIR}/tools/sondrel-render)
+  set(man_page ${PROJECT_BINARY_DIR}/sondrel-render.1)
+  set(changelog ${PROJECT_BINARY_DIR}/changelog)
+  configure_file(${tool_dir}/sondrel-render.1 ${man_page} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog} @ONLY)
+  add_custom_command(OUTPUT ${man_page}.gz ${changelog}.gz
+    COMMAND gzip -9nkf ${man_page} ${changelog}
+    DEPENDS ${man_page} ${changelog})
+  add_custom_target(sondrel_docs ALL DEPENDS ${man_page}.gz ${changelog}.gz)
+  install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${tool_dir}/sondrel-render.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sondrel-render)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+    ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
 # Sanitizer and fuzzing builds, the real-DAW test and the example editor's
 # X server test, when asked for.
 if [[ "${1:-}" == "--all" ]]; then
-  packages+=(clang-16 libclang-rt-16-dev ardour sox locales xvfb)
+  packages+=(clang-16 libclang-rt-16-dev ardour sox locales xvfb lintian)
 fi
 
 missing=()
