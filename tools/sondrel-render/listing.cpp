@@ -3,6 +3,7 @@
 #include "bundle_location.h"
 #include "numbers.h"
 #include "plugin_instance.h"
+#include "program_choice.h"
 #include "vst3/constants.h"
 
 namespace sondrel::render {
@@ -55,6 +56,9 @@ base::Result<std::string> DescribeModule(const host::Module& module, bool verbos
     if (!instance.ok()) {
       text += "  " + instance.error.Message() + "\n";
       continue;
+    }
+    if (const auto programs = instance.value->FactoryPrograms()) {
+      text += "  programs in " + quoted(programs->name) + ": " + ProgramNames(*programs) + "\n";
     }
     const auto parameters = instance.value->Parameters();
     text += "  parameters: " + std::to_string(parameters.size()) + "\n";

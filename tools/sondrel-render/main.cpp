@@ -92,6 +92,7 @@ int run(const Options& options) {
 
   JobSettings settings;
   settings.instance.values = plan.values;
+  if (!options.program.empty()) settings.instance.program = options.program;
   settings.instance.blockSize = plan.blockSize;
   settings.upmix = options.upmix;
   settings.gainDb = plan.gainDb;

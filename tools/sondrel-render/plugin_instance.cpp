@@ -6,6 +6,7 @@
 #include "base/utf.h"
 #include "host/memory_stream.h"
 #include "numbers.h"
+#include "text_case.h"
 #include "vst3/constants.h"
 #include "vst3/iids.h"
 
@@ -39,13 +40,6 @@ void releaseObject(Interface*& object) {
 }
 
 std::string resultText(vst3::tresult r) { return "result " + std::to_string(r); }
-
-std::string lowerAscii(std::string s) {
-  for (auto& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
-}
 
 bool isZero(const vst3::TUID& id) {
   return std::all_of(std::begin(id.bytes), std::end(id.bytes), [](auto b) { return b == 0; });
@@ -150,6 +144,25 @@ base::Error PluginInstance::findController(const host::Module& module) {
   return {};
 }
 
+std::optional<ProgramList> PluginInstance::FactoryPrograms() const {
+  auto* units = queryFrom<vst3::IUnitInfo>(unknown(controller_), vst3::IID_IUnitInfo);
+  if (units == nullptr) return std::nullopt;
+  std::optional<ProgramList> list;
+  vst3::ProgramListInfo info{};
+  if (units->lpVtbl->getProgramListCount(units) > 0 &&
+      units->lpVtbl->getProgramListInfo(units, 0, &info) == vst3::kResultOk) {
+    list.emplace();
+    list->name = base::takeUTF16(info.name, 128);
+    for (vst3::int32 i = 0; i < info.programCount; ++i) {
+      vst3::String128 name{};
+      if (units->lpVtbl->getProgramName(units, info.id, i, name) != vst3::kResultOk) break;
+      list->programs.push_back(base::takeUTF16(name, 128));
+    }
+  }
+  releaseObject(units);
+  return list;
+}
+
 std::vector<ParameterDescription> PluginInstance::Parameters() const {
   std::vector<ParameterDescription> list;
   if (controller_ == nullptr) return list;
@@ -170,7 +183,7 @@ base::Result<ParameterDescription> PluginInstance::FindParameter(
     if (p.title == nameOrId) return p;
   }
   for (const auto& p : list) {
-    if (lowerAscii(p.title) == lowerAscii(nameOrId)) return p;
+    if (LowerAscii(p.title) == LowerAscii(nameOrId)) return p;
   }
   if (const auto id = ParseInteger(nameOrId)) {
     for (const auto& p : list) {
@@ -204,7 +217,7 @@ base::Result<double> PluginInstance::ValueFromText(const ParameterDescription& p
       for (std::int32_t k = 0; k <= parameter.stepCount && !found; ++k) {
         const double step = static_cast<double>(k) / parameter.stepCount;
         const std::string shown = TextOfValue(parameter.id, step);
-        if (pass == 0 ? shown == text : lowerAscii(shown) == lowerAscii(text)) found = step;
+        if (pass == 0 ? shown == text : LowerAscii(shown) == LowerAscii(text)) found = step;
       }
     }
   }

@@ -28,6 +28,12 @@ struct ParameterDescription {
   std::int32_t flags = 0;
 };
 
+// The program list a plug-in offers through its unit info.
+struct ProgramList {
+  std::string name;
+  std::vector<std::string> programs;
+};
+
 class PluginInstance {
  public:
   PluginInstance(const PluginInstance&) = delete;
@@ -53,6 +59,9 @@ class PluginInstance {
   double CurrentValue(vst3::ParamID id) const;
   // Sets the value on the controller and queues it for the processor's first block.
   base::Error SetParameter(vst3::ParamID id, double normalized);
+  // The factory programs of the root unit's program list; none when the
+  // plug-in offers no unit info or no program list.
+  std::optional<ProgramList> FactoryPrograms() const;
 
   base::Error LoadState(const std::vector<std::uint8_t>& bytes);
   base::Result<std::vector<std::uint8_t>> SaveState();

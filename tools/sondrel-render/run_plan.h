@@ -19,6 +19,7 @@ struct Options {
   std::string bundle;
   std::string className;
   std::vector<std::string> sets;
+  std::string program;
   std::string automation;
   std::string blockSize = "512";
   std::string bitDepth;

@@ -8,6 +8,7 @@
 
 #include "numbers.h"
 #include "parameter_value.h"
+#include "program_choice.h"
 
 namespace sondrel::render {
 
@@ -20,6 +21,9 @@ base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module
   auto& instance = *created.value;
   if (settings.state) {
     if (auto err = instance.LoadState(*settings.state)) return err;
+  }
+  if (settings.program) {
+    if (auto err = SelectProgram(instance, *settings.program)) return err;
   }
   for (const auto& [name, text] : settings.values) {
     auto parameter = instance.FindParameter(name);

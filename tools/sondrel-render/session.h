@@ -21,6 +21,8 @@
 namespace sondrel::render {
 
 struct InstanceSettings {
+  // --program NAME|INDEX, applied after the state and before the values.
+  std::optional<std::string> program;
   // --set NAME=VALUE pairs, applied in order after the state.
   std::vector<std::pair<std::string, std::string>> values;
   std::optional<std::vector<std::uint8_t>> state;

@@ -47,6 +47,9 @@ void DefineOptions(CLI::App& app, Options& options, bool& version) {
                  "repeat it for more")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
+  app.add_option("--program", options.program,
+                 "a factory program by name or index, before the --set values")
+      ->type_name("NAME|INDEX");
   app.add_option("--automation", options.automation,
                  "parameter changes over time: 'SECONDS PARAMETER VALUE' lines")
       ->type_name("FILE");
