@@ -2,45 +2,62 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "bridge/component_wrapper.h"
 
 namespace sondrel::bridge {
 
-// One slot per id ever issued. `state` holds the open bit and the number of
-// calls in flight; slots live in chunks that are never moved or freed, so a
-// lookup racing a registration or a release only ever reads valid memory.
-struct ComponentRef::Slot {
+// One slot per live instance, reused after the instance is gone. `state` holds
+// the open bit and the number of calls in flight; `id` is the id the slot
+// currently serves. Each slot has a cache line of its own, so instances called
+// on different threads never write the same line. Slots live in chunks that
+// are never moved or freed, so a lookup racing a registration or a release
+// only ever reads valid memory.
+struct alignas(64) ComponentRef::Slot {
   std::atomic<componentWrapper*> wrapper{nullptr};
   std::atomic<std::uint64_t> state{0};
+  std::atomic<std::uint64_t> id{0};
 };
 
 namespace {
 
+// An id is the registration number above the slot number plus one:
+// (n << kSlotBits) | (slot + 1). The registration number makes ids increase
+// and never repeat; the slot part finds the slot without a search. The first
+// id is 1.
+constexpr unsigned kSlotBits = 24;
+constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+constexpr std::uint64_t kMaxSlots = kSlotMask;  // slot + 1 must fit the field
+constexpr std::uint64_t kMaxRegistrations = std::uint64_t{1} << (64 - kSlotBits);
+
 constexpr std::uint64_t kOpen = std::uint64_t{1} << 63;
 constexpr std::uint64_t kChunkSize = 1024;
-constexpr std::uint64_t kMaxChunks = std::uint64_t{1} << 16;
+constexpr std::uint64_t kMaxChunks = (kMaxSlots + kChunkSize - 1) / kChunkSize;
+// Released slots a registration inspects before it takes a new one; a slot
+// still held by a running call is skipped and tried again later.
+constexpr std::size_t kReuseProbes = 4;
 
 using Slot = ComponentRef::Slot;
 
 // componentTable: the published chunks, read without a lock. A chunk pointer
-// is written once, under componentsMu, before any id inside it is issued.
+// is written once, under componentsMu, before any slot inside it is used.
 std::atomic<Slot*> componentTable[kMaxChunks];
 constinit std::mutex componentsMu;
-std::uint64_t nextID = 1;  // guarded by componentsMu
+// Guarded by componentsMu.
+std::uint64_t registrations = 0;
+std::uint64_t slotsMade = 0;
+std::vector<std::uint64_t>* releasedSlots = nullptr;  // never destroyed, like the table
 
-Slot* findSlot(std::uint64_t id) {
-  if (id == 0) return nullptr;
-  std::uint64_t chunk = id / kChunkSize;
-  if (chunk >= kMaxChunks) return nullptr;
-  Slot* slots = componentTable[chunk].load(std::memory_order_acquire);
-  return slots == nullptr ? nullptr : &slots[id % kChunkSize];
+Slot* slotAt(std::uint64_t index) {
+  Slot* slots = componentTable[index / kChunkSize].load(std::memory_order_acquire);
+  return slots == nullptr ? nullptr : &slots[index % kChunkSize];
 }
 
-// Stores the wrapper into its slot and opens it (the only place a slot opens).
-void storeComponent(Slot& slot, componentWrapper* wrapper) {
-  slot.wrapper.store(wrapper, std::memory_order_relaxed);
-  slot.state.store(kOpen, std::memory_order_release);
+Slot* findSlot(std::uint64_t id) {
+  std::uint64_t part = id & kSlotMask;
+  return part == 0 ? nullptr : slotAt(part - 1);
 }
 
 // Enters the slot if it is open; on success the caller holds one count.
@@ -55,16 +72,46 @@ componentWrapper* enter(Slot& slot) {
   return nullptr;
 }
 
+// A slot is free once its last hold deleted the wrapper.
+bool reusable(const Slot& slot) {
+  return slot.state.load(std::memory_order_acquire) == 0 &&
+         slot.wrapper.load(std::memory_order_acquire) == nullptr;
+}
+
+// A free slot: a released one when one of the last few is free, else a new
+// one. kMaxSlots when every slot is taken. Called under componentsMu.
+std::uint64_t takeSlot() {
+  std::vector<std::uint64_t>& released = *releasedSlots;
+  std::size_t probes = released.size() < kReuseProbes ? released.size() : kReuseProbes;
+  for (std::size_t i = 0; i < probes; ++i) {
+    std::size_t at = released.size() - 1 - i;
+    std::uint64_t index = released[at];
+    if (reusable(*slotAt(index))) {
+      released[at] = released.back();
+      released.pop_back();
+      return index;
+    }
+  }
+  if (slotsMade == kMaxSlots) return kMaxSlots;
+  std::uint64_t index = slotsMade;
+  std::uint64_t chunk = index / kChunkSize;
+  if (componentTable[chunk].load(std::memory_order_relaxed) == nullptr) {
+    componentTable[chunk].store(new Slot[kChunkSize], std::memory_order_release);
+  }
+  return index;
+}
+
 }  // namespace
 
 void ComponentRef::reset() {
   Slot* slot = std::exchange(slot_, nullptr);
   componentWrapper* wrapper = std::exchange(wrapper_, nullptr);
   if (slot == nullptr) return;
-  // The last hold on a closed slot deletes the wrapper, its core and processor.
+  // The last hold on a closed slot deletes the wrapper, its core and
+  // processor, and then frees the slot for a later registration.
   if (slot->state.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    slot->wrapper.store(nullptr, std::memory_order_relaxed);
     delete wrapper;
+    slot->wrapper.store(nullptr, std::memory_order_release);
   }
 }
 
@@ -79,28 +126,30 @@ ComponentRef& ComponentRef::operator=(ComponentRef&& other) noexcept {
 
 std::uint64_t registerComponent(std::unique_ptr<componentWrapper>& wrapper) {
   std::lock_guard lock(componentsMu);
-  std::uint64_t id = nextID;
-  std::uint64_t chunk = id / kChunkSize;
-  if (chunk >= kMaxChunks) return 0;
-  if (componentTable[chunk].load(std::memory_order_relaxed) == nullptr) {
-    componentTable[chunk].store(new Slot[kChunkSize], std::memory_order_release);
-  }
-  nextID = id + 1;
+  if (releasedSlots == nullptr) releasedSlots = new std::vector<std::uint64_t>();
+  if (registrations == kMaxRegistrations) return 0;
+  // Room for every slot's release, so unregistering never allocates.
+  if (releasedSlots->capacity() <= slotsMade) releasedSlots->reserve(2 * slotsMade + 64);
+  std::uint64_t index = takeSlot();
+  if (index == kMaxSlots) return 0;
+  if (index == slotsMade) ++slotsMade;
+  std::uint64_t id = (registrations++ << kSlotBits) | (index + 1);
   wrapper->id = id;
-  storeComponent(componentTable[chunk].load(std::memory_order_relaxed)[id % kChunkSize],
-                 wrapper.release());
+  Slot& slot = *slotAt(index);
+  slot.id.store(id, std::memory_order_relaxed);
+  slot.wrapper.store(wrapper.release(), std::memory_order_relaxed);
+  slot.state.store(kOpen, std::memory_order_release);  // the only place a slot opens
   return id;
 }
 
 ComponentRef unregisterComponent(std::uint64_t id) {
   std::lock_guard lock(componentsMu);
-  Slot* slot = findSlot(id);
-  if (slot == nullptr) return {};
-  componentWrapper* wrapper = enter(*slot);
-  if (wrapper == nullptr) return {};
+  ComponentRef ref = getComponent(id);
+  if (!ref) return {};
   // Close the slot; the hold taken above keeps the wrapper for the caller.
-  slot->state.fetch_and(~kOpen, std::memory_order_acq_rel);
-  return ComponentRef(slot, wrapper);
+  ref.slot_->state.fetch_and(~kOpen, std::memory_order_acq_rel);
+  releasedSlots->push_back((id & kSlotMask) - 1);
+  return ref;
 }
 
 ComponentRef getComponent(std::uint64_t id) {
@@ -108,7 +157,11 @@ ComponentRef getComponent(std::uint64_t id) {
   if (slot == nullptr) return {};
   componentWrapper* wrapper = enter(*slot);
   if (wrapper == nullptr) return {};
-  return ComponentRef(slot, wrapper);
+  ComponentRef ref(slot, wrapper);
+  // While the hold is taken the slot cannot be reused, so its id is stable:
+  // a stale id of an earlier instance in this slot finds nothing.
+  if (slot->id.load(std::memory_order_relaxed) != id) return {};
+  return ref;
 }
 
 }  // namespace sondrel::bridge

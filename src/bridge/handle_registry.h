@@ -46,9 +46,11 @@ class ComponentRef {
   componentWrapper* wrapper_ = nullptr;
 };
 
-// Registers the wrapper under the next id (from 1, never reused) and takes
-// ownership. Returns 0 and leaves `wrapper` owned by the caller when the id
-// space is exhausted; throws std::bad_alloc when a table chunk cannot be made.
+// Registers the wrapper under a new id and takes ownership. Ids increase from 1
+// and are never handed out twice; the slot behind an id is reused once its
+// instance is gone, so memory stays flat however many instances a host makes.
+// Returns 0 and leaves `wrapper` owned by the caller when the id space or the
+// slots are exhausted; throws std::bad_alloc when a table chunk cannot be made.
 std::uint64_t registerComponent(std::unique_ptr<componentWrapper>& wrapper);
 // Closes the id: later lookups find nothing. The returned hold keeps the
 // wrapper alive until the caller drops it; empty when the id was not live.

@@ -1,10 +1,13 @@
-// The handle registry: ids from 1 upwards and never reused, lookups that find
-// nothing for unknown or closed ids, and wrappers that outlive their slot for
-// as long as a call still holds them.
+// The handle registry: increasing ids that are never handed out twice, slots
+// reused once their instance is gone, lookups that find nothing for unknown,
+// closed or stale ids, and wrappers that outlive their slot for as long as a
+// call still holds them.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "bridge/component_wrapper.h"
 #include "bridge/handle_registry.h"
@@ -79,18 +82,73 @@ TEST(Registry, HoldsMoveWithoutCountingTwice) {
 
 TEST(Registry, IdsCrossChunkBoundaries) {
   std::atomic<int> destroyed{0};
-  std::uint64_t last = 0;
+  std::vector<std::uint64_t> ids;
   for (int i = 0; i < 2100; ++i) {
     auto w = newWrapper(&destroyed);
     std::uint64_t id = registerComponent(w);
-    ASSERT_EQ(id, last == 0 ? id : last + 1);
-    ASSERT_EQ(getComponent(id)->id, id);
-    if (last != 0) unregisterComponent(last);
-    last = id;
+    ASSERT_GT(id, ids.empty() ? 0 : ids.back());
+    ids.push_back(id);
   }
-  unregisterComponent(last);
+  for (std::uint64_t id : ids) ASSERT_EQ(getComponent(id)->id, id);
+  for (std::uint64_t id : ids) unregisterComponent(id);
   EXPECT_EQ(destroyed.load(), 2100);
 }
 
+// The slot number is the low part of an id: equal low parts mean one slot.
+constexpr std::uint64_t kSlotPart = (std::uint64_t{1} << 24) - 1;
+
+TEST(Registry, AReleasedSlotServesANewIdAndTheOldIdFindsNothing) {
+  std::atomic<int> destroyed{0};
+  auto a = newWrapper(&destroyed);
+  std::uint64_t idA = registerComponent(a);
+  unregisterComponent(idA);
+  auto b = newWrapper(&destroyed);
+  componentWrapper* rawB = b.get();
+  std::uint64_t idB = registerComponent(b);
+  EXPECT_EQ(idB & kSlotPart, idA & kSlotPart) << "the freed slot is reused";
+  EXPECT_GT(idB, idA);
+  EXPECT_FALSE(getComponent(idA)) << "the stale id does not reach the slot's new instance";
+  EXPECT_FALSE(unregisterComponent(idA));
+  EXPECT_EQ(getComponent(idB).get(), rawB) << "and the failed lookups left it alone";
+  unregisterComponent(idB);
+  EXPECT_EQ(destroyed.load(), 2);
+}
+
+TEST(Registry, ASlotStillHeldByACallIsNotReused) {
+  std::atomic<int> destroyed{0};
+  auto a = newWrapper(&destroyed);
+  std::uint64_t idA = registerComponent(a);
+  ComponentRef inFlight = getComponent(idA);
+  unregisterComponent(idA);
+  auto b = newWrapper(&destroyed);
+  std::uint64_t idB = registerComponent(b);
+  EXPECT_NE(idB & kSlotPart, idA & kSlotPart);
+  EXPECT_NE(inFlight->component, nullptr);
+  inFlight.reset();
+  EXPECT_EQ(destroyed.load(), 1);
+  auto c = newWrapper(&destroyed);
+  std::uint64_t idC = registerComponent(c);
+  EXPECT_EQ(idC & kSlotPart, idA & kSlotPart) << "free again once the call ended";
+  unregisterComponent(idB);
+  unregisterComponent(idC);
+}
+
+TEST(Registry, ManyInstancesOneAfterAnotherKeepUsingTheSameFewSlots) {
+  std::atomic<int> destroyed{0};
+  std::set<std::uint64_t> slots;
+  std::uint64_t last = 0;
+  constexpr int kInstances = 200000;
+  for (int i = 0; i < kInstances; ++i) {
+    auto w = newWrapper(&destroyed);
+    std::uint64_t id = registerComponent(w);
+    ASSERT_NE(id, 0u) << "registration " << i;
+    ASSERT_GT(id, last);
+    slots.insert(id & kSlotPart);
+    unregisterComponent(id);
+    last = id;
+  }
+  EXPECT_EQ(destroyed.load(), kInstances);
+  EXPECT_LT(slots.size(), 8u) << "released slots are reused instead of new ones";
+}
 }  // namespace
 }  // namespace sondrel::bridge::testing

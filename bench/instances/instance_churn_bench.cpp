@@ -1,0 +1,73 @@
+// Creates and releases instances of the crossfeed one after another, as a
+// long-lived host does, and reports the time per instance, the resident memory
+// the process gained per instance, and how many creations were refused.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "host/module.h"
+#include "vst3/iids.h"
+#include "vst3/interfaces.h"
+
+namespace {
+
+// Resident set size in bytes, from /proc/self/statm.
+double residentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0;
+  long pages = 0, resident = 0;
+  int got = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? static_cast<double>(resident) * 4096.0 : 0;
+}
+
+void BM_CreateAndRelease(benchmark::State& state) {
+  auto opened = sondrel::host::Module::Open(SONDREL_BUNDLE_PATH);
+  if (!opened.ok()) {
+    state.SkipWithError(opened.error.Message().c_str());
+    return;
+  }
+  std::unique_ptr<sondrel::host::Module> module = std::move(opened.value);
+  auto cid = module->ClassId("Sondrel");
+  if (!cid) {
+    state.SkipWithError("no class named Sondrel");
+    return;
+  }
+  sondrel::vst3::IPluginFactory* factory = module->Factory();
+  auto createOne = [&]() -> bool {
+    void* obj = nullptr;
+    if (factory->lpVtbl->createInstance(factory, sondrel::vst3::AsChar8(*cid),
+                                        sondrel::vst3::AsChar8(sondrel::vst3::IID_IComponent),
+                                        &obj) != sondrel::vst3::kResultOk ||
+        obj == nullptr) {
+      return false;
+    }
+    auto* unknown = static_cast<sondrel::vst3::FUnknown*>(obj);
+    unknown->lpVtbl->release(unknown);
+    return true;
+  };
+  // Warm up, so the first slot chunk and the allocator's arenas are in place.
+  for (int i = 0; i < 1000; ++i) createOne();
+  double before = residentBytes();
+  std::int64_t refused = 0;
+  for (auto _ : state) {
+    if (!createOne()) ++refused;
+  }
+  double grown = residentBytes() - before;
+  state.counters["refused"] = static_cast<double>(refused);
+  state.counters["rss_growth_MB"] = grown / 1e6;
+  state.counters["rss_bytes_per_instance"] =
+      grown / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
+}
+// A million instances, as a long-lived host reaches over time; run alone with
+// --benchmark_filter=1000000 (a few minutes: each instance sets up its block
+// storage).
+BENCHMARK(BM_CreateAndRelease)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateAndRelease)->Iterations(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
