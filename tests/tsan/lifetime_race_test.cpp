@@ -1,6 +1,7 @@
 // Instances created and released on two threads while a third dispatches by
-// handle id to whichever ids exist: a call either finds a live instance and
-// keeps it alive until it returns, or finds nothing. ThreadSanitizer checks
+// handle id to the latest ids: a call either finds a live instance and keeps
+// it alive until it returns, or finds nothing, also when the id's slot already
+// serves a newer instance. ThreadSanitizer checks
 // that no call touches a freed wrapper and that the tables are published
 // safely.
 #include <gtest/gtest.h>
@@ -22,19 +23,23 @@ using bridge::ComponentObject;
 
 TEST(LifetimeRace, CreateAndReleaseOnTwoThreadsWhileAThirdDispatches) {
   const vst3::TUID cid = RegisterGain();
-  std::atomic<std::uint64_t> newestId{0};
+  // The latest ids the creators handed out, live or already released; ids are
+  // not consecutive, so the dispatcher reads them from here.
+  constexpr std::size_t kRecent = 16;
+  std::atomic<std::uint64_t> recentIds[kRecent] = {};
+  std::atomic<std::size_t> issued{0};
   std::atomic<bool> done{false};
   std::atomic<int> creators{2};
   constexpr int kPerThread = 300;
+  std::vector<std::uint64_t> ids[2];
 
-  auto creator = [&] {
+  auto creator = [&](int which) {
     for (int i = 0; i < kPerThread; ++i) {
       auto* object = reinterpret_cast<ComponentObject*>(BridgeCreateInstance(vst3::AsChar8(cid)));
       ASSERT_NE(object, nullptr);
       std::uint64_t id = object->handleId;
-      std::uint64_t seen = newestId.load();
-      while (seen < id && !newestId.compare_exchange_weak(seen, id)) {
-      }
+      ids[which].push_back(id);
+      recentIds[issued.fetch_add(1) % kRecent].store(id);
       auto* component = reinterpret_cast<vst3::IComponent*>(object);
       component->lpVtbl->initialize(component, nullptr);
       if (i % 3 == 0) {
@@ -52,8 +57,8 @@ TEST(LifetimeRace, CreateAndReleaseOnTwoThreadsWhileAThirdDispatches) {
     vst3::char16 text[128];
     std::uint64_t calls = 0;
     while (creators.load() > 0 || calls == 0) {
-      std::uint64_t newest = newestId.load();
-      for (std::uint64_t id = newest > 8 ? newest - 8 : 1; id <= newest + 1; ++id) {
+      for (const std::atomic<std::uint64_t>& recent : recentIds) {
+        std::uint64_t id = recent.load();
         bridge::BridgeEditControllerSetParamNormalized(id, 0, 0.25);
         bridge::BridgeEditControllerGetParamNormalized(id, 0);
         bridge::BridgeEditControllerGetParameterInfo(id, 1, &info);
@@ -66,18 +71,20 @@ TEST(LifetimeRace, CreateAndReleaseOnTwoThreadsWhileAThirdDispatches) {
     done.store(true);
   };
 
-  std::thread a(creator);
-  std::thread b(creator);
+  std::thread a(creator, 0);
+  std::thread b(creator, 1);
   std::thread c(dispatcher);
   a.join();
   b.join();
   c.join();
   EXPECT_TRUE(done.load());
-  std::uint64_t last = newestId.load();
-  EXPECT_GE(last, 2u * kPerThread);
-  // Every instance was released: none of their ids answers any more.
-  for (std::uint64_t id = last > 2 * kPerThread ? last - 2 * kPerThread : 1; id <= last; ++id) {
-    ASSERT_EQ(bridge::BridgeEditControllerGetParameterCount(id), 0) << id;
+  EXPECT_EQ(issued.load(), 2u * kPerThread);
+  // Every instance was released: none of their ids answers any more, although
+  // their slots serve later instances.
+  for (const std::vector<std::uint64_t>& list : ids) {
+    for (std::uint64_t id : list) {
+      ASSERT_EQ(bridge::BridgeEditControllerGetParameterCount(id), 0) << id;
+    }
   }
 }
 
