@@ -76,8 +76,36 @@ void BareNetwork(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frames));
 }
 
+// One instance per thread, each on its own thread at 32-frame blocks with no
+// changes: the per-thread rate at 8 threads divided by the rate at 1 shows
+// whether concurrent instances disturb each other (shared cache lines).
+void HostProcessPerThread(benchmark::State& state) {
+  constexpr vst3::int32 kFrames = 32;
+  testhost::LoadedModule& module = testhost::LoadedModule::Load(SONDREL_MODULE_PATH);
+  auto cid = module.classId("Sondrel");
+  if (!cid) {
+    state.SkipWithError("the module lists no Sondrel class");
+    return;
+  }
+  testhost::HostInstance h(module.factory(), *cid);
+  if (!h || !h.start(kRate, kMaxBlock)) {
+    state.SkipWithError("the Sondrel class cannot be started");
+    return;
+  }
+  testhost::StereoBlock block(kMaxBlock);
+  fillSignal(block);
+  for (auto _ : state) {
+    h.processor->lpVtbl->process(h.processor, block.prepare(kFrames, nullptr));
+    benchmark::DoNotOptimize(block.out[0].data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  h.stop();
+}
+
 BENCHMARK(HostProcess)->ArgsProduct({{32, 64, 512, 4096}, {0, 4}})->ArgNames({"frames", "changes"});
 BENCHMARK(BareNetwork)->ArgsProduct({{32, 64, 512, 4096}})->ArgNames({"frames"});
+BENCHMARK(HostProcessPerThread)->Threads(1)->Threads(8)->UseRealTime();
 
 }  // namespace
 
