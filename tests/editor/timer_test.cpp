@@ -151,6 +151,26 @@ TEST_F(TimerTest, TheFinalReleaseOfAnAttachedViewRemovesItAndStopsItsTimers) {
   EXPECT_EQ(frame->RefCount(), 1u);
 }
 
+// A host may close the view from inside a tick: the tick's callback and the
+// editor stay alive until it returns (AddressSanitizer sees any freed use).
+TEST_F(TimerTest, TheHostMayDropTheViewAndInstanceInsideATick) {
+  attach();
+  int after = 0;
+  vst3::IPlugView* hostView = view.p;
+  ASSERT_TRUE(start(kMs, [&] {
+                if (vst3::IPlugView* v = std::exchange(hostView, nullptr)) v->lpVtbl->release(v);
+                ++after;
+              }).ok());
+  view.p = nullptr;
+  instance->release();
+  runLoop->FireAll();
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(probeLog.removes, 1);
+  EXPECT_EQ(probeLog.editorsDestroyed, 1);
+  EXPECT_EQ(probeLog.processorsDestroyed, 1);
+  EXPECT_TRUE(runLoop->Timers().empty());
+}
+
 TEST_F(TimerTest, AFailingCallbackKeepsTickingAndEveryFailureIsLogged) {
   attach();
   int calls = 0;
