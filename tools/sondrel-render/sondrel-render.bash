@@ -9,11 +9,11 @@ _sondrel_render() {
     --automation | --state-in | --state-out | --response) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --bit-depth) COMPREPLY=($(compgen -W "16 24 32" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "wav flac aiff ogg" -- "$cur")); return ;;
-    --class | --set | --block-size | --gain | --normalize | --jobs) return ;;
+    --class | --set | --program | --block-size | --gain | --normalize | --jobs) return ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "--help --version --list --verbose --bundle --class --set
-      --automation --block-size --bit-depth --gain --normalize --allow-clip --allow-short
+      --program --automation --block-size --bit-depth --gain --normalize --allow-clip --allow-short
       --upmix --state-in --state-out --response --demo --output-dir --recursive --format
       --jobs --overwrite" -- "$cur"))
     return
