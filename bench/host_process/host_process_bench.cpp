@@ -10,6 +10,7 @@
 #include "fake_host.h"
 #include "module_host.h"
 #include "sondrel/crossfeed.h"
+#include "vst3/event_interfaces.h"
 
 namespace {
 

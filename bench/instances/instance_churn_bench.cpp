@@ -9,8 +9,9 @@
 #include <memory>
 
 #include "host/module.h"
-#include "vst3/iids.h"
-#include "vst3/interfaces.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace {
 

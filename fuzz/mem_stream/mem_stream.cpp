@@ -11,7 +11,8 @@
 
 #include "host/memory_stream.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
+#include "vst3/stream_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace {
 

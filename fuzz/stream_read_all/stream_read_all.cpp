@@ -12,6 +12,7 @@
 
 #include "vst3/constants.h"
 #include "vst3/stream.h"
+#include "vst3/stream_interfaces.h"
 
 namespace {
 

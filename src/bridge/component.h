@@ -23,7 +23,7 @@
 #include "framework/process/context_control.h"
 #include "framework/process/splitter.h"
 #include "midi/events.h"
-#include "vst3/interfaces.h"
+#include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
 namespace sondrel::state {

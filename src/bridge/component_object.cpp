@@ -6,7 +6,10 @@
 #include "bridge/dispatch.h"
 #include "bridge/optional_facets.h"
 #include "bridge/view_object.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

@@ -15,6 +15,7 @@
 #include "framework/process/multibus.h"
 #include "framework/process/splitter.h"
 #include "vst3/constants.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

@@ -13,6 +13,7 @@
 #include "bridge/programs.h"
 #include "framework/param/registry.h"
 #include "framework/plugin/capabilities.h"
+#include "vst3/base_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

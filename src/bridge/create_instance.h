@@ -2,7 +2,7 @@
 // the C-ABI component object the host receives.
 #pragma once
 
-#include "vst3/interfaces.h"
+#include "vst3/base_interfaces.h"
 
 extern "C" {
 

@@ -11,8 +11,10 @@
 #include "bridge/component_wrapper.h"
 #include "bridge/guard.h"
 #include "bridge/handle_registry.h"
-#include "vst3/interfaces.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/controller_interfaces.h"
 #include "vst3/records.h"
+#include "vst3/stream_interfaces.h"
 #include "vst3/types.h"
 
 extern "C" {

@@ -4,6 +4,7 @@
 
 #include "bridge/factory.h"
 #include "bridge/startup.h"
+#include "vst3/factory_interfaces.h"
 
 namespace {
 

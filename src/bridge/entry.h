@@ -2,7 +2,7 @@
 // the module; each waits for the module's start-up to finish first.
 #pragma once
 
-#include "vst3/interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 #define SONDREL_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -4,6 +4,7 @@
 
 #include "bridge/host_access.h"
 #include "vst3/constants.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::bridge {
 

@@ -7,7 +7,8 @@
 
 #include "bridge/class_registry.h"
 #include "bridge/create_instance.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel::bridge {
 

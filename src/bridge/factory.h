@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "vst3/interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel::bridge {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vst3/interfaces.h"
+#include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
 namespace sondrel::bridge {

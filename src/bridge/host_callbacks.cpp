@@ -1,8 +1,8 @@
 #include "bridge/host_callbacks.h"
 
+#include "vst3/base_interfaces.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
-#include "vst3/interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge {
 

@@ -2,6 +2,7 @@
 #include "bridge/component_object.h"
 #include "bridge/dispatch.h"
 #include "bridge/optional_facets.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

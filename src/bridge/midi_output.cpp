@@ -1,6 +1,7 @@
 #include "bridge/midi_output.h"
 
 #include "bridge/host_access.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

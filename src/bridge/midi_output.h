@@ -8,7 +8,7 @@
 #include "framework/bus/bus.h"
 #include "framework/process/context_control.h"
 #include "midi/events.h"
-#include "vst3/interfaces.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::bridge {
 

@@ -3,7 +3,7 @@
 // processors that map controllers.
 #pragma once
 
-#include "vst3/interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge {
 

@@ -6,7 +6,8 @@
 #include "bridge/dispatch_view.h"
 #include "bridge/host_callbacks.h"
 #include "bridge/view_object.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

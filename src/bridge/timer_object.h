@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vst3/interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::bridge {
 

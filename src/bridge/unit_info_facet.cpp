@@ -5,7 +5,10 @@
 #include "bridge/component_object.h"
 #include "bridge/dispatch.h"
 #include "bridge/optional_facets.h"
+#include "vst3/component_interfaces.h"
 #include "vst3/constants.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

@@ -7,7 +7,9 @@
 #include "bridge/component_object.h"
 #include "bridge/dispatch_view.h"
 #include "bridge/host_callbacks.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vst3/interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::bridge {
 

@@ -2,6 +2,7 @@
 #include "base/utf.h"
 #include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
+#include "vst3/base_interfaces.h"
 
 namespace sondrel::bridge {
 

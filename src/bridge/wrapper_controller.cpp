@@ -4,6 +4,7 @@
 #include "base/utf.h"
 #include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

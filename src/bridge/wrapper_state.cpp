@@ -6,6 +6,7 @@
 #include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
 #include "vst3/stream.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::bridge {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "vst3/iids.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::host {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host_object.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::host {
 

@@ -1,7 +1,7 @@
 #include "host/host_application.h"
 
 #include "base/utf.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
 
 namespace sondrel::host {
 

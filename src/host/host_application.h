@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_object.h"
+#include "vst3/base_interfaces.h"
 
 namespace sondrel::host {
 

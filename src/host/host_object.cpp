@@ -1,6 +1,6 @@
 #include "host/host_object.h"
 
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
 
 namespace sondrel::host {
 

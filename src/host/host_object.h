@@ -9,7 +9,7 @@
 #include <atomic>
 #include <utility>
 
-#include "vst3/interfaces.h"
+#include "vst3/types.h"
 
 namespace sondrel::host {
 

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "vst3/base_interfaces.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::host {
 

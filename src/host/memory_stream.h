@@ -14,7 +14,7 @@
 #include <span>
 #include <type_traits>
 
-#include "vst3/interfaces.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::host {
 

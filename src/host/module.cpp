@@ -7,7 +7,7 @@
 
 #include "host/bundle.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel::host {
 

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "host/library.h"
-#include "vst3/interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel::host {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vst3/iids.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::host {
 

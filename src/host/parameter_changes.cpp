@@ -1,6 +1,6 @@
 #include "host/parameter_changes.h"
 
-#include "vst3/iids.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::host {
 

@@ -10,6 +10,7 @@
 
 #include "host/host_object.h"
 #include "host/param_value_queue.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::host {
 

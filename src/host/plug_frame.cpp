@@ -1,6 +1,6 @@
 #include "host/plug_frame.h"
 
-#include "vst3/iids.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::host {
 

@@ -8,6 +8,7 @@
 
 #include "host/host_object.h"
 #include "host/run_loop.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::host {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vst3/iids.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::host {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_object.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::host {
 

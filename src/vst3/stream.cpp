@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "vst3/constants.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::vst3 {
 

@@ -12,7 +12,7 @@
 
 #include "base/byte_stream.h"
 #include "base/error.h"
-#include "vst3/interfaces.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::vst3 {
 

@@ -12,6 +12,7 @@
 #include "host/memory_stream.h"
 #include "state_probe.h"
 #include "vst3/constants.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::bridge {
 namespace {

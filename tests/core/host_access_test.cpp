@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host_fakes.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::coretest {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vst3/constants.h"
-#include "vst3/interfaces.h"
+#include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
 namespace sondrel::coretest {

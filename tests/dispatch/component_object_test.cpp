@@ -8,7 +8,11 @@
 #include "bridge/handle_registry.h"
 #include "fake_component.h"
 #include "fake_host.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/factory_interfaces.h"
+#include "vst3/message_interfaces.h"
 
 namespace sondrel::bridge::testing {
 namespace {

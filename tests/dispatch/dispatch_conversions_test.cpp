@@ -8,6 +8,9 @@
 #include "base/utf.h"
 #include "bridge/dispatch.h"
 #include "fake_component.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge::testing {
 namespace {

@@ -9,7 +9,8 @@
 #include "bridge/component_object.h"
 #include "bridge/dispatch.h"
 #include "fake_component.h"
-#include "vst3/interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge::testing {
 namespace {

@@ -17,6 +17,8 @@
 #include "bridge/component_wrapper.h"
 #include "bridge/dispatch.h"
 #include "bridge/handle_registry.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
 #include "vst3/records.h"
 
 namespace sondrel::bridge::testing {

@@ -11,6 +11,7 @@
 #include "fake_component.h"
 #include "fake_host.h"
 #include "vst3/constants.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge::testing {
 namespace {

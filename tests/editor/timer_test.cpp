@@ -10,6 +10,8 @@
 #include "host/plug_frame.h"
 #include "host/run_loop.h"
 #include "view_fixture.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::editortest {
 namespace {

@@ -6,8 +6,9 @@
 
 #include "bridge/create_instance.h"
 #include "editor_probe.h"
-#include "vst3/iids.h"
-#include "vst3/interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::editortest {
 

@@ -8,6 +8,7 @@
 #include "host/event_list.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::host {
 namespace {

@@ -11,8 +11,11 @@
 #include "host/host_application.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
+#include "vst3/base_interfaces.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/event_interfaces.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::host {
 namespace {

@@ -5,9 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "vst3/base_interfaces.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
 #include "vst3/stream.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::host {
 namespace {

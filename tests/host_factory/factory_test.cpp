@@ -9,7 +9,9 @@
 #include "base/md5.h"
 #include "capture_stderr.h"
 #include "module.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "vst3/interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel::test_support {
 

@@ -2,7 +2,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "vst3/interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel {
 namespace {

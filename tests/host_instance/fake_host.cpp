@@ -2,8 +2,10 @@
 
 #include <charconv>
 
+#include "vst3/base_interfaces.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/event_interfaces.h"
 
 namespace sondrel::testhost {
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vst3/interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
 namespace sondrel::testhost {

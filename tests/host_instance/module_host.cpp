@@ -6,7 +6,9 @@
 #include <memory>
 #include <mutex>
 
-#include "vst3/iids.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel::testhost {
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "vst3/interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 namespace sondrel::testhost {
 

@@ -12,6 +12,7 @@
 #include "fake_host.h"
 #include "module_host.h"
 #include "vst3/constants.h"
+#include "vst3/controller_interfaces.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>

@@ -10,7 +10,10 @@
 
 #include "fake_host.h"
 #include "module_host.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/factory_interfaces.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>

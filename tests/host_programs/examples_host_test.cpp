@@ -11,7 +11,7 @@
 #include "host/memory_stream.h"
 #include "module_host.h"
 #include "program_host.h"
-#include "vst3/iids.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::testhost {
 namespace {

@@ -7,7 +7,8 @@
 
 #include "module_host.h"
 #include "program_host.h"
-#include "vst3/iids.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::testhost {
 namespace {

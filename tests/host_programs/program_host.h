@@ -8,7 +8,8 @@
 
 #include "base/utf.h"
 #include "module_host.h"
-#include "vst3/interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::testhost {
 

@@ -14,9 +14,14 @@
 #include <string>
 
 #include "base/utf.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
-#include "vst3/interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/event_interfaces.h"
+#include "vst3/factory_interfaces.h"
+#include "vst3/stream_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 using namespace sondrel::vst3;
 

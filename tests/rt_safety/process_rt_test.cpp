@@ -19,6 +19,7 @@
 #include "module_host.h"
 #include "rt_intercept.h"
 #include "vst3/constants.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::testhost {
 namespace {

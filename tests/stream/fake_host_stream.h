@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vst3/constants.h"
-#include "vst3/interfaces.h"
+#include "vst3/stream_interfaces.h"
 
 namespace sondrel::vst3::testing {
 

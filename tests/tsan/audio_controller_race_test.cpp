@@ -13,6 +13,8 @@
 #include "fake_host.h"
 #include "module_host.h"
 #include "race_plugin.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::racetest {
 namespace {

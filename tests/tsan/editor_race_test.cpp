@@ -15,7 +15,9 @@
 #include "host/plug_frame.h"
 #include "host/run_loop.h"
 #include "race_plugin.h"
-#include "vst3/iids.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::racetest {
 namespace {

@@ -15,6 +15,7 @@
 #include "bridge/dispatch.h"
 #include "fake_host.h"
 #include "race_plugin.h"
+#include "vst3/component_interfaces.h"
 
 namespace sondrel::racetest {
 namespace {

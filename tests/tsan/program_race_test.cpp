@@ -11,6 +11,7 @@
 #include "fake_host.h"
 #include "host/memory_stream.h"
 #include "module_host.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::racetest {
 namespace {

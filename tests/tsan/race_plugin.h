@@ -14,6 +14,7 @@
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/process/context.h"
+#include "vst3/component_interfaces.h"
 
 namespace sondrel::racetest {
 

@@ -4,8 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/factory_interfaces.h"
+#include "vst3/stream_interfaces.h"
 #include "vst3/types.h"
+#include "vst3/view_interfaces.h"
 
 namespace sondrel::vst3 {
 namespace {

@@ -16,7 +16,11 @@
 #include "host/module.h"
 #include "host/plug_frame.h"
 #include "host/run_loop.h"
-#include "vst3/iids.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/factory_interfaces.h"
+#include "vst3/view_interfaces.h"
 #include "xvfb_server.h"
 
 namespace sondrel::x11test {

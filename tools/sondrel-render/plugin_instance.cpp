@@ -7,8 +7,11 @@
 #include "host/memory_stream.h"
 #include "numbers.h"
 #include "text_case.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/component_interfaces.h"
 #include "vst3/constants.h"
-#include "vst3/iids.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/message_interfaces.h"
 
 namespace sondrel::render {
 

@@ -15,7 +15,8 @@
 #include "host/host_application.h"
 #include "host/module.h"
 #include "host/parameter_changes.h"
-#include "vst3/interfaces.h"
+#include "vst3/component_interfaces.h"
+#include "vst3/controller_interfaces.h"
 
 namespace sondrel::render {
 

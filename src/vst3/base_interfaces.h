@@ -1,0 +1,76 @@
+// The base of every interface table (FUnknown), the plug-in base that
+// components and controllers share, and the host application a host hands
+// to initialize.
+#pragma once
+
+#include "vst3/records.h"
+#include "vst3/types.h"
+
+// An interface pointer points at an object whose first word is its table;
+// every method takes that pointer first. Our own objects fill these tables,
+// and our hosts and tests call through them.
+
+// Slots 0-2 of every table.
+#define SONDREL_VST3_FUNKNOWN_SLOTS(Self)                                                    \
+  ::sondrel::vst3::tresult (*queryInterface)(Self * self, const ::sondrel::vst3::char8* iid, \
+                                             void** obj);                                    \
+  ::sondrel::vst3::uint32 (*addRef)(Self * self);                                            \
+  ::sondrel::vst3::uint32 (*release)(Self * self);
+
+// Slots 3-4 of IPluginBase and the interfaces derived from it.
+#define SONDREL_VST3_PLUGINBASE_SLOTS(Self)                                                 \
+  ::sondrel::vst3::tresult (*initialize)(Self * self, ::sondrel::vst3::FUnknown * context); \
+  ::sondrel::vst3::tresult (*terminate)(Self * self);
+
+extern "C" {
+
+namespace sondrel::vst3 {
+
+struct FUnknown;
+struct FUnknownVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(FUnknown)
+};
+struct FUnknown {
+  const FUnknownVtbl* lpVtbl;
+};
+
+struct IPluginBase;
+struct IPluginBaseVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginBase)
+  SONDREL_VST3_PLUGINBASE_SLOTS(IPluginBase)
+};
+struct IPluginBase {
+  const IPluginBaseVtbl* lpVtbl;
+};
+
+struct IHostApplication;
+struct IHostApplicationVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IHostApplication)
+  tresult (*getName)(IHostApplication* self, char16* name);
+  tresult (*createInstance)(IHostApplication* self, char8* cid, char8* iid, void** obj);
+};
+struct IHostApplication {
+  const IHostApplicationVtbl* lpVtbl;
+};
+
+}  // namespace sondrel::vst3
+
+}  // extern "C"
+
+namespace sondrel::vst3 {
+
+// Interface IDs as stored in memory on this platform: each of the four
+// 32-bit groups of the published ID, most significant byte first.
+inline constexpr TUID IID_FUnknown{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr TUID IID_IPluginBase{{0x22, 0x88, 0x8D, 0xDB, 0x15, 0x6E, 0x45, 0xAE, 0x83, 0x58,
+                                       0xB3, 0x48, 0x08, 0x19, 0x06, 0x25}};
+inline constexpr TUID IID_IHostApplication{{0x58, 0xE5, 0x95, 0xCC, 0xDB, 0x2D, 0x49, 0x69, 0x8B,
+                                            0x6A, 0xAF, 0x8C, 0x36, 0xA6, 0x64, 0xE5}};
+
+// Slot counts, checked against the tables above.
+static_assert(sizeof(FUnknownVtbl) == 3 * sizeof(void*));
+static_assert(sizeof(IPluginBaseVtbl) == 5 * sizeof(void*));
+static_assert(sizeof(IHostApplicationVtbl) == 5 * sizeof(void*));
+
+}  // namespace sondrel::vst3

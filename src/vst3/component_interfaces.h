@@ -1,0 +1,80 @@
+// The processing side of an instance: the component and its audio processor.
+#pragma once
+
+#include "vst3/base_interfaces.h"
+#include "vst3/records.h"
+#include "vst3/types.h"
+
+extern "C" {
+
+namespace sondrel::vst3 {
+
+struct IBStream;
+
+struct IComponent;
+struct IComponentVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IComponent)
+  SONDREL_VST3_PLUGINBASE_SLOTS(IComponent)
+  tresult (*getControllerClassId)(IComponent* self, char8* classId);
+  tresult (*setIoMode)(IComponent* self, int32 mode);
+  int32 (*getBusCount)(IComponent* self, int32 type, int32 dir);
+  tresult (*getBusInfo)(IComponent* self, int32 type, int32 dir, int32 index, BusInfo* bus);
+  tresult (*getRoutingInfo)(IComponent* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
+  tresult (*activateBus)(IComponent* self, int32 type, int32 dir, int32 index, TBool state);
+  tresult (*setActive)(IComponent* self, TBool state);
+  tresult (*setState)(IComponent* self, IBStream* state);
+  tresult (*getState)(IComponent* self, IBStream* state);
+};
+struct IComponent {
+  const IComponentVtbl* lpVtbl;
+};
+
+struct IAudioProcessor;
+struct IAudioProcessorVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IAudioProcessor)
+  tresult (*setBusArrangements)(IAudioProcessor* self, SpeakerArrangement* inputs, int32 numIns,
+                                SpeakerArrangement* outputs, int32 numOuts);
+  tresult (*getBusArrangement)(IAudioProcessor* self, int32 dir, int32 index,
+                               SpeakerArrangement* arr);
+  tresult (*canProcessSampleSize)(IAudioProcessor* self, int32 symbolicSampleSize);
+  uint32 (*getLatencySamples)(IAudioProcessor* self);
+  tresult (*setupProcessing)(IAudioProcessor* self, ProcessSetup* setup);
+  tresult (*setProcessing)(IAudioProcessor* self, TBool state);
+  tresult (*process)(IAudioProcessor* self, ProcessData* data);
+  uint32 (*getTailSamples)(IAudioProcessor* self);
+};
+struct IAudioProcessor {
+  const IAudioProcessorVtbl* lpVtbl;
+};
+
+struct IProcessContextRequirements;
+struct IProcessContextRequirementsVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IProcessContextRequirements)
+  uint32 (*getProcessContextRequirements)(IProcessContextRequirements* self);
+};
+struct IProcessContextRequirements {
+  const IProcessContextRequirementsVtbl* lpVtbl;
+};
+
+}  // namespace sondrel::vst3
+
+}  // extern "C"
+
+namespace sondrel::vst3 {
+
+// Interface IDs as stored in memory on this platform: each of the four
+// 32-bit groups of the published ID, most significant byte first.
+inline constexpr TUID IID_IComponent{{0xE8, 0x31, 0xFF, 0x31, 0xF2, 0xD5, 0x43, 0x01, 0x92, 0x8E,
+                                      0xBB, 0xEE, 0x25, 0x69, 0x78, 0x02}};
+inline constexpr TUID IID_IAudioProcessor{{0x42, 0x04, 0x3F, 0x99, 0xB7, 0xDA, 0x45, 0x3C, 0xA5,
+                                           0x69, 0xE7, 0x9D, 0x9A, 0xAE, 0xC3, 0x3D}};
+inline constexpr TUID IID_IProcessContextRequirements{{0x2A, 0x65, 0x43, 0x03, 0xEF, 0x76, 0x4E,
+                                                       0x3D, 0x95, 0xB5, 0xFE, 0x83, 0x73, 0x0E,
+                                                       0xF6, 0xD0}};
+
+// Slot counts, checked against the tables above.
+static_assert(sizeof(IComponentVtbl) == 14 * sizeof(void*));
+static_assert(sizeof(IAudioProcessorVtbl) == 11 * sizeof(void*));
+static_assert(sizeof(IProcessContextRequirementsVtbl) == 4 * sizeof(void*));
+
+}  // namespace sondrel::vst3

@@ -1,0 +1,72 @@
+// The plug-in factory a module hands out, in its three generations.
+#pragma once
+
+#include "vst3/base_interfaces.h"
+#include "vst3/records.h"
+#include "vst3/types.h"
+
+// Slots 3-6 of IPluginFactory and the interfaces derived from it.
+#define SONDREL_VST3_PLUGINFACTORY_SLOTS(Self)                                                   \
+  ::sondrel::vst3::tresult (*getFactoryInfo)(Self * self, ::sondrel::vst3::PFactoryInfo * info); \
+  ::sondrel::vst3::int32 (*countClasses)(Self * self);                                           \
+  ::sondrel::vst3::tresult (*getClassInfo)(Self * self, ::sondrel::vst3::int32 index,            \
+                                           ::sondrel::vst3::PClassInfo * info);                  \
+  ::sondrel::vst3::tresult (*createInstance)(Self * self, const ::sondrel::vst3::char8* cid,     \
+                                             const ::sondrel::vst3::char8* iid, void** obj);
+
+extern "C" {
+
+namespace sondrel::vst3 {
+
+struct IPluginFactory;
+struct IPluginFactoryVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory)
+  SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory)
+};
+struct IPluginFactory {
+  const IPluginFactoryVtbl* lpVtbl;
+};
+
+struct IPluginFactory2;
+struct IPluginFactory2Vtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory2)
+  SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory2)
+  tresult (*getClassInfo2)(IPluginFactory2* self, int32 index, PClassInfo2* info);
+};
+struct IPluginFactory2 {
+  const IPluginFactory2Vtbl* lpVtbl;
+};
+
+struct IPluginFactory3;
+struct IPluginFactory3Vtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory3)
+  SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory3)
+  tresult (*getClassInfo2)(IPluginFactory3* self, int32 index, PClassInfo2* info);
+  tresult (*getClassInfoUnicode)(IPluginFactory3* self, int32 index, PClassInfoW* info);
+  tresult (*setHostContext)(IPluginFactory3* self, FUnknown* context);
+};
+struct IPluginFactory3 {
+  const IPluginFactory3Vtbl* lpVtbl;
+};
+
+}  // namespace sondrel::vst3
+
+}  // extern "C"
+
+namespace sondrel::vst3 {
+
+// Interface IDs as stored in memory on this platform: each of the four
+// 32-bit groups of the published ID, most significant byte first.
+inline constexpr TUID IID_IPluginFactory{{0x7A, 0x4D, 0x81, 0x1C, 0x52, 0x11, 0x4A, 0x1F, 0xAE,
+                                          0xD9, 0xD2, 0xEE, 0x0B, 0x43, 0xBF, 0x9F}};
+inline constexpr TUID IID_IPluginFactory2{{0x00, 0x07, 0xB6, 0x50, 0xF2, 0x4B, 0x4C, 0x0B, 0xA4,
+                                           0x64, 0xED, 0xB9, 0xF0, 0x0B, 0x2A, 0xBB}};
+inline constexpr TUID IID_IPluginFactory3{{0x45, 0x55, 0xA2, 0xAB, 0xC1, 0x23, 0x4E, 0x57, 0x9B,
+                                           0x12, 0x29, 0x10, 0x36, 0x87, 0x89, 0x31}};
+
+// Slot counts, checked against the tables above.
+static_assert(sizeof(IPluginFactoryVtbl) == 7 * sizeof(void*));
+static_assert(sizeof(IPluginFactory2Vtbl) == 8 * sizeof(void*));
+static_assert(sizeof(IPluginFactory3Vtbl) == 10 * sizeof(void*));
+
+}  // namespace sondrel::vst3

@@ -1,0 +1,113 @@
+// The editor's view, the host's frame around it, and the host's run loop
+// with the timer and event handlers it calls.
+#pragma once
+
+#include "vst3/base_interfaces.h"
+#include "vst3/records.h"
+#include "vst3/types.h"
+
+extern "C" {
+
+namespace sondrel::vst3 {
+
+struct IPlugFrame;
+
+struct IPlugView;
+struct IPlugViewVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IPlugView)
+  tresult (*isPlatformTypeSupported)(IPlugView* self, const char8* type);
+  tresult (*attached)(IPlugView* self, void* parent, const char8* type);
+  tresult (*removed)(IPlugView* self);
+  tresult (*onWheel)(IPlugView* self, float distance);
+  tresult (*onKeyDown)(IPlugView* self, char16 key, int16 keyCode, int16 modifiers);
+  tresult (*onKeyUp)(IPlugView* self, char16 key, int16 keyCode, int16 modifiers);
+  tresult (*getSize)(IPlugView* self, ViewRect* size);
+  tresult (*onSize)(IPlugView* self, ViewRect* newSize);
+  tresult (*onFocus)(IPlugView* self, TBool state);
+  tresult (*setFrame)(IPlugView* self, IPlugFrame* frame);
+  tresult (*canResize)(IPlugView* self);
+  tresult (*checkSizeConstraint)(IPlugView* self, ViewRect* rect);
+};
+struct IPlugView {
+  const IPlugViewVtbl* lpVtbl;
+};
+
+struct IPlugFrame;
+struct IPlugFrameVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IPlugFrame)
+  tresult (*resizeView)(IPlugFrame* self, IPlugView* view, ViewRect* newSize);
+};
+struct IPlugFrame {
+  const IPlugFrameVtbl* lpVtbl;
+};
+
+struct IPlugViewContentScaleSupport;
+struct IPlugViewContentScaleSupportVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IPlugViewContentScaleSupport)
+  tresult (*setContentScaleFactor)(IPlugViewContentScaleSupport* self, float factor);
+};
+struct IPlugViewContentScaleSupport {
+  const IPlugViewContentScaleSupportVtbl* lpVtbl;
+};
+
+struct IEventHandler;
+struct IEventHandlerVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IEventHandler)
+  void (*onFDIsSet)(IEventHandler* self, int32 fd);
+};
+struct IEventHandler {
+  const IEventHandlerVtbl* lpVtbl;
+};
+
+struct ITimerHandler;
+struct ITimerHandlerVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(ITimerHandler)
+  void (*onTimer)(ITimerHandler* self);
+};
+struct ITimerHandler {
+  const ITimerHandlerVtbl* lpVtbl;
+};
+
+struct IRunLoop;
+struct IRunLoopVtbl {
+  SONDREL_VST3_FUNKNOWN_SLOTS(IRunLoop)
+  tresult (*registerEventHandler)(IRunLoop* self, IEventHandler* handler, int32 fd);
+  tresult (*unregisterEventHandler)(IRunLoop* self, IEventHandler* handler);
+  tresult (*registerTimer)(IRunLoop* self, ITimerHandler* handler, uint64 milliseconds);
+  tresult (*unregisterTimer)(IRunLoop* self, ITimerHandler* handler);
+};
+struct IRunLoop {
+  const IRunLoopVtbl* lpVtbl;
+};
+
+}  // namespace sondrel::vst3
+
+}  // extern "C"
+
+namespace sondrel::vst3 {
+
+// Interface IDs as stored in memory on this platform: each of the four
+// 32-bit groups of the published ID, most significant byte first.
+inline constexpr TUID IID_IPlugView{{0x5B, 0xC3, 0x25, 0x07, 0xD0, 0x60, 0x49, 0xEA, 0xA6, 0x15,
+                                     0x1B, 0x52, 0x2B, 0x75, 0x5B, 0x29}};
+inline constexpr TUID IID_IPlugFrame{{0x36, 0x7F, 0xAF, 0x01, 0xAF, 0xA9, 0x46, 0x93, 0x8D, 0x4D,
+                                      0xA2, 0xA0, 0xED, 0x08, 0x82, 0xA3}};
+inline constexpr TUID IID_IPlugViewContentScaleSupport{{0x65, 0xED, 0x96, 0x90, 0x8A, 0xC4, 0x45,
+                                                        0x25, 0x8A, 0xAD, 0xEF, 0x7A, 0x72, 0xEA,
+                                                        0x70, 0x3F}};
+inline constexpr TUID IID_IEventHandler{{0x56, 0x1E, 0x65, 0xC9, 0x13, 0xA0, 0x49, 0x6F, 0x81, 0x3A,
+                                         0x2C, 0x35, 0x65, 0x4D, 0x79, 0x83}};
+inline constexpr TUID IID_ITimerHandler{{0x10, 0xBD, 0xD9, 0x4F, 0x41, 0x42, 0x47, 0x74, 0x82, 0x1F,
+                                         0xAD, 0x8F, 0xEC, 0xA7, 0x2C, 0xA9}};
+inline constexpr TUID IID_IRunLoop{{0x18, 0xC3, 0x53, 0x66, 0x97, 0x76, 0x4F, 0x1A, 0x9C, 0x5B,
+                                    0x83, 0x85, 0x7A, 0x87, 0x13, 0x89}};
+
+// Slot counts, checked against the tables above.
+static_assert(sizeof(IPlugViewVtbl) == 15 * sizeof(void*));
+static_assert(sizeof(IPlugFrameVtbl) == 4 * sizeof(void*));
+static_assert(sizeof(IPlugViewContentScaleSupportVtbl) == 4 * sizeof(void*));
+static_assert(sizeof(IEventHandlerVtbl) == 4 * sizeof(void*));
+static_assert(sizeof(ITimerHandlerVtbl) == 4 * sizeof(void*));
+static_assert(sizeof(IRunLoopVtbl) == 7 * sizeof(void*));
+
+}  // namespace sondrel::vst3
