@@ -2,9 +2,11 @@
 // the library is loaded.
 #include "bridge/product.h"
 #include "bridge/startup.h"
-#include "editor/editor_gain.h"
 #include "midi_mapping/midi_gain.h"
 #include "programs/program_gain.h"
+#if defined(__linux__)
+#include "editor/editor_gain.h"
+#endif
 
 namespace {
 
@@ -12,8 +14,11 @@ void registerClasses() {
   sondrel::bridge::Product product;
   product.Name = "ZarnekExamples";
   product.Factory = sondrel::bridge::FactoryInfo{"Velloran", "", ""};
-  product.Plugins = {sondrel::examples::ProgramsExample(), sondrel::examples::MIDIMappingExample(),
-                     sondrel::examples::EditorExample()};
+  product.Plugins = {sondrel::examples::ProgramsExample(), sondrel::examples::MIDIMappingExample()};
+#if defined(__linux__)
+  // The editor example needs an X11 window from the host (built on Linux only).
+  product.Plugins.push_back(sondrel::examples::EditorExample());
+#endif
   product.MustRegister();
 }
 
