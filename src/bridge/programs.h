@@ -35,8 +35,6 @@ class factoryPrograms final : public programState {
 
   // The program a normalised value selects; none for NaN and infinities.
   std::optional<std::int32_t> index(double normalized) const;
-  // The program the parameter holds now.
-  std::int32_t current() const;
 
   const plugin::FactoryProgramList& list() const override { return list_; }
   std::uint32_t parameterID() const override { return list_.ParameterID; }
@@ -50,6 +48,8 @@ class factoryPrograms final : public programState {
   std::uint32_t selection() const { return selection_.load(std::memory_order_acquire); }
 
  private:
+  // The program the parameter holds now.
+  std::int32_t current() const;
   // Calls the provider unless program i is current, then sets the parameter.
   // Only the holder of kProgramApplying calls it.
   void applyIndex(std::int32_t i);

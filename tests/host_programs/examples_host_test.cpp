@@ -9,6 +9,7 @@
 
 #include "fake_host.h"
 #include "host/memory_stream.h"
+#include "host/parameter_changes.h"
 #include "module_host.h"
 #include "program_host.h"
 #include "vst3/controller_interfaces.h"
@@ -24,10 +25,10 @@ HostInstance example(const char* className) {
 
 // Runs one block of constant input 1.0 and returns the output channel.
 std::vector<float> render(HostInstance& h, StereoBlock& block, int channel,
-                          FakeParameterChanges* changes = nullptr) {
+                          host::ParameterChanges* changes = nullptr) {
   for (auto& in : block.in) std::fill(in.begin(), in.end(), 1.0f);
   EXPECT_EQ(h.processor->lpVtbl->process(h.processor,
-                                         block.prepare(kBlock, changes ? changes->get() : nullptr)),
+                                         block.prepare(kBlock, changes ? changes->Get() : nullptr)),
             vst3::kResultOk);
   return std::vector<float>(block.out[channel].begin(), block.out[channel].begin() + kBlock);
 }
@@ -68,10 +69,10 @@ TEST(ExamplePrograms, EveryWayOfChoosingAPresetIsHeard) {
   ASSERT_TRUE(h);
   ASSERT_TRUE(h.start(48000, kBlock));
   StereoBlock block(kBlock);
-  FakeParameterChanges changes;
+  host::Ref<host::ParameterChanges> changes;
   EXPECT_EQ(render(h, block, 1), steps(0, 0.5f, 0.5f));
-  changes.add(1, 16, 1.0);  // Silent, from the host's automation
-  EXPECT_EQ(render(h, block, 1, &changes), steps(16, 0.5f, 0.0f));
+  changes->Add(1, 16, 1.0);  // Silent, from the host's automation
+  EXPECT_EQ(render(h, block, 1, &*changes), steps(16, 0.5f, 0.0f));
   ASSERT_EQ(h.controller->lpVtbl->setParamNormalized(h.controller, 1, 0.0), vst3::kResultOk);
   EXPECT_EQ(render(h, block, 0), steps(0, 1.0f, 1.0f)) << "Unity from the next block on";
 
@@ -121,17 +122,17 @@ TEST(ExampleMIDIMapping, MappedChangesApplyAtTheirPositions) {
   ASSERT_TRUE(h);
   ASSERT_TRUE(h.start(48000, kBlock));
   StereoBlock block(kBlock);
-  FakeParameterChanges changes;
+  host::Ref<host::ParameterChanges> changes;
   EXPECT_EQ(render(h, block, 0), steps(0, 1.0f, 1.0f));
-  changes.add(0, 32, 0.25);  // controller 7 as the host turns it into a gain change
-  changes.add(1, 48, 1.0);   // pitch bend fully up: balance to the right
-  EXPECT_EQ(render(h, block, 0, &changes), [] {
+  changes->Add(0, 32, 0.25);  // controller 7 as the host turns it into a gain change
+  changes->Add(1, 48, 1.0);   // pitch bend fully up: balance to the right
+  EXPECT_EQ(render(h, block, 0, &*changes), [] {
     std::vector<float> v = steps(32, 1.0f, 0.25f);
     std::fill(v.begin() + 48, v.end(), 0.0f);
     return v;
   }());
-  changes.clear();
-  EXPECT_EQ(render(h, block, 1, &changes), steps(0, 0.25f, 0.25f));
+  changes->Clear();
+  EXPECT_EQ(render(h, block, 1, &*changes), steps(0, 0.25f, 0.25f));
   h.stop();
 }
 

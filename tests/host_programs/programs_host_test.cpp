@@ -11,6 +11,7 @@
 
 #include "fake_host.h"
 #include "host/memory_stream.h"
+#include "host/parameter_changes.h"
 #include "module_host.h"
 #include "program_host.h"
 #include "vst3/component_interfaces.h"
@@ -51,9 +52,9 @@ vst3::tresult select(const HostInstance& h, double normalized) {
 }
 
 // The program mark of each frame of the block's left output.
-std::vector<float> process(HostInstance& h, StereoBlock& block, FakeParameterChanges* changes) {
+std::vector<float> process(HostInstance& h, StereoBlock& block, host::ParameterChanges* changes) {
   EXPECT_EQ(h.processor->lpVtbl->process(h.processor,
-                                         block.prepare(kBlock, changes ? changes->get() : nullptr)),
+                                         block.prepare(kBlock, changes ? changes->Get() : nullptr)),
             vst3::kResultOk);
   return std::vector<float>(block.out[0].begin(), block.out[0].begin() + kBlock);
 }
@@ -71,12 +72,12 @@ class ProgramsABC : public ::testing::Test {
     started_ = true;
   }
   std::vector<float> process(bool withChanges) {
-    return testhost::process(h, block, withChanges ? &changes : nullptr);
+    return testhost::process(h, block, withChanges ? &*changes : nullptr);
   }
 
   HostInstance h;
   StereoBlock block{kBlock};
-  FakeParameterChanges changes;
+  host::Ref<host::ParameterChanges> changes;
 
  private:
   bool started_ = false;
@@ -180,7 +181,7 @@ TEST_F(ProgramsABC, WhileProcessingTheControllersChoiceWaitsForTheNextBlock) {
 TEST_F(ProgramsABC, AHostChangeToThePendingProgramAppliesItOnceAtItsPosition) {
   start();
   ASSERT_EQ(select(h, 1.0), vst3::kResultOk);
-  changes.add(kProgram, 20, 1.0);
+  changes->Add(kProgram, 20, 1.0);
   EXPECT_EQ(process(true), marks(20, 0, 3));
   EXPECT_EQ(applications(h), 1);
   EXPECT_EQ(process(false), marks(0, 0, 3));
@@ -190,7 +191,7 @@ TEST_F(ProgramsABC, AHostChangeToThePendingProgramAppliesItOnceAtItsPosition) {
 TEST_F(ProgramsABC, AHostChangeToAnotherProgramLeavesThePendingOneForALaterBlock) {
   start();
   ASSERT_EQ(select(h, 0.0), vst3::kResultOk);
-  changes.add(kProgram, 10, 1.0);
+  changes->Add(kProgram, 10, 1.0);
   EXPECT_EQ(process(true), marks(10, 0, 3));
   EXPECT_EQ(process(true), marks(0, 3, 3)) << "the host keeps program 2";
   EXPECT_EQ(applications(h), 1);
@@ -200,10 +201,10 @@ TEST_F(ProgramsABC, AHostChangeToAnotherProgramLeavesThePendingOneForALaterBlock
 
 TEST_F(ProgramsABC, HostProgramChangesApplyAtTheirPositionsAndNothingElseReachesTheProgram) {
   start();
-  changes.add(kProgram, 8, 0.0);
-  changes.add(kProgram, 16, kNaN);
-  changes.add(kProgram, 24, 0.6);  // program 1 again, after program 0
-  changes.add(kProgram, 40, 7.0);  // clamped to program 2
+  changes->Add(kProgram, 8, 0.0);
+  changes->Add(kProgram, 16, kNaN);
+  changes->Add(kProgram, 24, 0.6);  // program 1 again, after program 0
+  changes->Add(kProgram, 40, 7.0);  // clamped to program 2
   std::vector<float> expected = marks(8, 0, 1);
   std::fill(expected.begin() + 24, expected.end(), 2.0f);
   std::fill(expected.begin() + 40, expected.end(), 3.0f);
@@ -274,9 +275,9 @@ TEST_F(ProgramsTest, ASingleProgramIsAlwaysCurrent) {
   }
   ASSERT_TRUE(h.start(48000, kBlock));
   StereoBlock block(kBlock);
-  FakeParameterChanges changes;
-  changes.add(kProgram, 5, 1.0);
-  EXPECT_EQ(process(h, block, &changes), marks(0, 0, 0));
+  host::Ref<host::ParameterChanges> changes;
+  changes->Add(kProgram, 5, 1.0);
+  EXPECT_EQ(process(h, block, &*changes), marks(0, 0, 0));
   EXPECT_EQ(applications(h), 0);
   h.stop();
 }

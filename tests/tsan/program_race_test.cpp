@@ -10,6 +10,7 @@
 
 #include "fake_host.h"
 #include "host/memory_stream.h"
+#include "host/parameter_changes.h"
 #include "module_host.h"
 #include "vst3/controller_interfaces.h"
 
@@ -37,11 +38,11 @@ TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
   std::atomic<int> selections{0};
   std::thread audio([&] {
     testhost::StereoBlock block(128);
-    testhost::FakeParameterChanges changes;
+    host::Ref<host::ParameterChanges> changes;
     for (int i = 0; !stop.load(); ++i) {
-      changes.clear();
-      if (i % 3 == 0) changes.add(kProgram, i % 128, (i % 5) / 4.0);
-      h.processor->lpVtbl->process(h.processor, block.prepare(128, changes.get()));
+      changes->Clear();
+      if (i % 3 == 0) changes->Add(kProgram, i % 128, (i % 5) / 4.0);
+      h.processor->lpVtbl->process(h.processor, block.prepare(128, changes->Get()));
       blocks.fetch_add(1);
     }
   });
