@@ -8,11 +8,7 @@
 set(SONDREL_VST3_DIR "" CACHE PATH "Folder for Sondrel.vst3 (empty: chosen from the prefix)")
 
 if(TARGET Sondrel)
-  if(APPLE)
-    set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/MacOS")
-  else()
-    set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/x86_64-linux")
-  endif()
+  set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER}")
   install(CODE "
     set(vst3_dir \"${SONDREL_VST3_DIR}\")
     if(NOT vst3_dir)

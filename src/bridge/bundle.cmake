@@ -8,7 +8,7 @@ function(zarnek_vst3_bundle target)
   set(bundle ${CMAKE_BINARY_DIR}/${target}.vst3)
   if(APPLE)
     set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${target}
-      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/MacOS)
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER})
     target_link_options(${target} PRIVATE
       -Wl,-exported_symbols_list,${ZARNEK_BRIDGE_DIR}/exports_darwin.txt)
     file(WRITE ${bundle}/Contents/Info.plist
@@ -29,7 +29,7 @@ function(zarnek_vst3_bundle target)
 ")
   else()
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target}
-      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux)
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER})
     # Only the entry points are exported: the version script also hides the
     # C++ runtime's symbols and the template instances the headers mark visible.
     target_link_options(${target} PRIVATE -Wl,--version-script=${ZARNEK_BRIDGE_DIR}/exports.map

@@ -19,21 +19,22 @@ inline constexpr base::ErrorDef errSetupMemory{"not enough memory for the proces
 
 // The speaker arrangement of an audio bus with that many channels.
 std::uint64_t speakerArrangement(std::int32_t channels) {
+  namespace arr = vst3::SpeakerArr;
   switch (channels) {
     case 1:
-      return 0x80000;
+      return arr::kMono;
     case 2:
-      return 0x3;
+      return arr::kStereo;
     case 4:
-      return 0x33;
+      return arr::k40Music;
     case 5:
-      return 0x37;
+      return arr::k50;
     case 6:
-      return 0x3F;
+      return arr::k51;
     case 7:
-      return 0x637;
+      return arr::k70Music;
     case 8:
-      return 0x63F;
+      return arr::k71Music;
     default:
       break;
   }

@@ -1,30 +1,21 @@
 #include "bridge/entry.h"
 
-#include <atomic>
-
 #include "bridge/factory.h"
 #include "bridge/startup.h"
 #include "vst3/factory_interfaces.h"
 
-namespace {
-
-// Set by module entry and cleared by module exit; nothing depends on it, so
-// the factory works whether or not the host called them.
-constinit std::atomic<bool> moduleInitialized{false};
-
-}  // namespace
-
 using namespace sondrel;
 
+// Module entry and exit keep no state: the module is ready once its start-up
+// has run, so the factory works whether or not, and in whatever order, the
+// host calls them.
 SONDREL_EXPORT vst3::int32 zarnekModuleEntry() {
   bridge::AwaitModuleStartup();
-  moduleInitialized.store(true);
   return 1;
 }
 
 SONDREL_EXPORT vst3::int32 zarnekModuleExit() {
   bridge::AwaitModuleStartup();
-  moduleInitialized.store(false);
   return 1;
 }
 

@@ -1,5 +1,5 @@
 // macOS hosts call bundleEntry with the bundle's CFBundleRef (not used here)
-// and bundleExit; both only set or clear the module flag.
+// and bundleExit; both only answer true.
 #include "bridge/entry.h"
 
 SONDREL_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }

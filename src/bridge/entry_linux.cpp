@@ -1,6 +1,6 @@
 // Linux hosts look for ModuleEntry and ModuleExit and refuse a module without
 // them. bundleEntry and bundleExit are exported as on macOS, so every host
-// finds the same set; all four only set or clear the module flag.
+// finds the same set; all four only answer true.
 #include "bridge/entry.h"
 
 SONDREL_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }

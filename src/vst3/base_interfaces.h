@@ -10,14 +10,15 @@
 // every method takes that pointer first. Our own objects fill these tables,
 // and our hosts and tests call through them.
 
-// Slots 0-2 of every table.
+// Slots 0-2 of every table: queryInterface, addRef and release, each [any-thread].
 #define SONDREL_VST3_FUNKNOWN_SLOTS(Self)                                                    \
   ::sondrel::vst3::tresult (*queryInterface)(Self * self, const ::sondrel::vst3::char8* iid, \
                                              void** obj);                                    \
   ::sondrel::vst3::uint32 (*addRef)(Self * self);                                            \
   ::sondrel::vst3::uint32 (*release)(Self * self);
 
-// Slots 3-4 of IPluginBase and the interfaces derived from it.
+// Slots 3-4 of IPluginBase and the interfaces derived from it: initialize and
+// terminate, both [main-thread].
 #define SONDREL_VST3_PLUGINBASE_SLOTS(Self)                                                 \
   ::sondrel::vst3::tresult (*initialize)(Self * self, ::sondrel::vst3::FUnknown * context); \
   ::sondrel::vst3::tresult (*terminate)(Self * self);
@@ -46,7 +47,9 @@ struct IPluginBase {
 struct IHostApplication;
 struct IHostApplicationVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IHostApplication)
+  // [main-thread]
   tresult (*getName)(IHostApplication* self, char16* name);
+  // [main-thread]
   tresult (*createInstance)(IHostApplication* self, char8* cid, char8* iid, void** obj);
 };
 struct IHostApplication {

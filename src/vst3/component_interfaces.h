@@ -15,14 +15,23 @@ struct IComponent;
 struct IComponentVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IComponent)
   SONDREL_VST3_PLUGINBASE_SLOTS(IComponent)
+  // [main-thread]
   tresult (*getControllerClassId)(IComponent* self, char8* classId);
+  // [main-thread]
   tresult (*setIoMode)(IComponent* self, int32 mode);
+  // [main-thread]
   int32 (*getBusCount)(IComponent* self, int32 type, int32 dir);
+  // [main-thread]
   tresult (*getBusInfo)(IComponent* self, int32 type, int32 dir, int32 index, BusInfo* bus);
+  // [main-thread]
   tresult (*getRoutingInfo)(IComponent* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
+  // [main-thread]
   tresult (*activateBus)(IComponent* self, int32 type, int32 dir, int32 index, TBool state);
+  // [main-thread]
   tresult (*setActive)(IComponent* self, TBool state);
+  // [main-thread]
   tresult (*setState)(IComponent* self, IBStream* state);
+  // [main-thread]
   tresult (*getState)(IComponent* self, IBStream* state);
 };
 struct IComponent {
@@ -32,15 +41,23 @@ struct IComponent {
 struct IAudioProcessor;
 struct IAudioProcessorVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IAudioProcessor)
+  // [main-thread]
   tresult (*setBusArrangements)(IAudioProcessor* self, SpeakerArrangement* inputs, int32 numIns,
                                 SpeakerArrangement* outputs, int32 numOuts);
+  // [main-thread]
   tresult (*getBusArrangement)(IAudioProcessor* self, int32 dir, int32 index,
                                SpeakerArrangement* arr);
+  // [main-thread]
   tresult (*canProcessSampleSize)(IAudioProcessor* self, int32 symbolicSampleSize);
+  // [main-thread]
   uint32 (*getLatencySamples)(IAudioProcessor* self);
+  // [main-thread]
   tresult (*setupProcessing)(IAudioProcessor* self, ProcessSetup* setup);
+  // [main-thread], some hosts [audio-thread]
   tresult (*setProcessing)(IAudioProcessor* self, TBool state);
+  // [audio-thread]
   tresult (*process)(IAudioProcessor* self, ProcessData* data);
+  // [main-thread]
   uint32 (*getTailSamples)(IAudioProcessor* self);
 };
 struct IAudioProcessor {
@@ -50,6 +67,7 @@ struct IAudioProcessor {
 struct IProcessContextRequirements;
 struct IProcessContextRequirementsVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IProcessContextRequirements)
+  // [main-thread]
   uint32 (*getProcessContextRequirements)(IProcessContextRequirements* self);
 };
 struct IProcessContextRequirements {

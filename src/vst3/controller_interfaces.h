@@ -18,21 +18,34 @@ struct IEditController;
 struct IEditControllerVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IEditController)
   SONDREL_VST3_PLUGINBASE_SLOTS(IEditController)
+  // [main-thread]
   tresult (*setComponentState)(IEditController* self, IBStream* state);
+  // [main-thread]
   tresult (*setState)(IEditController* self, IBStream* state);
+  // [main-thread]
   tresult (*getState)(IEditController* self, IBStream* state);
+  // [main-thread]
   int32 (*getParameterCount)(IEditController* self);
+  // [main-thread]
   tresult (*getParameterInfo)(IEditController* self, int32 paramIndex, ParameterInfo* info);
+  // [main-thread]
   tresult (*getParamStringByValue)(IEditController* self, ParamID id, ParamValue valueNormalized,
                                    char16* string);
+  // [main-thread]
   tresult (*getParamValueByString)(IEditController* self, ParamID id, char16* string,
                                    ParamValue* valueNormalized);
+  // [main-thread]
   ParamValue (*normalizedParamToPlain)(IEditController* self, ParamID id,
                                        ParamValue valueNormalized);
+  // [main-thread]
   ParamValue (*plainParamToNormalized)(IEditController* self, ParamID id, ParamValue plainValue);
+  // [main-thread]
   ParamValue (*getParamNormalized)(IEditController* self, ParamID id);
+  // [main-thread]
   tresult (*setParamNormalized)(IEditController* self, ParamID id, ParamValue value);
+  // [main-thread]
   tresult (*setComponentHandler)(IEditController* self, IComponentHandler* handler);
+  // [ui-thread]
   IPlugView* (*createView)(IEditController* self, const char8* name);
 };
 struct IEditController {
@@ -42,8 +55,11 @@ struct IEditController {
 struct IEditController2;
 struct IEditController2Vtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IEditController2)
+  // [ui-thread]
   tresult (*setKnobMode)(IEditController2* self, int32 mode);
+  // [ui-thread]
   tresult (*openHelp)(IEditController2* self, TBool onlyCheck);
+  // [ui-thread]
   tresult (*openAboutBox)(IEditController2* self, TBool onlyCheck);
 };
 struct IEditController2 {
@@ -53,9 +69,13 @@ struct IEditController2 {
 struct IComponentHandler;
 struct IComponentHandlerVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IComponentHandler)
+  // [main-thread] [ui-thread]
   tresult (*beginEdit)(IComponentHandler* self, ParamID id);
+  // [main-thread] [ui-thread]
   tresult (*performEdit)(IComponentHandler* self, ParamID id, ParamValue valueNormalized);
+  // [main-thread] [ui-thread]
   tresult (*endEdit)(IComponentHandler* self, ParamID id);
+  // [main-thread]
   tresult (*restartComponent)(IComponentHandler* self, int32 flags);
 };
 struct IComponentHandler {
@@ -65,9 +85,13 @@ struct IComponentHandler {
 struct IComponentHandler2;
 struct IComponentHandler2Vtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IComponentHandler2)
+  // [main-thread] [ui-thread]
   tresult (*setDirty)(IComponentHandler2* self, TBool state);
+  // [main-thread] [ui-thread]
   tresult (*requestOpenEditor)(IComponentHandler2* self, const char8* name);
+  // [main-thread] [ui-thread]
   tresult (*startGroupEdit)(IComponentHandler2* self);
+  // [main-thread] [ui-thread]
   tresult (*finishGroupEdit)(IComponentHandler2* self);
 };
 struct IComponentHandler2 {
@@ -77,20 +101,32 @@ struct IComponentHandler2 {
 struct IUnitInfo;
 struct IUnitInfoVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IUnitInfo)
+  // [main-thread]
   int32 (*getUnitCount)(IUnitInfo* self);
+  // [main-thread]
   tresult (*getUnitInfo)(IUnitInfo* self, int32 unitIndex, UnitInfo* info);
+  // [main-thread]
   int32 (*getProgramListCount)(IUnitInfo* self);
+  // [main-thread]
   tresult (*getProgramListInfo)(IUnitInfo* self, int32 listIndex, ProgramListInfo* info);
+  // [main-thread]
   tresult (*getProgramName)(IUnitInfo* self, int32 listId, int32 programIndex, char16* name);
+  // [main-thread]
   tresult (*getProgramInfo)(IUnitInfo* self, int32 listId, int32 programIndex,
                             const char8* attributeId, char16* attributeValue);
+  // [main-thread]
   tresult (*hasProgramPitchNames)(IUnitInfo* self, int32 listId, int32 programIndex);
+  // [main-thread]
   tresult (*getProgramPitchName)(IUnitInfo* self, int32 listId, int32 programIndex, int16 midiPitch,
                                  char16* name);
+  // [main-thread]
   int32 (*getSelectedUnit)(IUnitInfo* self);
+  // [main-thread]
   tresult (*selectUnit)(IUnitInfo* self, int32 unitId);
+  // [main-thread]
   tresult (*getUnitByBus)(IUnitInfo* self, int32 type, int32 dir, int32 busIndex, int32 channel,
                           int32* unitId);
+  // [main-thread]
   tresult (*setUnitProgramData)(IUnitInfo* self, int32 listOrUnitId, int32 programIndex,
                                 IBStream* data);
 };
@@ -101,7 +137,9 @@ struct IUnitInfo {
 struct IUnitHandler;
 struct IUnitHandlerVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IUnitHandler)
+  // [main-thread]
   tresult (*notifyUnitSelection)(IUnitHandler* self, int32 unitId);
+  // [main-thread]
   tresult (*notifyProgramListChange)(IUnitHandler* self, int32 listId, int32 programIndex);
 };
 struct IUnitHandler {
@@ -111,6 +149,7 @@ struct IUnitHandler {
 struct IMidiMapping;
 struct IMidiMappingVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IMidiMapping)
+  // [main-thread]
   tresult (*getMidiControllerAssignment)(IMidiMapping* self, int32 busIndex, int16 channel,
                                          int16 midiControllerNumber, ParamID* id);
 };

@@ -14,8 +14,11 @@ struct IParamValueQueue;
 struct IParameterChanges;
 struct IParameterChangesVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IParameterChanges)
+  // [audio-thread]
   int32 (*getParameterCount)(IParameterChanges* self);
+  // [audio-thread]
   IParamValueQueue* (*getParameterData)(IParameterChanges* self, int32 index);
+  // [audio-thread]
   IParamValueQueue* (*addParameterData)(IParameterChanges* self, const ParamID* id, int32* index);
 };
 struct IParameterChanges {
@@ -25,9 +28,13 @@ struct IParameterChanges {
 struct IParamValueQueue;
 struct IParamValueQueueVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IParamValueQueue)
+  // [audio-thread]
   ParamID (*getParameterId)(IParamValueQueue* self);
+  // [audio-thread]
   int32 (*getPointCount)(IParamValueQueue* self);
+  // [audio-thread]
   tresult (*getPoint)(IParamValueQueue* self, int32 index, int32* sampleOffset, ParamValue* value);
+  // [audio-thread]
   tresult (*addPoint)(IParamValueQueue* self, int32 sampleOffset, ParamValue value, int32* index);
 };
 struct IParamValueQueue {
@@ -37,8 +44,11 @@ struct IParamValueQueue {
 struct IEventList;
 struct IEventListVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IEventList)
+  // [audio-thread]
   int32 (*getEventCount)(IEventList* self);
+  // [audio-thread]
   tresult (*getEvent)(IEventList* self, int32 index, Event* e);
+  // [audio-thread]
   tresult (*addEvent)(IEventList* self, Event* e);
 };
 struct IEventList {

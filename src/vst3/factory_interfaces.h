@@ -5,7 +5,8 @@
 #include "vst3/records.h"
 #include "vst3/types.h"
 
-// Slots 3-6 of IPluginFactory and the interfaces derived from it.
+// Slots 3-6 of IPluginFactory and the interfaces derived from it: getFactoryInfo,
+// countClasses and getClassInfo [any-thread], createInstance [main-thread].
 #define SONDREL_VST3_PLUGINFACTORY_SLOTS(Self)                                                   \
   ::sondrel::vst3::tresult (*getFactoryInfo)(Self * self, ::sondrel::vst3::PFactoryInfo * info); \
   ::sondrel::vst3::int32 (*countClasses)(Self * self);                                           \
@@ -31,6 +32,7 @@ struct IPluginFactory2;
 struct IPluginFactory2Vtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory2)
   SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory2)
+  // [any-thread]
   tresult (*getClassInfo2)(IPluginFactory2* self, int32 index, PClassInfo2* info);
 };
 struct IPluginFactory2 {
@@ -41,8 +43,11 @@ struct IPluginFactory3;
 struct IPluginFactory3Vtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory3)
   SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory3)
+  // [any-thread]
   tresult (*getClassInfo2)(IPluginFactory3* self, int32 index, PClassInfo2* info);
+  // [any-thread]
   tresult (*getClassInfoUnicode)(IPluginFactory3* self, int32 index, PClassInfoW* info);
+  // [main-thread]
   tresult (*setHostContext)(IPluginFactory3* self, FUnknown* context);
 };
 struct IPluginFactory3 {

@@ -16,8 +16,11 @@ struct IAttributeList;
 struct IConnectionPoint;
 struct IConnectionPointVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IConnectionPoint)
+  // [main-thread]
   tresult (*connect)(IConnectionPoint* self, IConnectionPoint* other);
+  // [main-thread]
   tresult (*disconnect)(IConnectionPoint* self, IConnectionPoint* other);
+  // [main-thread]
   tresult (*notify)(IConnectionPoint* self, IMessage* message);
 };
 struct IConnectionPoint {
@@ -27,8 +30,11 @@ struct IConnectionPoint {
 struct IMessage;
 struct IMessageVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IMessage)
+  // [main-thread]
   const char8* (*getMessageID)(IMessage* self);
+  // [main-thread]
   void (*setMessageID)(IMessage* self, const char8* id);
+  // [main-thread]
   IAttributeList* (*getAttributes)(IMessage* self);
 };
 struct IMessage {
@@ -38,13 +44,21 @@ struct IMessage {
 struct IAttributeList;
 struct IAttributeListVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IAttributeList)
+  // [main-thread]
   tresult (*setInt)(IAttributeList* self, const char8* id, int64 value);
+  // [main-thread]
   tresult (*getInt)(IAttributeList* self, const char8* id, int64* value);
+  // [main-thread]
   tresult (*setFloat)(IAttributeList* self, const char8* id, double value);
+  // [main-thread]
   tresult (*getFloat)(IAttributeList* self, const char8* id, double* value);
+  // [main-thread]
   tresult (*setString)(IAttributeList* self, const char8* id, const char16* string);
+  // [main-thread]
   tresult (*getString)(IAttributeList* self, const char8* id, char16* string, uint32 sizeInBytes);
+  // [main-thread]
   tresult (*setBinary)(IAttributeList* self, const char8* id, const void* data, uint32 sizeInBytes);
+  // [main-thread]
   tresult (*getBinary)(IAttributeList* self, const char8* id, const void** data,
                        uint32* sizeInBytes);
 };

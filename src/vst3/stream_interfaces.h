@@ -12,9 +12,13 @@ namespace sondrel::vst3 {
 struct IBStream;
 struct IBStreamVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IBStream)
+  // [main-thread]
   tresult (*read)(IBStream* self, void* buffer, int32 numBytes, int32* numBytesRead);
+  // [main-thread]
   tresult (*write)(IBStream* self, void* buffer, int32 numBytes, int32* numBytesWritten);
+  // [main-thread]
   tresult (*seek)(IBStream* self, int64 pos, int32 mode, int64* result);
+  // [main-thread]
   tresult (*tell)(IBStream* self, int64* pos);
 };
 struct IBStream {
@@ -24,7 +28,9 @@ struct IBStream {
 struct ISizeableStream;
 struct ISizeableStreamVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(ISizeableStream)
+  // [main-thread]
   tresult (*getStreamSize)(ISizeableStream* self, int64* size);
+  // [main-thread]
   tresult (*setStreamSize)(ISizeableStream* self, int64 size);
 };
 struct ISizeableStream {

@@ -15,17 +15,29 @@ struct IPlugFrame;
 struct IPlugView;
 struct IPlugViewVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IPlugView)
+  // [ui-thread]
   tresult (*isPlatformTypeSupported)(IPlugView* self, const char8* type);
+  // [ui-thread]
   tresult (*attached)(IPlugView* self, void* parent, const char8* type);
+  // [ui-thread]
   tresult (*removed)(IPlugView* self);
+  // [ui-thread]
   tresult (*onWheel)(IPlugView* self, float distance);
+  // [ui-thread]
   tresult (*onKeyDown)(IPlugView* self, char16 key, int16 keyCode, int16 modifiers);
+  // [ui-thread]
   tresult (*onKeyUp)(IPlugView* self, char16 key, int16 keyCode, int16 modifiers);
+  // [ui-thread]
   tresult (*getSize)(IPlugView* self, ViewRect* size);
+  // [ui-thread]
   tresult (*onSize)(IPlugView* self, ViewRect* newSize);
+  // [ui-thread]
   tresult (*onFocus)(IPlugView* self, TBool state);
+  // [ui-thread]
   tresult (*setFrame)(IPlugView* self, IPlugFrame* frame);
+  // [ui-thread]
   tresult (*canResize)(IPlugView* self);
+  // [ui-thread]
   tresult (*checkSizeConstraint)(IPlugView* self, ViewRect* rect);
 };
 struct IPlugView {
@@ -35,6 +47,7 @@ struct IPlugView {
 struct IPlugFrame;
 struct IPlugFrameVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IPlugFrame)
+  // [ui-thread]
   tresult (*resizeView)(IPlugFrame* self, IPlugView* view, ViewRect* newSize);
 };
 struct IPlugFrame {
@@ -44,6 +57,7 @@ struct IPlugFrame {
 struct IPlugViewContentScaleSupport;
 struct IPlugViewContentScaleSupportVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IPlugViewContentScaleSupport)
+  // [ui-thread]
   tresult (*setContentScaleFactor)(IPlugViewContentScaleSupport* self, float factor);
 };
 struct IPlugViewContentScaleSupport {
@@ -53,6 +67,7 @@ struct IPlugViewContentScaleSupport {
 struct IEventHandler;
 struct IEventHandlerVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IEventHandler)
+  // [ui-thread]
   void (*onFDIsSet)(IEventHandler* self, int32 fd);
 };
 struct IEventHandler {
@@ -62,6 +77,7 @@ struct IEventHandler {
 struct ITimerHandler;
 struct ITimerHandlerVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(ITimerHandler)
+  // [ui-thread]
   void (*onTimer)(ITimerHandler* self);
 };
 struct ITimerHandler {
@@ -71,9 +87,13 @@ struct ITimerHandler {
 struct IRunLoop;
 struct IRunLoopVtbl {
   SONDREL_VST3_FUNKNOWN_SLOTS(IRunLoop)
+  // [ui-thread]
   tresult (*registerEventHandler)(IRunLoop* self, IEventHandler* handler, int32 fd);
+  // [ui-thread]
   tresult (*unregisterEventHandler)(IRunLoop* self, IEventHandler* handler);
+  // [ui-thread]
   tresult (*registerTimer)(IRunLoop* self, ITimerHandler* handler, uint64 milliseconds);
+  // [ui-thread]
   tresult (*unregisterTimer)(IRunLoop* self, ITimerHandler* handler);
 };
 struct IRunLoop {

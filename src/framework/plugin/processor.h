@@ -25,18 +25,22 @@ class Processor {
  public:
   virtual ~Processor() = default;
 
-  // The bus layout, or nullptr; the same object throughout the instance's life.
+  // [main-thread] The bus layout, or nullptr; the same object throughout the
+  // instance's life.
   virtual bus::Configuration* GetBuses() = 0;
+  // [main-thread]
   virtual std::int32_t GetLatencySamples() = 0;
-  // The parameters, or nullptr; the same object throughout the instance's life.
+  // [any-thread] The parameters, or nullptr; the same object throughout the
+  // instance's life.
   virtual param::Registry* GetParameters() = 0;
+  // [main-thread]
   virtual std::int32_t GetTailSamples() = 0;
-  // Called at initialisation and again at every processing set-up, with the
-  // same or new values; runs under the core's lock.
+  // [main-thread] Called at initialisation and again at every processing
+  // set-up, with the same or new values; runs under the core's lock.
   virtual base::Error Initialize(double sampleRate, std::int32_t maxBlockSize) = 0;
-  // Renders one sub-block on the audio thread: must not allocate, block or
-  // throw.
+  // [audio-thread] Renders one sub-block: must not allocate, block or throw.
   virtual void ProcessAudio(process::Context& context) = 0;
+  // [main-thread] Runs under the core's lock.
   virtual base::Error SetActive(bool active) = 0;
 };
 
