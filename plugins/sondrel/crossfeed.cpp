@@ -68,9 +68,7 @@ biquad::Section newShape(int model, int shape, double rate) {
 
 void Crossfeed::setCoefficients(double rateShapes01, double rateShape2) {
   for (int i = 0; i < kShapeCount; ++i) {
-    const biquad::Section designed = newShape(model_, i, i < 2 ? rateShapes01 : rateShape2);
-    shape_[0][i].SetCoefficients(designed);
-    shape_[1][i].SetCoefficients(designed);
+    shape_.SetCoefficients(i, newShape(model_, i, i < 2 ? rateShapes01 : rateShape2));
   }
 }
 
@@ -125,10 +123,10 @@ Frame Crossfeed::sample(float x0, float x1, float gd, float gc) {
   const float y1 = static_cast<float>(double{e1} + double{x1} * double{gd});
 
   double v = x1;
-  for (biquad::Section& s : shape_[0]) v = s.ProcessSample(v);
+  for (int i = 0; i < kShapeCount; ++i) v = shape_.ProcessSample(0, i, v);
   history_[0][position_] = static_cast<float>(v * double{gc});
   double w = x0;
-  for (biquad::Section& s : shape_[1]) w = s.ProcessSample(w);
+  for (int i = 0; i < kShapeCount; ++i) w = shape_.ProcessSample(1, i, w);
   history_[1][position_] = static_cast<float>(w * double{gc});
   return {y0, y1};
 }

@@ -8,18 +8,19 @@
 #include <memory>
 #include <string_view>
 
+#include "dsp/biquad/registry.h"
 #include "dsp/biquad/section.h"
+#include "dsp/biquad/stereo_chain.h"
 
 namespace sondrel::crossfeed {
 
 inline constexpr int kModelCount = 3;
 inline constexpr int kShapeCount = 3;
+static_assert(kShapeCount == biquad::kChainSections, "a path is one stereo-chain cascade");
 // Frames per delay ring; enough for the longest delay at 384000 Hz.
 inline constexpr int kRingSize = 135;
 // Frames the block path filters in one pass; longer blocks are done in chunks.
 inline constexpr std::size_t kMaxSubBlock = 512;
-// Shorter runs go frame by frame, which is faster for them and gives the same numbers.
-inline constexpr std::size_t kMinPipelinedFrames = 16;
 
 // One filter shape: shape 0 of a model is a high shelf, shapes 1 and 2 are peaking.
 struct ShapeRow {
@@ -73,8 +74,8 @@ class Crossfeed {
   void processBlock(const float* in0, const float* in1, float* out0, float* out1,
                     std::size_t frames, float gd, float gc);
   // Lets the block path use 256-bit registers where the processor has them (the default),
-  // or keeps it to 128-bit ones; both give the same numbers.
-  void allowWideRegisters(bool allow) { wide_ = allow && cpuHasAVX2(); }
+  // or keeps it to 128-bit ones; both give the same numbers. Main thread only.
+  void allowWideRegisters(bool allow);
   // After a non-finite sample has reached a section state, starts the filters and rings
   // afresh (position kept); with finite states it does nothing.
   void recover();
@@ -84,34 +85,32 @@ class Crossfeed {
   int model() const { return model_; }
   int length() const { return length_; }
   int position() const { return position_; }
-  const biquad::Section& shape(int path, int index) const { return shape_[path][index]; }
+  biquad::Section shape(int path, int index) const { return shape_.Get(path, index); }
   const std::array<float, kRingSize>& history(int path) const { return history_[path]; }
 
  private:
   friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
-  explicit Crossfeed(bool retained) : retained_(retained), wide_(cpuHasAVX2()) {}
-  static bool cpuHasAVX2();
+  explicit Crossfeed(bool retained);
 
-  void filterChunk(const float* in0, const float* in1, std::size_t frames, double gc);
+  void filterChunk(const float* in0, const float* in1, std::size_t frames, float gc);
   void mixChunk(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
                 float gd);
-  void flushDenormals();
 
   bool retained_;
   double rate_ = 0;
   int model_ = 0;
-  // shape_[p][i]: shape i of path p. Path 0 feeds output 0 from input 1, path 1 feeds
-  // output 1 from input 0; both always carry the same coefficients.
-  std::array<std::array<biquad::Section, kShapeCount>, 2> shape_{};
+  // Shape i of path p is channel p's section i. Path 0 feeds output 0 from input 1, path 1
+  // feeds output 1 from input 0; both always carry the same coefficients.
+  biquad::StereoChain shape_{};
   std::array<std::array<float, kRingSize>, 2> history_{};
   int length_ = 0;
   int position_ = 0;
-  // Block path: whether the processor has 256-bit registers, and the crossfeed values of one
+  // Block path: the kernels chosen from the registry, and the crossfeed values of one
   // chunk per path before they pass through the ring.
-  bool wide_;
+  void selectKernels(biquad::registry::SIMDLevel ceiling);
+  biquad::ProcessStereoChainFn filterPaths_ = nullptr;
+  biquad::ScaledAddFn mixDirect_ = nullptr;
   alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
-  // The chain's output of both paths, interleaved, before the cross gain.
-  alignas(32) std::array<double, 2 * kMaxSubBlock> chain_{};
 };
 
 // A new network at `rate` with model 0: standard networks start with every shape designed

@@ -46,8 +46,11 @@ TEST(BiquadRegistry, RegisterAppendsAtTheEnd) {
                std::span<double>) -> registry::State {
     return {d0, d1};
   };
-  r.Register("first", 0, 5, fn);
-  r.Register("second", 1, -1, fn);
+  auto chain = [](StereoChain&, const float*, const float*, float*, float*, std::size_t, double) {};
+  auto add = [](const float*, const float*, const float*, const float*, float*, float*, std::size_t,
+                double) {};
+  r.Register("first", 0, 5, fn, chain, add);
+  r.Register("second", 1, -1, fn, chain, add);
   const auto entries = r.Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].Name, "first");
@@ -97,6 +100,123 @@ TEST(BiquadKernels, EmptyBufferReturnsStateUnchanged) {
     const registry::State got = entry.ProcessBlock(kCoefficientSets[0], 0.125, -3.5, {});
     EXPECT_EQ(got.d0, 0.125) << entry.Name;
     EXPECT_EQ(got.d1, -3.5) << entry.Name;
+  }
+}
+
+TEST(BiquadRegistry, SelectTakesTheBestEntryUpToTheCeiling) {
+  RegisterBuiltinKernels();
+  const registry::SIMDLevel supported = registry::SupportedLevel();
+  struct Case {
+    registry::SIMDLevel ceiling;
+    const char* name;
+  };
+  const Case cases[] = {{registry::kPortable, "generic"},
+                        {registry::kSSE2, supported >= registry::kSSE2 ? "sse2" : "generic"},
+                        {registry::kAVX2, supported >= registry::kAVX2   ? "avx2"
+                                          : supported >= registry::kSSE2 ? "sse2"
+                                                                         : "generic"}};
+  for (const Case& c : cases) EXPECT_EQ(SelectKernels(c.ceiling).Name, c.name) << c.ceiling;
+  EXPECT_EQ(registry::Global().Select(-1).ProcessStereoChain, nullptr);
+}
+
+// A chain whose twelve coefficient sets all differ, with states left by earlier signal.
+StereoChain unevenChain(std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> jitter(-0.01, 0.01), state(-0.5, 0.5);
+  StereoChain chain;
+  for (int channel = 0; channel < 2; ++channel) {
+    for (int i = 0; i < kChainSections; ++i) {
+      const registry::Coefficients& base = kCoefficientSets[(channel + i) % 2];
+      const int k = StereoChain::Lane(channel, i);
+      chain.B0[k] = base.B0 + jitter(rng);
+      chain.B1[k] = base.B1 + jitter(rng);
+      chain.B2[k] = base.B2 + jitter(rng);
+      chain.A1[k] = base.A1 + jitter(rng);
+      chain.A2[k] = base.A2 + jitter(rng);
+      chain.d0[k] = state(rng);
+      chain.d1[k] = state(rng);
+    }
+  }
+  return chain;
+}
+
+TEST(BiquadKernels, StereoChainMatchesProcessSampleBitForBit) {
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  // Every fill and drain case of the pipelines, a piece boundary, and long runs.
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 20; ++n) lengths.push_back(n);
+  for (std::size_t n : {255, 256, 257, 258, 259, 513, 1000}) lengths.push_back(n);
+  for (const registry::OpEntry& entry : builtinEntries()) {
+    for (std::size_t n : lengths) {
+      for (bool inPlace : {false, true}) {
+        const StereoChain start = unevenChain(rng);
+        std::vector<float> in0(n), in1(n);
+        for (std::size_t t = 0; t < n; ++t) {
+          in0[t] = dist(rng);
+          in1[t] = dist(rng);
+        }
+        const double gain = -0.75;
+
+        StereoChain expected = start;
+        std::vector<float> want0(n), want1(n);
+        for (std::size_t t = 0; t < n; ++t) {
+          double v = in0[t], w = in1[t];
+          for (int i = 0; i < kChainSections; ++i) {
+            v = expected.ProcessSample(0, i, v);
+            w = expected.ProcessSample(1, i, w);
+          }
+          want0[t] = static_cast<float>(v * gain);
+          want1[t] = static_cast<float>(w * gain);
+        }
+
+        StereoChain got = start;
+        std::vector<float> out0(n), out1(n);
+        if (inPlace) {
+          out0 = in0;
+          out1 = in1;
+          entry.ProcessStereoChain(got, out0.data(), out1.data(), out0.data(), out1.data(), n,
+                                   gain);
+        } else {
+          entry.ProcessStereoChain(got, in0.data(), in1.data(), out0.data(), out1.data(), n, gain);
+        }
+        SCOPED_TRACE(entry.Name + " length " + std::to_string(n) + " in place " +
+                     std::to_string(inPlace));
+        for (std::size_t t = 0; t < n; ++t) {
+          ASSERT_EQ(out0[t], want0[t]) << t;
+          ASSERT_EQ(out1[t], want1[t]) << t;
+        }
+        for (int k = 0; k < kChainLanes; ++k) {
+          EXPECT_EQ(bits(got.d0[k]), bits(expected.d0[k])) << k;
+          EXPECT_EQ(bits(got.d1[k]), bits(expected.d1[k])) << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(BiquadKernels, ScaledAddRoundsEachFrameOnceAndMayWorkInPlace) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  for (const registry::OpEntry& entry : builtinEntries()) {
+    for (std::size_t n : {0, 1, 3, 4, 5, 8, 11, 64}) {
+      std::vector<float> x0(n), x1(n), e0(n), e1(n);
+      for (std::size_t j = 0; j < n; ++j) {
+        x0[j] = dist(rng);
+        x1[j] = dist(rng);
+        e0[j] = dist(rng);
+        e1[j] = dist(rng);
+      }
+      const double gain = 0.9f;
+      std::vector<float> out0 = x0, out1 = x1;
+      entry.ScaledAdd(out0.data(), out1.data(), e0.data(), e1.data(), out0.data(), out1.data(), n,
+                      gain);
+      for (std::size_t j = 0; j < n; ++j) {
+        ASSERT_EQ(out0[j], static_cast<float>(double{e0[j]} + double{x0[j]} * gain))
+            << entry.Name << " " << j;
+        ASSERT_EQ(out1[j], static_cast<float>(double{e1[j]} + double{x1[j]} * gain))
+            << entry.Name << " " << j;
+      }
+    }
   }
 }
 

@@ -13,4 +13,9 @@ void RegisterBuiltinKernels() {
   static_cast<void>(registered);
 }
 
+registry::OpEntry SelectKernels(registry::SIMDLevel ceiling) {
+  RegisterBuiltinKernels();
+  return registry::Global().Select(ceiling);
+}
+
 }  // namespace sondrel::biquad

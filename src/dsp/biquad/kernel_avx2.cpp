@@ -1,29 +1,69 @@
+#include "dsp/biquad/chain_pipeline.h"
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#include "dsp/biquad/chain_pipeline_avx2.h"
+#endif
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
+#include "dsp/biquad/scaled_add.h"
 
 namespace sondrel::biquad::kernel {
 namespace {
 
 // Four samples per iteration, then the remaining zero to three one at a time.
-inline __attribute__((always_inline)) registry::State unrolledByFour(
-    const registry::Coefficients& c, double d0, double d1, std::span<double> buffer) {
+[[gnu::always_inline]] inline registry::State unrolledByFour(const registry::Coefficients& c,
+                                                             double d0, double d1,
+                                                             std::span<double> buffer) {
   const std::size_t n = buffer.size();
   double* x = buffer.data();
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    Step(c, d0, d1, x[i]);
-    Step(c, d0, d1, x[i + 1]);
-    Step(c, d0, d1, x[i + 2]);
-    Step(c, d0, d1, x[i + 3]);
+    StepInPlace(c, d0, d1, x[i]);
+    StepInPlace(c, d0, d1, x[i + 1]);
+    StepInPlace(c, d0, d1, x[i + 2]);
+    StepInPlace(c, d0, d1, x[i + 3]);
   }
-  for (; i < n; ++i) Step(c, d0, d1, x[i]);
+  for (; i < n; ++i) StepInPlace(c, d0, d1, x[i]);
   return {d0, d1};
 }
+
+struct Kernels {
+  registry::ProcessBlockFn block;
+  ProcessStereoChainFn chain;
+  ScaledAddFn scaledAdd;
+};
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) registry::State processBlockAVX2Code(
     const registry::Coefficients& c, double d0, double d1, std::span<double> buffer) {
   return unrolledByFour(c, d0, d1, buffer);
+}
+
+__attribute__((target("avx2"))) void processStereoChainAVX2Code(StereoChain& chains,
+                                                                const float* in0, const float* in1,
+                                                                float* out0, float* out1,
+                                                                std::size_t frames, double gain) {
+  chain::RunQuads(chains, in0, in1, out0, out1, frames, gain);
+}
+
+// ScaledAdd with each conversion of four samples as one instruction, which the compiler
+// does not find from the portable form.
+__attribute__((target("avx2"))) void scaledAddAVX2Code(const float* x0, const float* x1,
+                                                       const float* e0, const float* e1,
+                                                       float* out0, float* out1, std::size_t frames,
+                                                       double gain) {
+  const __m256d g = _mm256_set1_pd(gain);
+  std::size_t j = 0;
+  for (; j + 4 <= frames; j += 4) {
+    const __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(x0 + j));
+    const __m256d a1 = _mm256_cvtps_pd(_mm_loadu_ps(x1 + j));
+    const __m256d d0 = _mm256_cvtps_pd(_mm_loadu_ps(e0 + j));
+    const __m256d d1 = _mm256_cvtps_pd(_mm_loadu_ps(e1 + j));
+    _mm_storeu_ps(out0 + j, _mm256_cvtpd_ps(_mm256_add_pd(d0, _mm256_mul_pd(a0, g))));
+    _mm_storeu_ps(out1 + j, _mm256_cvtpd_ps(_mm256_add_pd(d1, _mm256_mul_pd(a1, g))));
+  }
+  ScaledAdd(x0 + j, x1 + j, e0 + j, e1 + j, out0 + j, out1 + j, frames - j, gain);
 }
 #endif
 
@@ -32,17 +72,30 @@ registry::State processBlockBaseline(const registry::Coefficients& c, double d0,
   return unrolledByFour(c, d0, d1, buffer);
 }
 
-registry::ProcessBlockFn selectAVX2() {
+// Without AVX2 the 256-bit registers are not there: the 128-bit pipeline.
+void processStereoChainBaseline(StereoChain& chains, const float* in0, const float* in1,
+                                float* out0, float* out1, std::size_t frames, double gain) {
+  chain::RunPairs(chains, in0, in1, out0, out1, frames, gain);
+}
+
+void scaledAddBaseline(const float* x0, const float* x1, const float* e0, const float* e1,
+                       float* out0, float* out1, std::size_t frames, double gain) {
+  ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
+}
+
+Kernels selectAVX2() {
 #if defined(__x86_64__) || defined(__i386__)
-  // Registration runs from a load-time constructor, possibly before the CPU model is read.
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return processBlockAVX2Code;
+  if (registry::SupportedLevel() >= registry::kAVX2)
+    return {processBlockAVX2Code, processStereoChainAVX2Code, scaledAddAVX2Code};
 #endif
-  return processBlockBaseline;
+  return {processBlockBaseline, processStereoChainBaseline, scaledAddBaseline};
 }
 
 }  // namespace
 
-void RegisterAVX2(registry::OpRegistry& r) { r.Register("avx2", 3, 20, selectAVX2()); }
+void RegisterAVX2(registry::OpRegistry& r) {
+  const Kernels k = selectAVX2();
+  r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd);
+}
 
 }  // namespace sondrel::biquad::kernel

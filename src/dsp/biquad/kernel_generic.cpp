@@ -1,5 +1,7 @@
+#include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
+#include "dsp/biquad/scaled_add.h"
 
 namespace sondrel::biquad::kernel {
 namespace {
@@ -9,8 +11,22 @@ registry::State processBlockGeneric(const registry::Coefficients& c, double d0, 
   return StepByTwo(c, d0, d1, buffer);
 }
 
+// Portable vector code: where there are no vector registers the compiler splits the pairs.
+void processStereoChainGeneric(StereoChain& chains, const float* in0, const float* in1, float* out0,
+                               float* out1, std::size_t frames, double gain) {
+  chain::RunPairs(chains, in0, in1, out0, out1, frames, gain);
+}
+
+void scaledAddGeneric(const float* x0, const float* x1, const float* e0, const float* e1,
+                      float* out0, float* out1, std::size_t frames, double gain) {
+  ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
+}
+
 }  // namespace
 
-void RegisterGeneric(registry::OpRegistry& r) { r.Register("generic", 0, 0, processBlockGeneric); }
+void RegisterGeneric(registry::OpRegistry& r) {
+  r.Register("generic", registry::kPortable, 0, processBlockGeneric, processStereoChainGeneric,
+             scaledAddGeneric);
+}
 
 }  // namespace sondrel::biquad::kernel

@@ -1,7 +1,10 @@
-// The recurrence is serial, so this kernel is scalar double arithmetic like the others; on
-// x86-64 the compiler emits it with SSE2 instructions, which every such processor has.
+// The single-section recurrence is serial, so this kernel is scalar double arithmetic like
+// the others; on x86-64 the compiler emits it with SSE2 instructions, which every such
+// processor has. The stereo chain runs both channels in the two lanes of a 128-bit register.
+#include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
+#include "dsp/biquad/scaled_add.h"
 
 namespace sondrel::biquad::kernel {
 namespace {
@@ -11,8 +14,20 @@ registry::State processBlockSSE2(const registry::Coefficients& c, double d0, dou
   return StepByTwo(c, d0, d1, buffer);
 }
 
+void processStereoChainSSE2(StereoChain& chains, const float* in0, const float* in1, float* out0,
+                            float* out1, std::size_t frames, double gain) {
+  chain::RunPairs(chains, in0, in1, out0, out1, frames, gain);
+}
+
+void scaledAddSSE2(const float* x0, const float* x1, const float* e0, const float* e1, float* out0,
+                   float* out1, std::size_t frames, double gain) {
+  ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
+}
+
 }  // namespace
 
-void RegisterSSE2(registry::OpRegistry& r) { r.Register("sse2", 1, 10, processBlockSSE2); }
+void RegisterSSE2(registry::OpRegistry& r) {
+  r.Register("sse2", registry::kSSE2, 10, processBlockSSE2, processStereoChainSSE2, scaledAddSSE2);
+}
 
 }  // namespace sondrel::biquad::kernel

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "dsp/biquad/registry.h"
+#include "dsp/biquad/stereo_chain.h"
 
 namespace sondrel::biquad {
 
-// Each kernel module appends its one entry. The "avx2" entry's kernel is compiled for AVX2
-// when the processor has it and is the same loop in baseline code otherwise.
+// Each kernel module appends its one entry. The "avx2" entry's kernels are compiled for
+// AVX2 when the processor has it; otherwise they are baseline code (the stereo chain then
+// in 128-bit registers), so every entry runs on every processor.
 namespace kernel {
 void RegisterAVX2(registry::OpRegistry& r);
 void RegisterSSE2(registry::OpRegistry& r);
@@ -16,5 +18,9 @@ void RegisterGeneric(registry::OpRegistry& r);
 // Registers "avx2", "sse2" and "generic" in that order with the global registry. Called
 // from the module's start-up before anything else; later calls do nothing.
 void RegisterBuiltinKernels();
+
+// The kernels of the best built-in entry up to level `ceiling` (at least 0) that this
+// processor runs. Main thread: it reads the registry under its lock.
+registry::OpEntry SelectKernels(registry::SIMDLevel ceiling);
 
 }  // namespace sondrel::biquad

@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "dsp/biquad/coefficients.h"
+#include "dsp/biquad/scaled_add.h"
+#include "dsp/biquad/stereo_chain.h"
+
 namespace sondrel::biquad::registry {
 
-// The registry's own copy of the section coefficients, so kernels need not depend on the
-// section module. Same fields, same order.
-struct Coefficients {
-  double B0 = 0;
-  double B1 = 0;
-  double B2 = 0;
-  double A1 = 0;
-  double A2 = 0;
-};
+// The kernels take the section's coefficient record itself.
+using Coefficients = biquad::Coefficients;
 
 struct State {
   double d0 = 0;
@@ -29,22 +26,30 @@ struct State {
 using ProcessBlockFn = State (*)(const Coefficients& c, double d0, double d1,
                                  std::span<double> buffer);
 
-// 0 portable code, 1 SSE2, 3 AVX2.
 using SIMDLevel = std::int32_t;
+inline constexpr SIMDLevel kPortable = 0;
+inline constexpr SIMDLevel kSSE2 = 1;
+inline constexpr SIMDLevel kAVX2 = 3;
 
 struct OpEntry {
   std::string Name;
   SIMDLevel Level = 0;
   std::int32_t Priority = 0;
   ProcessBlockFn ProcessBlock = nullptr;
+  ProcessStereoChainFn ProcessStereoChain = nullptr;
+  ScaledAddFn ScaledAdd = nullptr;
 };
 
 class OpRegistry {
  public:
   // Appends one entry under the write lock.
-  void Register(std::string name, SIMDLevel level, std::int32_t priority, ProcessBlockFn fn);
+  void Register(std::string name, SIMDLevel level, std::int32_t priority, ProcessBlockFn fn,
+                ProcessStereoChainFn chain, ScaledAddFn scaledAdd);
   // A copy of the entries in registration order.
   std::vector<OpEntry> Entries() const;
+  // The entry of highest priority whose level is at most `ceiling` and which this processor
+  // can run; an empty entry when there is none. Takes the read lock: not for the audio thread.
+  OpEntry Select(SIMDLevel ceiling) const;
 
  private:
   mutable std::shared_mutex mutex_;
@@ -52,6 +57,9 @@ class OpRegistry {
   // Cleared by every registration: the list is no longer known to be in priority order.
   bool sorted_ = true;
 };
+
+// The highest level this processor supports.
+SIMDLevel SupportedLevel();
 
 // The one registry of the process; never destroyed, so no thread can reach it after
 // destruction at unload.

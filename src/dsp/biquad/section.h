@@ -3,17 +3,10 @@
 
 #include <cmath>
 
-namespace sondrel::biquad {
+#include "dsp/biquad/coefficients.h"
+#include "dsp/biquad/recurrence.h"
 
-// Normalised coefficients of H(z) = (B0 + B1 z^-1 + B2 z^-2) / (1 + A1 z^-1 + A2 z^-2).
-// A1 and A2 keep the sign they have in the denominator.
-struct Coefficients {
-  double B0 = 0;
-  double B1 = 0;
-  double B2 = 0;
-  double A1 = 0;
-  double A2 = 0;
-};
+namespace sondrel::biquad {
 
 // State words this far below anything a 32-bit sample can show are flushed to zero, so a
 // decaying filter never reaches the slow subnormal range.
@@ -27,14 +20,8 @@ struct Section : Coefficients {
   // Replaces the coefficients only; the state carries on as it was.
   void SetCoefficients(const Coefficients& c) { static_cast<Coefficients&>(*this) = c; }
 
-  // One sample through the section. Every product and sum is rounded on its own, in this
-  // order, so every kernel reproduces it bit for bit.
-  double ProcessSample(double x) {
-    const double y = B0 * x + d0;
-    d0 = (B1 * x - A1 * y) + d1;
-    d1 = B2 * x - A2 * y;
-    return y;
-  }
+  // One sample through the section.
+  double ProcessSample(double x) { return Step<double>(*this, d0, d1, x); }
 
   void Reset() {
     d0 = 0;

@@ -1,0 +1,118 @@
+// The stereo chain's skewed pipeline in 256-bit registers, for AVX2 code only (x86):
+// sections 1 and 0 of both channels in one register (lanes 0-3 of the chain's fields),
+// section 2 in a pair. One lane permutation per step moves section 0's outputs down to
+// section 1's lanes and the new frame in; section 2 reads section 1's outputs in place.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "dsp/biquad/chain_pipeline.h"
+
+namespace sondrel::biquad::chain {
+
+using Quad = double __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad loadQuad(
+    const StereoChain::Lanes& field) {
+  Quad v;
+  std::memcpy(&v, field.data(), sizeof v);
+  return v;
+}
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void storeQuad(
+    StereoChain::Lanes& field, Quad v) {
+  std::memcpy(field.data(), &v, sizeof v);
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Pair lowPair(Quad q) {
+  return __builtin_shufflevector(q, q, 0, 1);
+}
+// The next input of the quad: the high half of w (section 0's outputs) for section 1, and
+// `next` for section 0.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad shiftIn(Quad w, Pair next) {
+  return Quad(_mm256_permute2f128_pd(__m256d(w), _mm256_castpd128_pd256(__m128d(next)), 0x21));
+}
+
+inline constexpr std::size_t kPiece = 256;
+
+// out_p[j] = piece[2j + p] * gain rounded to 32 bits.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void storeScaledPiece(
+    const double* piece, double gain, float* out0, float* out1, std::size_t count) {
+  using Floats4 = float __attribute__((vector_size(16)));
+  const Quad g{gain, gain, gain, gain};
+  std::size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    Quad lo, hi;
+    std::memcpy(&lo, piece + 2 * j, sizeof lo);
+    std::memcpy(&hi, piece + 2 * j + 4, sizeof hi);
+    const Floats4 flo = __builtin_convertvector(lo * g, Floats4);
+    const Floats4 fhi = __builtin_convertvector(hi * g, Floats4);
+    const Floats4 p0 = __builtin_shufflevector(flo, fhi, 0, 2, 4, 6);
+    const Floats4 p1 = __builtin_shufflevector(flo, fhi, 1, 3, 5, 7);
+    std::memcpy(out0 + j, &p0, sizeof p0);
+    std::memcpy(out1 + j, &p1, sizeof p1);
+  }
+  for (; j < count; ++j) {
+    out0[j] = static_cast<float>(piece[2 * j] * gain);
+    out1[j] = static_cast<float>(piece[2 * j + 1] * gain);
+  }
+}
+
+// One step of the quad in which only section 1 (LowActive) or only section 0 advances; the
+// other section's lanes keep their state.
+template <bool LowActive>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad stepHalf(
+    const CoefficientsOf<Quad>& c, Quad& d0, Quad& d1, Quad x) {
+  Quad n0 = d0, n1 = d1;
+  const Quad y = Step(c, n0, n1, x);
+  if constexpr (LowActive) {
+    d0 = __builtin_shufflevector(n0, d0, 0, 1, 6, 7);
+    d1 = __builtin_shufflevector(n1, d1, 0, 1, 6, 7);
+  } else {
+    d0 = __builtin_shufflevector(d0, n0, 0, 1, 6, 7);
+    d1 = __builtin_shufflevector(d1, n1, 0, 1, 6, 7);
+  }
+  return y;
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void RunQuads(
+    StereoChain& s, const float* in0, const float* in1, float* out0, float* out1, std::size_t n,
+    double gain) {
+  if (n == 0) return;
+  const CoefficientsOf<Quad> cq{loadQuad(s.B0), loadQuad(s.B1), loadQuad(s.B2), loadQuad(s.A1),
+                                loadQuad(s.A2)};
+  const CoefficientsOf<Pair> c2 = pairCoefficients(s, 2);
+  const int k2 = StereoChain::Lane(0, 2);
+  Quad qd0 = loadQuad(s.d0), qd1 = loadQuad(s.d1);
+  Pair s2d0 = loadPair(s.d0, k2), s2d1 = loadPair(s.d1, k2);
+  const Pair g{gain, gain};
+
+  // Lanes 0-1: section 1's output waiting for section 2; lanes 2-3: section 0's waiting
+  // for section 1.
+  Quad w = stepHalf<false>(cq, qd0, qd1, shiftIn(Quad{}, frame(in0, in1, 0)));
+  if (n >= 2) w = Step(cq, qd0, qd1, shiftIn(w, frame(in0, in1, 1)));
+  // The steady state keeps section 2's outputs and scales them afterwards, four frames at
+  // a time, so that the loop carries nothing but the recurrences.
+  for (std::size_t t = 2; t < n;) {
+    const std::size_t end = std::min(n, t + kPiece);
+    alignas(32) double piece[2 * kPiece];
+    for (std::size_t u = t; u < end; ++u) {
+      const Pair y = Step(c2, s2d0, s2d1, lowPair(w));
+      w = Step(cq, qd0, qd1, shiftIn(w, frame(in0, in1, u)));
+      std::memcpy(piece + 2 * (u - t), &y, sizeof y);
+    }
+    storeScaledPiece(piece, gain, out0 + (t - 2), out1 + (t - 2), end - t);
+    t = end;
+  }
+  if (n >= 2) storeScaled(Step(c2, s2d0, s2d1, lowPair(w)), g, out0, out1, n - 2);
+  w = stepHalf<true>(cq, qd0, qd1, shiftIn(w, Pair{}));
+  storeScaled(Step(c2, s2d0, s2d1, lowPair(w)), g, out0, out1, n - 1);
+
+  storeQuad(s.d0, qd0);
+  storeQuad(s.d1, qd1);
+  storePair(s.d0, k2, s2d0);
+  storePair(s.d1, k2, s2d1);
+}
+
+}  // namespace sondrel::biquad::chain

@@ -1,0 +1,84 @@
+// Two channels, each through its own cascade of three sections: the filter chain the
+// crossfeed runs per path, as one kernel so that the six recurrences overlap.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "dsp/biquad/recurrence.h"
+#include "dsp/biquad/section.h"
+
+namespace sondrel::biquad {
+
+inline constexpr int kChainSections = 3;
+inline constexpr int kChainLanes = 2 * kChainSections;
+
+// The six sections field by field, so that a kernel loads the same field of several
+// sections with one vector load. Lanes 0-1 hold section 1 of channels 0 and 1, lanes 2-3
+// section 0 and lanes 4-5 section 2: the order the 256-bit pipeline shifts values in.
+struct StereoChain {
+  using Lanes = std::array<double, kChainLanes>;
+  Lanes B0{}, B1{}, B2{}, A1{}, A2{};
+  Lanes d0{}, d1{};
+
+  static constexpr int Lane(int channel, int section) {
+    return 2 * (section == 0 ? 1 : section == 1 ? 0 : 2) + channel;
+  }
+
+  Section Get(int channel, int section) const {
+    const int k = Lane(channel, section);
+    Section s;
+    s.SetCoefficients({B0[k], B1[k], B2[k], A1[k], A2[k]});
+    s.d0 = d0[k];
+    s.d1 = d1[k];
+    return s;
+  }
+
+  // Gives section `section` of both channels these coefficients; the states carry on.
+  void SetCoefficients(int section, const Coefficients& c) {
+    for (int channel = 0; channel < 2; ++channel) {
+      const int k = Lane(channel, section);
+      B0[k] = c.B0;
+      B1[k] = c.B1;
+      B2[k] = c.B2;
+      A1[k] = c.A1;
+      A2[k] = c.A2;
+    }
+  }
+
+  // One sample through one section, exactly as Section::ProcessSample.
+  double ProcessSample(int channel, int section, double x) {
+    const int k = Lane(channel, section);
+    return Step(Coefficients{B0[k], B1[k], B2[k], A1[k], A2[k]}, d0[k], d1[k], x);
+  }
+
+  void Reset() {
+    d0.fill(0);
+    d1.fill(0);
+  }
+
+  // As Section::FlushDenormals on every section.
+  void FlushDenormals() {
+    for (int k = 0; k < kChainLanes; ++k) {
+      if (std::fabs(d0[k]) < kFlushThreshold) d0[k] = 0;
+      if (std::fabs(d1[k]) < kFlushThreshold) d1[k] = 0;
+    }
+  }
+
+  bool StatesFinite() const {
+    // x - x is zero for every finite x and NaN otherwise; one comparison covers all words.
+    double sum = 0;
+    for (int k = 0; k < kChainLanes; ++k) sum += (d0[k] - d0[k]) + (d1[k] - d1[k]);
+    return sum == 0;
+  }
+};
+
+// Filters in0 through channel 0's cascade and in1 through channel 1's; out_p[t] is channel
+// p's cascade output at frame t times `gain`, rounded to 32 bits. The states advance
+// exactly as that many ProcessSample calls, section after section. Outputs may be the
+// inputs.
+using ProcessStereoChainFn = void (*)(StereoChain& chain, const float* in0, const float* in1,
+                                      float* out0, float* out1, std::size_t frames, double gain);
+
+}  // namespace sondrel::biquad
