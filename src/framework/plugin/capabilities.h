@@ -87,7 +87,8 @@ class FactoryProgramProvider : public virtual Processor {
  public:
   // [main-thread] Once, at instance creation.
   virtual FactoryProgramList FactoryPrograms() = 0;
-  // [main-thread] while not processing, [audio-thread] while processing.
+  // [main-thread] while not processing, [audio-thread] while processing; never
+  // on two threads at once, so the provider needs no lock of its own.
   virtual void ApplyFactoryProgram(std::int32_t programIndex) = 0;
 };
 
