@@ -175,8 +175,6 @@ class componentImpl final : public Component {
   void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes);
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group);
-  void renderSubBlock(blockStorage& s, std::int64_t start, std::int64_t end,
-                      vst3::IEventList* outputs);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
   base::Result<std::unique_ptr<state::Manager>> stateManager() const;

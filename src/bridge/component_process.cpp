@@ -117,7 +117,12 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
 
   vst3::IEventList* outputs = data->outputEvents;
   s->splitter.Run(
-      ctx, [&](std::int64_t start, std::int64_t end) { renderSubBlock(*s, start, end, outputs); },
+      ctx,
+      [&](std::int64_t start, std::int64_t end) {
+        publishInputEvents(core, s->blockEvents, start, end);
+        processor_->ProcessAudio(ctx);
+        sendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
+      },
       [&](std::span<const process::ParameterChange> group) {
         for (const process::ParameterChange& c : group) {
           reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset}, c.Value);
@@ -172,15 +177,6 @@ void componentImpl::applyParameterChanges(process::ContextControl core,
       automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
     }
   }
-}
-
-void componentImpl::renderSubBlock(blockStorage& s, std::int64_t start, std::int64_t end,
-                                   vst3::IEventList* outputs) {
-  process::Context& ctx = *s.context;
-  const process::ContextControl core(ctx);
-  publishInputEvents(core, s.blockEvents, start, end);
-  processor_->ProcessAudio(ctx);
-  sendOutputNotes(core, outputs, s.noteOutputBus, s.outputEvents, start);
 }
 
 }  // namespace sondrel::bridge
