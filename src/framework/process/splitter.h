@@ -17,6 +17,7 @@ namespace sondrel::process {
 
 class Splitter {
  public:
+  // [main-thread] Room for nothing yet: see Reserve.
   Splitter() = default;
   Splitter(const Splitter&) = delete;
   Splitter& operator=(const Splitter&) = delete;
