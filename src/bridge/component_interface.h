@@ -1,6 +1,8 @@
 // The component core as the dispatch layer sees it: one operation per host
-// method the dispatch layer forwards, named after that method. Failures come
-// back as error values; the dispatch layer turns them into result codes.
+// method the dispatch layer forwards, named after that method, and what the
+// dispatch layer asks of the instance for the rest (capabilities, tracing).
+// Failures come back as error values; the dispatch layer turns them into
+// result codes.
 #pragma once
 
 #include <cstdint>
@@ -119,7 +121,8 @@ class Component {
   // The processor's editor factory; null when it has no editor.
   virtual plugin::EditorProvider* GetEditorProvider() = 0;
 
-  // Services the dispatch layer needs for the host calls it serves itself
+  // Services for the host calls served outside the core (the controller's
+  // state calls, setComponentHandler, the view's calls)
   // Tells the processor's host-call observer, if any, of such a call.
   virtual void TraceHostCall(std::string_view method, std::int64_t arg) = 0;
   // The processor's latency when the processor reports latency changes, so a
