@@ -358,6 +358,17 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
       {{"--gain", "-3", "--normalize", "-1", good, out}, "give one of them", kUsage},
       {{"--response", dir / "r.png", good, out}, "must end in .svg or .csv", kUsage},
       {{"--jobs", "4", good, out}, "need --output-dir", kUsage},
+      // Batches.
+      {{"--output-dir", dir / "o"}, "--output-dir needs input files", kUsage},
+      {{"--output-dir", dir / "o", "--demo", good}, "leave out --output-dir", kUsage},
+      {{"--output-dir", dir / "o", "--state-out", dir / "s.bin", good},
+       "describe one render",
+       kUsage},
+      {{"--output-dir", dir / "o", "--jobs", "0", good}, "--jobs 0 is not a whole number", kUsage},
+      {{"--output-dir", dir / "o", "--format", "mp3", good}, "--format mp3 is not one of", kUsage},
+      {{"--output-dir", dir / "o", "--format", "flac", "--bit-depth", "32", good},
+       "FLAC holds at most 24-bit",
+       kUsage},
       {{"--frobnicate", good, out}, "--frobnicate", kUsage},
       // The bundle, the class and the values.
       {{"--bundle", NOT_A_MODULE, good, out}, "is not a VST 3 module", kFailed},

@@ -6,6 +6,7 @@
 
 #include "audio_file.h"
 #include "automation.h"
+#include "batch.h"
 #include "bundle_location.h"
 #include "bundle_version.h"
 #include "console.h"
@@ -117,13 +118,26 @@ int run(const Options& options) {
   auto entry = module.value->FindAudioClass(options.className);
   if (!entry.ok()) return fail(entry.error);
 
+  if (!plan.outputDir.empty()) {
+    BatchOptions batch;
+    batch.inputs = options.files;
+    batch.outputDir = plan.outputDir;
+    batch.extension = plan.extension;
+    batch.bitDepth = plan.bitDepth;
+    batch.jobs = plan.jobs;
+    batch.recursive = options.recursive;
+    batch.overwrite = options.overwrite;
+    batch.sideInputs = inputs;
+    return RunBatch(*module.value, *entry.value, settings, batch);
+  }
+
   // The render, when there is an audio output; its output stays pending.
   const JobFiles files{plan.input, plan.output, plan.format.value_or(OutputFormat{})};
   std::optional<JobReport> report;
   double rate = DemoSignal::kSampleRate;
   if (!plan.output.empty()) {
     std::optional<ProgressBar> bar;
-    const JobProgress progress = [&](std::int64_t done, std::int64_t total) {
+    const JobProgress progress = [&](std::int64_t done, std::int64_t total, double) {
       if (!bar) bar.emplace(total);
       bar->Update(done);
     };

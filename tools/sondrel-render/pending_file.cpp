@@ -74,7 +74,7 @@ void removeStalePartials(const std::string& folder) {
 
 // The temporary files in existence, so that an interrupted run (Ctrl-C, kill)
 // removes them too. The handler only calls unlink, which is safe in a signal.
-std::array<std::atomic<const char*>, 64> liveTemporaries{};
+std::array<std::atomic<const char*>, 512> liveTemporaries{};
 
 void removeTemporariesAndDie(int signal) {
   for (auto& slot : liveTemporaries) {

@@ -109,7 +109,7 @@ base::Result<JobReport> RunJob(const host::Module& module, const host::ClassEntr
   };
   const std::int64_t total = source.value.Frames();
   const RenderProgress framesDone = [&](std::int64_t done) {
-    if (progress) progress(done, total);
+    if (progress) progress(done, total, rate);
   };
   auto rendered = renderPass(module, entry, settings, source.value, write, framesDone,
                              settings.saveState ? &report.state : nullptr);

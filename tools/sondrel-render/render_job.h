@@ -53,8 +53,8 @@ struct JobReport {
   std::optional<AudioOutput> output;
 };
 
-// Told the frames done of the final pass and the frames in all.
-using JobProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+// Told the frames done of the final pass, the frames in all and their rate.
+using JobProgress = std::function<void(std::int64_t done, std::int64_t total, double rate)>;
 
 // Renders `files` through a new instance of `entry`.
 base::Result<JobReport> RunJob(const host::Module& module, const host::ClassEntry& entry,

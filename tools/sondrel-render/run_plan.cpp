@@ -118,10 +118,13 @@ base::Result<RunPlan> PlanRun(const Options& options) {
     plan.format = format.value;
   }
   if (!options.format.empty()) {
-    plan.extension = options.format;
-    auto format = ChooseOutputFormat("x." + plan.extension, plan.bitDepth);
-    if (!format.ok())
-      return base::Error::New("--format " + options.format + ": " + format.error.Message());
+    plan.extension = LowerExtension("." + options.format);
+    if (plan.extension != "wav" && plan.extension != "flac" && plan.extension != "aiff" &&
+        plan.extension != "ogg") {
+      return base::Error::New("--format " + options.format + " is not one of wav, flac, aiff, ogg");
+    }
+    auto format = ChooseOutputFormat("." + plan.extension, plan.bitDepth);
+    if (!format.ok()) return format.error;
   }
   plan.jobs = static_cast<int>(std::thread::hardware_concurrency());
   if (!options.jobs.empty()) {

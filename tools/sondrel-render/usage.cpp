@@ -21,10 +21,11 @@ Without --bundle, the bundle is )" +
 
 Exit codes:
   0  done
-  1  failed: nothing was written
+  1  failed: nothing was written (in a batch: at least one file failed, the
+     others were written)
   2  the command line is wrong: nothing was read or written
   3  written, but clipped or from an input shorter than its header says (see
-     --allow-clip, --allow-short); in a batch: some files failed
+     --allow-clip, --allow-short)
 )";
 }
 
