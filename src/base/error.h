@@ -80,9 +80,9 @@ struct Result {
   Error error;
 
   Result() = default;
-  Result(T v) : value(std::move(v)) {}  // NOLINT: implicit by design
+  Result(T v) : value(std::move(v)) {}      // NOLINT: implicit by design
   Result(Error e) : error(std::move(e)) {}  // NOLINT
-  Result(const ErrorDef& e) : error(e) {}  // NOLINT
+  Result(const ErrorDef& e) : error(e) {}   // NOLINT
   bool ok() const { return error.ok(); }
 };
 
