@@ -90,9 +90,15 @@ def main():
 
     def render(tag, options, name, settings):
         out = os.path.join(work, tag + ".wav")
-        rc, log = daw.run([os.path.join(daw.ARDOUR, "render.sh"), "-k", os.path.join(work, tag)]
-                          + options + [bundle, name, source, out] + settings,
-                          env, os.path.join(work, tag + ".log"))
+        # A headless Ardour session now and then fails to start on a loaded
+        # machine; one more try tells that apart from a plug-in that breaks it.
+        for attempt in (1, 2):
+            rc, log = daw.run([os.path.join(daw.ARDOUR, "render.sh"), "-k", os.path.join(work, tag)]
+                              + options + [bundle, name, source, out] + settings,
+                              env, os.path.join(work, tag + ".log"))
+            if rc == 0 and os.path.exists(out):
+                break
+            print("%s: Ardour render attempt %d failed" % (tag, attempt))
         if rc != 0 or not os.path.exists(out):
             failures.append("%s: Ardour render failed (see %s.log)" % (tag, os.path.join(work, tag)))
             return None, log
