@@ -1,0 +1,114 @@
+// Wall time of a batch render: 20 files of 30 s (44.1 kHz stereo float WAV)
+// through the standard class with 1, 2, 4 and all cores' jobs, in /dev/shm
+// (tmpfs) when it exists. "speedup" is the one-job time over this one, both
+// measured in this process; "realtime" is seconds of audio per second of wall.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch.h"
+
+namespace {
+
+using namespace sondrel::render;
+namespace host = sondrel::host;
+
+constexpr int kFiles = 20;
+constexpr double kRate = 44100;
+constexpr std::int64_t kFrames = 30 * 44100;
+
+std::string scratchFolder() {
+  static const std::string folder = [] {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+    std::string path = std::string(base != nullptr ? base : "/tmp") + "/sondrel-batch-bench-" +
+                       std::to_string(getpid());
+    mkdir(path.c_str(), 0700);
+    mkdir((path + "/in").c_str(), 0700);
+    std::atexit([] { std::system(("rm -rf " + scratchFolder()).c_str()); });
+    return path;
+  }();
+  return folder;
+}
+
+// The 20 input files, written once.
+const std::vector<std::string>& inputFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> paths;
+    std::vector<float> samples(2 * kFrames);
+    for (int f = 0; f < kFiles; ++f) {
+      unsigned x = static_cast<unsigned>(f + 1);
+      for (auto& s : samples) {
+        x = x * 1664525u + 1013904223u;
+        s = static_cast<float>((x >> 8) / 16777216.0 - 0.5);
+      }
+      paths.push_back(scratchFolder() + "/in/track" + std::to_string(f) + ".wav");
+      SF_INFO info{};
+      info.samplerate = static_cast<int>(kRate);
+      info.channels = 2;
+      info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+      SNDFILE* file = sf_open(paths.back().c_str(), SFM_WRITE, &info);
+      sf_writef_float(file, samples.data(), kFrames);
+      sf_close(file);
+    }
+    return paths;
+  }();
+  return files;
+}
+
+const host::Module* sondrel() {
+  static auto module = host::Module::Open(SONDREL_BUNDLE);
+  return module.ok() ? module.value.get() : nullptr;
+}
+
+double oneJobSeconds = 0;
+
+void Batch(benchmark::State& state) {
+  if (sondrel() == nullptr) return state.SkipWithError("cannot load " SONDREL_BUNDLE);
+  auto entry = sondrel()->FindAudioClass("Sondrel");
+  if (!entry.ok()) return state.SkipWithError(entry.error.Message().c_str());
+  BatchOptions options;
+  options.inputs = inputFiles();
+  options.outputDir = scratchFolder() + "/out";
+  options.jobs = static_cast<int>(state.range(0));
+  options.overwrite = true;
+  // The per-file lines go nowhere; the benchmark's own report stays on stdout.
+  const int out = dup(STDOUT_FILENO);
+  double total = 0;
+  for (auto _ : state) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    close(quiet);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunBatch(*sondrel(), *entry.value, {}, options);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    dup2(out, STDOUT_FILENO);
+    if (code != 0) return state.SkipWithError("the batch failed");
+  }
+  close(out);
+  const double seconds = total / static_cast<double>(state.iterations());
+  if (options.jobs == 1) oneJobSeconds = seconds;
+  if (oneJobSeconds > 0) state.counters["speedup"] = oneJobSeconds / seconds;
+  state.counters["realtime"] = kFiles * static_cast<double>(kFrames) / kRate / seconds;
+}
+
+BENCHMARK(Batch)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->ArgName("jobs")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
