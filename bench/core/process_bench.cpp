@@ -13,7 +13,7 @@
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/process/context_control.h"
-#include "host_fakes.h"
+#include "host_block.h"
 
 namespace sondrel::coretest {
 namespace {
@@ -34,14 +34,14 @@ class CopyProcessor : public plugin::BaseProcessor {
 
 // changes evenly spread offsets, alternating between the two parameters.
 void addChanges(HostBlock& block, std::int32_t blockSize, std::int32_t changes) {
-  std::vector<FakeParamQueue::Point> level;
-  std::vector<FakeParamQueue::Point> pan;
+  std::vector<host::ParamValueQueue::Point> level;
+  std::vector<host::ParamValueQueue::Point> pan;
   for (std::int32_t k = 0; k < changes; ++k) {
-    FakeParamQueue::Point p{k * blockSize / changes, 0.1 + 0.1 * (k % 8)};
+    host::ParamValueQueue::Point p{k * blockSize / changes, 0.1 + 0.1 * (k % 8)};
     (k % 2 == 0 ? level : pan).push_back(p);
   }
-  if (!level.empty()) block.changes.add(1, level);
-  if (!pan.empty()) block.changes.add(2, pan);
+  if (!level.empty()) addQueue(*block.changes, 1, level);
+  if (!pan.empty()) addQueue(*block.changes, 2, pan);
 }
 
 void BM_Process(benchmark::State& state) {

@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "fake_host.h"
+#include "host/parameter_changes.h"
 #include "module_host.h"
 #include "sondrel/crossfeed.h"
+#include "stereo_block.h"
 #include "vst3/event_interfaces.h"
 
 namespace {
@@ -29,7 +30,7 @@ void fillSignal(testhost::StereoBlock& block) {
 void HostProcess(benchmark::State& state) {
   auto frames = static_cast<vst3::int32>(state.range(0));
   bool withChanges = state.range(1) != 0;
-  testhost::LoadedModule& module = testhost::LoadedModule::Load(SONDREL_MODULE_PATH);
+  const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
   auto cid = module.classId("Sondrel");
   if (!cid) {
     state.SkipWithError("the module lists no Sondrel class");
@@ -42,17 +43,17 @@ void HostProcess(benchmark::State& state) {
   }
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
-  testhost::FakeParameterChanges changes;
-  vst3::IParameterChanges* host = withChanges ? changes.get() : nullptr;
+  host::Ref<host::ParameterChanges> changes;
+  vst3::IParameterChanges* host = withChanges ? changes->Get() : nullptr;
   int round = 0;
   for (auto _ : state) {
     if (withChanges) {
-      changes.clear();
+      changes->Clear();
       // Effect twice, Model, Polarity: four changes at spread offsets.
-      changes.add(0, 0, 0.25 + 0.25 * (round & 1));
-      changes.add(0, frames / 2, 0.5);
-      changes.add(1, frames / 4, 0.5 * (round & 1));
-      changes.add(2, (3 * frames) / 4, 0.0);
+      changes->Append(0, 0, 0.25 + 0.25 * (round & 1));
+      changes->Append(0, frames / 2, 0.5);
+      changes->Append(1, frames / 4, 0.5 * (round & 1));
+      changes->Append(2, (3 * frames) / 4, 0.0);
       ++round;
     }
     h.processor->lpVtbl->process(h.processor, block.prepare(frames, host));
@@ -82,7 +83,7 @@ void BareNetwork(benchmark::State& state) {
 // whether concurrent instances disturb each other (shared cache lines).
 void HostProcessPerThread(benchmark::State& state) {
   constexpr vst3::int32 kFrames = 32;
-  testhost::LoadedModule& module = testhost::LoadedModule::Load(SONDREL_MODULE_PATH);
+  const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
   auto cid = module.classId("Sondrel");
   if (!cid) {
     state.SkipWithError("the module lists no Sondrel class");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vst3/constants.h"
 #include "vst3/event_interfaces.h"
 
 namespace sondrel::host {
@@ -10,7 +11,7 @@ const vst3::IEventListVtbl EventList::kTable = {
     queryInterface, ThisFace::AddRef, ThisFace::Release, getEventCount, getEvent, addEvent,
 };
 
-EventList::EventList(std::size_t reserved) : face_{{&kTable}, this} { events_.reserve(reserved); }
+EventList::EventList(std::size_t capacity) : face_{{&kTable}, this} { events_.reserve(capacity); }
 
 void EventList::RefuseEvent(vst3::int32 index) { refused_.push_back(index); }
 
@@ -35,9 +36,31 @@ vst3::tresult EventList::getEvent(vst3::IEventList* self, vst3::int32 index, vst
 }
 
 vst3::tresult EventList::addEvent(vst3::IEventList* self, vst3::Event* e) {
+  std::vector<vst3::Event>& events = ThisFace::Of(self).events_;
   if (e == nullptr) return vst3::kInvalidArgument;
-  ThisFace::Of(self).events_.push_back(*e);
+  if (events.size() == events.capacity()) return vst3::kResultFalse;
+  events.push_back(*e);
   return vst3::kResultOk;
+}
+
+vst3::Event NoteEvent(bool on, vst3::int32 offset, vst3::int16 channel, vst3::int16 pitch,
+                      float velocity) {
+  vst3::Event e{};
+  e.sampleOffset = offset;
+  if (on) {
+    e.type = vst3::kNoteOnEvent;
+    e.noteOn.channel = channel;
+    e.noteOn.pitch = pitch;
+    e.noteOn.velocity = velocity;
+    e.noteOn.noteId = -1;
+  } else {
+    e.type = vst3::kNoteOffEvent;
+    e.noteOff.channel = channel;
+    e.noteOff.pitch = pitch;
+    e.noteOff.velocity = velocity;
+    e.noteOff.noteId = -1;
+  }
+  return e;
 }
 
 }  // namespace sondrel::host

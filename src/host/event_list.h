@@ -1,6 +1,7 @@
 // A list of events (IEventList): getEvent hands out what the host put in,
 // addEvent appends what the plug-in sends. Use one list for the input and
-// another for the output of a block.
+// another for the output of a block. Like a host's fixed-size list, addEvent
+// refuses an event when the list is full, so adding never allocates.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +14,11 @@ namespace sondrel::host {
 
 class EventList final : public HostObject {
  public:
-  explicit EventList(std::size_t reserved = 64);
+  explicit EventList(std::size_t capacity = 64);
 
   vst3::IEventList* Get() { return &face_.iface; }
-  // The events in the list; reserve here what a measured loop may add.
+  // The events in the list. The list is full at the vector's capacity:
+  // reserve here to take more from the plug-in.
   std::vector<vst3::Event>& Events() { return events_; }
   // From now on getEvent refuses the event at `index`, as a faulty host might.
   void RefuseEvent(vst3::int32 index);
@@ -36,5 +38,9 @@ class EventList final : public HostObject {
   std::vector<vst3::Event> events_;
   std::vector<vst3::int32> refused_;
 };
+
+// A note-on or note-off record as a host fills it in (no note ID).
+vst3::Event NoteEvent(bool on, vst3::int32 offset, vst3::int16 channel, vst3::int16 pitch,
+                      float velocity);
 
 }  // namespace sondrel::host

@@ -26,6 +26,8 @@ class ParamValueQueue {
   vst3::IParamValueQueue* Get() { return &face_.iface; }
   vst3::ParamID Id() const { return id_; }
   const std::vector<Point>& Points() const { return points_; }
+  // For a host that edits its points in place from block to block.
+  std::vector<Point>& Points() { return points_; }
 
   // Appends the point as given. Hosts hand points in offset order, but a
   // plug-in has to cope with any order, so tests may append out of order.

@@ -37,6 +37,10 @@ void ParameterChanges::Add(vst3::ParamID id, vst3::int32 offset, double value) {
   Queue(id).AddPoint(offset, value);
 }
 
+void ParameterChanges::Append(vst3::ParamID id, vst3::int32 offset, double value) {
+  Queue(id).Append(offset, value);
+}
+
 ParamValueQueue& ParameterChanges::AppendQueue(vst3::ParamID id) {
   std::size_t inUse = 0;
   for (const ParamValueQueue* q : used_) inUse += q != nullptr ? 1 : 0;

@@ -25,6 +25,8 @@ class ParameterChanges final : public HostObject {
   ParamValueQueue& Queue(vst3::ParamID id);
   // Queue(id).AddPoint(offset, value).
   void Add(vst3::ParamID id, vst3::int32 offset, double value);
+  // Queue(id).Append(offset, value): the point as given, after the others.
+  void Append(vst3::ParamID id, vst3::int32 offset, double value);
   // A further queue for `id`, even when the block has one. Hosts should not
   // do this, but a plug-in has to cope with it.
   ParamValueQueue& AppendQueue(vst3::ParamID id);

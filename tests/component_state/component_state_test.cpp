@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bridge/dispatch.h"
-#include "fake_host.h"
 #include "fake_host_stream.h"
+#include "host/component_handler.h"
 #include "host/memory_stream.h"
 #include "state_probe.h"
 #include "vst3/constants.h"
@@ -202,11 +202,11 @@ TEST(ComponentState, LatencyChangeIsReportedOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Instance<StatefulProbe> inst;
-    testhost::FakeComponentHandler handler;
-    ASSERT_EQ(BridgeEditControllerSetComponentHandler(inst.id, handler.get()), vst3::kResultOk);
+    host::Ref<host::ComponentHandler> handler;
+    ASSERT_EQ(BridgeEditControllerSetComponentHandler(inst.id, handler->Get()), vst3::kResultOk);
     MemoryStream in(blobOf({0.5, 0.5, 0.5}, {c.byte}));
     ASSERT_EQ(BridgeComponentSetState(inst.id, in.Get()), vst3::kResultOk);
-    const auto calls = handler.calls();
+    const auto calls = handler->Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "restartComponent 8"), c.requests);
     EXPECT_EQ(calls.size(), static_cast<std::size_t>(c.requests));
     // The instance lets go of the handler before it goes out of scope.
@@ -226,11 +226,11 @@ class UnannouncedLatency : public PlainProbe, public plugin::StatefulProcessor {
 
 TEST(ComponentState, NoLatencyRequestWithoutTheCapability) {
   Instance<UnannouncedLatency> inst;
-  testhost::FakeComponentHandler handler;
-  ASSERT_EQ(BridgeEditControllerSetComponentHandler(inst.id, handler.get()), vst3::kResultOk);
+  host::Ref<host::ComponentHandler> handler;
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(inst.id, handler->Get()), vst3::kResultOk);
   MemoryStream in(blobOf({0.5, 0.5, 0.5}, {1}));
   ASSERT_EQ(BridgeComponentSetState(inst.id, in.Get()), vst3::kResultOk);
-  EXPECT_TRUE(handler.calls().empty());
+  EXPECT_TRUE(handler->Calls().empty());
   BridgeReleaseComponent(inst.id);
 }
 

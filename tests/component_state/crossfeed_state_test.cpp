@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "fake_host.h"
 #include "sondrel/crossfeed.h"
 #include "sondrel/processor.h"
 #include "state_probe.h"
+#include "stereo_block.h"
 
 namespace sondrel::bridge {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "bridge/component.h"
-#include "host_fakes.h"
+#include "host_block.h"
 #include "recording_processor.h"
 #include "vst3/records.h"
 

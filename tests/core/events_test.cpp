@@ -8,7 +8,7 @@
 
 #include "bridge/events.h"
 #include "core_fixture.h"
-#include "host_fakes.h"
+#include "host_block.h"
 
 namespace sondrel::coretest {
 namespace {
@@ -76,11 +76,11 @@ class EventsTest : public testing::Test {
 
 TEST_F(EventsTest, EachEventReachesTheSubBlockThatHoldsIt) {
   HostBlock block(256);
-  block.inputEvents.events = {hostNoteOn(100, 0, 60, 0.5f), hostNoteOn(0, 1, 61, 1.0f),
-                              hostNoteOff(63, 2, 62, 0.0f), hostNoteOn(64, 3, 63, 1.0f),
-                              hostNoteOn(300, 0, 70, 1.0f), hostNoteOn(-1, 0, 71, 1.0f),
-                              hostNoteOn(256, 0, 72, 1.0f)};
-  block.changes.add(kGain, {{64, 0.25}});
+  block.inputEvents->Events() = {hostNoteOn(100, 0, 60, 0.5f), hostNoteOn(0, 1, 61, 1.0f),
+                                 hostNoteOff(63, 2, 62, 0.0f), hostNoteOn(64, 3, 63, 1.0f),
+                                 hostNoteOn(300, 0, 70, 1.0f), hostNoteOn(-1, 0, 71, 1.0f),
+                                 hostNoteOn(256, 0, 72, 1.0f)};
+  addQueue(*block.changes, kGain, {{64, 0.25}});
   ASSERT_TRUE(c.process(block).ok());
   ASSERT_EQ(c.proc->blocks.size(), 2u);
 
@@ -105,8 +105,8 @@ TEST_F(EventsTest, RefusedAndUnconvertibleEventsNeverArrive) {
   HostBlock block(128);
   vst3::Event pressure{};
   pressure.type = vst3::kPolyPressureEvent;
-  block.inputEvents.events = {hostNoteOn(1, 0, 60, 1.0f), pressure, hostNoteOn(2, 0, 61, 1.0f)};
-  block.inputEvents.refused = {0};
+  block.inputEvents->Events() = {hostNoteOn(1, 0, 60, 1.0f), pressure, hostNoteOn(2, 0, 61, 1.0f)};
+  block.inputEvents->RefuseEvent(0);
   ASSERT_TRUE(c.process(block).ok());
   ASSERT_EQ(c.proc->blocks[0].events.size(), 1u);
   EXPECT_EQ(c.proc->blocks[0].events[0].Data1, 61);
@@ -115,7 +115,7 @@ TEST_F(EventsTest, RefusedAndUnconvertibleEventsNeverArrive) {
 TEST_F(EventsTest, NoEventIsLostBeyondTheReservedRoom) {
   HostBlock block(512);
   for (std::int32_t i = 0; i < 3000; ++i) {
-    block.inputEvents.events.push_back(hostNoteOn(i % 512, 0, 60, 1.0f));
+    block.inputEvents->Events().push_back(hostNoteOn(i % 512, 0, 60, 1.0f));
   }
   ASSERT_TRUE(c.process(block).ok());
   ASSERT_EQ(c.proc->blocks[0].events.size(), 3000u);
@@ -137,11 +137,11 @@ TEST_F(EventsTest, QueuedNotesGoToTheHostAtTheirBlockPosition) {
     ctx.AddOutputEvent(off);
   };
   HostBlock block(256);
-  block.changes.add(kGain, {{64, 0.25}});
+  addQueue(*block.changes, kGain, {{64, 0.25}});
   ASSERT_TRUE(c.process(block).ok());
 
-  ASSERT_EQ(block.outputEvents.added.size(), 2u);
-  const vst3::Event& off = block.outputEvents.added[0];
+  ASSERT_EQ(block.outputEvents->Events().size(), 2u);
+  const vst3::Event& off = block.outputEvents->Events()[0];
   EXPECT_EQ(off.type, vst3::kNoteOffEvent);
   EXPECT_EQ(off.sampleOffset, 64);
   EXPECT_EQ(off.noteOff.channel, 15);
@@ -149,7 +149,7 @@ TEST_F(EventsTest, QueuedNotesGoToTheHostAtTheirBlockPosition) {
   EXPECT_EQ(off.noteOff.velocity, 0.0f);
   EXPECT_EQ(off.noteOff.noteId, -1);
 
-  const vst3::Event& on = block.outputEvents.added[1];
+  const vst3::Event& on = block.outputEvents->Events()[1];
   EXPECT_EQ(on.busIndex, 0);
   EXPECT_EQ(on.type, vst3::kNoteOnEvent);
   EXPECT_EQ(on.sampleOffset, 74);
@@ -191,7 +191,7 @@ TEST_F(EventsTest, NotesOutsideTheSubBlockOrMIDIRangeAreDropped) {
     c.proc->onProcess = [&k](process::Context& ctx, std::size_t) { ctx.AddOutputEvent(k.event); };
     HostBlock block(128);
     ASSERT_TRUE(c.process(block).ok());
-    EXPECT_TRUE(block.outputEvents.added.empty()) << k.name;
+    EXPECT_TRUE(block.outputEvents->Events().empty()) << k.name;
   }
 }
 
@@ -207,13 +207,13 @@ TEST_F(EventsTest, AnInactiveNoteBusSendsNothingAndTheNextBlockDiscardsTheNotes)
   };
   HostBlock block(64);
   ASSERT_TRUE(c.process(block).ok());
-  EXPECT_TRUE(block.outputEvents.added.empty());
+  EXPECT_TRUE(block.outputEvents->Events().empty());
   EXPECT_EQ(c.core->currentContext().Events().Output().Size(), 1u);
 
   ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, true).ok());
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_TRUE(queueEmptyAtNextBlock);
-  EXPECT_TRUE(block.outputEvents.added.empty());
+  EXPECT_TRUE(block.outputEvents->Events().empty());
 }
 
 TEST(EventsWithoutNoteBus, NothingIsSent) {
@@ -224,7 +224,7 @@ TEST(EventsWithoutNoteBus, NothingIsSent) {
   };
   HostBlock block(64);
   ASSERT_TRUE(c.process(block).ok());
-  EXPECT_TRUE(block.outputEvents.added.empty());
+  EXPECT_TRUE(block.outputEvents->Events().empty());
   block.data.outputEvents = nullptr;
   Core withBus(stereoWithNotesOut());
   withBus.start(64);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host_fakes.h"
+#include "host_block.h"
 #include "vst3/event_interfaces.h"
 
 namespace sondrel::coretest {
@@ -41,24 +41,24 @@ TEST(HostAccess, ParameterAccessorsTolerateAbsentPieces) {
 }
 
 TEST(HostAccess, GetPointCopiesTheValueOnlyOnSuccess) {
-  FakeParameterChanges changes;
-  FakeParamQueue& q = changes.add(9, {{12, 0.25}, {40, 0.75, true}});
-  EXPECT_EQ(getParameterChangeCount(&changes.iface), 1);
-  ASSERT_EQ(getParameterData(&changes.iface, 0), &q.iface);
-  EXPECT_EQ(getParameterData(&changes.iface, 1), nullptr);
-  EXPECT_EQ(getParameterId(&q.iface), 9u);
-  EXPECT_EQ(getPointCount(&q.iface), 2);
+  host::Ref<host::ParameterChanges> changes;
+  host::ParamValueQueue& q = addQueue(*changes, 9, {{12, 0.25}, {40, 0.75, true}});
+  EXPECT_EQ(getParameterChangeCount(changes->Get()), 1);
+  ASSERT_EQ(getParameterData(changes->Get(), 0), q.Get());
+  EXPECT_EQ(getParameterData(changes->Get(), 1), nullptr);
+  EXPECT_EQ(getParameterId(q.Get()), 9u);
+  EXPECT_EQ(getPointCount(q.Get()), 2);
 
   std::int32_t offset = 0;
   double value = 0;
-  EXPECT_EQ(getPoint(&q.iface, 0, &offset, &value), vst3::kResultOk);
+  EXPECT_EQ(getPoint(q.Get(), 0, &offset, &value), vst3::kResultOk);
   EXPECT_EQ(offset, 12);
   EXPECT_EQ(value, 0.25);
-  EXPECT_EQ(getPoint(&q.iface, 1, &offset, &value), vst3::kResultFalse);
+  EXPECT_EQ(getPoint(q.Get(), 1, &offset, &value), vst3::kResultFalse);
   EXPECT_EQ(offset, 40) << "the host writes the offset itself";
   EXPECT_EQ(value, 0.25);
-  EXPECT_EQ(getPoint(&q.iface, 0, nullptr, &value), vst3::kResultFalse);
-  EXPECT_EQ(getPoint(&q.iface, 0, &offset, nullptr), vst3::kResultFalse);
+  EXPECT_EQ(getPoint(q.Get(), 0, nullptr, &value), vst3::kResultFalse);
+  EXPECT_EQ(getPoint(q.Get(), 0, &offset, nullptr), vst3::kResultFalse);
 }
 
 TEST(HostAccess, EventAccessorsTolerateAbsentPieces) {
@@ -70,12 +70,12 @@ TEST(HostAccess, EventAccessorsTolerateAbsentPieces) {
     EXPECT_EQ(getEvent(l, 0, &e), vst3::kResultFalse);
     addOutputNote(l, 0, 0, 60, 100, true);
   }
-  FakeEventList list;
-  list.events = {hostNoteOn(3, 0, 60, 1.0f)};
-  EXPECT_EQ(getEventCount(&list.iface), 1);
-  EXPECT_EQ(getEvent(&list.iface, 0, nullptr), vst3::kResultFalse);
+  host::Ref<host::EventList> list;
+  list->Events() = {hostNoteOn(3, 0, 60, 1.0f)};
+  EXPECT_EQ(getEventCount(list->Get()), 1);
+  EXPECT_EQ(getEvent(list->Get(), 0, nullptr), vst3::kResultFalse);
   vst3::Event e{};
-  EXPECT_EQ(getEvent(&list.iface, 0, &e), vst3::kResultOk);
+  EXPECT_EQ(getEvent(list->Get(), 0, &e), vst3::kResultOk);
   EXPECT_EQ(e.sampleOffset, 3);
 }
 
@@ -90,10 +90,10 @@ TEST(HostAccess, ChannelBuffersOfAnAbsentBusAreAbsent) {
 }
 
 TEST(HostAccess, AddOutputNoteBuildsTheHostRecord) {
-  FakeEventList list;
-  addOutputNote(&list.iface, 17, 2, 61, 64, false);
-  ASSERT_EQ(list.added.size(), 1u);
-  const vst3::Event& e = list.added[0];
+  host::Ref<host::EventList> list;
+  addOutputNote(list->Get(), 17, 2, 61, 64, false);
+  ASSERT_EQ(list->Events().size(), 1u);
+  const vst3::Event& e = list->Events()[0];
   EXPECT_EQ(e.type, vst3::kNoteOffEvent);
   EXPECT_EQ(e.sampleOffset, 17);
   EXPECT_EQ(e.noteOff.channel, 2);

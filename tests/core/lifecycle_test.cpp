@@ -11,7 +11,7 @@
 
 #include "core_fixture.h"
 #include "framework/bus/errors.h"
-#include "host_fakes.h"
+#include "host_block.h"
 #include "vst3/types.h"
 
 namespace sondrel::coretest {
@@ -227,10 +227,10 @@ TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
 // coalesced and dropped changes.
 void overfill(Core& c) {
   HostBlock block(64);
-  std::vector<FakeParamQueue::Point> points;
+  std::vector<host::ParamValueQueue::Point> points;
   for (std::int32_t i = 0; i < 130; ++i) points.push_back({i % 64, 0.25});
-  block.changes.add(kGain, points);
-  block.changes.add(kMix, {{3, 0.5}});
+  addQueue(*block.changes, kGain, points);
+  addQueue(*block.changes, kMix, {{3, 0.5}});
   ASSERT_TRUE(c.process(block).ok());
 }
 

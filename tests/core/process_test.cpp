@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "host_fakes.h"
+#include "host_block.h"
 
 namespace sondrel::coretest {
 namespace {
@@ -25,8 +25,8 @@ class ProcessTest : public testing::Test {
 
 TEST_F(ProcessTest, ChangesSplitTheBlockAndApplyAtTheirOffsets) {
   HostBlock block(512);
-  block.changes.add(kGain, {{0, 0.1}, {128, 0.2}});
-  block.changes.add(kMix, {{128, 0.3}, {600, 0.4}});
+  addQueue(*block.changes, kGain, {{0, 0.1}, {128, 0.2}});
+  addQueue(*block.changes, kMix, {{128, 0.3}, {600, 0.4}});
   ASSERT_TRUE(c.process(block).ok());
 
   EXPECT_EQ(c.proc->trace, (Trace{"automation 1 0.1", "audio 128", "automation 1 0.2",
@@ -50,9 +50,9 @@ TEST_F(ProcessTest, ChangesSplitTheBlockAndApplyAtTheirOffsets) {
 
 TEST_F(ProcessTest, EqualOffsetsApplyInHostOrderSoTheLastWins) {
   HostBlock block(64);
-  block.changes.add(kGain, {{32, 0.7}});
-  block.changes.add(kMix, {{32, 0.1}});
-  block.changes.add(kGain, {{32, 0.9}, {8, 0.3}});
+  addQueue(*block.changes, kGain, {{32, 0.7}});
+  addQueue(*block.changes, kMix, {{32, 0.1}});
+  addQueue(*block.changes, kGain, {{32, 0.9}, {8, 0.3}});
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_EQ(c.proc->trace, (Trace{"audio 8", "automation 1 0.3", "audio 24", "automation 1 0.7",
                                   "automation 2 0.1", "automation 1 0.9", "audio 32"}));
@@ -62,7 +62,7 @@ TEST_F(ProcessTest, EqualOffsetsApplyInHostOrderSoTheLastWins) {
 TEST_F(ProcessTest, ZeroAndNegativeLengthBlocks) {
   {
     HostBlock block(0);
-    block.changes.add(kGain, {{0, 0.8}});
+    addQueue(*block.changes, kGain, {{0, 0.8}});
     ASSERT_TRUE(c.process(block).ok());
     EXPECT_EQ(c.proc->trace, Trace{"automation 1 0.8"}) << "no sub-block for 0 samples";
   }
@@ -85,8 +85,8 @@ TEST_F(ProcessTest, ZeroAndNegativeLengthBlocks) {
 
 TEST_F(ProcessTest, OffsetsOutsideTheBlockApplyAtItsEdges) {
   HostBlock block(512);
-  block.changes.add(kGain,
-                    {{-3, 0.6}, {512, 0.2}, {std::numeric_limits<std::int32_t>::max(), 0.4}});
+  addQueue(*block.changes, kGain,
+           {{-3, 0.6}, {512, 0.2}, {std::numeric_limits<std::int32_t>::max(), 0.4}});
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_EQ(c.proc->trace,
             (Trace{"automation 1 0.6", "audio 512", "automation 1 0.2", "automation 1 0.4"}));
@@ -95,7 +95,7 @@ TEST_F(ProcessTest, OffsetsOutsideTheBlockApplyAtItsEdges) {
 
 TEST_F(ProcessTest, UnknownIDsSplitTheBlockButReachNothing) {
   HostBlock block(256);
-  block.changes.add(99, {{100, 0.5}});
+  addQueue(*block.changes, 99, {{100, 0.5}});
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_EQ(c.proc->trace, (Trace{"audio 100", "audio 156"}));
 }
@@ -118,7 +118,7 @@ TEST_F(ProcessTest, OutOfRangeValuesClampAndNonFiniteOnesChangeNothing) {
     c.core->currentContext().Params()->Get(kGain)->SetNormalized(0.5);
     c.proc->trace.clear();
     HostBlock block(64);
-    block.changes.add(kGain, {{0, k.value}});
+    addQueue(*block.changes, kGain, {{0, k.value}});
     ASSERT_TRUE(c.process(block).ok());
     EXPECT_EQ(c.proc->trace, k.trace) << k.value;
     EXPECT_EQ(c.core->currentContext().Param(kGain), k.stored) << k.value;
@@ -127,9 +127,9 @@ TEST_F(ProcessTest, OutOfRangeValuesClampAndNonFiniteOnesChangeNothing) {
 
 TEST_F(ProcessTest, RefusedPointsAndAbsentQueuesAreSkipped) {
   HostBlock block(64);
-  block.changes.addAbsent();
-  FakeParamQueue& q = block.changes.add(kGain, {{10, 0.9}, {20, 0.3}});
-  q.points[0].refused = true;
+  block.changes->AppendMissingQueue();
+  host::ParamValueQueue& q = addQueue(*block.changes, kGain, {{10, 0.9}, {20, 0.3}});
+  q.RefusePoint(0);
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_EQ(c.proc->trace, (Trace{"audio 20", "automation 1 0.3", "audio 44"}));
 }
@@ -138,11 +138,11 @@ TEST_F(ProcessTest, AFullQueueCoalescesPerParameterAndDropsTheRest) {
   Core small;
   small.start(64);
   HostBlock block(64);
-  std::vector<FakeParamQueue::Point> points;
+  std::vector<host::ParamValueQueue::Point> points;
   for (std::int32_t i = 0; i < 128; ++i) points.push_back({i % 16, 0.001 * i});
-  block.changes.add(kGain, points);
-  block.changes.add(kGain, {{40, 0.75}});
-  block.changes.add(kMix, {{50, 0.25}});
+  addQueue(*block.changes, kGain, points);
+  addQueue(*block.changes, kGain, {{40, 0.75}});
+  addQueue(*block.changes, kMix, {{50, 0.25}});
   ASSERT_TRUE(small.process(block).ok());
   process::Context& ctx = small.core->currentContext();
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 1);
@@ -231,7 +231,7 @@ TEST_F(ProcessTest, TransportAdvancesPerSubBlockWhilePlaying) {
   block.transport.projectTimeMusic = 2.0;
   block.transport.continousTimeSamples = 5000;
   block.transport.barPositionMusic = 1.0;
-  block.changes.add(kGain, {{240, 0.3}});
+  addQueue(*block.changes, kGain, {{240, 0.3}});
   ASSERT_TRUE(c.process(block).ok());
 
   EXPECT_EQ(transportAt(c, 0).ProjectTimeSamples, 1000);
@@ -258,7 +258,7 @@ TEST_F(ProcessTest, SampleCountersWrapInsteadOfOverflowing) {
   block.transport.state = vst3::kPlaying | vst3::kContTimeValid;
   block.transport.projectTimeSamples = std::numeric_limits<std::int64_t>::max() - 10;
   block.transport.continousTimeSamples = std::numeric_limits<std::int64_t>::max();
-  block.changes.add(kGain, {{100, 0.3}});
+  addQueue(*block.changes, kGain, {{100, 0.3}});
   ASSERT_TRUE(c.process(block).ok());
   // max - 10 + 100 and max + 100, modulo 2^64.
   EXPECT_EQ(transportAt(c, 1).ProjectTimeSamples, std::numeric_limits<std::int64_t>::min() + 89);
@@ -361,7 +361,7 @@ TEST_F(ProcessTest, AThrowingProcessorLeavesTheContextRestored) {
   block.useTransport();
   block.transport.state = vst3::kPlaying;
   block.transport.projectTimeSamples = 100;
-  block.changes.add(kGain, {{64, 0.2}, {128, 0.9}});
+  addQueue(*block.changes, kGain, {{64, 0.2}, {128, 0.9}});
   c.proc->onProcess = [](process::Context&, std::size_t index) {
     if (index == 1) throw std::runtime_error("processor failed");
   };
@@ -380,7 +380,7 @@ TEST_F(ProcessTest, AThrowingProcessorLeavesTheContextRestored) {
   c.proc->trace.clear();
   c.proc->blocks.clear();
   HostBlock next(256);
-  next.changes.add(kGain, {{10, 0.4}});
+  addQueue(*next.changes, kGain, {{10, 0.4}});
   ASSERT_TRUE(c.process(next).ok());
   EXPECT_EQ(c.proc->trace, (Trace{"audio 10", "automation 1 0.4", "audio 246"}));
   EXPECT_EQ(next.out(0, 1), next.in(0, 1));
@@ -388,8 +388,8 @@ TEST_F(ProcessTest, AThrowingProcessorLeavesTheContextRestored) {
 
 TEST_F(ProcessTest, ReportsTheBlockAndEachAppliedChange) {
   HostBlock block(128);
-  block.changes.add(kGain, {{16, 0.25}});
-  block.changes.add(99, {{16, 0.75}});
+  addQueue(*block.changes, kGain, {{16, 0.25}});
+  addQueue(*block.changes, 99, {{16, 0.75}});
   ASSERT_TRUE(c.process(block).ok());
   ASSERT_EQ(c.proc->calls.size(), 3u);
   EXPECT_EQ(c.proc->calls[0].Method, "IAudioProcessor.process");
@@ -409,7 +409,7 @@ TEST(ProcessPlain, WithoutTheAutomationCapabilityChangesStillApply) {
   ASSERT_TRUE(core->SetupProcessing(&s).ok());
   ASSERT_TRUE(core->SetProcessing(true).ok());
   HostBlock block(64);
-  block.changes.add(kGain, {{20, 0.125}});
+  addQueue(*block.changes, kGain, {{20, 0.125}});
   ASSERT_TRUE(core->Process(&block.data).ok());
   EXPECT_EQ(proc->calls, 2);
   EXPECT_EQ(core->currentContext().Param(kGain), 0.125);

@@ -60,8 +60,8 @@ class ProgramHooksTest : public testing::Test {
 
 TEST_F(ProgramHooksTest, TheBlockStartsWithThePendingCheckInCollectionOrder) {
   HostBlock block(256);
-  block.changes.add(kGain, {{200, 0.1}});
-  block.changes.add(kProgram, {{10, 0.5}});
+  addQueue(*block.changes, kGain, {{200, 0.1}});
+  addQueue(*block.changes, kProgram, {{10, 0.5}});
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_EQ(c.proc->trace.front(), "pending 1@200 9@10");
 }
@@ -69,8 +69,8 @@ TEST_F(ProgramHooksTest, TheBlockStartsWithThePendingCheckInCollectionOrder) {
 TEST_F(ProgramHooksTest, ProgramChangesApplyFirstInTheirGroupAndSkipTheGenericPath) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   HostBlock block(256);
-  block.changes.add(kGain, {{64, 0.25}});
-  block.changes.add(kProgram, {{64, 0.5}, {128, nan}});
+  addQueue(*block.changes, kGain, {{64, 0.25}});
+  addQueue(*block.changes, kProgram, {{64, 0.5}, {128, nan}});
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_EQ(c.proc->trace, (Trace{"pending 1@64 9@64 9@128", "audio 64", "program 0.5",
                                   "automation 1 0.25", "audio 64", "audio 128"}));

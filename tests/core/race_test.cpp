@@ -45,10 +45,10 @@ TEST(CoreRace, ProcessWhileBusesAndParametersChange) {
   std::atomic<int> blocks{0};
   std::thread audio([&] {
     HostBlock block(256);
-    block.changes.add(kGain, {{0, 0.25}, {128, 0.75}});
-    block.inputEvents.events = {hostNoteOn(10, 0, 60, 0.5f), hostNoteOff(200, 0, 60, 0.0f)};
+    addQueue(*block.changes, kGain, {{0, 0.25}, {128, 0.75}});
+    block.inputEvents->Events() = {hostNoteOn(10, 0, 60, 0.5f), hostNoteOff(200, 0, 60, 0.0f)};
     while (!stop.load() || blocks.load() < 200) {
-      block.outputEvents.added.clear();
+      block.outputEvents->Events().clear();
       EXPECT_TRUE(core->Process(&block.data).ok());
       blocks.fetch_add(1);
     }
@@ -87,10 +87,10 @@ TEST(CoreRace, DeactivationWhileProcessingNeverSharesTheBlockStorage) {
   std::thread audio([&] {
     HostBlock block(128);
     for (std::size_t i = 0; i < 128; ++i) block.in(0, 0)[i] = block.in(0, 1)[i] = 0.5f;
-    block.changes.add(kGain, {{0, 0.25}, {64, 0.75}});
-    block.inputEvents.events = {hostNoteOn(10, 0, 60, 0.5f)};
+    addQueue(*block.changes, kGain, {{0, 0.25}, {64, 0.75}});
+    block.inputEvents->Events() = {hostNoteOn(10, 0, 60, 0.5f)};
     while (!stop.load() || blocks.load() < 200) {
-      block.outputEvents.added.clear();
+      block.outputEvents->Events().clear();
       block.out(0, 0).assign(128, 9.0f);
       EXPECT_TRUE(core->Process(&block.data).ok());
       float first = block.out(0, 0)[0];

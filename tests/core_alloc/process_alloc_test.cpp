@@ -12,7 +12,7 @@
 #include "framework/bus/builder.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
-#include "host_fakes.h"
+#include "host_block.h"
 
 namespace sondrel::coretest {
 namespace {
@@ -81,14 +81,16 @@ TEST(ProcessAllocations, NoneInTheSteadyState) {
   block.transport.state =
       vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid | vst3::kContTimeValid;
   block.transport.tempo = 128;
-  FakeParamQueue& level = block.changes.add(kLevel, {{0, 0.1}, {64, 0.2}, {64, 0.3}, {300, 0.4}});
-  FakeParamQueue& pan = block.changes.add(kPan, {{-5, 0.5}, {64, 0.6}, {200, 0.7}, {900, 0.8}});
-  block.changes.add(77, {{128, 0.5}});
+  host::ParamValueQueue& level =
+      addQueue(*block.changes, kLevel, {{0, 0.1}, {64, 0.2}, {64, 0.3}, {300, 0.4}});
+  host::ParamValueQueue& pan =
+      addQueue(*block.changes, kPan, {{-5, 0.5}, {64, 0.6}, {200, 0.7}, {900, 0.8}});
+  addQueue(*block.changes, 77, {{128, 0.5}});
   for (std::int32_t i = 0; i < 24; ++i) {
-    block.inputEvents.events.push_back(i % 2 == 0 ? hostNoteOn(i * 20, 0, 60 + i, 0.8f)
-                                                  : hostNoteOff(i * 20, 0, 59 + i, 0.0f));
+    block.inputEvents->Events().push_back(i % 2 == 0 ? hostNoteOn(i * 20, 0, 60 + i, 0.8f)
+                                                     : hostNoteOff(i * 20, 0, 59 + i, 0.0f));
   }
-  block.outputEvents.added.reserve(4096);
+  block.outputEvents->Events().reserve(4096);
 
   // The counter sees an allocation made through either allocator.
   counting = true;
@@ -109,11 +111,11 @@ TEST(ProcessAllocations, NoneInTheSteadyState) {
     block.transport.projectTimeSamples = static_cast<std::int64_t>(b) * 512;
     block.transport.continousTimeSamples = static_cast<std::int64_t>(b) * 512;
     block.transport.projectTimeMusic = b * 0.5;
-    level.points[1].offset = b % 480;
-    pan.points[2].value = (b % 100) / 100.0;
-    block.outputEvents.added.clear();
+    level.Points()[1].offset = b % 480;
+    pan.Points()[2].value = (b % 100) / 100.0;
+    block.outputEvents->Events().clear();
     (void)core->Process(&block.data);
-    eventsSent += static_cast<std::int64_t>(block.outputEvents.added.size());
+    eventsSent += static_cast<std::int64_t>(block.outputEvents->Events().size());
   }
   counting = false;
 

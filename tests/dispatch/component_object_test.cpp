@@ -7,7 +7,7 @@
 #include "bridge/component_object.h"
 #include "bridge/handle_registry.h"
 #include "fake_component.h"
-#include "fake_host.h"
+#include "host/component_handler.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
@@ -132,14 +132,15 @@ TEST(ReferenceCount, UnitInfoFacetSharesTheCountThroughThePrimaryTable) {
 }
 
 TEST(FinalRelease, TerminatesTheCoreAndReleasesTheHandler) {
-  testhost::FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   std::atomic<int> destroyed{0};
   {
     FakeInstance instance(&destroyed);
-    EXPECT_EQ(BridgeEditControllerSetComponentHandler(instance.id, handler.get()), vst3::kResultOk);
-    EXPECT_EQ(handler.refs(), 2u);
+    EXPECT_EQ(BridgeEditControllerSetComponentHandler(instance.id, handler->Get()),
+              vst3::kResultOk);
+    EXPECT_EQ(handler->RefCount(), 2u);
   }
-  EXPECT_EQ(handler.refs(), 1u);
+  EXPECT_EQ(handler->RefCount(), 1u);
   EXPECT_EQ(destroyed.load(), 1);
 }
 

@@ -9,67 +9,66 @@
 #include "bridge/handle_registry.h"
 #include "bridge/host_callbacks.h"
 #include "fake_component.h"
-#include "fake_host.h"
+#include "host/component_handler.h"
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"
 
 namespace sondrel::bridge::testing {
 namespace {
 
-using testhost::FakeComponentHandler;
 using Calls = std::vector<std::string>;
 
 componentWrapper& wrapperOf(FakeInstance& instance) { return *getComponent(instance.id).get(); }
 
 TEST(ComponentHandler, HoldsExactlyOneReference) {
-  FakeComponentHandler first;
-  FakeComponentHandler second;
+  host::Ref<host::ComponentHandler> first;
+  host::Ref<host::ComponentHandler> second;
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
-  w.setComponentHandler(first.get());
-  w.setComponentHandler(first.get());
-  EXPECT_EQ(first.refs(), 2u);
-  w.setComponentHandler(second.get());
-  EXPECT_EQ(first.refs(), 1u);
-  EXPECT_EQ(second.refs(), 2u);
+  w.setComponentHandler(first->Get());
+  w.setComponentHandler(first->Get());
+  EXPECT_EQ(first->RefCount(), 2u);
+  w.setComponentHandler(second->Get());
+  EXPECT_EQ(first->RefCount(), 1u);
+  EXPECT_EQ(second->RefCount(), 2u);
   w.setComponentHandler(nullptr);
-  EXPECT_EQ(second.refs(), 1u);
+  EXPECT_EQ(second->RefCount(), 1u);
   EXPECT_EQ(w.retainComponentHandler(), nullptr);
 }
 
 TEST(ComponentHandler, RetainAddsAReferenceForTheCaller) {
-  FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
-  BridgeEditControllerSetComponentHandler(instance.id, handler.get());
+  BridgeEditControllerSetComponentHandler(instance.id, handler->Get());
   void* retained = w.retainComponentHandler();
-  EXPECT_EQ(retained, handler.get());
-  EXPECT_EQ(handler.refs(), 3u);
+  EXPECT_EQ(retained, handler->Get());
+  EXPECT_EQ(handler->RefCount(), 3u);
   funknown_release(retained);
   w.releaseComponentHandler();
-  EXPECT_EQ(handler.refs(), 1u);
+  EXPECT_EQ(handler->RefCount(), 1u);
 }
 
 TEST(Notifications, LatencyChangeRestartsTheComponentOnlyWithAHandler) {
-  FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
   w.notifyLatencyChanged();
-  w.setComponentHandler(handler.get());
+  w.setComponentHandler(handler->Get());
   w.notifyLatencyChanged();
-  EXPECT_EQ(handler.calls(), Calls{"restartComponent 8"});
-  EXPECT_EQ(handler.refs(), 2u) << "the retained reference is given back";
+  EXPECT_EQ(handler->Calls(), Calls{"restartComponent 8"});
+  EXPECT_EQ(handler->RefCount(), 2u) << "the retained reference is given back";
 }
 
 TEST(Notifications, PerformEditIsOneGesture) {
-  FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
   w.notifyParamPerformEdit(3, 0.5);
-  EXPECT_EQ(handler.calls(), Calls{});
-  w.setComponentHandler(handler.get());
+  EXPECT_EQ(handler->Calls(), Calls{});
+  w.setComponentHandler(handler->Get());
   w.notifyParamPerformEdit(3, 0.5);
-  EXPECT_EQ(handler.calls(), (Calls{"beginEdit 3", "performEdit 3 0.5", "endEdit 3"}));
+  EXPECT_EQ(handler->Calls(), (Calls{"beginEdit 3", "performEdit 3 0.5", "endEdit 3"}));
 }
 
 struct DirtyCase {
@@ -84,17 +83,17 @@ class MarkEditorDirty : public ::testing::TestWithParam<DirtyCase> {};
 
 TEST_P(MarkEditorDirty, SucceedsOnlyWhenTheHostTakesTheMark) {
   const DirtyCase& c = GetParam();
-  FakeComponentHandler handler(c.offersHandler2, c.setDirtyAnswer);
+  host::Ref<host::ComponentHandler> handler(c.offersHandler2, c.setDirtyAnswer);
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
-  if (c.hasHandler) w.setComponentHandler(handler.get());
+  if (c.hasHandler) w.setComponentHandler(handler->Get());
   base::Error err = w.markEditorDirty();
   EXPECT_EQ(err.ok(), c.ok);
   if (!c.ok) {
     EXPECT_TRUE(base::Is(err, vst3::ErrNotImplemented));
     EXPECT_EQ(vst3::ErrorFromCode(-1).Message(), err.Message());
   }
-  EXPECT_EQ(handler.refs(), c.hasHandler ? 2u : 1u) << "every reference taken is given back";
+  EXPECT_EQ(handler->RefCount(), c.hasHandler ? 2u : 1u) << "every reference taken is given back";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,11 +126,11 @@ TEST(HostCallbacks, MissingObjectsTablesAndSlotsGiveTheNeutralAnswer) {
 }
 
 TEST(HostCallbacks, PassTheHostsAnswerThrough) {
-  FakeComponentHandler handler(true, vst3::kResultFalse);
-  EXPECT_EQ(componentHandler_beginEdit(handler.get(), 2), vst3::kResultOk);
-  EXPECT_EQ(componentHandler_setDirty(handler.get()), vst3::kResultFalse);
-  EXPECT_EQ(handler.calls(), (Calls{"beginEdit 2", "setDirty 1"}));
-  EXPECT_EQ(handler.refs(), 1u);
+  host::Ref<host::ComponentHandler> handler(true, vst3::kResultFalse);
+  EXPECT_EQ(componentHandler_beginEdit(handler->Get(), 2), vst3::kResultOk);
+  EXPECT_EQ(componentHandler_setDirty(handler->Get()), vst3::kResultFalse);
+  EXPECT_EQ(handler->Calls(), (Calls{"beginEdit 2", "setDirty 1"}));
+  EXPECT_EQ(handler->RefCount(), 1u);
 }
 
 }  // namespace

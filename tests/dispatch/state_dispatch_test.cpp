@@ -11,8 +11,8 @@
 
 #include "bridge/dispatch.h"
 #include "fake_component.h"
-#include "fake_host.h"
 #include "fake_host_stream.h"
+#include "host/component_handler.h"
 
 namespace sondrel::bridge::testing {
 namespace {
@@ -58,12 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ControllerStateRoute,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControllerState, TracesTheCallsTheDispatchLayerServesItself) {
-  testhost::FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   FakeHostStream stream;
   auto* controller = instance.controller();
   controller->lpVtbl->setComponentState(controller, stream.Get());
-  controller->lpVtbl->setComponentHandler(controller, handler.get());
+  controller->lpVtbl->setComponentHandler(controller, handler->Get());
   controller->lpVtbl->setComponentHandler(controller, nullptr);
   EXPECT_EQ(instance.fake->traced,
             (std::vector<std::string>{"IEditController.setComponentState 0",
@@ -83,21 +83,21 @@ class StateLoadLatency : public ::testing::TestWithParam<LatencyCase> {};
 
 TEST_P(StateLoadLatency, RestartsTheComponentOnlyWhenAWatchedLatencyChanged) {
   const LatencyCase& c = GetParam();
-  testhost::FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   instance.fake->watchedLatency = c.before;
   instance.fake->latencyAfterLoad = c.after;
   auto* controller = instance.controller();
-  controller->lpVtbl->setComponentHandler(controller, handler.get());
+  controller->lpVtbl->setComponentHandler(controller, handler->Get());
   instance.fake->mode = c.mode;
   FakeHostStream stream;
   stream.data = {1};
   const vst3::tresult result =
       instance.component()->lpVtbl->setState(instance.component(), stream.Get());
   EXPECT_EQ(result, c.mode == Mode::Succeed ? vst3::kResultOk : vst3::kResultFalse);
-  EXPECT_EQ(handler.calls().size(), c.restarts);
+  EXPECT_EQ(handler->Calls().size(), c.restarts);
   if (c.restarts == 1) {
-    EXPECT_EQ(handler.calls()[0], "restartComponent 8");
+    EXPECT_EQ(handler->Calls()[0], "restartComponent 8");
   }
 }
 

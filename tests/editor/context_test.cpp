@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capture_stderr.h"
-#include "fake_host.h"
+#include "host/component_handler.h"
 #include "host/plug_frame.h"
 #include "host/run_loop.h"
 #include "view_fixture.h"
@@ -69,9 +69,9 @@ TEST_F(ViewTest, ClosuresAnswerNotImplementedOnceTheViewOrInstanceIsGone) {
 }
 
 TEST_F(ViewTest, PerformEditSetsTheValueAndReportsOneGesture) {
-  testhost::FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   HostInstance instance(Classes().probe);
-  instance.controller->lpVtbl->setComponentHandler(instance.controller, handler.get());
+  instance.controller->lpVtbl->setComponentHandler(instance.controller, handler->Get());
   View view{instance.createView()};
   const plugin::EditorParameters& params = probeLog.context->Parameters;
 
@@ -79,15 +79,15 @@ TEST_F(ViewTest, PerformEditSetsTheValueAndReportsOneGesture) {
   EXPECT_EQ(instance.controller->lpVtbl->getParamNormalized(instance.controller, 0), 0.25);
   EXPECT_TRUE(params.PerformEdit(0, 7).ok());
   EXPECT_EQ(instance.controller->lpVtbl->getParamNormalized(instance.controller, 0), 1.0);
-  EXPECT_EQ(handler.calls(),
+  EXPECT_EQ(handler->Calls(),
             (std::vector<std::string>{"beginEdit 0", "performEdit 0 0.25", "endEdit 0",
                                       "beginEdit 0", "performEdit 0 1", "endEdit 0"}));
-  handler.clearCalls();
+  handler->ClearCalls();
   EXPECT_TRUE(base::Is(params.PerformEdit(99, 0.5), vst3::ErrInvalidArgument));
-  EXPECT_TRUE(handler.calls().empty()) << "an unknown parameter reaches no host";
+  EXPECT_TRUE(handler->Calls().empty()) << "an unknown parameter reaches no host";
 
   EXPECT_TRUE(probeLog.context->MarkDirty().ok());
-  EXPECT_EQ(handler.calls(), std::vector<std::string>{"setDirty 1"});
+  EXPECT_EQ(handler->Calls(), std::vector<std::string>{"setDirty 1"});
   view.release();
 }
 

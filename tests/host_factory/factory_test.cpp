@@ -8,7 +8,7 @@
 
 #include "base/md5.h"
 #include "capture_stderr.h"
-#include "module.h"
+#include "module_exports.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/factory_interfaces.h"
@@ -16,11 +16,11 @@
 namespace sondrel {
 namespace {
 
-using test_support::LoadedModule;
+using test_support::ModuleExports;
 using vst3::IPluginFactory;
 
-const LoadedModule& sondrelModule() { return LoadedModule::Get(SONDREL_MODULE_PATH); }
-const LoadedModule& testModule() { return LoadedModule::Get(ZARNEK_TEST_MODULE_PATH); }
+const ModuleExports& sondrelModule() { return ModuleExports::Get(SONDREL_MODULE_PATH); }
+const ModuleExports& testModule() { return ModuleExports::Get(ZARNEK_TEST_MODULE_PATH); }
 
 // The bytes a class ID string stands for: MD5, version 4, variant 10.
 std::string classIdBytes(const std::string& id) {
@@ -49,7 +49,7 @@ std::string bytesOf(const Record& record) {
 // Takes one factory reference for the test and drops it at the end.
 class Factory {
  public:
-  explicit Factory(const LoadedModule& module) : factory_(module.GetPluginFactory()) {}
+  explicit Factory(const ModuleExports& module) : factory_(module.GetPluginFactory()) {}
   ~Factory() {
     if (factory_ != nullptr) factory_->lpVtbl->release(factory_);
   }
@@ -61,7 +61,7 @@ class Factory {
 };
 
 TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
-  const LoadedModule& m = sondrelModule();
+  const ModuleExports& m = sondrelModule();
   ASSERT_NE(m.handle, nullptr);
 #ifdef __linux__
   EXPECT_TRUE(m.ModuleExit());  // before any entry: hosts do this after a failed entry
@@ -86,7 +86,7 @@ TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
 }
 
 TEST(FactorySingleton, SharedWithOneReferencePerCall) {
-  const LoadedModule& m = sondrelModule();
+  const ModuleExports& m = sondrelModule();
   IPluginFactory* first = m.GetPluginFactory();
   ASSERT_NE(first, nullptr);
   IPluginFactory* second = m.zarnekGetPluginFactory();
@@ -107,7 +107,7 @@ TEST(FactorySingleton, SharedWithOneReferencePerCall) {
 // GetPluginFactory racing the final release must neither hand out a freed
 // object nor leave two singletons (run under the sanitizers to see either).
 TEST(FactorySingleton, AcquireRacingTheFinalRelease) {
-  const LoadedModule& m = sondrelModule();
+  const ModuleExports& m = sondrelModule();
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
@@ -278,7 +278,7 @@ TEST(CreateInstance, ThroughTheTestModule) {
 // middle of a plug-in scan: it is reported, and the module offers no classes.
 TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
   test_support::CapturedStderr captured;
-  const LoadedModule& broken = LoadedModule::Get(ZARNEK_BROKEN_MODULE_PATH);
+  const ModuleExports& broken = ModuleExports::Get(ZARNEK_BROKEN_MODULE_PATH);
   EXPECT_EQ(captured.take(),
             "zarnek: ZarnekBroken: register class 1: duplicate class ID for "
             "\"com.velloran.test.same\"\n");

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "host/library.h"
 #include "vst3/factory_interfaces.h"
 
 namespace sondrel {
@@ -16,10 +17,10 @@ struct Scan {
 
 Scan scanOnce(const char* path) {
   Scan scan;
-  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(handle, nullptr) << dlerror();
-  if (handle == nullptr) return scan;
-  auto getFactory = reinterpret_cast<GetFactoryFn>(dlsym(handle, "GetPluginFactory"));
+  host::Library library(path, host::Library::OnClose::Unmap);
+  EXPECT_TRUE(library.IsOpen()) << library.Error();
+  if (!library.IsOpen()) return scan;
+  auto getFactory = library.Function<GetFactoryFn>("GetPluginFactory");
   EXPECT_NE(getFactory, nullptr);
   if (getFactory != nullptr) {
     vst3::IPluginFactory* factory = getFactory();
@@ -29,7 +30,7 @@ Scan scanOnce(const char* path) {
       scan.finalCount = factory->lpVtbl->release(factory);
     }
   }
-  EXPECT_EQ(dlclose(handle), 0);
+  EXPECT_TRUE(library.Close());
   return scan;
 }
 

@@ -1,7 +1,5 @@
 #include "module_host.h"
 
-#include <dlfcn.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,43 +10,28 @@
 
 namespace sondrel::testhost {
 
-LoadedModule& LoadedModule::Load(const std::string& path) {
+const SharedModule& SharedModule::Load(const std::string& path) {
   static std::mutex mu;
-  static auto* modules = new std::map<std::string, std::unique_ptr<LoadedModule>>();
+  // Never destroyed: instances may outlive any static of the test program.
+  static auto* modules = new std::map<std::string, std::unique_ptr<SharedModule>>();
   std::lock_guard lock(mu);
   auto& slot = (*modules)[path];
-  if (!slot) slot.reset(new LoadedModule(path));
+  if (!slot) slot.reset(new SharedModule(path));
   return *slot;
 }
 
-// The module stays loaded for the life of the test process, as hosts keep it.
-LoadedModule::LoadedModule(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    error_ = dlerror();
-    return;
+SharedModule::SharedModule(const std::string& path) {
+  auto opened = host::Module::Open(path);
+  if (opened.ok()) {
+    module_ = std::move(opened.value);
+  } else {
+    error_ = opened.error.Message();
   }
-  using Entry = bool (*)(void*);
-  using GetFactory = vst3::IPluginFactory* (*)();
-  auto entry = reinterpret_cast<Entry>(dlsym(handle, "ModuleEntry"));
-  auto getFactory = reinterpret_cast<GetFactory>(dlsym(handle, "GetPluginFactory"));
-  if (entry == nullptr || getFactory == nullptr || !entry(handle)) {
-    error_ = "entry points missing or refused";
-    return;
-  }
-  factory_ = getFactory();
-  if (factory_ == nullptr) error_ = "no factory";
 }
 
-std::optional<vst3::TUID> LoadedModule::classId(std::string_view name) const {
-  if (factory_ == nullptr) return std::nullopt;
-  vst3::int32 count = factory_->lpVtbl->countClasses(factory_);
-  for (vst3::int32 i = 0; i < count; ++i) {
-    vst3::PClassInfo info{};
-    if (factory_->lpVtbl->getClassInfo(factory_, i, &info) != vst3::kResultOk) continue;
-    if (name == info.name) return vst3::TUIDFromBytes(info.cid);
-  }
-  return std::nullopt;
+std::optional<vst3::TUID> SharedModule::classId(std::string_view name) const {
+  if (!module_) return std::nullopt;
+  return module_->ClassId(name);
 }
 
 HostInstance::HostInstance(vst3::IPluginFactory* factory, const vst3::TUID& cid) {

@@ -1,30 +1,35 @@
-// Loads a built module as a host does (dlopen, ModuleEntry, GetPluginFactory)
-// and holds one instance through the host's three interface pointers.
+// A built module shared by the tests of one process, and one instance held
+// through the host's three interface pointers.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/module.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/factory_interfaces.h"
 
 namespace sondrel::testhost {
 
-class LoadedModule {
+class SharedModule {
  public:
-  // Loads the module at `path` once per process; later calls share it.
-  static LoadedModule& Load(const std::string& path);
+  // Opens the module at `path` once per process and keeps it open, as hosts
+  // keep the modules they use; later calls share it.
+  static const SharedModule& Load(const std::string& path);
 
-  vst3::IPluginFactory* factory() const { return factory_; }
+  // Null when the module did not open.
+  vst3::IPluginFactory* factory() const { return module_ ? module_->Factory() : nullptr; }
   // The class ID of the class named `name`, if the factory lists it.
   std::optional<vst3::TUID> classId(std::string_view name) const;
+  // Why the module did not open.
   const std::string& error() const { return error_; }
 
  private:
-  explicit LoadedModule(const std::string& path);
-  vst3::IPluginFactory* factory_ = nullptr;
+  explicit SharedModule(const std::string& path);
+  std::unique_ptr<host::Module> module_;
   std::string error_;
 };
 

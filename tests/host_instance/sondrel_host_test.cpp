@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "base/utf.h"
-#include "fake_host.h"
+#include "host/component_handler.h"
+#include "host/parameter_changes.h"
 #include "module_host.h"
+#include "stereo_block.h"
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"
 
@@ -48,7 +50,7 @@ struct Output {
 class Sondrel {
  public:
   explicit Sondrel(bool retained)
-      : module_(LoadedModule::Load(SONDREL_MODULE_PATH)),
+      : module_(SharedModule::Load(SONDREL_MODULE_PATH)),
         instance_(
             module_.factory(),
             module_.classId(retained ? "Sondrel (Retained)" : "Sondrel").value_or(vst3::TUID{})),
@@ -76,12 +78,12 @@ class Sondrel {
         vst3::kResultOk);
   }
   Output process(const std::vector<float>& in0, const std::vector<float>& in1,
-                 FakeParameterChanges* changes = nullptr) {
+                 host::ParameterChanges* changes = nullptr) {
     auto frames = static_cast<vst3::int32>(in0.size());
     std::copy(in0.begin(), in0.end(), block_.in[0].begin());
     std::copy(in1.begin(), in1.end(), block_.in[1].begin());
     EXPECT_EQ(instance_.processor->lpVtbl->process(
-                  instance_.processor, block_.prepare(frames, changes ? changes->get() : nullptr)),
+                  instance_.processor, block_.prepare(frames, changes ? changes->Get() : nullptr)),
               vst3::kResultOk);
     Output out;
     for (int c = 0; c < 2; ++c)
@@ -94,7 +96,7 @@ class Sondrel {
   }
 
  private:
-  LoadedModule& module_;
+  const SharedModule& module_;
   HostInstance instance_;
   StereoBlock block_;
 };
@@ -133,20 +135,20 @@ long firstNonZero(const std::vector<float>& a) {
 class BothClasses : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    ASSERT_NE(LoadedModule::Load(SONDREL_MODULE_PATH).factory(), nullptr)
-        << LoadedModule::Load(SONDREL_MODULE_PATH).error();
+    ASSERT_NE(SharedModule::Load(SONDREL_MODULE_PATH).factory(), nullptr)
+        << SharedModule::Load(SONDREL_MODULE_PATH).error();
   }
 };
 
 TEST_P(BothClasses, StandardCallSequence) {
   bool retained = GetParam();
-  FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   {
     Sondrel s(retained);
     ASSERT_TRUE(s.ok());
     HostInstance& h = s.host();
     ASSERT_EQ(h.component->lpVtbl->initialize(h.component, nullptr), vst3::kResultOk);
-    ASSERT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler.get()),
+    ASSERT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler->Get()),
               vst3::kResultOk);
     EXPECT_EQ(h.component->lpVtbl->getBusCount(h.component, vst3::kAudio, vst3::kInput), 1);
     EXPECT_EQ(h.component->lpVtbl->getBusCount(h.component, vst3::kAudio, vst3::kOutput), 1);
@@ -168,20 +170,20 @@ TEST_P(BothClasses, StandardCallSequence) {
     for (double rate : {44100.0, 48000.0, 96000.0}) {
       ASSERT_EQ(s.setup(rate), vst3::kResultOk) << rate;
       s.resume();
-      FakeParameterChanges changes;
-      changes.add(kEffect, 10, 0.3);
-      changes.add(kModel, 100, 1.0);
-      changes.add(kEffect, 200, 0.7);
-      Output out = s.process(noise(512, 1), noise(512, 2), &changes);
+      host::Ref<host::ParameterChanges> changes;
+      changes->Append(kEffect, 10, 0.3);
+      changes->Append(kModel, 100, 1.0);
+      changes->Append(kEffect, 200, 0.7);
+      Output out = s.process(noise(512, 1), noise(512, 2), &*changes);
       for (float v : out.ch[0]) ASSERT_TRUE(std::isfinite(v));
       s.pause();
     }
     EXPECT_EQ(h.processor->lpVtbl->getLatencySamples(h.processor), 0u);
     EXPECT_EQ(h.processor->lpVtbl->getTailSamples(h.processor), 0u);
     EXPECT_EQ(h.component->lpVtbl->terminate(h.component), vst3::kResultOk);
-    EXPECT_EQ(handler.refs(), 2u);
+    EXPECT_EQ(handler->RefCount(), 2u);
   }
-  EXPECT_EQ(handler.refs(), 1u) << "the final release drops the host's handler";
+  EXPECT_EQ(handler->RefCount(), 1u) << "the final release drops the host's handler";
 }
 
 TEST_P(BothClasses, ParameterInfoAndTextRoundTrips) {
@@ -367,9 +369,9 @@ TEST(SondrelStandard, ChangesAtAMidBlockOffsetTakeEffectAtThatSample) {
   auto run = [&](vst3::ParamID id, double value, bool change) {
     Sondrel s(false);
     EXPECT_TRUE(s.ok() && s.start(48000));
-    FakeParameterChanges changes;
-    if (change) changes.add(id, kOffset, value);
-    return s.process(in0, in1, &changes);
+    host::Ref<host::ParameterChanges> changes;
+    if (change) changes->Append(id, kOffset, value);
+    return s.process(in0, in1, &*changes);
   };
   Output base = run(kEffect, 0, false);
   // Effect changes the direct gain from the change's own frame on.

@@ -8,8 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "fake_host.h"
+#include "host/component_handler.h"
 #include "module_host.h"
+#include "stereo_block.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
@@ -25,7 +26,7 @@ namespace {
 class TestModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = &LoadedModule::Load(ZARNEK_TEST_MODULE_PATH);
+    module_ = &SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
     ASSERT_NE(module_->factory(), nullptr) << module_->error();
   }
   vst3::TUID cid(const char* name) {
@@ -34,7 +35,7 @@ class TestModule : public ::testing::Test {
     return id.value_or(vst3::TUID{});
   }
   vst3::IPluginFactory* factory() { return module_->factory(); }
-  LoadedModule* module_ = nullptr;
+  const SharedModule* module_ = nullptr;
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -175,27 +176,27 @@ TEST_F(TestModule, AFailureAfterTheIdIsIssuedTearsTheInstanceDownOnce) {
 }
 
 TEST_F(TestModule, SetComponentHandlerIsTracedAndLatencyChangesReachTheHost) {
-  FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   {
     HostInstance h(factory(), cid("Call Observer"));
     ASSERT_TRUE(h);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler.get()),
+    EXPECT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler->Get()),
               vst3::kResultOk);
-    EXPECT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler.get()),
+    EXPECT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler->Get()),
               vst3::kResultOk);
-    EXPECT_EQ(handler.refs(), 2u);
+    EXPECT_EQ(handler->RefCount(), 2u);
     ASSERT_EQ(h.component->lpVtbl->initialize(h.component, nullptr), vst3::kResultOk);
     ASSERT_EQ(h.component->lpVtbl->setActive(h.component, 1), vst3::kResultOk);
     EXPECT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, nullptr), vst3::kResultOk);
-    EXPECT_EQ(handler.refs(), 1u);
+    EXPECT_EQ(handler->RefCount(), 1u);
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(count(log, "observe IEditController.setComponentHandler 1\n"), 2u) << log;
     EXPECT_EQ(count(log, "observe IEditController.setComponentHandler 0\n"), 1u) << log;
-    EXPECT_EQ(handler.calls(), std::vector<std::string>{"restartComponent 8"});
-    h.controller->lpVtbl->setComponentHandler(h.controller, handler.get());
+    EXPECT_EQ(handler->Calls(), std::vector<std::string>{"restartComponent 8"});
+    h.controller->lpVtbl->setComponentHandler(h.controller, handler->Get());
   }
-  EXPECT_EQ(handler.refs(), 1u) << "the final release drops the handler";
+  EXPECT_EQ(handler->RefCount(), 1u) << "the final release drops the handler";
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
 #include "module_host.h"
 #include "program_host.h"
+#include "stereo_block.h"
 #include "vst3/controller_interfaces.h"
 
 namespace sondrel::testhost {

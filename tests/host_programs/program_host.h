@@ -43,7 +43,7 @@ class Held {
 // when the class is missing or creation fails. A module that does not load
 // is an error the test reports.
 inline HostInstance instanceOf(const char* path, const char* className) {
-  LoadedModule& module = LoadedModule::Load(path);
+  const SharedModule& module = SharedModule::Load(path);
   if (module.factory() == nullptr) throw std::runtime_error(path + (": " + module.error()));
   return HostInstance(module.factory(), module.classId(className).value_or(vst3::TUID{}));
 }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
 #include "module_host.h"
 #include "program_host.h"
+#include "stereo_block.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/factory_interfaces.h"
@@ -32,7 +32,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class ProgramsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = &LoadedModule::Load(ZARNEK_TEST_MODULE_PATH);
+    module_ = &SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
     ASSERT_NE(module_->factory(), nullptr) << module_->error();
   }
   vst3::TUID cid(const char* name) const {
@@ -42,7 +42,7 @@ class ProgramsTest : public ::testing::Test {
   }
   vst3::IPluginFactory* factory() const { return module_->factory(); }
 
-  LoadedModule* module_ = nullptr;
+  const SharedModule* module_ = nullptr;
 };
 
 double applications(const HostInstance& h) { return plainValue(h, kApplications); }

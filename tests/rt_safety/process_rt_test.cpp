@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "fake_host.h"
+#include "host/event_list.h"
+#include "host/parameter_changes.h"
 #include "module_host.h"
 #include "rt_intercept.h"
+#include "stereo_block.h"
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"
 
@@ -90,7 +92,7 @@ class ProcessRealTime : public ::testing::TestWithParam<RtCase> {};
 
 TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   const RtCase& c = GetParam();
-  LoadedModule& module = LoadedModule::Load(c.module);
+  const SharedModule& module = SharedModule::Load(c.module);
   ASSERT_NE(module.factory(), nullptr) << module.error();
   auto cid = module.classId(c.className);
   ASSERT_TRUE(cid.has_value());
@@ -104,9 +106,9 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   }
 
   StereoBlock block(512);
-  FakeParameterChanges changes(16, 64);
-  FakeEventList inputEvents(64);
-  FakeEventList outputEvents(4096);
+  host::Ref<host::ParameterChanges> changes(16, 64);
+  host::Ref<host::EventList> inputEvents(64);
+  host::Ref<host::EventList> outputEvents(4096);
   vst3::ProcessContext transport{};
   transport.state = vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid |
                     vst3::kContTimeValid | vst3::kTimeSigValid | vst3::kBarPositionValid;
@@ -119,32 +121,32 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
     block.in[1][i] = float(i % 23) / 23.0f - 0.5f;
   }
   for (vst3::int32 i = 0; i < 24; ++i) {
-    inputEvents.events.push_back(
-        hostNote(i % 2 == 0, (i * 53) % 530 - 8, 0, static_cast<vst3::int16>(48 + i), 0.8f));
+    inputEvents->Events().push_back(
+        host::NoteEvent(i % 2 == 0, (i * 53) % 530 - 8, 0, static_cast<vst3::int16>(48 + i), 0.8f));
   }
   auto run = [&](int round) {
-    changes.clear();
+    changes->Clear();
     for (std::size_t k = 0; k < ids.size(); ++k) {
-      changes.add(ids[k], (round * 7 + static_cast<int>(k) * 31) % 600, (round % 100) / 99.0);
-      changes.add(ids[k], round % 512, (round % 3) / 2.0);
-      if (round % 5 == 0) changes.add(ids[k], 100, std::numeric_limits<double>::quiet_NaN());
-      if (round % 7 == 0) changes.add(ids[k], -4, 1.5);
+      changes->Append(ids[k], (round * 7 + static_cast<int>(k) * 31) % 600, (round % 100) / 99.0);
+      changes->Append(ids[k], round % 512, (round % 3) / 2.0);
+      if (round % 5 == 0) changes->Append(ids[k], 100, std::numeric_limits<double>::quiet_NaN());
+      if (round % 7 == 0) changes->Append(ids[k], -4, 1.5);
     }
-    changes.add(0xDEAD, 255, 0.5);
+    changes->Append(0xDEAD, 255, 0.5);
     // A program chosen on the controller while processing is applied by the
     // audio thread at the start of the block.
     if (program && round % 4 == 0) {
       h.controller->lpVtbl->setParamNormalized(h.controller, *program, (round % 3) / 2.0);
     }
     vst3::int32 frames = round % 11 == 0 ? 0 : 1 + (round * 37) % 512;
-    vst3::ProcessData* data = block.prepare(frames, changes.get());
-    data->inputEvents = inputEvents.get();
-    data->outputEvents = outputEvents.get();
+    vst3::ProcessData* data = block.prepare(frames, changes->Get());
+    data->inputEvents = inputEvents->Get();
+    data->outputEvents = outputEvents->Get();
     data->processContext = &transport;
     transport.projectTimeSamples = static_cast<vst3::int64>(round) * 512;
     transport.continousTimeSamples = transport.projectTimeSamples;
     transport.projectTimeMusic = round * 0.5;
-    outputEvents.events.clear();
+    outputEvents->Events().clear();
     return h.processor->lpVtbl->process(h.processor, data);
   };
   // Warm-up blocks outside the watch.
@@ -155,7 +157,7 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   WatchScope watch;
   for (int round = 0; round < 600; ++round) {
     if (run(round) != vst3::kResultOk) ++failures;
-    notesOut += outputEvents.events.size();
+    notesOut += outputEvents->Events().size();
   }
   Watched seen = watch.stop();
 
@@ -191,7 +193,7 @@ TEST(RealTimeWatch, SeesAllocationsLocksAndWaits) {
   delete grown;
   EXPECT_GE(allocations.exchange(0), 1);
 
-  LoadedModule& module = LoadedModule::Load(ZARNEK_TEST_MODULE_PATH);
+  const SharedModule& module = SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
   ASSERT_NE(module.factory(), nullptr) << module.error();
   auto cid = module.classId("Rounding Probe");
   ASSERT_TRUE(cid.has_value());

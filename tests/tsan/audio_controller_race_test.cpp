@@ -10,9 +10,11 @@
 #include "bridge/component_object.h"
 #include "bridge/create_instance.h"
 #include "bridge/dispatch.h"
-#include "fake_host.h"
+#include "host/component_handler.h"
+#include "host/parameter_changes.h"
 #include "module_host.h"
 #include "race_plugin.h"
+#include "stereo_block.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
@@ -28,19 +30,20 @@ TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
   std::atomic<int> blocks{0};
   std::thread audio([&] {
     testhost::StereoBlock block(256);
-    testhost::FakeParameterChanges changes;
+    host::Ref<host::ParameterChanges> changes;
     for (int i = 0; i < 256; ++i) block.in[0][static_cast<std::size_t>(i)] = 0.5f;
     while (!stop.load() || blocks.load() < 200) {
-      changes.clear();
-      changes.add(1, 17, 0.5);
-      changes.add(0, 100, 0.75);
-      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes.get())), vst3::kResultOk);
+      changes->Clear();
+      changes->Append(1, 17, 0.5);
+      changes->Append(0, 100, 0.75);
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes->Get())),
+                vst3::kResultOk);
       blocks.fetch_add(1);
     }
   });
 
-  testhost::FakeComponentHandler first;
-  testhost::FakeComponentHandler second;
+  host::Ref<host::ComponentHandler> first;
+  host::Ref<host::ComponentHandler> second;
   vst3::ParameterInfo info;
   vst3::char16 text[128];
   double value = 0;
@@ -52,7 +55,7 @@ TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
     bridge::BridgeEditControllerGetParamValueByString(id, 0, text, &value);
     bridge::BridgeEditControllerGetParameterInfo(id, i % 3, &info);
     bridge::BridgeEditControllerNormalizedParamToPlain(id, 1, v);
-    bridge::BridgeEditControllerSetComponentHandler(id, (i % 2) ? first.get() : second.get());
+    bridge::BridgeEditControllerSetComponentHandler(id, (i % 2) ? first->Get() : second->Get());
     if (i % 7 == 0) bridge::BridgeEditControllerSetComponentHandler(id, nullptr);
   }
   stop.store(true);
@@ -62,8 +65,8 @@ TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
   bridge::BridgeAudioSetProcessing(id, 0);
   bridge::BridgeComponentSetActive(id, 0);
   component->lpVtbl->release(component);
-  EXPECT_EQ(first.refs(), 1u);
-  EXPECT_EQ(second.refs(), 1u);
+  EXPECT_EQ(first->RefCount(), 1u);
+  EXPECT_EQ(second->RefCount(), 1u);
 }
 
 // The same traffic through the built crossfeed module: Model changes from the
@@ -71,7 +74,7 @@ TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
 class CrossfeedRace : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CrossfeedRace, ProcessWhileTheControllerWorks) {
-  testhost::LoadedModule& module = testhost::LoadedModule::Load(SONDREL_MODULE_PATH);
+  const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
   ASSERT_NE(module.factory(), nullptr) << module.error();
   auto cid = module.classId(GetParam());
   ASSERT_TRUE(cid.has_value());
@@ -83,18 +86,18 @@ TEST_P(CrossfeedRace, ProcessWhileTheControllerWorks) {
   std::atomic<int> blocks{0};
   std::thread audio([&] {
     testhost::StereoBlock block(256);
-    testhost::FakeParameterChanges changes;
+    host::Ref<host::ParameterChanges> changes;
     for (int i = 0; i < 256; ++i) block.in[1][static_cast<std::size_t>(i)] = 0.25f;
     while (!stop.load() || blocks.load() < 200) {
-      changes.clear();
-      changes.add(0, 64, (blocks.load() % 10) / 10.0);
-      EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.prepare(256, changes.get())),
+      changes->Clear();
+      changes->Append(0, 64, (blocks.load() % 10) / 10.0);
+      EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.prepare(256, changes->Get())),
                 vst3::kResultOk);
       blocks.fetch_add(1);
     }
   });
 
-  testhost::FakeComponentHandler handler;
+  host::Ref<host::ComponentHandler> handler;
   vst3::IEditController* e = h.controller;
   vst3::char16 text[128];
   vst3::ParameterInfo info;
@@ -105,7 +108,7 @@ TEST_P(CrossfeedRace, ProcessWhileTheControllerWorks) {
     e->lpVtbl->getParamNormalized(e, id);
     e->lpVtbl->getParamStringByValue(e, id, v, text);
     e->lpVtbl->getParameterInfo(e, i % 3, &info);
-    e->lpVtbl->setComponentHandler(e, (i % 4) ? handler.get() : nullptr);
+    e->lpVtbl->setComponentHandler(e, (i % 4) ? handler->Get() : nullptr);
   }
   stop.store(true);
   audio.join();

@@ -10,11 +10,13 @@
 #include "bridge/component_object.h"
 #include "bridge/create_instance.h"
 #include "bridge/dispatch.h"
-#include "fake_host.h"
 #include "framework/plugin/editor.h"
+#include "host/component_handler.h"
+#include "host/parameter_changes.h"
 #include "host/plug_frame.h"
 #include "host/run_loop.h"
 #include "race_plugin.h"
+#include "stereo_block.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/view_interfaces.h"
@@ -67,17 +69,18 @@ TEST(EditorRace, AViewLivesOnTheUserInterfaceThreadWhileAudioRuns) {
   void* obtained = nullptr;
   component->lpVtbl->queryInterface(component, vst3::AsChar8(vst3::IID_IEditController), &obtained);
   auto* controller = static_cast<vst3::IEditController*>(obtained);
-  testhost::FakeComponentHandler handler;
-  controller->lpVtbl->setComponentHandler(controller, handler.get());
+  host::Ref<host::ComponentHandler> handler;
+  controller->lpVtbl->setComponentHandler(controller, handler->Get());
 
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};
   std::thread audio([&] {
     testhost::StereoBlock block(256);
     for (int i = 0; i < 256; ++i) block.in[0][static_cast<std::size_t>(i)] = 0.5f;
-    testhost::FakeParameterChanges changes;
+    host::Ref<host::ParameterChanges> changes;
     while (!stop.load() || blocks.load() < 200) {
-      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes.get())), vst3::kResultOk);
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes->Get())),
+                vst3::kResultOk);
       blocks.fetch_add(1);
     }
   });
@@ -113,7 +116,7 @@ TEST(EditorRace, AViewLivesOnTheUserInterfaceThreadWhileAudioRuns) {
   bridge::BridgeComponentSetActive(id, 0);
   controller->lpVtbl->release(controller);
   component->lpVtbl->release(component);
-  EXPECT_EQ(handler.refs(), 1u);
+  EXPECT_EQ(handler->RefCount(), 1u);
 }
 
 }  // namespace

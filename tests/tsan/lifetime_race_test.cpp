@@ -13,8 +13,8 @@
 #include "bridge/component_object.h"
 #include "bridge/create_instance.h"
 #include "bridge/dispatch.h"
-#include "fake_host.h"
 #include "race_plugin.h"
+#include "stereo_block.h"
 #include "vst3/component_interfaces.h"
 
 namespace sondrel::racetest {

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <thread>
 
-#include "fake_host.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
 #include "module_host.h"
+#include "stereo_block.h"
 #include "vst3/controller_interfaces.h"
 
 namespace sondrel::racetest {
@@ -27,7 +27,7 @@ double plain(const testhost::HostInstance& h, vst3::ParamID id) {
 }
 
 TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
-  testhost::LoadedModule& module = testhost::LoadedModule::Load(ZARNEK_TEST_MODULE_PATH);
+  const testhost::SharedModule& module = testhost::SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
   ASSERT_NE(module.factory(), nullptr) << module.error();
   testhost::HostInstance h(module.factory(), module.classId("Programs ABC").value());
   ASSERT_TRUE(h);

@@ -91,7 +91,8 @@ class PluginInstance {
   host::Ref<host::HostApplication> host_{"sondrel-render"};
   host::Ref<host::ComponentHandler> handler_;
   host::Ref<host::EventList> inputEvents_;
-  host::Ref<host::EventList> outputEvents_;
+  // Room for the notes a plug-in sends in one block; they are not used.
+  host::Ref<host::EventList> outputEvents_{4096};
   host::Ref<host::ParameterChanges> outputChanges_;
   std::vector<std::pair<vst3::ParamID, double>> pendingValues_;
 

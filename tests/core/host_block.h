@@ -1,120 +1,29 @@
-// Small host objects on our own interface tables: parameter changes, event
-// lists and one host block with its audio buffers and transport.
+// One host block with its audio buffers, transport, parameter changes and
+// event lists, and the host records the tests put into it.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <set>
 #include <vector>
 
+#include "host/event_list.h"
+#include "host/parameter_changes.h"
 #include "vst3/constants.h"
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
 namespace sondrel::coretest {
 
-struct FakeParamQueue {
-  struct Point {
-    std::int32_t offset;
-    double value;
-    bool refused = false;  // the host answers getPoint with kResultFalse
-  };
-
-  vst3::IParamValueQueue iface{&kVtbl};
-  std::uint32_t id = 0;
-  std::vector<Point> points;
-
-  static const vst3::IParamValueQueueVtbl kVtbl;
-};
-
-inline const vst3::IParamValueQueueVtbl FakeParamQueue::kVtbl = {
-    nullptr,
-    nullptr,
-    nullptr,
-    [](vst3::IParamValueQueue* self) { return reinterpret_cast<FakeParamQueue*>(self)->id; },
-    [](vst3::IParamValueQueue* self) {
-      return static_cast<std::int32_t>(reinterpret_cast<FakeParamQueue*>(self)->points.size());
-    },
-    [](vst3::IParamValueQueue* self, std::int32_t index, std::int32_t* offset,
-       double* value) -> vst3::tresult {
-      auto* q = reinterpret_cast<FakeParamQueue*>(self);
-      if (index < 0 || static_cast<std::size_t>(index) >= q->points.size()) {
-        return vst3::kResultFalse;
-      }
-      const Point& p = q->points[static_cast<std::size_t>(index)];
-      *offset = p.offset;
-      if (p.refused) return vst3::kResultFalse;
-      *value = p.value;
-      return vst3::kResultOk;
-    },
-    nullptr,
-};
-
-struct FakeParameterChanges {
-  vst3::IParameterChanges iface{&kVtbl};
-  // A null entry is a queue the host does not hand out.
-  std::vector<std::unique_ptr<FakeParamQueue>> queues;
-
-  FakeParamQueue& add(std::uint32_t id, std::vector<FakeParamQueue::Point> points) {
-    auto q = std::make_unique<FakeParamQueue>();
-    q->id = id;
-    q->points = std::move(points);
-    queues.push_back(std::move(q));
-    return *queues.back();
+// A new queue for `id` holding `points` exactly as given, refused ones
+// included, as the tests need a host to hand them.
+inline host::ParamValueQueue& addQueue(host::ParameterChanges& changes, std::uint32_t id,
+                                       const std::vector<host::ParamValueQueue::Point>& points) {
+  host::ParamValueQueue& q = changes.AppendQueue(id);
+  for (const auto& p : points) {
+    q.Append(p.offset, p.value);
+    if (p.refused) q.RefusePoint(static_cast<std::int32_t>(q.Points().size()) - 1);
   }
-  void addAbsent() { queues.push_back(nullptr); }
-  void clear() { queues.clear(); }
-
-  static const vst3::IParameterChangesVtbl kVtbl;
-};
-
-inline const vst3::IParameterChangesVtbl FakeParameterChanges::kVtbl = {
-    nullptr,
-    nullptr,
-    nullptr,
-    [](vst3::IParameterChanges* self) {
-      return static_cast<std::int32_t>(
-          reinterpret_cast<FakeParameterChanges*>(self)->queues.size());
-    },
-    [](vst3::IParameterChanges* self, std::int32_t index) -> vst3::IParamValueQueue* {
-      auto* c = reinterpret_cast<FakeParameterChanges*>(self);
-      if (index < 0 || static_cast<std::size_t>(index) >= c->queues.size()) return nullptr;
-      FakeParamQueue* q = c->queues[static_cast<std::size_t>(index)].get();
-      return q != nullptr ? &q->iface : nullptr;
-    },
-    nullptr,
-};
-
-struct FakeEventList {
-  vst3::IEventList iface{&kVtbl};
-  std::vector<vst3::Event> events;  // handed out by getEvent
-  std::set<std::int32_t> refused;   // indices getEvent refuses
-  std::vector<vst3::Event> added;   // received by addEvent
-
-  static const vst3::IEventListVtbl kVtbl;
-};
-
-inline const vst3::IEventListVtbl FakeEventList::kVtbl = {
-    nullptr,
-    nullptr,
-    nullptr,
-    [](vst3::IEventList* self) {
-      return static_cast<std::int32_t>(reinterpret_cast<FakeEventList*>(self)->events.size());
-    },
-    [](vst3::IEventList* self, std::int32_t index, vst3::Event* e) -> vst3::tresult {
-      auto* l = reinterpret_cast<FakeEventList*>(self);
-      if (index < 0 || static_cast<std::size_t>(index) >= l->events.size() ||
-          l->refused.count(index) != 0) {
-        return vst3::kResultFalse;
-      }
-      *e = l->events[static_cast<std::size_t>(index)];
-      return vst3::kResultOk;
-    },
-    [](vst3::IEventList* self, vst3::Event* e) -> vst3::tresult {
-      reinterpret_cast<FakeEventList*>(self)->added.push_back(*e);
-      return vst3::kResultOk;
-    },
-};
+  return q;
+}
 
 inline vst3::Event hostNoteOn(std::int32_t offset, std::int16_t channel, std::int16_t pitch,
                               float velocity) {
@@ -163,9 +72,9 @@ class HostBlock {
     data.numOutputs = static_cast<std::int32_t>(outputRecords.size());
     data.inputs = inputRecords.empty() ? nullptr : inputRecords.data();
     data.outputs = outputRecords.empty() ? nullptr : outputRecords.data();
-    data.inputParameterChanges = &changes.iface;
-    data.inputEvents = &inputEvents.iface;
-    data.outputEvents = &outputEvents.iface;
+    data.inputParameterChanges = changes->Get();
+    data.inputEvents = inputEvents->Get();
+    data.outputEvents = outputEvents->Get();
     data.processContext = nullptr;
   }
   HostBlock(const HostBlock&) = delete;
@@ -186,9 +95,9 @@ class HostBlock {
   vst3::ProcessData data{};
   std::vector<vst3::AudioBusBuffers> inputRecords;
   std::vector<vst3::AudioBusBuffers> outputRecords;
-  FakeParameterChanges changes;
-  FakeEventList inputEvents;
-  FakeEventList outputEvents;
+  host::Ref<host::ParameterChanges> changes;
+  host::Ref<host::EventList> inputEvents;
+  host::Ref<host::EventList> outputEvents;
   vst3::ProcessContext transport{};
 
  private:

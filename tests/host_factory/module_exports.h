@@ -1,22 +1,24 @@
-// A plug-in module loaded the way a host loads it: dlopen of the bundle's
-// shared object and its exported entry points, nothing else.
+// A plug-in module opened the way a host opens it, with its exported entry
+// points looked up and nothing called yet.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "host/library.h"
 #include "vst3/factory_interfaces.h"
 
 namespace sondrel::test_support {
 
-struct LoadedModule {
+struct ModuleExports {
   using GetFactoryFn = vst3::IPluginFactory* (*)();
   using EntryFn = bool (*)(void*);
   using ExitFn = bool (*)();
   using ZarnekIntFn = vst3::int32 (*)();
 
+  std::unique_ptr<host::Library> library;
   void* handle = nullptr;
   GetFactoryFn GetPluginFactory = nullptr;
   GetFactoryFn zarnekGetPluginFactory = nullptr;
@@ -29,17 +31,18 @@ struct LoadedModule {
 
   // Loads once per path and keeps the module for the life of the process, as
   // a scanning host does.
-  static const LoadedModule& Get(const std::string& path) {
-    static LoadedModule modules[3];
+  static const ModuleExports& Get(const std::string& path) {
+    static ModuleExports modules[3];
     static int count = 0;
     for (int i = 0; i < count; ++i) {
       if (modules[i].path == path) return modules[i];
     }
-    LoadedModule& m = modules[count++];
+    ModuleExports& m = modules[count++];
     m.path = path;
-    m.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m.library = std::make_unique<host::Library>(path);
+    m.handle = m.library->Handle();
     if (m.handle == nullptr) {
-      ADD_FAILURE() << "dlopen " << path << ": " << dlerror();
+      ADD_FAILURE() << "dlopen " << path << ": " << m.library->Error();
       return m;
     }
     m.GetPluginFactory = m.symbol<GetFactoryFn>("GetPluginFactory");
@@ -57,7 +60,7 @@ struct LoadedModule {
 
   template <class Fn>
   Fn symbol(const char* name) const {
-    void* address = dlsym(handle, name);
+    void* address = library->Symbol(name);
     EXPECT_NE(address, nullptr) << name;
     return reinterpret_cast<Fn>(address);
   }
