@@ -262,8 +262,8 @@ TEST(ParameterChanges, CarelessHostEntriesAreHandedOutAsGiven) {
   EXPECT_EQ(second->lpVtbl->getParameterId(second), 5u);
 }
 
-TEST(EventList, HandsOutItsEventsAndTakesThePlugInsOwn) {
-  Ref<EventList> list;
+TEST(EventList, HandsOutItsEventsAndTakesThePlugInsOwnUntilFull) {
+  Ref<EventList> list(3);
   vst3::Event e{};
   e.sampleOffset = 3;
   list->Events() = {e, e};
@@ -281,6 +281,10 @@ TEST(EventList, HandsOutItsEventsAndTakesThePlugInsOwn) {
   EXPECT_EQ(l->lpVtbl->addEvent(l, nullptr), vst3::kInvalidArgument);
   ASSERT_EQ(list->Events().size(), 3u);
   EXPECT_EQ(list->Events()[2].sampleOffset, 9);
+  // Full: refused, as a host's fixed-size list refuses, and nothing grows.
+  EXPECT_EQ(l->lpVtbl->addEvent(l, &e), vst3::kResultFalse);
+  EXPECT_EQ(list->Events().size(), 3u);
+  EXPECT_EQ(list->Events().capacity(), 3u);
 }
 
 }  // namespace
