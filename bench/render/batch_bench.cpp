@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -25,16 +26,8 @@ constexpr int kFiles = 20;
 constexpr double kRate = 44100;
 constexpr std::int64_t kFrames = 30 * 44100;
 
-std::string scratchFolder() {
-  static const std::string folder = [] {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    std::string path = std::string(base != nullptr ? base : "/tmp") + "/sondrel-batch-bench-" +
-                       std::to_string(getpid());
-    mkdir(path.c_str(), 0700);
-    mkdir((path + "/in").c_str(), 0700);
-    std::atexit([] { std::system(("rm -rf " + scratchFolder()).c_str()); });
-    return path;
-  }();
+const ScratchFolder& scratch() {
+  static const ScratchFolder folder("sondrel-batch-bench");
   return folder;
 }
 
@@ -43,13 +36,14 @@ const std::vector<std::string>& inputFiles() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> paths;
     std::vector<float> samples(2 * kFrames);
+    mkdir((scratch() / "in").c_str(), 0700);
     for (int f = 0; f < kFiles; ++f) {
       unsigned x = static_cast<unsigned>(f + 1);
       for (auto& s : samples) {
         x = x * 1664525u + 1013904223u;
         s = static_cast<float>((x >> 8) / 16777216.0 - 0.5);
       }
-      paths.push_back(scratchFolder() + "/in/track" + std::to_string(f) + ".wav");
+      paths.push_back(scratch() / ("in/track" + std::to_string(f) + ".wav"));
       SF_INFO info{};
       info.samplerate = static_cast<int>(kRate);
       info.channels = 2;
@@ -76,7 +70,7 @@ void Batch(benchmark::State& state) {
   if (!entry.ok()) return state.SkipWithError(entry.error.Message().c_str());
   BatchOptions options;
   options.inputs = inputFiles();
-  options.outputDir = scratchFolder() + "/out";
+  options.outputDir = scratch() / "out";
   options.jobs = static_cast<int>(state.range(0));
   options.overwrite = true;
   // The per-file lines go nowhere; the benchmark's own report stays on stdout.

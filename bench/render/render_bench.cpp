@@ -15,6 +15,7 @@
 
 #include "audio_file.h"
 #include "host/module.h"
+#include "scratch_folder.h"
 #include "session.h"
 
 namespace {
@@ -27,9 +28,8 @@ constexpr double kRate = 44100;
 constexpr std::int64_t kFrames = 10 * 60 * 44100;
 
 std::string scratchPath(const std::string& name) {
-  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-  return std::string(folder != nullptr ? folder : "/tmp") + "/sondrel-render-bench-" +
-         std::to_string(getpid()) + "-" + name;
+  static const ScratchFolder folder("sondrel-render-bench");
+  return folder / name;
 }
 
 // The 10-minute input file, written once.
@@ -51,7 +51,6 @@ const std::string& inputFile() {
       sf_writef_float(f, block.data(), 44100);
     }
     sf_close(f);
-    std::atexit([] { unlink(inputFile().c_str()); });
     return p;
   }();
   return path;
