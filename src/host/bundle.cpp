@@ -19,17 +19,8 @@ constexpr std::string_view kModuleSuffix = ".so";
 
 }  // namespace
 
-std::string_view PlatformFolder() {
-#if defined(__APPLE__)
-  return "MacOS";
-#elif defined(__linux__) && defined(__x86_64__)
-  return "x86_64-linux";
-#elif defined(__linux__) && defined(__aarch64__)
-  return "aarch64-linux";
-#else
-#error "no VST 3 bundle folder known for this platform"
-#endif
-}
+// The build names the folder once, for the bundles it makes and for this kit.
+std::string_view PlatformFolder() { return ZARNEK_BUNDLE_BINARY_FOLDER; }
 
 std::string ModuleBinaryPath(const std::string& path) {
   if (!isDirectory(path)) return path;
