@@ -16,8 +16,8 @@ struct ToolResult {
   std::string err;
 };
 
-// Runs the tool with `args` (no shell involved).
-ToolResult RunTool(const std::vector<std::string>& args);
+// Runs the tool with `args` (no shell involved), in `workingDir` when given.
+ToolResult RunTool(const std::vector<std::string>& args, const std::string& workingDir = "");
 // Starts the tool with `args`, its output discarded; returns its process id.
 int StartTool(const std::vector<std::string>& args);
 

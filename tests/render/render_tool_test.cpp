@@ -183,11 +183,19 @@ TEST(RenderTool, InputFormatsAndUpmix) {
 }
 
 TEST(RenderTool, DemoRendersWithoutAnInputFile) {
+  // To the file named, or to sondrel-demo.wav in the working folder.
   ScratchDir dir;
-  {
-    const auto r = RunTool(withFixture({"--demo", dir / "demo.wav"}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string written;
+  };
+  for (const Case& c : {Case{{"--demo", dir / "demo.wav"}, dir / "demo.wav"},
+                        Case{{"--demo"}, dir / "sondrel-demo.wav"}}) {
+    SCOPED_TRACE(c.written);
+    const auto r = RunTool(withFixture(c.args), dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Audio out = ReadAudio(dir / "demo.wav");
+    EXPECT_NE(r.out.find("from the demo signal"), std::string::npos) << r.out;
+    const Audio out = ReadAudio(c.written);
     EXPECT_EQ(out.rate, 48000);
     ASSERT_GT(out.Frames(), 4 * 48000);
     // The first part is panned hard left: the right channel is silent there.
