@@ -1,6 +1,7 @@
 #include "crossfeed.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 namespace sondrel::crossfeed {
@@ -10,6 +11,22 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264;
 constexpr double kOmegaClamp = 3.141;
 constexpr double kReferenceRate = 44100;
+
+// The host owns the floating-point environment of the thread that sets the network up;
+// the designs are defined in the default one.
+class DefaultEnvironment {
+ public:
+  DefaultEnvironment() {
+    std::fegetenv(&saved_);
+    std::fesetenv(FE_DFL_ENV);
+  }
+  ~DefaultEnvironment() { std::fesetenv(&saved_); }
+  DefaultEnvironment(const DefaultEnvironment&) = delete;
+  DefaultEnvironment& operator=(const DefaultEnvironment&) = delete;
+
+ private:
+  std::fenv_t saved_;
+};
 
 bool allFinite(const biquad::Coefficients& c) {
   return std::isfinite(c.B0) && std::isfinite(c.B1) && std::isfinite(c.B2) && std::isfinite(c.A1) &&
@@ -66,9 +83,25 @@ biquad::Section newShape(int model, int shape, double rate) {
   return section;
 }
 
-void Crossfeed::setCoefficients(double rateShapes01, double rateShape2) {
+Crossfeed::Crossfeed(bool retained)
+    : retained_(retained), referenceDesigns_(designAll(kReferenceRate)) {
+  selectKernels(biquad::registry::kAVX2);
+}
+
+Crossfeed::ModelDesigns Crossfeed::designAll(double rate) {
+  const DefaultEnvironment environment;
+  ModelDesigns designs;
+  for (int m = 0; m < kModelCount; ++m) {
+    for (int i = 0; i < kShapeCount; ++i) designs[m][i] = newShape(m, i, rate);
+  }
+  return designs;
+}
+
+void Crossfeed::setCoefficients(DesignRate shapes01, DesignRate shape2) {
   for (int i = 0; i < kShapeCount; ++i) {
-    shape_.SetCoefficients(i, newShape(model_, i, i < 2 ? rateShapes01 : rateShape2));
+    const DesignRate at = i < 2 ? shapes01 : shape2;
+    const ModelDesigns& designs = at == DesignRate::kCurrent ? currentDesigns_ : referenceDesigns_;
+    shape_.SetCoefficients(i, designs[model_][i]);
   }
 }
 
@@ -96,9 +129,10 @@ void Crossfeed::resize() {
 
 void Crossfeed::setRate(double rate) {
   rate_ = rate;
+  currentDesigns_ = designAll(rate);
   resize();
   if (retained_) {
-    setCoefficients(rate, rate);
+    setCoefficients(DesignRate::kCurrent, DesignRate::kCurrent);
   } else {
     position_ = 0;
   }
@@ -108,9 +142,10 @@ void Crossfeed::selectModel(int model, bool useRate) {
   model_ = model;
   if (retained_) {
     resize();
-    setCoefficients(rate_, rate_);
+    setCoefficients(DesignRate::kCurrent, DesignRate::kCurrent);
   } else {
-    setCoefficients(useRate ? rate_ : kReferenceRate, kReferenceRate);
+    setCoefficients(useRate ? DesignRate::kCurrent : DesignRate::kReference,
+                    DesignRate::kReference);
   }
 }
 

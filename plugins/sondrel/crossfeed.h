@@ -57,10 +57,15 @@ struct Frame {
 
 class Crossfeed {
  public:
-  // Retunes to a new sample rate (delays beyond the ring are cut to kRingSize).
+  // The design rate of a group of shapes: 44100 Hz, or the rate last given to setRate.
+  enum class DesignRate { kReference, kCurrent };
+
+  // Retunes to a new sample rate (delays beyond the ring are cut to kRingSize) and designs
+  // every shape of every model at it. Main thread.
   void setRate(double rate);
-  // Redesigns the filters; the section states carry on.
-  void setCoefficients(double rateShapes01, double rateShape2);
+  // Gives the sections the designs of the current model at these rates; the section states
+  // carry on. Copies designs made beforehand, so it is cheap on the audio thread.
+  void setCoefficients(DesignRate shapes01, DesignRate shape2);
   // Switches to model 0..2. `useRate` designs shapes 0 and 1 of the standard behaviour at the
   // current rate instead of 44100 Hz; the retained behaviour ignores it.
   void selectModel(int model, bool useRate);
@@ -96,8 +101,16 @@ class Crossfeed {
   void mixChunk(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
                 float gd);
 
+  // Every design setCoefficients can ask for, made once per rate in the default
+  // floating-point environment: the same function on the same inputs as designing on
+  // demand, so the same bits.
+  using ModelDesigns = std::array<std::array<biquad::Coefficients, kShapeCount>, kModelCount>;
+  static ModelDesigns designAll(double rate);
+
   bool retained_;
   double rate_ = 0;
+  ModelDesigns referenceDesigns_;
+  ModelDesigns currentDesigns_{};
   int model_ = 0;
   // Shape i of path p is channel p's section i. Path 0 feeds output 0 from input 1, path 1
   // feeds output 1 from input 0; both always carry the same coefficients.

@@ -19,10 +19,6 @@ std::size_t wrapIndex(std::size_t v, std::size_t length) {
 
 }  // namespace
 
-Crossfeed::Crossfeed(bool retained) : retained_(retained) {
-  selectKernels(biquad::registry::kAVX2);
-}
-
 void Crossfeed::selectKernels(biquad::registry::SIMDLevel ceiling) {
   const biquad::registry::OpEntry kernels = biquad::SelectKernels(ceiling);
   filterPaths_ = kernels.ProcessStereoChain;

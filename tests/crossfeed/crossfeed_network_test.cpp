@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -111,6 +113,55 @@ TEST(CrossfeedNetwork, DesignRatesOfEachBehaviour) {
   auto fresh = newCrossfeed(false, 96000);
   for (int i = 0; i < kShapeCount; ++i) {
     EXPECT_TRUE(sameCoefficients(fresh->shape(0, i), newShape(0, i, 44100)));
+  }
+}
+
+bool sameBits(const biquad::Section& a, const biquad::Section& b) {
+  const double x[5] = {a.B0, a.B1, a.B2, a.A1, a.A2}, y[5] = {b.B0, b.B1, b.B2, b.A1, b.A2};
+  return std::memcmp(x, y, sizeof x) == 0;
+}
+
+TEST(CrossfeedNetwork, ModelChangesGiveTheBitsOfADesignAtTheirRate) {
+  for (bool retained : {false, true}) {
+    for (double rate : {8000.0, 44100.0, 48000.0, 192000.0}) {
+      auto network = newCrossfeed(retained, 96000);
+      network->setRate(rate);
+      for (int round = 0; round < 2 * kModelCount; ++round) {
+        const int m = (round * 2) % kModelCount;
+        const bool useRate = round % 2 == 1;
+        network->selectModel(m, useRate);
+        for (int i = 0; i < kShapeCount; ++i) {
+          const double at = retained || (useRate && i < 2) ? rate : 44100;
+          for (int p = 0; p < 2; ++p) {
+            EXPECT_TRUE(sameBits(network->shape(p, i), newShape(m, i, at)))
+                << retained << " " << rate << " model " << m << " shape " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(CrossfeedNetwork, SetUpDesignsInTheDefaultRoundingWhateverTheCallersMode) {
+  std::vector<biquad::Section> expected;
+  for (int m = 0; m < kModelCount; ++m) {
+    for (int i = 0; i < kShapeCount; ++i) expected.push_back(newShape(m, i, 48000));
+  }
+  for (bool retained : {false, true}) {
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    auto network = newCrossfeed(retained, 96000);
+    network->setRate(48000);
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(mode, FE_UPWARD);
+    for (int m = 0; m < kModelCount; ++m) {
+      network->selectModel(m, true);
+      for (int i = 0; i < kShapeCount; ++i) {
+        if (!retained && i == 2) continue;
+        EXPECT_TRUE(sameBits(network->shape(0, i), expected[m * kShapeCount + i]))
+            << retained << " model " << m << " shape " << i;
+      }
+    }
   }
 }
 
