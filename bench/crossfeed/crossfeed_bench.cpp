@@ -1,12 +1,15 @@
 // The crossfeed network at 48 kHz over 4096-frame blocks, frame by frame and through the
-// block path, against one section's dependent recurrence chain as the bound.
+// block path, against one section's dependent recurrence chain as the bound: the bound's
+// own benchmark in the same run, and the paired benchmarks that time both in every
+// iteration.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <array>
 #include <random>
 #include <vector>
 
 #include "chain_bound.h"
+#include "paired_bound.h"
 #include "ratio_reporter.h"
 #include "sondrel/crossfeed.h"
 
@@ -70,33 +73,69 @@ BENCHMARK(BM_Block)
     ->Args({0, 1, 1})
     ->Args({0, 0, 0});
 
-// The bound and the block path timed alternately in the same iterations, so that both
-// see the same machine: the "ratio" counter is block time over bound time.
-void BM_BlockPairedWithBound(benchmark::State& state) {
+// The block path and the bound alternately in the same iterations: the counters give both
+// per frame in time-stamp ticks and their ratio, median and best. Argument: 256-bit
+// registers allowed.
+void BM_BlockPaired(benchmark::State& state) {
   const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
   std::vector<float> out0(kFrames), out1(kFrames);
-  std::vector<double> chained(kFrames);
-  const double c[5] = {0.0675, 0.135, 0.0675, -1.143, 0.4128};
-  double d0 = 0, d1 = 0;
   auto network = crossfeed::newCrossfeed(false, kRate);
-  double boundTime = 0, blockTime = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    bench::chain(c, d0, d1, left.data(), chained.data(), kFrames);
-    benchmark::DoNotOptimize(chained.data());
-    benchmark::ClobberMemory();
-    const auto t1 = std::chrono::steady_clock::now();
+  network->allowWideRegisters(state.range(0) != 0);
+  bench::PairWithBound(state, kFrames, [&] {
     network->processBlock(left.data(), right.data(), out0.data(), out1.data(), kFrames, kDirect,
                           kCross);
     benchmark::DoNotOptimize(out0.data());
-    benchmark::ClobberMemory();
-    const auto t2 = std::chrono::steady_clock::now();
-    boundTime += std::chrono::duration<double>(t1 - t0).count();
-    blockTime += std::chrono::duration<double>(t2 - t1).count();
-  }
-  state.counters["ratio"] = blockTime / boundTime;
+  });
 }
-BENCHMARK(BM_BlockPairedWithBound);
+BENCHMARK(BM_BlockPaired)->ArgName("wide")->Arg(1)->Arg(0);
+
+// Sub-blocks of the given length, as sample-accurate automation cuts them, each followed by
+// the processor's recovery check, against the bound in the same iterations.
+void BM_SplitPaired(benchmark::State& state) {
+  const std::size_t split = static_cast<std::size_t>(state.range(0));
+  const std::size_t frames = kFrames / split * split;
+  const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
+  std::vector<float> out0(kFrames), out1(kFrames);
+  auto network = crossfeed::newCrossfeed(false, kRate);
+  bench::PairWithBound(state, frames, [&] {
+    for (std::size_t at = 0; at < frames; at += split) {
+      network->processBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect, kCross);
+      network->recover();
+    }
+    benchmark::DoNotOptimize(out0.data());
+  });
+}
+BENCHMARK(BM_SplitPaired)->ArgName("frames")->Arg(1)->Arg(4)->Arg(8)->Arg(15)->Arg(16)->Arg(64);
+
+// A Model change as the processor makes it on the audio thread, and, for comparison, copying
+// three coefficient sets into both paths.
+void BM_SelectModel(benchmark::State& state) {
+  auto network = crossfeed::newCrossfeed(state.range(0) != 0, kRate);
+  int model = 0;
+  for (auto _ : state) {
+    model = model == 2 ? 0 : model + 1;
+    network->selectModel(model, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SelectModel)->ArgName("retained")->Arg(0)->Arg(1);
+
+void BM_CopyCoefficients(benchmark::State& state) {
+  std::array<biquad::Coefficients, 3> designs[3];
+  for (int m = 0; m < 3; ++m) {
+    for (int i = 0; i < 3; ++i) designs[m][i] = crossfeed::newShape(m, i, kRate);
+  }
+  biquad::StereoChain chain;
+  int model = 0;
+  for (auto _ : state) {
+    model = model == 2 ? 0 : model + 1;
+    benchmark::DoNotOptimize(&designs);
+    for (int i = 0; i < 3; ++i) chain.SetCoefficients(i, designs[model][i]);
+    benchmark::DoNotOptimize(&chain);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyCoefficients);
 
 // The block path called with short sub-blocks, as sample-accurate automation splits them.
 void BM_BlockSplit(benchmark::State& state) {

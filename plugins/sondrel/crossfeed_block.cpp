@@ -17,6 +17,8 @@ std::size_t wrapIndex(std::size_t v, std::size_t length) {
   return v < length ? v : v % length;
 }
 
+constexpr std::size_t kMinKernelFrames = 3;
+
 }  // namespace
 
 void Crossfeed::selectKernels(biquad::registry::SIMDLevel ceiling) {
@@ -90,8 +92,18 @@ void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, fl
                              std::size_t frames, float gd, float gc) {
   while (frames > 0) {
     const std::size_t n = std::min(frames, kMaxSubBlock);
-    filterChunk(in0, in1, n, gc);
-    mixChunk(in0, in1, out0, out1, n, gd);
+    if (n < kMinKernelFrames) {
+      // A frame or two costs less frame by frame than the kernels' set-up.
+      for (std::size_t i = 0; i < n; ++i) {
+        const float x0 = in0[i], x1 = in1[i];
+        const Frame f = sample(x0, x1, gd, gc);
+        out0[i] = f.out0;
+        out1[i] = f.out1;
+      }
+    } else {
+      filterChunk(in0, in1, n, gc);
+      mixChunk(in0, in1, out0, out1, n, gd);
+    }
     shape_.FlushDenormals();
     in0 += n;
     in1 += n;

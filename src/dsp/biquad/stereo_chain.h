@@ -61,8 +61,8 @@ struct StereoChain {
   // As Section::FlushDenormals on every section.
   void FlushDenormals() {
     for (int k = 0; k < kChainLanes; ++k) {
-      if (std::fabs(d0[k]) < kFlushThreshold) d0[k] = 0;
-      if (std::fabs(d1[k]) < kFlushThreshold) d1[k] = 0;
+      d0[k] = std::fabs(d0[k]) < kFlushThreshold ? 0.0 : d0[k];
+      d1[k] = std::fabs(d1[k]) < kFlushThreshold ? 0.0 : d1[k];
     }
   }
 
