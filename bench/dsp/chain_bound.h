@@ -26,19 +26,30 @@ __attribute__((noinline)) inline void chain(const double* c, double& d0, double&
   d1 = s1;
 }
 
-inline void BM_Bound(benchmark::State& state) {
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<float> dist(-1, 1);
-  std::vector<float> in(kChainSamples);
-  for (float& v : in) v = dist(rng);
-  std::vector<double> out(kChainSamples);
-  const double c[5] = {0.0675, 0.135, 0.0675, -1.143, 0.4128};
-  double d0 = 0, d1 = 0;
-  for (auto _ : state) {
-    chain(c, d0, d1, in.data(), out.data(), kChainSamples);
-    benchmark::DoNotOptimize(out.data());
+// The bound's signal, coefficients and state; Run passes the signal through once.
+class Bound {
+ public:
+  Bound() : in_(kChainSamples), out_(kChainSamples) {
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> dist(-1, 1);
+    for (float& v : in_) v = dist(rng);
+  }
+  void Run() {
+    chain(c_, d0_, d1_, in_.data(), out_.data(), kChainSamples);
+    benchmark::DoNotOptimize(out_.data());
     benchmark::ClobberMemory();
   }
+
+ private:
+  std::vector<float> in_;
+  std::vector<double> out_;
+  const double c_[5] = {0.0675, 0.135, 0.0675, -1.143, 0.4128};
+  double d0_ = 0, d1_ = 0;
+};
+
+inline void BM_Bound(benchmark::State& state) {
+  Bound bound;
+  for (auto _ : state) bound.Run();
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kChainSamples));
 }
 

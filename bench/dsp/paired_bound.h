@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -40,14 +39,7 @@ inline double median(std::vector<double> v) {
 // tick rate in GHz.
 template <typename Work>
 void PairWithBound(benchmark::State& state, std::size_t frames, Work&& work) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> dist(-1, 1);
-  std::vector<float> in(kChainSamples);
-  for (float& v : in) v = dist(rng);
-  std::vector<double> out(kChainSamples);
-  const double c[5] = {0.0675, 0.135, 0.0675, -1.143, 0.4128};
-  double d0 = 0, d1 = 0;
-
+  Bound chained;
   std::vector<double> bound, measured;
   bound.reserve(static_cast<std::size_t>(state.max_iterations));
   measured.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -55,9 +47,7 @@ void PairWithBound(benchmark::State& state, std::size_t frames, Work&& work) {
   const std::uint64_t tickStart = ticks();
   for (auto _ : state) {
     const std::uint64_t t0 = ticks();
-    chain(c, d0, d1, in.data(), out.data(), kChainSamples);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
+    chained.Run();
     const std::uint64_t t1 = ticks();
     work();
     benchmark::ClobberMemory();
