@@ -1,6 +1,7 @@
 // Creation, lifecycle, bus queries and processing set-up of the component core.
 #include "bridge/component.h"
 
+#include <algorithm>
 #include <bit>
 #include <new>
 #include <stdexcept>
@@ -43,6 +44,16 @@ std::uint64_t speakerArrangement(std::int32_t channels) {
   return (std::uint64_t{1} << channels) - 1;
 }
 
+// Room for the host events and parameter points of one block.
+base::Error reserveHostItems(blockStorage& s, std::int32_t maxBlockSize) {
+  s.hostItemRoom = std::clamp<std::int64_t>(maxBlockSize, kMinBlockItems, kMaxBlockItems);
+  auto room = static_cast<std::size_t>(s.hostItemRoom);
+  if (base::Error err = process::ContextControl(*s.context).ReserveInputEvents(room)) return err;
+  if (base::Error err = s.eventOrder.Reserve(room)) return err;
+  s.blockEvents.reserve(room);
+  return {};
+}
+
 // Bus views for the audio buses of one direction, each holding its snapshot
 // and room for its channels.
 std::vector<process::BusBuffers> busBufferViews(const bus::Configuration& layout,
@@ -81,6 +92,7 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
   auto first = std::make_unique<blockStorage>();
   param::Registry* registry = p != nullptr ? p->GetParameters() : nullptr;
   first->context = std::make_unique<process::Context>(kDefaultMaxBlockSize, registry);
+  if (reserveHostItems(*first, kDefaultMaxBlockSize)) throw std::bad_alloc();
   publish(std::move(first));
 }
 
@@ -255,8 +267,8 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
     s->context = std::move(ctx.value);
     process::Context& context = *s->context;
     const process::ContextControl core(context);
-    if (base::Error err = core.ReserveInputEvents(kReservedBlockEvents)) return err;
-    s->blockEvents.reserve(kReservedBlockEvents);
+    if (base::Error err = reserveHostItems(*s, maxBlockSize)) return err;
+    auto room = static_cast<std::size_t>(s->hostItemRoom);
 
     bus::Configuration* layout = currentLayout();
     if (layout == nullptr) return s;
@@ -277,9 +289,9 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
         std::int32_t asked = outputEventCapacity_->OutputEventCapacity(maxBlockSize);
         if (asked > kMinOutputEventCapacity) capacity = static_cast<std::size_t>(asked);
       }
-      std::size_t room = capacity > kReservedBlockEvents ? capacity : kReservedBlockEvents;
-      if (base::Error err = core.ReserveOutputEvents(room)) return err;
-      s->outputEvents.reserve(room);
+      std::size_t outputRoom = std::max(capacity, room);
+      if (base::Error err = core.ReserveOutputEvents(outputRoom)) return err;
+      s->outputEvents.reserve(outputRoom);
     }
     return s;
   } catch (const std::bad_alloc&) {

@@ -23,6 +23,7 @@
 #include "framework/process/context_control.h"
 #include "framework/process/splitter.h"
 #include "midi/events.h"
+#include "midi/offset_order.h"
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
@@ -43,9 +44,13 @@ inline constexpr base::ErrorDef errNoRegistry{"processor has no parameter regist
 
 // The block size the first context and the first Initialize use.
 inline constexpr std::int32_t kDefaultMaxBlockSize = 8192;
-// Host events per block that set-up reserves room for, so that a normal host
-// never makes Process allocate; more still arrive, at the cost of growing.
-inline constexpr std::size_t kReservedBlockEvents = 2048;
+// The most host events, and parameter queues plus points, one block may
+// carry: the maximum block size, within these bounds (the upper one keeps the
+// worst block's collecting and ordering near a millisecond). Set-up reserves
+// that room; Process asks the host for no more, whatever the host claims, and
+// counts the rest as dropped.
+inline constexpr std::int64_t kMinBlockItems = 16384;
+inline constexpr std::int64_t kMaxBlockItems = 16384;
 // The least room for output events when the layout has an event output bus.
 inline constexpr std::int32_t kMinOutputEventCapacity = 128;
 
@@ -78,8 +83,11 @@ struct blockStorage {
   std::unique_ptr<process::Context> context;
   // Cuts the context's blocks at the parameter changes, sized for the layout.
   process::Splitter splitter;
-  // The block's converted host events, in host order.
+  // The block's converted host events, in host order, and their offset order.
   std::vector<midi::Event> blockEvents;
+  midi::OffsetOrder eventOrder;
+  // Host events and parameter queues plus points a block looks at, at most.
+  std::int64_t hostItemRoom = 0;
   // Room for draining the processor's output events.
   std::vector<midi::Event> outputEvents;
   // The layout's first event output bus (sharing its live activation flag).
@@ -172,7 +180,8 @@ class componentImpl final : public Component {
 
   // The per-block steps (component_process.cpp).
   void prepareProcessContext(process::ContextControl core);
-  void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes);
+  void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes,
+                               std::int64_t room);
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group);
 

@@ -111,15 +111,17 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
   core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
   updateTransport(core.Transport(), data->processContext);
   mapAudioBuffers(core, *data);
-  collectInputEvents(s->blockEvents, data->inputEvents, cEvent_);
-  collectParameterChanges(core, data->inputParameterChanges);
+  core.Events().Input().CountDropped(
+      collectInputEvents(s->blockEvents, data->inputEvents, cEvent_, ctx.NumSamples()));
+  s->eventOrder.Sort(s->blockEvents);
+  collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
   if (programs_) programs_->applyPending(ctx.GetParameterChanges());
 
   vst3::IEventList* outputs = data->outputEvents;
   s->splitter.Run(
       ctx,
       [&](std::int64_t start, std::int64_t end) {
-        publishInputEvents(core, s->blockEvents, start, end);
+        publishInputEvents(core, s->blockEvents, s->eventOrder, start, end);
         processor_->ProcessAudio(ctx);
         sendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
       },
@@ -145,18 +147,25 @@ void componentImpl::prepareProcessContext(process::ContextControl core) {
 }
 
 void componentImpl::collectParameterChanges(process::ContextControl core,
-                                            vst3::IParameterChanges* changes) {
+                                            vst3::IParameterChanges* changes, std::int64_t room) {
   if (changes == nullptr) return;
+  // The work is bounded by the room, never by the host's claims: each queue
+  // and each point asked for spends one unit of it. Points of a queue left
+  // unasked count as dropped.
   std::int32_t queues = getParameterChangeCount(changes);
-  for (std::int32_t q = 0; q < queues; ++q) {
+  for (std::int32_t q = 0; q < queues && room > 0; ++q) {
+    --room;
     vst3::IParamValueQueue* queue = getParameterData(changes, q);
     if (queue == nullptr) continue;
     std::uint32_t id = getParameterId(queue);
     std::int32_t points = getPointCount(queue);
-    for (std::int32_t p = 0; p < points; ++p) {
+    std::int64_t asked = std::clamp<std::int64_t>(points, 0, room);
+    room -= asked;
+    for (std::int32_t p = 0; p < asked; ++p) {
       if (getPoint(queue, p, &cSampleOffset_, &cValue_) != vst3::kResultOk) continue;
       core.AddParameterChange(id, cValue_, cSampleOffset_);
     }
+    core.DropParameterChanges(points - asked);
   }
 }
 

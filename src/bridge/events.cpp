@@ -1,5 +1,6 @@
 #include "bridge/events.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bridge/host_access.h"
@@ -40,25 +41,30 @@ std::optional<midi::Event> convertEvent(const vst3::Event& hostEvent) {
   }
 }
 
-void collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList* list,
-                        vst3::Event& place) {
+std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList* list,
+                                vst3::Event& place, std::int64_t numSamples) {
   blockEvents.clear();
-  if (list == nullptr) return;
+  if (list == nullptr) return 0;
   std::int32_t count = getEventCount(list);
-  for (std::int32_t i = 0; i < count; ++i) {
+  if (count < 1) return 0;
+  // The work is bounded by the room, never by the host's claim.
+  std::int64_t asked =
+      std::min<std::int64_t>(count, static_cast<std::int64_t>(blockEvents.capacity()));
+  for (std::int32_t i = 0; i < asked; ++i) {
     if (getEvent(list, i, &place) != vst3::kResultOk) continue;
-    if (std::optional<midi::Event> e = convertEvent(place)) blockEvents.push_back(*e);
+    std::optional<midi::Event> e = convertEvent(place);
+    // Events outside the block never reach the processor.
+    if (e && e->Offset >= 0 && e->Offset < numSamples) blockEvents.push_back(*e);
   }
+  return count - asked;
 }
 
 void publishInputEvents(process::ContextControl context, std::span<const midi::Event> blockEvents,
-                        std::int64_t start, std::int64_t end) {
+                        const midi::OffsetOrder& order, std::int64_t start, std::int64_t end) {
   context.ClearInputEvents();
-  for (const midi::Event& e : blockEvents) {
-    if (e.Offset >= start && e.Offset < end) {
-      context.AddInputEvent(e.ShiftOffset(static_cast<std::int32_t>(-start)));
-    }
-  }
+  order.ForEachIn(start, end, [&](std::size_t i) {
+    context.AddInputEvent(blockEvents[i].ShiftOffset(static_cast<std::int32_t>(-start)));
+  });
 }
 
 }  // namespace sondrel::bridge

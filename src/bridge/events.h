@@ -9,6 +9,7 @@
 
 #include "framework/process/context_control.h"
 #include "midi/events.h"
+#include "midi/offset_order.h"
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
@@ -21,14 +22,16 @@ std::uint8_t velocityToMIDI(float velocity);
 std::optional<midi::Event> convertEvent(const vst3::Event& hostEvent);
 
 // Refills blockEvents (keeping its storage) with the host's convertible
-// events, in host order; `place` receives each host event in turn. Events the
-// host refuses to hand out are skipped.
-void collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList* list,
-                        vst3::Event& place);
+// events inside the block (0 <= offset < numSamples), in host order; `place`
+// receives each host event in turn. Events the host refuses to hand out are
+// skipped. No more events are asked for than blockEvents has room for;
+// returns how many of those the host claimed were never asked for.
+std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList* list,
+                                vst3::Event& place, std::int64_t numSamples);
 
 // Refills the context's input queue with the events at start <= offset < end,
-// their offsets made relative to start.
+// their offsets made relative to start; `order` is blockEvents' offset order.
 void publishInputEvents(process::ContextControl context, std::span<const midi::Event> blockEvents,
-                        std::int64_t start, std::int64_t end);
+                        const midi::OffsetOrder& order, std::int64_t start, std::int64_t end);
 
 }  // namespace sondrel::bridge

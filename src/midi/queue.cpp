@@ -19,12 +19,20 @@ std::size_t EventQueue::insertPosition(std::int32_t offset) const {
   return pos;
 }
 
+bool EventQueue::full() {
+  if (events_.size() < events_.capacity()) return false;
+  ++dropped_;
+  return true;
+}
+
 void EventQueue::Add(const Event& event) {
+  if (full()) return;
   events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(insertPosition(event.Offset)),
                  event);
 }
 
 void EventQueue::Add(Event&& event) {
+  if (full()) return;
   const std::size_t pos = insertPosition(event.Offset);
   events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
 }

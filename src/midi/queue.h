@@ -1,7 +1,8 @@
 // Offset-ordered event queues. A queue belongs to one thread at a time (the
-// audio thread during a block) and takes no lock. Storage is kept across
-// Clear, so refilling does not allocate until a block brings more events than
-// any before.
+// audio thread during a block) and takes no lock. Its room is what was
+// reserved (128 events, or more through Reserve) and it never grows on its
+// own: an event beyond the room is dropped and counted, so adding never
+// allocates.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@ class EventQueue {
   EventQueue& operator=(const EventQueue&) = delete;
 
   // Inserts after the last event whose offset is <= the new one, so equal
-  // offsets keep insertion order. Grows beyond the reserve when needed.
+  // offsets keep insertion order. A full queue drops the event and counts it.
   void Add(const Event& event);
   void Add(Event&& event);
   // Appends copies of all queued events, in queue order, to out.
@@ -43,11 +44,18 @@ class EventQueue {
   std::size_t Size() const;
   bool IsEmpty() const;
   std::size_t Capacity() const;
+  // Events dropped because the queue was full, since the last ResetDropped.
+  std::int64_t Dropped() const { return dropped_; }
+  // Counts events dropped before they reached the queue.
+  void CountDropped(std::int64_t n) { dropped_ += n > 0 ? n : 0; }
+  void ResetDropped() { dropped_ = 0; }
 
  private:
   std::size_t insertPosition(std::int32_t offset) const;
+  bool full();
 
   std::vector<Event> events_;
+  std::int64_t dropped_ = 0;
 };
 
 // The input and output queues of one process context.
@@ -60,10 +68,12 @@ class EventBuffer {
   void AppendOutputEvents(std::vector<Event>& out) const { output_.AppendAllEvents(out); }
   base::Error ReserveInputEvents(std::size_t n) { return input_.Reserve(n); }
   base::Error ReserveOutputEvents(std::size_t n) { return output_.Reserve(n); }
-  // Input first, then output; not one atomic step.
+  // Input first, then output; the drop counts start again.
   void ClearAll() {
     input_.Clear();
     output_.Clear();
+    input_.ResetDropped();
+    output_.ResetDropped();
   }
   void ClearInput() { input_.Clear(); }
   void ClearOutput() { output_.Clear(); }

@@ -53,13 +53,37 @@ TEST(EventQueue, AppendAllEventsCopiesInQueueOrder) {
 TEST(EventQueue, ClearKeepsTheStorage) {
   EventQueue q;
   EXPECT_GE(q.Capacity(), 128u);
+  ASSERT_TRUE(q.Reserve(300).ok());
   for (int i = 0; i < 300; ++i) q.Add(at(i % 7, 0));
   const std::size_t grown = q.Capacity();
   EXPECT_GE(grown, 300u);
+  EXPECT_EQ(q.Size(), 300u);
   q.Clear();
   EXPECT_TRUE(q.IsEmpty());
   EXPECT_EQ(q.Size(), 0u);
   EXPECT_EQ(q.Capacity(), grown);
+}
+
+// Adding never allocates: beyond its room a queue drops the event and counts
+// it, keeping the events it holds; Clear keeps the count, ClearAll restarts it.
+TEST(EventQueue, AFullQueueDropsAndCountsInsteadOfGrowing) {
+  EventBuffer b;
+  const std::size_t room = b.Output().Capacity();
+  for (std::size_t i = 0; i < room; ++i) b.AddOutputEvent(at(static_cast<int>(i), 1));
+  b.AddOutputEvent(at(0, 2));
+  b.AddOutputEvent(at(1000, 3));
+  EXPECT_EQ(b.Output().Size(), room);
+  EXPECT_EQ(b.Output().Capacity(), room);
+  EXPECT_EQ(b.Output().Dropped(), 2);
+  EXPECT_EQ(contents(b.Output()).front(), std::make_pair(0, 1));
+  b.Input().CountDropped(5);
+  b.Input().CountDropped(-3);
+  EXPECT_EQ(b.Input().Dropped(), 5);
+  b.ClearOutput();
+  EXPECT_EQ(b.Output().Dropped(), 2);
+  b.ClearAll();
+  EXPECT_EQ(b.Output().Dropped(), 0);
+  EXPECT_EQ(b.Input().Dropped(), 0);
 }
 
 TEST(EventQueue, ClearReleasesPayloads) {

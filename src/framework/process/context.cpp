@@ -1,6 +1,7 @@
 #include "framework/process/context.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -23,7 +24,8 @@ Context::Context(std::int32_t maxBlockSize, param::Registry* params)
     : maxBlockSize_(std::max<std::int32_t>(maxBlockSize, 0)),
       params_(params),
       paramChanges_(changeCapacity(maxBlockSize)),
-      sortScratch_(paramChanges_.size()) {}
+      sortScratch_(paramChanges_.size()),
+      lastChanges_(paramChanges_.size()) {}
 
 Context::~Context() = default;
 
@@ -55,16 +57,22 @@ void Context::AddParameterChange(std::uint32_t paramID, double value, std::int64
     paramChanges_[static_cast<std::size_t>(changeCount_++)] = {paramID, value, sampleOffset};
     return;
   }
-  for (std::int64_t i = changeCount_ - 1; i >= 0; --i) {
-    ParameterChange& entry = paramChanges_[static_cast<std::size_t>(i)];
-    if (entry.ParamID == paramID) {
-      entry.Value = value;
-      entry.SampleOffset = sampleOffset;
-      ++coalescedCount_;
-      return;
-    }
+  // Full: the entries no longer move until the block ends, so one index of
+  // each parameter's last entry serves every later change of the block.
+  if (!lastChanges_.Built()) lastChanges_.Build(GetParameterChanges());
+  std::int64_t last = lastChanges_.Find(paramID);
+  if (last < 0) {
+    ++droppedCount_;
+    return;
   }
-  ++droppedCount_;
+  ParameterChange& entry = paramChanges_[static_cast<std::size_t>(last)];
+  entry.Value = value;
+  entry.SampleOffset = sampleOffset;
+  ++coalescedCount_;
+}
+
+void Context::DropParameterChanges(std::int64_t count) {
+  if (count > 0) droppedCount_ += count;
 }
 
 std::span<const ParameterChange> Context::GetParameterChanges() const {
@@ -75,39 +83,40 @@ void Context::ResetParameterChanges() {
   changeCount_ = 0;
   coalescedCount_ = 0;
   droppedCount_ = 0;
+  lastChanges_.Reset();
 }
 
 void Context::SortParameterChanges() {
-  // Hosts deliver changes queue by queue, each queue in offset order, so the
-  // list is a few sorted runs. Adjacent runs are merged pass by pass (taking
-  // the earlier run first on equal offsets, which keeps the sort stable):
-  // n log(runs) work, where an insertion sort would be quadratic in the worst
-  // case.
+  // Hosts deliver changes queue by queue, each queue in offset order; a host
+  // may also send them in any order and at any offset. A least significant
+  // byte first radix pass per byte of the offsets' spread is stable (equal
+  // offsets keep their collection order) and linear whatever the order.
   const auto n = static_cast<std::size_t>(changeCount_);
-  const auto runEnd = [](const ParameterChange* a, std::size_t from, std::size_t to) {
-    std::size_t i = from + 1;
-    while (i < to && a[i - 1].SampleOffset <= a[i].SampleOffset) ++i;
-    return i;
+  if (n < 2) return;
+  std::int64_t low = paramChanges_[0].SampleOffset;
+  std::int64_t high = low;
+  bool sorted = true;
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::int64_t offset = paramChanges_[i].SampleOffset;
+    sorted = sorted && paramChanges_[i - 1].SampleOffset <= offset;
+    low = std::min(low, offset);
+    high = std::max(high, offset);
+  }
+  if (sorted) return;
+  lastChanges_.Reset();  // the entries move
+  // Unsigned distance from the lowest offset: no overflow for any offsets.
+  const auto key = [low](const ParameterChange& c) {
+    return static_cast<std::uint64_t>(c.SampleOffset) - static_cast<std::uint64_t>(low);
   };
-  if (n < 2 || runEnd(paramChanges_.data(), 0, n) == n) return;
-  for (;;) {
-    const ParameterChange* src = paramChanges_.data();
-    ParameterChange* dst = sortScratch_.data();
-    std::size_t runs = 0;
-    for (std::size_t start = 0; start < n; ++runs) {
-      const std::size_t mid = runEnd(src, start, n);
-      const std::size_t end = mid < n ? runEnd(src, mid, n) : n;
-      std::size_t i = start;
-      std::size_t j = mid;
-      std::size_t k = start;
-      while (i < mid && j < end)
-        dst[k++] = src[j].SampleOffset < src[i].SampleOffset ? src[j++] : src[i++];
-      while (i < mid) dst[k++] = src[i++];
-      while (j < end) dst[k++] = src[j++];
-      start = end;
+  const std::uint64_t spread = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+  for (unsigned shift = 0; shift < 64 && (spread >> shift) != 0; shift += 8) {
+    std::array<std::size_t, 257> start{};
+    for (std::size_t i = 0; i < n; ++i) ++start[((key(paramChanges_[i]) >> shift) & 0xFF) + 1];
+    for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+    for (std::size_t i = 0; i < n; ++i) {
+      sortScratch_[start[(key(paramChanges_[i]) >> shift) & 0xFF]++] = paramChanges_[i];
     }
     paramChanges_.swap(sortScratch_);
-    if (runs == 1) return;
   }
 }
 

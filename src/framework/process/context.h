@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "framework/bus/bus.h"
 #include "framework/param/registry.h"
+#include "framework/process/last_change_index.h"
 #include "framework/process/transport.h"
 #include "midi/events.h"
 #include "midi/queue.h"
@@ -125,9 +126,12 @@ class Context {
   // A full queue overwrites the last entry of the same parameter (coalesced)
   // or drops the change (dropped). Never allocates.
   void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset);
+  // Counts changes the host sent that were never queued (a block carries
+  // more points than the process path looks at).
+  void DropParameterChanges(std::int64_t count);
   void ResetParameterChanges();
-  // Stable by offset, without allocating: already sorted runs (one per host
-  // parameter queue) are merged through storage reserved at construction.
+  // Stable by offset, in linear time, without allocating: radix passes
+  // through storage reserved at construction.
   void SortParameterChanges();
   // SetNormalized on the registered parameter (non-finite values ignored,
   // others clamped); nothing for an unknown ID or without a registry.
@@ -147,6 +151,7 @@ class Context {
   std::int64_t changeCount_ = 0;
   std::int64_t coalescedCount_ = 0;
   std::int64_t droppedCount_ = 0;
+  LastChangeIndex lastChanges_;  // built when the queue first overflows in a block
   midi::EventBuffer events_;
   std::unique_ptr<MultiBusContext> ownedBuses_;
 };

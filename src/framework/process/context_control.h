@@ -54,6 +54,8 @@ class ContextControl {
   void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) const {
     context_.AddParameterChange(paramID, value, sampleOffset);
   }
+  // [audio-thread] Counts changes the host sent that were never queued.
+  void DropParameterChanges(std::int64_t count) const { context_.DropParameterChanges(count); }
   // [audio-thread] Empties the queue and zeroes its counts.
   void ResetParameterChanges() const { context_.ResetParameterChanges(); }
   // [audio-thread]

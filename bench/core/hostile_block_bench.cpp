@@ -1,0 +1,91 @@
+// The most a host can make one block cost: the reserved maximum of note
+// events and of parameter points, each in descending offset order (the worst
+// order for sorting) and every point at a distinct offset (a sub-block per
+// point), over a processor that copies input to output and reads its events.
+// Arguments: the maximum block size set up (the room follows it), and 1 for
+// points at distinct offsets or 0 for all points at two offsets (which
+// leaves the collecting and ordering alone, without one sub-block per point).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bridge/component.h"
+#include "framework/bus/builder.h"
+#include "framework/param/builder.h"
+#include "framework/plugin/base_processor.h"
+#include "host_fakes.h"
+
+namespace sondrel::coretest {
+namespace {
+
+class NoteCopyProcessor : public plugin::BaseProcessor {
+ public:
+  NoteCopyProcessor()
+      : BaseProcessor(bus::NewBuilder()
+                          .WithStereoInput("In")
+                          .WithStereoOutput("Out")
+                          .WithEventInput("Notes")
+                          .MustBuild()) {
+    Parameters().Add(param::New(1, "Level").Default(0.5).Build());
+    Parameters().Add(param::New(2, "Pan").Default(0.5).Build());
+  }
+  void ProcessAudio(process::Context& ctx) override {
+    std::size_t channels = std::min(ctx.Input.size(), ctx.Output.size());
+    for (std::size_t c = 0; c < channels; ++c) {
+      std::copy(ctx.Input[c].begin(), ctx.Input[c].end(), ctx.Output[c].begin());
+    }
+    ctx.ForEachInputEvent([this](const midi::Event& e) { notes += e.Data1; });
+  }
+  std::int64_t notes = 0;
+};
+
+void BM_HostileBlock(benchmark::State& state) {
+  auto maxBlock = static_cast<std::int32_t>(state.range(0));
+  bool distinct = state.range(1) != 0;
+  auto room = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(maxBlock, bridge::kMinBlockItems, bridge::kMaxBlockItems));
+  auto owned = std::make_unique<NoteCopyProcessor>();
+  NoteCopyProcessor* proc = owned.get();
+  std::unique_ptr<bridge::componentImpl> core = bridge::newComponent(std::move(owned));
+  vst3::ProcessSetup setup{0, 0, maxBlock, 48000};
+  if (!core->Initialize(nullptr).ok() || !core->SetupProcessing(&setup).ok() ||
+      !core->SetActive(true).ok() || !core->SetProcessing(true).ok()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  HostBlock block(maxBlock);
+  for (std::int32_t i = 0; i < room; ++i) {
+    block.inputEvents.events.push_back(
+        hostNoteOn((maxBlock - 1 - i) % maxBlock, 0, static_cast<std::int16_t>(i % 128), 1.0f));
+  }
+  // One queue per parameter; the room's units go to one queue entry each and
+  // the points, all descending.
+  std::vector<FakeParamQueue::Point> level;
+  std::vector<FakeParamQueue::Point> pan;
+  for (std::int32_t i = 0; i < room - 2; ++i) {
+    std::int32_t offset = distinct ? (maxBlock - 1 - i) % maxBlock : maxBlock / 2 - i % 2;
+    FakeParamQueue::Point p{offset, 0.25 + 0.5 * (i % 2)};
+    (i < (room - 2) / 2 ? level : pan).push_back(p);
+  }
+  block.changes.add(1, level);
+  block.changes.add(2, pan);
+  for (auto _ : state) {
+    block.outputEvents.added.clear();
+    benchmark::DoNotOptimize(core->Process(&block.data));
+  }
+  const process::Context& ctx = core->currentContext();
+  state.counters["events"] = static_cast<double>(room);
+  state.counters["points"] = static_cast<double>(room - 2);
+  state.counters["queued"] = static_cast<double>(ctx.GetParameterChanges().size());
+  state.counters["coalesced"] = static_cast<double>(ctx.CoalescedParameterChanges());
+  benchmark::DoNotOptimize(proc->notes);
+}
+BENCHMARK(BM_HostileBlock)->ArgsProduct({{512, 16384}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace sondrel::coretest
+
+BENCHMARK_MAIN();
