@@ -312,6 +312,9 @@ base::Error componentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   reportHostCall("IAudioProcessor.setupProcessing",
                  {setup->maxSamplesPerBlock, setup->processMode, setup->symbolicSampleSize},
                  setup->sampleRate);
+  // A sample size canProcessSampleSize refuses would leave every block
+  // unrendered; the previous set-up stays instead.
+  if (setup->symbolicSampleSize != vst3::kSample32) return errSetupSampleSize;
   std::int32_t maxBlock = setup->maxSamplesPerBlock > 0
                               ? setup->maxSamplesPerBlock
                               : maxBlockSize_.load(std::memory_order_relaxed);

@@ -39,6 +39,7 @@ inline constexpr base::ErrorDef errNoProcessConfig{"process: processing not set 
 inline constexpr base::ErrorDef errSampleSize{"process: host requested an unsupported sample size"};
 
 inline constexpr base::ErrorDef errNilProcessSetup{"setup processing: nil process setup"};
+inline constexpr base::ErrorDef errSetupSampleSize{"setup processing: unsupported sample size"};
 inline constexpr base::ErrorDef errNoProcessor{"component has no processor"};
 inline constexpr base::ErrorDef errNoRegistry{"processor has no parameter registry"};
 

@@ -92,13 +92,24 @@ void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data
 
 }  // namespace
 
+// A block Process does not render is silenced first, so the host never plays
+// what its output buffers held before; the result stays what it would be.
 base::Error componentImpl::Process(vst3::ProcessData* data) {
   if (data == nullptr) return errNilProcessData;
-  if (!processing_.load(std::memory_order_acquire)) return {};
+  if (!processing_.load(std::memory_order_acquire)) {
+    silenceOutputs(data);
+    return {};
+  }
   blockStorage* s = storage_.load(std::memory_order_acquire);
-  if (s == nullptr) return errNoProcessConfig;
+  if (s == nullptr) {
+    silenceOutputs(data);
+    return errNoProcessConfig;
+  }
   reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
-  if (data->symbolicSampleSize != vst3::kSample32) return errSampleSize;
+  if (data->symbolicSampleSize != vst3::kSample32) {
+    silenceOutputs(data);
+    return errSampleSize;
+  }
   busyClaim claim(storageBusy_);
   if (!claim) {
     silenceOutputs(data);

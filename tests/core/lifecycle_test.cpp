@@ -442,5 +442,19 @@ TEST(CoreSetup, StorageThatCannotBeHadFailsTheSetUp) {
 #endif
 }
 
+TEST(CoreSetup, ASampleSizeItCannotProcessIsRefusedAndTheSetUpStays) {
+  Core c;
+  c.start(64, 48000);
+  const process::Context* before = &c.core->currentContext();
+  for (std::int32_t size : {1, 2, -1}) {
+    vst3::ProcessSetup s = setupRecord(1024, 96000);
+    s.symbolicSampleSize = size;
+    EXPECT_EQ(c.core->SetupProcessing(&s).Message(), "setup processing: unsupported sample size");
+  }
+  EXPECT_EQ(&c.core->currentContext(), before);
+  EXPECT_EQ(c.core->sampleRate(), 48000);
+  EXPECT_EQ(c.core->maxBlockSize(), 64);
+}
+
 }  // namespace
 }  // namespace sondrel::coretest

@@ -153,19 +153,33 @@ TEST_F(ProcessTest, AFullQueueCoalescesPerParameterAndDropsTheRest) {
   EXPECT_EQ(ctx.Param(kMix), 0.5);
 }
 
-TEST_F(ProcessTest, ProcessingOffAndDoubleSamplesLeaveTheHostBuffers) {
+// A block that is not rendered is silenced (its silence flags stay as the host
+// set them), and the results are the same as ever.
+TEST_F(ProcessTest, ProcessingOffAndDoubleSamplesSilenceTheHostBuffers) {
   HostBlock block(64);
   block.outputRecords[0].silenceFlags = 0x2;
-  block.data.symbolicSampleSize = 1;
-  EXPECT_EQ(c.process(block).Message(), "process: host requested an unsupported sample size");
-  EXPECT_TRUE(base::Is(c.process(block), bridge::errSampleSize));
+  std::vector<double> wide(65, 9.0);
+  double* widePtr = wide.data();
+  vst3::AudioBusBuffers wideBus{};
+  wideBus.numChannels = 1;
+  wideBus.channelBuffers64 = &widePtr;
+  vst3::ProcessData doubles = block.data;
+  doubles.symbolicSampleSize = 1;
+  doubles.numInputs = 0;
+  doubles.numOutputs = 1;
+  doubles.outputs = &wideBus;
+  EXPECT_EQ(c.core->Process(&doubles).Message(),
+            "process: host requested an unsupported sample size");
+  EXPECT_TRUE(base::Is(c.core->Process(&doubles), bridge::errSampleSize));
+  EXPECT_EQ(std::vector<double>(wide.begin(), wide.begin() + 64), std::vector<double>(64, 0.0));
+  EXPECT_EQ(wide[64], 9.0);
 
-  block.data.symbolicSampleSize = 0;
   ASSERT_TRUE(c.core->SetProcessing(false).ok());
   EXPECT_TRUE(c.process(block).ok());
 
   EXPECT_TRUE(c.proc->blocks.empty());
-  for (float s : block.out(0, 0)) ASSERT_EQ(s, kUntouched);
+  for (float s : block.out(0, 0)) ASSERT_EQ(s, 0.0f);
+  for (float s : block.out(0, 1)) ASSERT_EQ(s, 0.0f);
   EXPECT_EQ(block.outputRecords[0].silenceFlags, 0x2u);
   EXPECT_EQ(c.core->Process(nullptr).Message(), "process: nil process data");
 }
