@@ -16,7 +16,7 @@
 #include "framework/bus/builder.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
-#include "host_fakes.h"
+#include "host_block.h"
 
 namespace sondrel::coretest {
 namespace {
@@ -58,22 +58,22 @@ void BM_HostileBlock(benchmark::State& state) {
   }
   HostBlock block(maxBlock);
   for (std::int32_t i = 0; i < room; ++i) {
-    block.inputEvents.events.push_back(
+    block.inputEvents->Events().push_back(
         hostNoteOn((maxBlock - 1 - i) % maxBlock, 0, static_cast<std::int16_t>(i % 128), 1.0f));
   }
   // One queue per parameter; the room's units go to one queue entry each and
   // the points, all descending.
-  std::vector<FakeParamQueue::Point> level;
-  std::vector<FakeParamQueue::Point> pan;
+  std::vector<host::ParamValueQueue::Point> level;
+  std::vector<host::ParamValueQueue::Point> pan;
   for (std::int32_t i = 0; i < room - 2; ++i) {
     std::int32_t offset = distinct ? (maxBlock - 1 - i) % maxBlock : maxBlock / 2 - i % 2;
-    FakeParamQueue::Point p{offset, 0.25 + 0.5 * (i % 2)};
+    host::ParamValueQueue::Point p{offset, 0.25 + 0.5 * (i % 2)};
     (i < (room - 2) / 2 ? level : pan).push_back(p);
   }
-  block.changes.add(1, level);
-  block.changes.add(2, pan);
+  addQueue(*block.changes, 1, level);
+  addQueue(*block.changes, 2, pan);
   for (auto _ : state) {
-    block.outputEvents.added.clear();
+    block.outputEvents->Events().clear();
     benchmark::DoNotOptimize(core->Process(&block.data));
   }
   const process::Context& ctx = core->currentContext();

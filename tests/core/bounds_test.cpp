@@ -83,8 +83,8 @@ class BlockBounds : public testing::Test {
 TEST_F(BlockBounds, EventsBeyondTheRoomAreNotAskedForAndAreCounted) {
   HostBlock block(512);
   for (std::int64_t i = 0; i < kRoom + 100; ++i) {
-    block.inputEvents.events.push_back(hostNoteOn(static_cast<std::int32_t>(511 - i % 512), 0,
-                                                  static_cast<std::int16_t>(i / 512), 1.0f));
+    block.inputEvents->Events().push_back(hostNoteOn(static_cast<std::int32_t>(511 - i % 512), 0,
+                                                     static_cast<std::int16_t>(i / 512), 1.0f));
   }
   ASSERT_TRUE(c.process(block).ok());
   ASSERT_EQ(c.proc->blocks.size(), 1u);
@@ -125,17 +125,17 @@ TEST_F(BlockBounds, AHostClaimingEverythingIsAskedAtMostTheRoom) {
 // would find it, however many changes follow.
 TEST_F(BlockBounds, CoalescingAFullQueueFindsEachParametersLastEntry) {
   HostBlock block(512);
-  std::vector<FakeParamQueue::Point> gain;
-  std::vector<FakeParamQueue::Point> mix;
+  std::vector<host::ParamValueQueue::Point> gain;
+  std::vector<host::ParamValueQueue::Point> mix;
   for (std::int32_t i = 0; i < 400; ++i) gain.push_back({i, 0.001 * i});
   for (std::int32_t i = 0; i < 112; ++i) mix.push_back({100 + i, 0.5});
-  block.changes.add(kGain, gain);
-  block.changes.add(kMix, mix);
-  std::vector<FakeParamQueue::Point> more;
+  addQueue(*block.changes, kGain, gain);
+  addQueue(*block.changes, kMix, mix);
+  std::vector<host::ParamValueQueue::Point> more;
   for (std::int32_t i = 0; i < 5000; ++i) more.push_back({300 + i % 100, 0.25});
-  block.changes.add(kGain, more);
-  block.changes.add(kMix, {{400, 0.75}});
-  block.changes.add(99, {{1, 0.5}});
+  addQueue(*block.changes, kGain, more);
+  addQueue(*block.changes, kMix, {{400, 0.75}});
+  addQueue(*block.changes, 99, {{1, 0.5}});
   ASSERT_TRUE(c.process(block).ok());
   EXPECT_EQ(ctx().CoalescedParameterChanges(), 5001);
   EXPECT_EQ(ctx().DroppedParameterChanges(), 1);

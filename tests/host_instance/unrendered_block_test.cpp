@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "fake_host.h"
 #include "module_host.h"
+#include "stereo_block.h"
 #include "vst3/constants.h"
 
 namespace sondrel::testhost {
@@ -16,7 +16,7 @@ namespace {
 class UnrenderedBlocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoadedModule& module = LoadedModule::Load(ZARNEK_TEST_MODULE_PATH);
+    const SharedModule& module = SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
     ASSERT_NE(module.factory(), nullptr) << module.error();
     auto cid = module.classId("Rounding Probe");
     ASSERT_TRUE(cid.has_value());
