@@ -88,12 +88,16 @@ SubBlock::SubBlock(Context& context, Splitter& splitter, std::int64_t start, std
   std::swap(core.Input(), splitter.input_);
   std::swap(core.Output(), splitter.output_);
   core.SetNumSamples(end - start);
-  if (start > 0) core.Transport() = transport_.Advanced(start, context.SampleRate);
+  // A stopped transport does not advance: the record stays as it is.
+  if (start > 0 && transport_.IsPlaying) {
+    core.Transport() = transport_.Advanced(start, context.SampleRate);
+    advanced_ = true;
+  }
 }
 
 SubBlock::~SubBlock() {
   const ContextControl core(context_);
-  core.Transport() = transport_;
+  if (advanced_) core.Transport() = transport_;
   std::swap(core.Input(), splitter_.input_);
   std::swap(core.Output(), splitter_.output_);
   if (context_.Buses != nullptr) {

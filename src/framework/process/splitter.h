@@ -64,6 +64,7 @@ class SubBlock {
   Splitter& splitter_;
   std::int64_t blockSamples_;
   TransportInfo transport_;
+  bool advanced_ = false;
 };
 
 template <class Render, class Apply>
