@@ -57,11 +57,20 @@ TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
   // also restores the test class's counters.
   host::MemoryStream saved;
   ASSERT_EQ(h.component->lpVtbl->getState(h.component, saved.Get()), vst3::kResultOk);
-  for (int i = 0; i < 4000 || blocks.load() < 1000 || selections.load() < 4000; ++i) {
+  // The second half goes on until both threads made progress after the last
+  // load, so the counters it restored see applications again, however the
+  // threads were scheduled.
+  int blocksAtLastLoad = 0;
+  int selectionsAtLastLoad = 0;
+  for (int i = 0; i < 4000 || blocks.load() < blocksAtLastLoad + 500 ||
+                  selections.load() < selectionsAtLastLoad + 2000;
+       ++i) {
     h.processor->lpVtbl->setProcessing(h.processor, i % 2 == 0 ? 0 : 1);
     if (i < 2000 && i % 100 == 0) {
       host::MemoryStream load(saved.Bytes());
       h.component->lpVtbl->setState(h.component, load.Get());
+      blocksAtLastLoad = blocks.load();
+      selectionsAtLastLoad = selections.load();
     }
   }
   stop.store(true);
