@@ -23,7 +23,7 @@ struct ScriptedStream {
   FuzzedDataProvider* in;
   std::vector<std::uint8_t> delivered;
 
-  static ScriptedStream* self(IBStream* s) { return reinterpret_cast<ScriptedStream*>(s); }
+  static ScriptedStream* self(void* s) { return reinterpret_cast<ScriptedStream*>(s); }
 
   static tresult result(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
@@ -38,14 +38,14 @@ struct ScriptedStream {
     }
   }
 
-  static tresult queryInterface(IBStream*, const char8*, void** obj) {
+  static tresult queryInterface(void*, const char8*, void** obj) {
     *obj = nullptr;
     return kNoInterface;
   }
-  static uint32 addRef(IBStream*) { return 1; }
-  static uint32 release(IBStream*) { return 1; }
+  static uint32 addRef(void*) { return 1; }
+  static uint32 release(void*) { return 1; }
 
-  static tresult read(IBStream* s, void* buffer, int32 numBytes, int32* numRead) {
+  static tresult read(void* s, void* buffer, int32 numBytes, int32* numRead) {
     ScriptedStream* f = self(s);
     FuzzedDataProvider& in = *f->in;
     if (buffer == nullptr || numBytes <= 0) std::abort();  // the wrapper never asks this
@@ -72,9 +72,9 @@ struct ScriptedStream {
     return kResultOk;
   }
 
-  static tresult write(IBStream*, void*, int32, int32*) { std::abort(); }
+  static tresult write(void*, void*, int32, int32*) { std::abort(); }
 
-  static tresult seek(IBStream* s, int64, int32 mode, int64* out) {
+  static tresult seek(void* s, int64, int32 mode, int64* out) {
     FuzzedDataProvider& in = *self(s)->in;
     if (mode < kIBSeekSet || mode > kIBSeekEnd) std::abort();
     if (tresult r = result(in); r != kResultOk) return r;
@@ -82,7 +82,7 @@ struct ScriptedStream {
     return kResultOk;
   }
 
-  static tresult tell(IBStream* s, int64* out) {
+  static tresult tell(void* s, int64* out) {
     FuzzedDataProvider& in = *self(s)->in;
     if (tresult r = result(in); r != kResultOk) return r;
     *out = position(in);

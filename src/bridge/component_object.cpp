@@ -16,55 +16,47 @@ namespace {
 
 using namespace vst3;
 
-template <class Interface>
-ComponentObject* ownerOf(Interface* self) {
-  return reinterpret_cast<Facet*>(self)->owner;
-}
+ComponentObject* ownerOf(void* self) { return static_cast<Facet*>(self)->owner; }
 
-template <class Interface>
-HandleId idOf(Interface* self) {
-  return ownerOf(self)->handleId;
-}
+HandleId idOf(void* self) { return ownerOf(self)->handleId; }
 
 // ---- IComponent: the object itself ----
 
-ComponentObject* asObject(IComponent* self) { return reinterpret_cast<ComponentObject*>(self); }
+ComponentObject* asObject(void* self) { return static_cast<ComponentObject*>(self); }
 
-tresult component_qi(IComponent* self, const char8* iid, void** obj) {
+tresult component_qi(void* self, const char8* iid, void** obj) {
   return component_queryInterface(asObject(self), iid, obj);
 }
-uint32 component_add(IComponent* self) { return component_addRef(asObject(self)); }
-uint32 component_rel(IComponent* self) { return component_release(asObject(self)); }
-tresult component_initialize(IComponent* self, FUnknown* context) {
+uint32 component_add(void* self) { return component_addRef(asObject(self)); }
+uint32 component_rel(void* self) { return component_release(asObject(self)); }
+tresult component_initialize(void* self, FUnknown* context) {
   return BridgeComponentInitialize(asObject(self)->handleId, context);
 }
-tresult component_terminate(IComponent* self) {
+tresult component_terminate(void* self) {
   return BridgeComponentTerminate(asObject(self)->handleId);
 }
 // The instance is its own controller: there is no separate controller class.
-tresult component_getControllerClassId(IComponent*, char8*) { return kNotImplemented; }
-tresult component_setIoMode(IComponent* self, int32 mode) {
+tresult component_getControllerClassId(void*, char8*) { return kNotImplemented; }
+tresult component_setIoMode(void* self, int32 mode) {
   return BridgeComponentSetIoMode(asObject(self)->handleId, mode);
 }
-int32 component_getBusCount(IComponent* self, int32 type, int32 dir) {
+int32 component_getBusCount(void* self, int32 type, int32 dir) {
   return BridgeComponentGetBusCount(asObject(self)->handleId, type, dir);
 }
-tresult component_getBusInfo(IComponent* self, int32 type, int32 dir, int32 index, BusInfo* bus) {
+tresult component_getBusInfo(void* self, int32 type, int32 dir, int32 index, BusInfo* bus) {
   return BridgeComponentGetBusInfo(asObject(self)->handleId, type, dir, index, bus);
 }
-tresult component_getRoutingInfo(IComponent*, RoutingInfo*, RoutingInfo*) {
-  return kNotImplemented;
-}
-tresult component_activateBus(IComponent* self, int32 type, int32 dir, int32 index, TBool state) {
+tresult component_getRoutingInfo(void*, RoutingInfo*, RoutingInfo*) { return kNotImplemented; }
+tresult component_activateBus(void* self, int32 type, int32 dir, int32 index, TBool state) {
   return BridgeComponentActivateBus(asObject(self)->handleId, type, dir, index, state);
 }
-tresult component_setActive(IComponent* self, TBool state) {
+tresult component_setActive(void* self, TBool state) {
   return BridgeComponentSetActive(asObject(self)->handleId, state);
 }
-tresult component_setState(IComponent* self, IBStream* stream) {
+tresult component_setState(void* self, IBStream* stream) {
   return BridgeComponentSetState(asObject(self)->handleId, stream);
 }
-tresult component_getState(IComponent* self, IBStream* stream) {
+tresult component_getState(void* self, IBStream* stream) {
   return BridgeComponentGetState(asObject(self)->handleId, stream);
 }
 
@@ -80,57 +72,43 @@ const IComponentVtbl componentVtbl = {
 
 // ---- FUnknown slots of the facets: all reach the shared operations ----
 
-template <class Interface>
-tresult facet_queryInterface(Interface* self, const char8* iid, void** obj) {
+tresult facet_queryInterface(void* self, const char8* iid, void** obj) {
   return component_queryInterface(ownerOf(self), iid, obj);
 }
-template <class Interface>
-uint32 facet_addRef(Interface* self) {
-  return component_addRef(ownerOf(self));
-}
-template <class Interface>
-uint32 facet_release(Interface* self) {
-  return component_release(ownerOf(self));
-}
+uint32 facet_addRef(void* self) { return component_addRef(ownerOf(self)); }
+uint32 facet_release(void* self) { return component_release(ownerOf(self)); }
 
 // ---- IAudioProcessor ----
 
-tresult audio_setBusArrangements(IAudioProcessor* self, SpeakerArrangement* inputs, int32 numIns,
+tresult audio_setBusArrangements(void* self, SpeakerArrangement* inputs, int32 numIns,
                                  SpeakerArrangement* outputs, int32 numOuts) {
   return BridgeAudioSetBusArrangements(idOf(self), inputs, numIns, outputs, numOuts);
 }
-tresult audio_getBusArrangement(IAudioProcessor* self, int32 dir, int32 index,
+tresult audio_getBusArrangement(void* self, int32 dir, int32 index,
                                 SpeakerArrangement* arrangement) {
   return BridgeAudioGetBusArrangement(idOf(self), dir, index, arrangement);
 }
-tresult audio_canProcessSampleSize(IAudioProcessor* self, int32 size) {
+tresult audio_canProcessSampleSize(void* self, int32 size) {
   return BridgeAudioCanProcessSampleSize(idOf(self), size);
 }
-uint32 audio_getLatencySamples(IAudioProcessor* self) {
-  return BridgeAudioGetLatencySamples(idOf(self));
-}
-tresult audio_setupProcessing(IAudioProcessor* self, ProcessSetup* setup) {
+uint32 audio_getLatencySamples(void* self) { return BridgeAudioGetLatencySamples(idOf(self)); }
+tresult audio_setupProcessing(void* self, ProcessSetup* setup) {
   return BridgeAudioSetupProcessing(idOf(self), setup);
 }
-tresult audio_setProcessing(IAudioProcessor* self, TBool state) {
+tresult audio_setProcessing(void* self, TBool state) {
   return BridgeAudioSetProcessing(idOf(self), state);
 }
-tresult audio_process(IAudioProcessor* self, ProcessData* data) {
+tresult audio_process(void* self, ProcessData* data) {
   return BridgeAudioProcess(idOf(self), data);
 }
-uint32 audio_getTailSamples(IAudioProcessor* self) { return BridgeAudioGetTailSamples(idOf(self)); }
+uint32 audio_getTailSamples(void* self) { return BridgeAudioGetTailSamples(idOf(self)); }
 
 const IAudioProcessorVtbl audioProcessorVtbl = {
-    facet_queryInterface<IAudioProcessor>,
-    facet_addRef<IAudioProcessor>,
-    facet_release<IAudioProcessor>,
-    audio_setBusArrangements,
-    audio_getBusArrangement,
-    audio_canProcessSampleSize,
-    audio_getLatencySamples,
-    audio_setupProcessing,
-    audio_setProcessing,
-    audio_process,
+    facet_queryInterface,    facet_addRef,
+    facet_release,           audio_setBusArrangements,
+    audio_getBusArrangement, audio_canProcessSampleSize,
+    audio_getLatencySamples, audio_setupProcessing,
+    audio_setProcessing,     audio_process,
     audio_getTailSamples,
 };
 
@@ -138,51 +116,50 @@ const IAudioProcessorVtbl audioProcessorVtbl = {
 
 // The instance's life follows the component's initialize and terminate and the
 // final release; the controller's own pair does not touch the core.
-tresult controller_initialize(IEditController*, FUnknown*) { return kResultOk; }
-tresult controller_terminate(IEditController*) { return kResultOk; }
-tresult controller_setComponentState(IEditController* self, IBStream* stream) {
+tresult controller_initialize(void*, FUnknown*) { return kResultOk; }
+tresult controller_terminate(void*) { return kResultOk; }
+tresult controller_setComponentState(void* self, IBStream* stream) {
   return BridgeEditControllerSetComponentState(idOf(self), stream);
 }
-tresult controller_setState(IEditController* self, IBStream* stream) {
+tresult controller_setState(void* self, IBStream* stream) {
   return BridgeEditControllerSetState(idOf(self), stream);
 }
-tresult controller_getState(IEditController* self, IBStream* stream) {
+tresult controller_getState(void* self, IBStream* stream) {
   return BridgeEditControllerGetState(idOf(self), stream);
 }
-int32 controller_getParameterCount(IEditController* self) {
+int32 controller_getParameterCount(void* self) {
   return BridgeEditControllerGetParameterCount(idOf(self));
 }
-tresult controller_getParameterInfo(IEditController* self, int32 index, ParameterInfo* info) {
+tresult controller_getParameterInfo(void* self, int32 index, ParameterInfo* info) {
   return BridgeEditControllerGetParameterInfo(idOf(self), index, info);
 }
-tresult controller_getParamStringByValue(IEditController* self, ParamID id, ParamValue value,
-                                         char16* string) {
+tresult controller_getParamStringByValue(void* self, ParamID id, ParamValue value, char16* string) {
   return BridgeEditControllerGetParamStringByValue(idOf(self), id, value, string);
 }
-tresult controller_getParamValueByString(IEditController* self, ParamID id, char16* string,
+tresult controller_getParamValueByString(void* self, ParamID id, char16* string,
                                          ParamValue* value) {
   return BridgeEditControllerGetParamValueByString(idOf(self), id, string, value);
 }
-ParamValue controller_normalizedParamToPlain(IEditController* self, ParamID id, ParamValue value) {
+ParamValue controller_normalizedParamToPlain(void* self, ParamID id, ParamValue value) {
   return BridgeEditControllerNormalizedParamToPlain(idOf(self), id, value);
 }
-ParamValue controller_plainParamToNormalized(IEditController* self, ParamID id, ParamValue value) {
+ParamValue controller_plainParamToNormalized(void* self, ParamID id, ParamValue value) {
   return BridgeEditControllerPlainParamToNormalized(idOf(self), id, value);
 }
-ParamValue controller_getParamNormalized(IEditController* self, ParamID id) {
+ParamValue controller_getParamNormalized(void* self, ParamID id) {
   return BridgeEditControllerGetParamNormalized(idOf(self), id);
 }
-tresult controller_setParamNormalized(IEditController* self, ParamID id, ParamValue value) {
+tresult controller_setParamNormalized(void* self, ParamID id, ParamValue value) {
   return BridgeEditControllerSetParamNormalized(idOf(self), id, value);
 }
-tresult controller_setComponentHandler(IEditController* self, IComponentHandler* handler) {
+tresult controller_setComponentHandler(void* self, IComponentHandler* handler) {
   return BridgeEditControllerSetComponentHandler(idOf(self), handler);
 }
 
 const IEditControllerVtbl editControllerVtbl = {
-    facet_queryInterface<IEditController>,
-    facet_addRef<IEditController>,
-    facet_release<IEditController>,
+    facet_queryInterface,
+    facet_addRef,
+    facet_release,
     controller_initialize,
     controller_terminate,
     controller_setComponentState,

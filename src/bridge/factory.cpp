@@ -18,12 +18,9 @@ constinit std::mutex singletonMutex;
 // Guarded by singletonMutex.
 FactoryObject* globalFactory = nullptr;
 
-FactoryObject* self(vst3::IPluginFactory* factory) {
-  return reinterpret_cast<FactoryObject*>(factory);
-}
+FactoryObject* self(void* factory) { return static_cast<FactoryObject*>(factory); }
 
-extern "C" vst3::tresult factory_queryInterface(vst3::IPluginFactory* factory,
-                                                const vst3::char8* iid, void** obj) {
+extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
   if (iid == nullptr || obj == nullptr) return vst3::kInvalidArgument;
   if (vst3::SameTUID(iid, vst3::IID_FUnknown) || vst3::SameTUID(iid, vst3::IID_IPluginFactory)) {
     self(factory)->refCount.fetch_add(1, std::memory_order_relaxed);
@@ -34,13 +31,13 @@ extern "C" vst3::tresult factory_queryInterface(vst3::IPluginFactory* factory,
   return vst3::kNoInterface;
 }
 
-extern "C" vst3::uint32 factory_addRef(vst3::IPluginFactory* factory) {
+extern "C" vst3::uint32 factory_addRef(void* factory) {
   return self(factory)->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // The count reaches zero only under the singleton mutex, so the object cannot
 // be handed out again between the last decrement and the free.
-extern "C" vst3::uint32 factory_release(vst3::IPluginFactory* factory) {
+extern "C" vst3::uint32 factory_release(void* factory) {
   FactoryObject* object = self(factory);
   std::lock_guard lock(singletonMutex);
   vst3::uint32 count = object->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -52,16 +49,15 @@ extern "C" vst3::uint32 factory_release(vst3::IPluginFactory* factory) {
   return count;
 }
 
-extern "C" vst3::tresult factory_getFactoryInfo(vst3::IPluginFactory*, vst3::PFactoryInfo* info) {
+extern "C" vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   return BridgeGetFactoryInfo(info->vendor, info->url, info->email, &info->flags);
 }
 
-extern "C" vst3::int32 factory_countClasses(vst3::IPluginFactory*) { return BridgeCountClasses(); }
+extern "C" vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
 
-extern "C" vst3::tresult factory_getClassInfo(vst3::IPluginFactory*, vst3::int32 index,
-                                              vst3::PClassInfo* info) {
+extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result =
@@ -71,7 +67,7 @@ extern "C" vst3::tresult factory_getClassInfo(vst3::IPluginFactory*, vst3::int32
   return result;
 }
 
-extern "C" vst3::tresult factory_createInstance(vst3::IPluginFactory*, const vst3::char8* cid,
+extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
                                                 const vst3::char8* iid, void** obj) {
   if (obj == nullptr) return vst3::kInvalidArgument;
   *obj = nullptr;

@@ -9,15 +9,15 @@ namespace {
 
 using namespace vst3;
 
-ComponentObject* ownerOf(IMidiMapping* self) { return reinterpret_cast<Facet*>(self)->owner; }
+ComponentObject* ownerOf(void* self) { return reinterpret_cast<Facet*>(self)->owner; }
 
-tresult midi_mapping_query(IMidiMapping* self, const char8* iid, void** obj) {
+tresult midi_mapping_query(void* self, const char8* iid, void** obj) {
   return component_queryInterface(ownerOf(self), iid, obj);
 }
-uint32 midi_mapping_add_ref(IMidiMapping* self) { return component_addRef(ownerOf(self)); }
-uint32 midi_mapping_release(IMidiMapping* self) { return component_release(ownerOf(self)); }
+uint32 midi_mapping_add_ref(void* self) { return component_addRef(ownerOf(self)); }
+uint32 midi_mapping_release(void* self) { return component_release(ownerOf(self)); }
 
-tresult midi_mapping_assignment(IMidiMapping* self, int32 busIndex, int16 channel, int16 controller,
+tresult midi_mapping_assignment(void* self, int32 busIndex, int16 channel, int16 controller,
                                 ParamID* id) {
   if (id == nullptr) return kInvalidArgument;
   return BridgeGetMIDIControllerAssignment(ownerOf(self)->handleId, busIndex, channel, controller,

@@ -14,9 +14,7 @@ namespace {
 
 using namespace vst3;
 
-TimerHandlerObject* asTimer(ITimerHandler* self) {
-  return reinterpret_cast<TimerHandlerObject*>(self);
-}
+TimerHandlerObject* asTimer(void* self) { return reinterpret_cast<TimerHandlerObject*>(self); }
 
 uint32 dropReference(TimerHandlerObject* timer) {
   uint32 count = timer->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -27,7 +25,7 @@ uint32 dropReference(TimerHandlerObject* timer) {
   return count;
 }
 
-tresult timer_query(ITimerHandler* self, const char8* iid, void** obj) {  // [any-thread]
+tresult timer_query(void* self, const char8* iid, void** obj) {  // [any-thread]
   if (iid == nullptr || obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
   if (!SameTUID(iid, IID_FUnknown) && !SameTUID(iid, IID_ITimerHandler)) return kNoInterface;
@@ -36,13 +34,13 @@ tresult timer_query(ITimerHandler* self, const char8* iid, void** obj) {  // [an
   return kResultOk;
 }
 
-uint32 timer_add_ref(ITimerHandler* self) {  // [any-thread]
+uint32 timer_add_ref(void* self) {  // [any-thread]
   return asTimer(self)->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-uint32 timer_release(ITimerHandler* self) { return dropReference(asTimer(self)); }  // [any-thread]
+uint32 timer_release(void* self) { return dropReference(asTimer(self)); }  // [any-thread]
 
-void timer_tick(ITimerHandler* self) {  // [ui-thread]
+void timer_tick(void* self) {  // [ui-thread]
   TimerHandlerObject* timer = asTimer(self);
   std::uint64_t callback = timer->tickHandle.load(std::memory_order_acquire);
   if (callback == 0) return;

@@ -16,11 +16,10 @@ namespace {
 
 using namespace vst3;
 
-PlugViewObject* asView(IPlugView* self) { return reinterpret_cast<PlugViewObject*>(self); }
-PlugViewObject* asView(IPlugViewContentScaleSupport* self) {
-  return reinterpret_cast<ViewFacet*>(self)->owner;
-}
-ViewHandle handleOf(IPlugView* self) { return asView(self)->viewHandle; }
+PlugViewObject* asView(void* self) { return reinterpret_cast<PlugViewObject*>(self); }
+// The content-scale facet points back at the view it belongs to.
+PlugViewObject* viewOfScaleFacet(void* self) { return reinterpret_cast<ViewFacet*>(self)->owner; }
+ViewHandle handleOf(void* self) { return asView(self)->viewHandle; }
 
 tresult queryView(PlugViewObject* view, const char8* iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
@@ -55,43 +54,41 @@ uint32 releaseView(PlugViewObject* view) {
 
 // ---- IPlugView ----
 
-tresult view_query_interface(IPlugView* self, const char8* iid, void** obj) {  // [any-thread]
+tresult view_query_interface(void* self, const char8* iid, void** obj) {  // [any-thread]
   return queryView(asView(self), iid, obj);
 }
-uint32 view_add_ref(IPlugView* self) { return addViewRef(asView(self)); }   // [any-thread]
-uint32 view_release(IPlugView* self) { return releaseView(asView(self)); }  // [any-thread]
-tresult view_supports_platform(IPlugView* self, const char8* type) {        // [ui-thread]
+uint32 view_add_ref(void* self) { return addViewRef(asView(self)); }   // [any-thread]
+uint32 view_release(void* self) { return releaseView(asView(self)); }  // [any-thread]
+tresult view_supports_platform(void* self, const char8* type) {        // [ui-thread]
   if (type == nullptr) return kResultFalse;
   return BridgePlugViewSupportsPlatform(handleOf(self), type);
 }
-tresult view_attach(IPlugView* self, void* parent, const char8* type) {  // [ui-thread]
+tresult view_attach(void* self, void* parent, const char8* type) {  // [ui-thread]
   if (parent == nullptr || type == nullptr) return kInvalidArgument;
   return BridgePlugViewAttach(handleOf(self), parent, type);
 }
-tresult view_remove(IPlugView* self) {
-  return BridgePlugViewRemove(handleOf(self));
-}  // [ui-thread]
-tresult view_wheel(IPlugView* self, float distance) {  // [ui-thread]
+tresult view_remove(void* self) { return BridgePlugViewRemove(handleOf(self)); }  // [ui-thread]
+tresult view_wheel(void* self, float distance) {                                  // [ui-thread]
   return BridgePlugViewWheel(handleOf(self), distance);
 }
-tresult view_key_down(IPlugView* self, char16 key, int16 keyCode, int16 modifiers) {  // [ui-thread]
+tresult view_key_down(void* self, char16 key, int16 keyCode, int16 modifiers) {  // [ui-thread]
   return BridgePlugViewKey(handleOf(self), key, keyCode, modifiers, true);
 }
-tresult view_key_up(IPlugView* self, char16 key, int16 keyCode, int16 modifiers) {  // [ui-thread]
+tresult view_key_up(void* self, char16 key, int16 keyCode, int16 modifiers) {  // [ui-thread]
   return BridgePlugViewKey(handleOf(self), key, keyCode, modifiers, false);
 }
-tresult view_get_size(IPlugView* self, ViewRect* rect) {  // [ui-thread]
+tresult view_get_size(void* self, ViewRect* rect) {  // [ui-thread]
   if (rect == nullptr) return kInvalidArgument;
   return BridgePlugViewGetSize(handleOf(self), rect);
 }
-tresult view_resize(IPlugView* self, ViewRect* rect) {  // [ui-thread]
+tresult view_resize(void* self, ViewRect* rect) {  // [ui-thread]
   if (rect == nullptr) return kInvalidArgument;
   return BridgePlugViewResize(handleOf(self), rect);
 }
-tresult view_focus(IPlugView* self, TBool state) {  // [ui-thread]
+tresult view_focus(void* self, TBool state) {  // [ui-thread]
   return BridgePlugViewFocus(handleOf(self), state);
 }
-tresult view_set_frame(IPlugView* self, IPlugFrame* frame) {  // [ui-thread]
+tresult view_set_frame(void* self, IPlugFrame* frame) {  // [ui-thread]
   PlugViewObject* view = asView(self);
   if (frame == view->frame) return kResultOk;
   if (frame != nullptr) funknown_addRef(frame);
@@ -100,10 +97,10 @@ tresult view_set_frame(IPlugView* self, IPlugFrame* frame) {  // [ui-thread]
   if (previous != nullptr) funknown_release(previous);
   return kResultOk;
 }
-tresult view_can_resize(IPlugView* self) {
+tresult view_can_resize(void* self) {
   return BridgePlugViewCanResize(handleOf(self));
 }  // [ui-thread]
-tresult view_constrain_size(IPlugView* self, ViewRect* rect) {  // [ui-thread]
+tresult view_constrain_size(void* self, ViewRect* rect) {  // [ui-thread]
   if (rect == nullptr) return kInvalidArgument;
   return BridgePlugViewConstrainSize(handleOf(self), rect);
 }
@@ -117,18 +114,18 @@ const IPlugViewVtbl view_vtable = {
 
 // ---- IPlugViewContentScaleSupport ----
 
-tresult view_scale_query_interface(IPlugViewContentScaleSupport* self, const char8* iid,
+tresult view_scale_query_interface(void* self, const char8* iid,
                                    void** obj) {  // [any-thread]
-  return queryView(asView(self), iid, obj);
+  return queryView(viewOfScaleFacet(self), iid, obj);
 }
-uint32 view_scale_add_ref(IPlugViewContentScaleSupport* self) {  // [any-thread]
-  return addViewRef(asView(self));
+uint32 view_scale_add_ref(void* self) {  // [any-thread]
+  return addViewRef(viewOfScaleFacet(self));
 }
-uint32 view_scale_release(IPlugViewContentScaleSupport* self) {  // [any-thread]
-  return releaseView(asView(self));
+uint32 view_scale_release(void* self) {  // [any-thread]
+  return releaseView(viewOfScaleFacet(self));
 }
-tresult view_scale_set(IPlugViewContentScaleSupport* self, float factor) {  // [ui-thread]
-  return BridgePlugViewScale(asView(self)->viewHandle, factor);
+tresult view_scale_set(void* self, float factor) {  // [ui-thread]
+  return BridgePlugViewScale(viewOfScaleFacet(self)->viewHandle, factor);
 }
 
 const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
@@ -142,7 +139,7 @@ const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
 
 extern "C" {
 
-IPlugView* controller_createView(IEditController* self, const char8* name) {
+IPlugView* controller_createView(void* self, const char8* name) {
   if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
   void* memory = std::calloc(1, sizeof(PlugViewObject));
   if (memory == nullptr) return nullptr;
@@ -158,7 +155,7 @@ IPlugView* controller_createView(IEditController* self, const char8* name) {
   view->lpVtbl = &view_vtable;
   view->contentScale = ViewFacet{&view_scale_vtable, view};
   // The view keeps the instance alive until its own final release.
-  view->controller = self;
+  view->controller = static_cast<IEditController*>(self);
   component_addRef(instance);
   view->refCount.store(1, std::memory_order_release);
   return reinterpret_cast<IPlugView*>(view);

@@ -45,7 +45,7 @@ static_assert(sizeof(std::atomic<std::uint32_t>) == 4 &&
 
 extern "C" {
 // IEditController::createView: a view for exactly "editor", or null.
-vst3::IPlugView* controller_createView(vst3::IEditController* self,
+vst3::IPlugView* controller_createView(void* self,
                                        const vst3::char8* name);  // [ui-thread]
 // Asks the host's frame to resize the view; kResultFalse without a frame.
 // The view may be destroyed inside when the host drops its last reference.

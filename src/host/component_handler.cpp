@@ -60,51 +60,47 @@ vst3::tresult ComponentHandler::query(const vst3::char8* iid, void** obj) {
   return QueryOne(*this, &face_.iface, iid, obj, vst3::IID_IComponentHandler);
 }
 
-vst3::tresult ComponentHandler::queryInterface(vst3::IComponentHandler* self,
-                                               const vst3::char8* iid, void** obj) {
+vst3::tresult ComponentHandler::queryInterface(void* self, const vst3::char8* iid, void** obj) {
   return ThisFace::Of(self).query(iid, obj);
 }
 
-vst3::tresult ComponentHandler::beginEdit(vst3::IComponentHandler* self, vst3::ParamID id) {
+vst3::tresult ComponentHandler::beginEdit(void* self, vst3::ParamID id) {
   return ThisFace::Of(self).record("beginEdit " + std::to_string(id), vst3::kResultOk);
 }
 
-vst3::tresult ComponentHandler::performEdit(vst3::IComponentHandler* self, vst3::ParamID id,
-                                            double value) {
+vst3::tresult ComponentHandler::performEdit(void* self, vst3::ParamID id, double value) {
   return ThisFace::Of(self).record("performEdit " + std::to_string(id) + " " + number(value),
                                    vst3::kResultOk);
 }
 
-vst3::tresult ComponentHandler::endEdit(vst3::IComponentHandler* self, vst3::ParamID id) {
+vst3::tresult ComponentHandler::endEdit(void* self, vst3::ParamID id) {
   return ThisFace::Of(self).record("endEdit " + std::to_string(id), vst3::kResultOk);
 }
 
-vst3::tresult ComponentHandler::restartComponent(vst3::IComponentHandler* self, vst3::int32 flags) {
+vst3::tresult ComponentHandler::restartComponent(void* self, vst3::int32 flags) {
   return ThisFace::Of(self).record("restartComponent " + std::to_string(flags), vst3::kResultOk);
 }
 
-vst3::tresult ComponentHandler::queryInterface2(vst3::IComponentHandler2* self,
-                                                const vst3::char8* iid, void** obj) {
+vst3::tresult ComponentHandler::queryInterface2(void* self, const vst3::char8* iid, void** obj) {
   return ThisFace2::Of(self).query(iid, obj);
 }
 
-vst3::tresult ComponentHandler::setDirty(vst3::IComponentHandler2* self, vst3::TBool state) {
+vst3::tresult ComponentHandler::setDirty(void* self, vst3::TBool state) {
   ComponentHandler& h = ThisFace2::Of(self);
   return h.record("setDirty " + std::to_string(state), h.dirtyResult_);
 }
 
 // There is no editor to open.
-vst3::tresult ComponentHandler::requestOpenEditor(vst3::IComponentHandler2* self,
-                                                  const vst3::char8* name) {
+vst3::tresult ComponentHandler::requestOpenEditor(void* self, const vst3::char8* name) {
   return ThisFace2::Of(self).record(
       std::string("requestOpenEditor ") + (name != nullptr ? name : ""), vst3::kResultFalse);
 }
 
-vst3::tresult ComponentHandler::startGroupEdit(vst3::IComponentHandler2* self) {
+vst3::tresult ComponentHandler::startGroupEdit(void* self) {
   return ThisFace2::Of(self).record("startGroupEdit", vst3::kResultOk);
 }
 
-vst3::tresult ComponentHandler::finishGroupEdit(vst3::IComponentHandler2* self) {
+vst3::tresult ComponentHandler::finishGroupEdit(void* self) {
   return ThisFace2::Of(self).record("finishGroupEdit", vst3::kResultOk);
 }
 

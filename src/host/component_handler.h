@@ -34,18 +34,16 @@ class ComponentHandler final : public HostObject {
   vst3::tresult record(std::string call, vst3::tresult answer);
   vst3::tresult query(const vst3::char8* iid, void** obj);
 
-  static vst3::tresult queryInterface(vst3::IComponentHandler* self, const vst3::char8* iid,
-                                      void** obj);
-  static vst3::tresult beginEdit(vst3::IComponentHandler* self, vst3::ParamID id);
-  static vst3::tresult performEdit(vst3::IComponentHandler* self, vst3::ParamID id, double value);
-  static vst3::tresult endEdit(vst3::IComponentHandler* self, vst3::ParamID id);
-  static vst3::tresult restartComponent(vst3::IComponentHandler* self, vst3::int32 flags);
-  static vst3::tresult queryInterface2(vst3::IComponentHandler2* self, const vst3::char8* iid,
-                                       void** obj);
-  static vst3::tresult setDirty(vst3::IComponentHandler2* self, vst3::TBool state);
-  static vst3::tresult requestOpenEditor(vst3::IComponentHandler2* self, const vst3::char8* name);
-  static vst3::tresult startGroupEdit(vst3::IComponentHandler2* self);
-  static vst3::tresult finishGroupEdit(vst3::IComponentHandler2* self);
+  static vst3::tresult queryInterface(void* self, const vst3::char8* iid, void** obj);
+  static vst3::tresult beginEdit(void* self, vst3::ParamID id);
+  static vst3::tresult performEdit(void* self, vst3::ParamID id, double value);
+  static vst3::tresult endEdit(void* self, vst3::ParamID id);
+  static vst3::tresult restartComponent(void* self, vst3::int32 flags);
+  static vst3::tresult queryInterface2(void* self, const vst3::char8* iid, void** obj);
+  static vst3::tresult setDirty(void* self, vst3::TBool state);
+  static vst3::tresult requestOpenEditor(void* self, const vst3::char8* name);
+  static vst3::tresult startGroupEdit(void* self);
+  static vst3::tresult finishGroupEdit(void* self);
   static const vst3::IComponentHandlerVtbl kTable;
   static const vst3::IComponentHandler2Vtbl kTable2;
 

@@ -15,16 +15,15 @@ EventList::EventList(std::size_t capacity) : face_{{&kTable}, this} { events_.re
 
 void EventList::RefuseEvent(vst3::int32 index) { refused_.push_back(index); }
 
-vst3::tresult EventList::queryInterface(vst3::IEventList* self, const vst3::char8* iid,
-                                        void** obj) {
+vst3::tresult EventList::queryInterface(void* self, const vst3::char8* iid, void** obj) {
   return QueryOne(ThisFace::Of(self), self, iid, obj, vst3::IID_IEventList);
 }
 
-vst3::int32 EventList::getEventCount(vst3::IEventList* self) {
+vst3::int32 EventList::getEventCount(void* self) {
   return static_cast<vst3::int32>(ThisFace::Of(self).events_.size());
 }
 
-vst3::tresult EventList::getEvent(vst3::IEventList* self, vst3::int32 index, vst3::Event* e) {
+vst3::tresult EventList::getEvent(void* self, vst3::int32 index, vst3::Event* e) {
   const EventList& list = ThisFace::Of(self);
   if (e == nullptr) return vst3::kInvalidArgument;
   if (index < 0 || static_cast<std::size_t>(index) >= list.events_.size() ||
@@ -35,7 +34,7 @@ vst3::tresult EventList::getEvent(vst3::IEventList* self, vst3::int32 index, vst
   return vst3::kResultOk;
 }
 
-vst3::tresult EventList::addEvent(vst3::IEventList* self, vst3::Event* e) {
+vst3::tresult EventList::addEvent(void* self, vst3::Event* e) {
   std::vector<vst3::Event>& events = ThisFace::Of(self).events_;
   if (e == nullptr) return vst3::kInvalidArgument;
   if (events.size() == events.capacity()) return vst3::kResultFalse;

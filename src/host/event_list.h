@@ -28,10 +28,10 @@ class EventList final : public HostObject {
 
   ~EventList() override = default;
 
-  static vst3::tresult queryInterface(vst3::IEventList* self, const vst3::char8* iid, void** obj);
-  static vst3::int32 getEventCount(vst3::IEventList* self);
-  static vst3::tresult getEvent(vst3::IEventList* self, vst3::int32 index, vst3::Event* e);
-  static vst3::tresult addEvent(vst3::IEventList* self, vst3::Event* e);
+  static vst3::tresult queryInterface(void* self, const vst3::char8* iid, void** obj);
+  static vst3::int32 getEventCount(void* self);
+  static vst3::tresult getEvent(void* self, vst3::int32 index, vst3::Event* e);
+  static vst3::tresult addEvent(void* self, vst3::Event* e);
   static const vst3::IEventListVtbl kTable;
 
   ThisFace face_;

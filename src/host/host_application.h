@@ -21,11 +21,9 @@ class HostApplication final : public HostObject {
 
   ~HostApplication() override = default;
 
-  static vst3::tresult queryInterface(vst3::IHostApplication* self, const vst3::char8* iid,
-                                      void** obj);
-  static vst3::tresult getName(vst3::IHostApplication* self, vst3::char16* name);
-  static vst3::tresult createInstance(vst3::IHostApplication* self, vst3::char8* cid,
-                                      vst3::char8* iid, void** obj);
+  static vst3::tresult queryInterface(void* self, const vst3::char8* iid, void** obj);
+  static vst3::tresult getName(void* self, vst3::char16* name);
+  static vst3::tresult createInstance(void* self, vst3::char8* cid, vst3::char8* iid, void** obj);
   static const vst3::IHostApplicationVtbl kTable;
 
   ThisFace face_;

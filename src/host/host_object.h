@@ -42,9 +42,9 @@ struct Face {
   Interface iface;
   Object* object;
 
-  static Object& Of(Interface* self) { return *reinterpret_cast<Face*>(self)->object; }
-  static vst3::uint32 AddRef(Interface* self) { return Of(self).AddRef(); }
-  static vst3::uint32 Release(Interface* self) { return Of(self).Release(); }
+  static Object& Of(void* self) { return *reinterpret_cast<Face*>(self)->object; }
+  static vst3::uint32 AddRef(void* self) { return Of(self).AddRef(); }
+  static vst3::uint32 Release(void* self) { return Of(self).Release(); }
 };
 
 // queryInterface of an object that offers FUnknown and `own` through one

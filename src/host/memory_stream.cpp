@@ -20,7 +20,7 @@ const IBStreamVtbl memStreamVtbl = {
     memStreamWrite,          memStreamSeek,   memStreamTell,
 };
 
-MemStream* self_(IBStream* stream) { return reinterpret_cast<MemStream*>(stream); }
+MemStream* self_(void* stream) { return reinterpret_cast<MemStream*>(stream); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ MemStream* memStreamNew(std::int32_t seekable) {
   return new (raw) MemStream{{&memStreamVtbl}, nullptr, 0, 0, 0, {1}, seekable};
 }
 
-tresult memStreamQueryInterface(IBStream* self, const char8* iid, void** obj) {
+tresult memStreamQueryInterface(void* self, const char8* iid, void** obj) {
   if (self == nullptr || obj == nullptr || iid == nullptr) return kInvalidArgument;
   if (SameTUID(iid, IID_IBStream) || SameTUID(iid, IID_FUnknown)) {
     memStreamAddRef(self);
@@ -43,12 +43,12 @@ tresult memStreamQueryInterface(IBStream* self, const char8* iid, void** obj) {
   return kNoInterface;
 }
 
-uint32 memStreamAddRef(IBStream* self) {
+uint32 memStreamAddRef(void* self) {
   if (self == nullptr) return 0;
   return static_cast<uint32>(self_(self)->refCount.fetch_add(1, std::memory_order_relaxed) + 1);
 }
 
-uint32 memStreamRelease(IBStream* self) {
+uint32 memStreamRelease(void* self) {
   if (self == nullptr) return 0;
   MemStream* s = self_(self);
   const std::int32_t left = s->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -60,7 +60,7 @@ uint32 memStreamRelease(IBStream* self) {
   return static_cast<uint32>(left);
 }
 
-tresult memStreamRead(IBStream* self, void* buffer, int32 numBytes, int32* numBytesRead) {
+tresult memStreamRead(void* self, void* buffer, int32 numBytes, int32* numBytesRead) {
   if (self == nullptr || numBytes < 0 || (buffer == nullptr && numBytes != 0)) {
     return kInvalidArgument;
   }
@@ -73,7 +73,7 @@ tresult memStreamRead(IBStream* self, void* buffer, int32 numBytes, int32* numBy
   return kResultOk;
 }
 
-tresult memStreamWrite(IBStream* self, void* buffer, int32 numBytes, int32* numBytesWritten) {
+tresult memStreamWrite(void* self, void* buffer, int32 numBytes, int32* numBytesWritten) {
   if (self == nullptr || numBytes < 0 || (buffer == nullptr && numBytes != 0)) {
     return kInvalidArgument;
   }
@@ -104,7 +104,7 @@ tresult memStreamWrite(IBStream* self, void* buffer, int32 numBytes, int32* numB
   return kResultOk;
 }
 
-tresult memStreamSeek(IBStream* self, int64 pos, int32 mode, int64* result) {
+tresult memStreamSeek(void* self, int64 pos, int32 mode, int64* result) {
   if (self == nullptr) return kInvalidArgument;
   MemStream* s = self_(self);
   if (s->seekable == 0) return kNotImplemented;
@@ -129,7 +129,7 @@ tresult memStreamSeek(IBStream* self, int64 pos, int32 mode, int64* result) {
   return kResultOk;
 }
 
-tresult memStreamTell(IBStream* self, int64* pos) {
+tresult memStreamTell(void* self, int64* pos) {
   if (self == nullptr || pos == nullptr) return kInvalidArgument;
   MemStream* s = self_(self);
   if (s->seekable == 0) return kNotImplemented;

@@ -43,17 +43,16 @@ extern "C" {
 // A new empty stream with reference count 1, or null when memory is exhausted.
 MemStream* memStreamNew(std::int32_t seekable);
 
-vst3::tresult memStreamQueryInterface(vst3::IBStream* self, const vst3::char8* iid, void** obj);
-vst3::uint32 memStreamAddRef(vst3::IBStream* self);
+vst3::tresult memStreamQueryInterface(void* self, const vst3::char8* iid, void** obj);
+vst3::uint32 memStreamAddRef(void* self);
 // Also the owner's release: frees the stream at count 0.
-vst3::uint32 memStreamRelease(vst3::IBStream* self);
-vst3::tresult memStreamRead(vst3::IBStream* self, void* buffer, vst3::int32 numBytes,
+vst3::uint32 memStreamRelease(void* self);
+vst3::tresult memStreamRead(void* self, void* buffer, vst3::int32 numBytes,
                             vst3::int32* numBytesRead);
-vst3::tresult memStreamWrite(vst3::IBStream* self, void* buffer, vst3::int32 numBytes,
+vst3::tresult memStreamWrite(void* self, void* buffer, vst3::int32 numBytes,
                              vst3::int32* numBytesWritten);
-vst3::tresult memStreamSeek(vst3::IBStream* self, vst3::int64 pos, vst3::int32 mode,
-                            vst3::int64* result);
-vst3::tresult memStreamTell(vst3::IBStream* self, vst3::int64* pos);
+vst3::tresult memStreamSeek(void* self, vst3::int64 pos, vst3::int32 mode, vst3::int64* result);
+vst3::tresult memStreamTell(void* self, vst3::int64* pos);
 }
 
 // Owns one reference to a memory stream.

@@ -45,21 +45,18 @@ void ParamValueQueue::RefusePoint(vst3::int32 index) {
   points_.at(static_cast<std::size_t>(index)).refused = true;
 }
 
-vst3::tresult ParamValueQueue::queryInterface(vst3::IParamValueQueue* self, const vst3::char8* iid,
-                                              void** obj) {
+vst3::tresult ParamValueQueue::queryInterface(void* self, const vst3::char8* iid, void** obj) {
   return QueryOne(ThisFace::Of(self).owner_, self, iid, obj, vst3::IID_IParamValueQueue);
 }
 
-vst3::ParamID ParamValueQueue::getParameterId(vst3::IParamValueQueue* self) {
-  return ThisFace::Of(self).id_;
-}
+vst3::ParamID ParamValueQueue::getParameterId(void* self) { return ThisFace::Of(self).id_; }
 
-vst3::int32 ParamValueQueue::getPointCount(vst3::IParamValueQueue* self) {
+vst3::int32 ParamValueQueue::getPointCount(void* self) {
   return static_cast<vst3::int32>(ThisFace::Of(self).points_.size());
 }
 
-vst3::tresult ParamValueQueue::getPoint(vst3::IParamValueQueue* self, vst3::int32 index,
-                                        vst3::int32* offset, double* value) {
+vst3::tresult ParamValueQueue::getPoint(void* self, vst3::int32 index, vst3::int32* offset,
+                                        double* value) {
   const auto& points = ThisFace::Of(self).points_;
   if (offset == nullptr || value == nullptr) return vst3::kInvalidArgument;
   if (index < 0 || static_cast<std::size_t>(index) >= points.size()) return vst3::kResultFalse;
@@ -70,8 +67,8 @@ vst3::tresult ParamValueQueue::getPoint(vst3::IParamValueQueue* self, vst3::int3
   return vst3::kResultOk;
 }
 
-vst3::tresult ParamValueQueue::addPoint(vst3::IParamValueQueue* self, vst3::int32 offset,
-                                        double value, vst3::int32* index) {
+vst3::tresult ParamValueQueue::addPoint(void* self, vst3::int32 offset, double value,
+                                        vst3::int32* index) {
   const vst3::int32 at = ThisFace::Of(self).AddPoint(offset, value);
   if (index != nullptr) *index = at;
   return vst3::kResultOk;

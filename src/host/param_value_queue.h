@@ -48,14 +48,11 @@ class ParamValueQueue {
 
   void reset(vst3::ParamID id);
 
-  static vst3::tresult queryInterface(vst3::IParamValueQueue* self, const vst3::char8* iid,
-                                      void** obj);
-  static vst3::ParamID getParameterId(vst3::IParamValueQueue* self);
-  static vst3::int32 getPointCount(vst3::IParamValueQueue* self);
-  static vst3::tresult getPoint(vst3::IParamValueQueue* self, vst3::int32 index,
-                                vst3::int32* offset, double* value);
-  static vst3::tresult addPoint(vst3::IParamValueQueue* self, vst3::int32 offset, double value,
-                                vst3::int32* index);
+  static vst3::tresult queryInterface(void* self, const vst3::char8* iid, void** obj);
+  static vst3::ParamID getParameterId(void* self);
+  static vst3::int32 getPointCount(void* self);
+  static vst3::tresult getPoint(void* self, vst3::int32 index, vst3::int32* offset, double* value);
+  static vst3::tresult addPoint(void* self, vst3::int32 offset, double value, vst3::int32* index);
   static const vst3::IParamValueQueueVtbl kTable;
 
   ThisFace face_;

@@ -57,25 +57,20 @@ void ParameterChanges::AppendMissingQueue() { used_.push_back(nullptr); }
 
 void ParameterChanges::Clear() { used_.clear(); }
 
-vst3::tresult ParameterChanges::queryInterface(vst3::IParameterChanges* self,
-                                               const vst3::char8* iid, void** obj) {
+vst3::tresult ParameterChanges::queryInterface(void* self, const vst3::char8* iid, void** obj) {
   return QueryOne(ThisFace::Of(self), self, iid, obj, vst3::IID_IParameterChanges);
 }
 
-vst3::int32 ParameterChanges::getParameterCount(vst3::IParameterChanges* self) {
-  return ThisFace::Of(self).Count();
-}
+vst3::int32 ParameterChanges::getParameterCount(void* self) { return ThisFace::Of(self).Count(); }
 
-vst3::IParamValueQueue* ParameterChanges::getParameterData(vst3::IParameterChanges* self,
-                                                           vst3::int32 index) {
+vst3::IParamValueQueue* ParameterChanges::getParameterData(void* self, vst3::int32 index) {
   const auto& used = ThisFace::Of(self).used_;
   if (index < 0 || static_cast<std::size_t>(index) >= used.size()) return nullptr;
   ParamValueQueue* q = used[static_cast<std::size_t>(index)];
   return q != nullptr ? q->Get() : nullptr;
 }
 
-vst3::IParamValueQueue* ParameterChanges::addParameterData(vst3::IParameterChanges* self,
-                                                           const vst3::ParamID* id,
+vst3::IParamValueQueue* ParameterChanges::addParameterData(void* self, const vst3::ParamID* id,
                                                            vst3::int32* index) {
   if (id == nullptr) return nullptr;
   ParameterChanges& changes = ThisFace::Of(self);

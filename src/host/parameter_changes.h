@@ -46,12 +46,11 @@ class ParameterChanges final : public HostObject {
   ~ParameterChanges() override = default;
   ParamValueQueue* find(vst3::ParamID id, vst3::int32* index);
 
-  static vst3::tresult queryInterface(vst3::IParameterChanges* self, const vst3::char8* iid,
-                                      void** obj);
-  static vst3::int32 getParameterCount(vst3::IParameterChanges* self);
-  static vst3::IParamValueQueue* getParameterData(vst3::IParameterChanges* self, vst3::int32 index);
-  static vst3::IParamValueQueue* addParameterData(vst3::IParameterChanges* self,
-                                                  const vst3::ParamID* id, vst3::int32* index);
+  static vst3::tresult queryInterface(void* self, const vst3::char8* iid, void** obj);
+  static vst3::int32 getParameterCount(void* self);
+  static vst3::IParamValueQueue* getParameterData(void* self, vst3::int32 index);
+  static vst3::IParamValueQueue* addParameterData(void* self, const vst3::ParamID* id,
+                                                  vst3::int32* index);
   static const vst3::IParameterChangesVtbl kTable;
 
   ThisFace face_;

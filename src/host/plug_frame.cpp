@@ -15,8 +15,7 @@ PlugFrame::~PlugFrame() {
   if (runLoop_ != nullptr) runLoop_->Release();
 }
 
-vst3::tresult PlugFrame::queryInterface(vst3::IPlugFrame* self, const vst3::char8* iid,
-                                        void** obj) {
+vst3::tresult PlugFrame::queryInterface(void* self, const vst3::char8* iid, void** obj) {
   PlugFrame& frame = ThisFace::Of(self);
   if (obj != nullptr && iid != nullptr && frame.runLoop_ != nullptr &&
       vst3::SameTUID(iid, vst3::IID_IRunLoop)) {
@@ -27,8 +26,7 @@ vst3::tresult PlugFrame::queryInterface(vst3::IPlugFrame* self, const vst3::char
   return QueryOne(frame, self, iid, obj, vst3::IID_IPlugFrame);
 }
 
-vst3::tresult PlugFrame::resizeView(vst3::IPlugFrame* self, vst3::IPlugView* view,
-                                    vst3::ViewRect* rect) {
+vst3::tresult PlugFrame::resizeView(void* self, vst3::IPlugView* view, vst3::ViewRect* rect) {
   PlugFrame& frame = ThisFace::Of(self);
   if (view == nullptr || rect == nullptr) return vst3::kInvalidArgument;
   frame.requests_.push_back(*rect);

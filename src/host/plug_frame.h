@@ -31,9 +31,8 @@ class PlugFrame final : public HostObject {
 
   ~PlugFrame() override;
 
-  static vst3::tresult queryInterface(vst3::IPlugFrame* self, const vst3::char8* iid, void** obj);
-  static vst3::tresult resizeView(vst3::IPlugFrame* self, vst3::IPlugView* view,
-                                  vst3::ViewRect* rect);
+  static vst3::tresult queryInterface(void* self, const vst3::char8* iid, void** obj);
+  static vst3::tresult resizeView(void* self, vst3::IPlugView* view, vst3::ViewRect* rect);
   static const vst3::IPlugFrameVtbl kTable;
 
   ThisFace face_;

@@ -29,19 +29,19 @@ void RunLoop::Clear() {
   for (const Timer& t : dropped) t.handler->lpVtbl->release(t.handler);
 }
 
-vst3::tresult RunLoop::queryInterface(vst3::IRunLoop* self, const vst3::char8* iid, void** obj) {
+vst3::tresult RunLoop::queryInterface(void* self, const vst3::char8* iid, void** obj) {
   return QueryOne(ThisFace::Of(self), self, iid, obj, vst3::IID_IRunLoop);
 }
 
-vst3::tresult RunLoop::registerEventHandler(vst3::IRunLoop*, vst3::IEventHandler*, vst3::int32) {
+vst3::tresult RunLoop::registerEventHandler(void*, vst3::IEventHandler*, vst3::int32) {
   return vst3::kNotImplemented;
 }
 
-vst3::tresult RunLoop::unregisterEventHandler(vst3::IRunLoop*, vst3::IEventHandler*) {
+vst3::tresult RunLoop::unregisterEventHandler(void*, vst3::IEventHandler*) {
   return vst3::kNotImplemented;
 }
 
-vst3::tresult RunLoop::registerTimer(vst3::IRunLoop* self, vst3::ITimerHandler* handler,
+vst3::tresult RunLoop::registerTimer(void* self, vst3::ITimerHandler* handler,
                                      vst3::uint64 milliseconds) {
   RunLoop& loop = ThisFace::Of(self);
   if (handler == nullptr || milliseconds == 0) return vst3::kInvalidArgument;
@@ -51,7 +51,7 @@ vst3::tresult RunLoop::registerTimer(vst3::IRunLoop* self, vst3::ITimerHandler* 
   return vst3::kResultOk;
 }
 
-vst3::tresult RunLoop::unregisterTimer(vst3::IRunLoop* self, vst3::ITimerHandler* handler) {
+vst3::tresult RunLoop::unregisterTimer(void* self, vst3::ITimerHandler* handler) {
   RunLoop& loop = ThisFace::Of(self);
   auto it = std::find_if(loop.timers_.begin(), loop.timers_.end(),
                          [&](const Timer& t) { return t.handler == handler; });

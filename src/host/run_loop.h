@@ -36,12 +36,12 @@ class RunLoop final : public HostObject {
 
   ~RunLoop() override { Clear(); }
 
-  static vst3::tresult queryInterface(vst3::IRunLoop* self, const vst3::char8* iid, void** obj);
-  static vst3::tresult registerEventHandler(vst3::IRunLoop*, vst3::IEventHandler*, vst3::int32);
-  static vst3::tresult unregisterEventHandler(vst3::IRunLoop*, vst3::IEventHandler*);
-  static vst3::tresult registerTimer(vst3::IRunLoop* self, vst3::ITimerHandler* handler,
+  static vst3::tresult queryInterface(void* self, const vst3::char8* iid, void** obj);
+  static vst3::tresult registerEventHandler(void*, vst3::IEventHandler*, vst3::int32);
+  static vst3::tresult unregisterEventHandler(void*, vst3::IEventHandler*);
+  static vst3::tresult registerTimer(void* self, vst3::ITimerHandler* handler,
                                      vst3::uint64 milliseconds);
-  static vst3::tresult unregisterTimer(vst3::IRunLoop* self, vst3::ITimerHandler* handler);
+  static vst3::tresult unregisterTimer(void* self, vst3::ITimerHandler* handler);
   static const vst3::IRunLoopVtbl kTable;
 
   ThisFace face_;

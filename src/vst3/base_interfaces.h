@@ -9,19 +9,25 @@
 // An interface pointer points at an object whose first word is its table;
 // every method takes that pointer first. Our own objects fill these tables,
 // and our hosts and tests call through them.
+//
+// In every table the self parameter is `void*`. A caller holding any
+// interface calls any slot (an inherited addRef or initialize too) through a
+// pointer of exactly the type the function was defined with, so no call goes
+// through a mismatched function type; each definition converts self back to
+// the object it implements.
 
 // Slots 0-2 of every table: queryInterface, addRef and release, each [any-thread].
-#define SONDREL_VST3_FUNKNOWN_SLOTS(Self)                                                    \
-  ::sondrel::vst3::tresult (*queryInterface)(Self * self, const ::sondrel::vst3::char8* iid, \
-                                             void** obj);                                    \
-  ::sondrel::vst3::uint32 (*addRef)(Self * self);                                            \
-  ::sondrel::vst3::uint32 (*release)(Self * self);
+#define SONDREL_VST3_FUNKNOWN_SLOTS                                                         \
+  ::sondrel::vst3::tresult (*queryInterface)(void* self, const ::sondrel::vst3::char8* iid, \
+                                             void** obj);                                   \
+  ::sondrel::vst3::uint32 (*addRef)(void* self);                                            \
+  ::sondrel::vst3::uint32 (*release)(void* self);
 
 // Slots 3-4 of IPluginBase and the interfaces derived from it: initialize and
 // terminate, both [main-thread].
-#define SONDREL_VST3_PLUGINBASE_SLOTS(Self)                                                 \
-  ::sondrel::vst3::tresult (*initialize)(Self * self, ::sondrel::vst3::FUnknown * context); \
-  ::sondrel::vst3::tresult (*terminate)(Self * self);
+#define SONDREL_VST3_PLUGINBASE_SLOTS                                                     \
+  ::sondrel::vst3::tresult (*initialize)(void* self, ::sondrel::vst3::FUnknown* context); \
+  ::sondrel::vst3::tresult (*terminate)(void* self);
 
 extern "C" {
 
@@ -29,7 +35,7 @@ namespace sondrel::vst3 {
 
 struct FUnknown;
 struct FUnknownVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(FUnknown)
+  SONDREL_VST3_FUNKNOWN_SLOTS
 };
 struct FUnknown {
   const FUnknownVtbl* lpVtbl;
@@ -37,8 +43,8 @@ struct FUnknown {
 
 struct IPluginBase;
 struct IPluginBaseVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginBase)
-  SONDREL_VST3_PLUGINBASE_SLOTS(IPluginBase)
+  SONDREL_VST3_FUNKNOWN_SLOTS
+  SONDREL_VST3_PLUGINBASE_SLOTS
 };
 struct IPluginBase {
   const IPluginBaseVtbl* lpVtbl;
@@ -46,11 +52,11 @@ struct IPluginBase {
 
 struct IHostApplication;
 struct IHostApplicationVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IHostApplication)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*getName)(IHostApplication* self, char16* name);
+  tresult (*getName)(void* self, char16* name);
   // [main-thread]
-  tresult (*createInstance)(IHostApplication* self, char8* cid, char8* iid, void** obj);
+  tresult (*createInstance)(void* self, char8* cid, char8* iid, void** obj);
 };
 struct IHostApplication {
   const IHostApplicationVtbl* lpVtbl;

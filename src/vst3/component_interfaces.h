@@ -13,26 +13,26 @@ struct IBStream;
 
 struct IComponent;
 struct IComponentVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IComponent)
-  SONDREL_VST3_PLUGINBASE_SLOTS(IComponent)
+  SONDREL_VST3_FUNKNOWN_SLOTS
+  SONDREL_VST3_PLUGINBASE_SLOTS
   // [main-thread]
-  tresult (*getControllerClassId)(IComponent* self, char8* classId);
+  tresult (*getControllerClassId)(void* self, char8* classId);
   // [main-thread]
-  tresult (*setIoMode)(IComponent* self, int32 mode);
+  tresult (*setIoMode)(void* self, int32 mode);
   // [main-thread]
-  int32 (*getBusCount)(IComponent* self, int32 type, int32 dir);
+  int32 (*getBusCount)(void* self, int32 type, int32 dir);
   // [main-thread]
-  tresult (*getBusInfo)(IComponent* self, int32 type, int32 dir, int32 index, BusInfo* bus);
+  tresult (*getBusInfo)(void* self, int32 type, int32 dir, int32 index, BusInfo* bus);
   // [main-thread]
-  tresult (*getRoutingInfo)(IComponent* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
+  tresult (*getRoutingInfo)(void* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
   // [main-thread]
-  tresult (*activateBus)(IComponent* self, int32 type, int32 dir, int32 index, TBool state);
+  tresult (*activateBus)(void* self, int32 type, int32 dir, int32 index, TBool state);
   // [main-thread]
-  tresult (*setActive)(IComponent* self, TBool state);
+  tresult (*setActive)(void* self, TBool state);
   // [main-thread]
-  tresult (*setState)(IComponent* self, IBStream* state);
+  tresult (*setState)(void* self, IBStream* state);
   // [main-thread]
-  tresult (*getState)(IComponent* self, IBStream* state);
+  tresult (*getState)(void* self, IBStream* state);
 };
 struct IComponent {
   const IComponentVtbl* lpVtbl;
@@ -40,25 +40,24 @@ struct IComponent {
 
 struct IAudioProcessor;
 struct IAudioProcessorVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IAudioProcessor)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*setBusArrangements)(IAudioProcessor* self, SpeakerArrangement* inputs, int32 numIns,
+  tresult (*setBusArrangements)(void* self, SpeakerArrangement* inputs, int32 numIns,
                                 SpeakerArrangement* outputs, int32 numOuts);
   // [main-thread]
-  tresult (*getBusArrangement)(IAudioProcessor* self, int32 dir, int32 index,
-                               SpeakerArrangement* arr);
+  tresult (*getBusArrangement)(void* self, int32 dir, int32 index, SpeakerArrangement* arr);
   // [main-thread]
-  tresult (*canProcessSampleSize)(IAudioProcessor* self, int32 symbolicSampleSize);
+  tresult (*canProcessSampleSize)(void* self, int32 symbolicSampleSize);
   // [main-thread]
-  uint32 (*getLatencySamples)(IAudioProcessor* self);
+  uint32 (*getLatencySamples)(void* self);
   // [main-thread]
-  tresult (*setupProcessing)(IAudioProcessor* self, ProcessSetup* setup);
+  tresult (*setupProcessing)(void* self, ProcessSetup* setup);
   // [main-thread], some hosts [audio-thread]
-  tresult (*setProcessing)(IAudioProcessor* self, TBool state);
+  tresult (*setProcessing)(void* self, TBool state);
   // [audio-thread]
-  tresult (*process)(IAudioProcessor* self, ProcessData* data);
+  tresult (*process)(void* self, ProcessData* data);
   // [main-thread]
-  uint32 (*getTailSamples)(IAudioProcessor* self);
+  uint32 (*getTailSamples)(void* self);
 };
 struct IAudioProcessor {
   const IAudioProcessorVtbl* lpVtbl;
@@ -66,9 +65,9 @@ struct IAudioProcessor {
 
 struct IProcessContextRequirements;
 struct IProcessContextRequirementsVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IProcessContextRequirements)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  uint32 (*getProcessContextRequirements)(IProcessContextRequirements* self);
+  uint32 (*getProcessContextRequirements)(void* self);
 };
 struct IProcessContextRequirements {
   const IProcessContextRequirementsVtbl* lpVtbl;

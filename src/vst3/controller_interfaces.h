@@ -16,37 +16,36 @@ struct IComponentHandler;
 
 struct IEditController;
 struct IEditControllerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IEditController)
-  SONDREL_VST3_PLUGINBASE_SLOTS(IEditController)
+  SONDREL_VST3_FUNKNOWN_SLOTS
+  SONDREL_VST3_PLUGINBASE_SLOTS
   // [main-thread]
-  tresult (*setComponentState)(IEditController* self, IBStream* state);
+  tresult (*setComponentState)(void* self, IBStream* state);
   // [main-thread]
-  tresult (*setState)(IEditController* self, IBStream* state);
+  tresult (*setState)(void* self, IBStream* state);
   // [main-thread]
-  tresult (*getState)(IEditController* self, IBStream* state);
+  tresult (*getState)(void* self, IBStream* state);
   // [main-thread]
-  int32 (*getParameterCount)(IEditController* self);
+  int32 (*getParameterCount)(void* self);
   // [main-thread]
-  tresult (*getParameterInfo)(IEditController* self, int32 paramIndex, ParameterInfo* info);
+  tresult (*getParameterInfo)(void* self, int32 paramIndex, ParameterInfo* info);
   // [main-thread]
-  tresult (*getParamStringByValue)(IEditController* self, ParamID id, ParamValue valueNormalized,
+  tresult (*getParamStringByValue)(void* self, ParamID id, ParamValue valueNormalized,
                                    char16* string);
   // [main-thread]
-  tresult (*getParamValueByString)(IEditController* self, ParamID id, char16* string,
+  tresult (*getParamValueByString)(void* self, ParamID id, char16* string,
                                    ParamValue* valueNormalized);
   // [main-thread]
-  ParamValue (*normalizedParamToPlain)(IEditController* self, ParamID id,
-                                       ParamValue valueNormalized);
+  ParamValue (*normalizedParamToPlain)(void* self, ParamID id, ParamValue valueNormalized);
   // [main-thread]
-  ParamValue (*plainParamToNormalized)(IEditController* self, ParamID id, ParamValue plainValue);
+  ParamValue (*plainParamToNormalized)(void* self, ParamID id, ParamValue plainValue);
   // [main-thread]
-  ParamValue (*getParamNormalized)(IEditController* self, ParamID id);
+  ParamValue (*getParamNormalized)(void* self, ParamID id);
   // [main-thread]
-  tresult (*setParamNormalized)(IEditController* self, ParamID id, ParamValue value);
+  tresult (*setParamNormalized)(void* self, ParamID id, ParamValue value);
   // [main-thread]
-  tresult (*setComponentHandler)(IEditController* self, IComponentHandler* handler);
+  tresult (*setComponentHandler)(void* self, IComponentHandler* handler);
   // [ui-thread]
-  IPlugView* (*createView)(IEditController* self, const char8* name);
+  IPlugView* (*createView)(void* self, const char8* name);
 };
 struct IEditController {
   const IEditControllerVtbl* lpVtbl;
@@ -54,13 +53,13 @@ struct IEditController {
 
 struct IEditController2;
 struct IEditController2Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IEditController2)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
-  tresult (*setKnobMode)(IEditController2* self, int32 mode);
+  tresult (*setKnobMode)(void* self, int32 mode);
   // [ui-thread]
-  tresult (*openHelp)(IEditController2* self, TBool onlyCheck);
+  tresult (*openHelp)(void* self, TBool onlyCheck);
   // [ui-thread]
-  tresult (*openAboutBox)(IEditController2* self, TBool onlyCheck);
+  tresult (*openAboutBox)(void* self, TBool onlyCheck);
 };
 struct IEditController2 {
   const IEditController2Vtbl* lpVtbl;
@@ -68,15 +67,15 @@ struct IEditController2 {
 
 struct IComponentHandler;
 struct IComponentHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IComponentHandler)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread] [ui-thread]
-  tresult (*beginEdit)(IComponentHandler* self, ParamID id);
+  tresult (*beginEdit)(void* self, ParamID id);
   // [main-thread] [ui-thread]
-  tresult (*performEdit)(IComponentHandler* self, ParamID id, ParamValue valueNormalized);
+  tresult (*performEdit)(void* self, ParamID id, ParamValue valueNormalized);
   // [main-thread] [ui-thread]
-  tresult (*endEdit)(IComponentHandler* self, ParamID id);
+  tresult (*endEdit)(void* self, ParamID id);
   // [main-thread]
-  tresult (*restartComponent)(IComponentHandler* self, int32 flags);
+  tresult (*restartComponent)(void* self, int32 flags);
 };
 struct IComponentHandler {
   const IComponentHandlerVtbl* lpVtbl;
@@ -84,15 +83,15 @@ struct IComponentHandler {
 
 struct IComponentHandler2;
 struct IComponentHandler2Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IComponentHandler2)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread] [ui-thread]
-  tresult (*setDirty)(IComponentHandler2* self, TBool state);
+  tresult (*setDirty)(void* self, TBool state);
   // [main-thread] [ui-thread]
-  tresult (*requestOpenEditor)(IComponentHandler2* self, const char8* name);
+  tresult (*requestOpenEditor)(void* self, const char8* name);
   // [main-thread] [ui-thread]
-  tresult (*startGroupEdit)(IComponentHandler2* self);
+  tresult (*startGroupEdit)(void* self);
   // [main-thread] [ui-thread]
-  tresult (*finishGroupEdit)(IComponentHandler2* self);
+  tresult (*finishGroupEdit)(void* self);
 };
 struct IComponentHandler2 {
   const IComponentHandler2Vtbl* lpVtbl;
@@ -100,35 +99,34 @@ struct IComponentHandler2 {
 
 struct IUnitInfo;
 struct IUnitInfoVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IUnitInfo)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  int32 (*getUnitCount)(IUnitInfo* self);
+  int32 (*getUnitCount)(void* self);
   // [main-thread]
-  tresult (*getUnitInfo)(IUnitInfo* self, int32 unitIndex, UnitInfo* info);
+  tresult (*getUnitInfo)(void* self, int32 unitIndex, UnitInfo* info);
   // [main-thread]
-  int32 (*getProgramListCount)(IUnitInfo* self);
+  int32 (*getProgramListCount)(void* self);
   // [main-thread]
-  tresult (*getProgramListInfo)(IUnitInfo* self, int32 listIndex, ProgramListInfo* info);
+  tresult (*getProgramListInfo)(void* self, int32 listIndex, ProgramListInfo* info);
   // [main-thread]
-  tresult (*getProgramName)(IUnitInfo* self, int32 listId, int32 programIndex, char16* name);
+  tresult (*getProgramName)(void* self, int32 listId, int32 programIndex, char16* name);
   // [main-thread]
-  tresult (*getProgramInfo)(IUnitInfo* self, int32 listId, int32 programIndex,
-                            const char8* attributeId, char16* attributeValue);
+  tresult (*getProgramInfo)(void* self, int32 listId, int32 programIndex, const char8* attributeId,
+                            char16* attributeValue);
   // [main-thread]
-  tresult (*hasProgramPitchNames)(IUnitInfo* self, int32 listId, int32 programIndex);
+  tresult (*hasProgramPitchNames)(void* self, int32 listId, int32 programIndex);
   // [main-thread]
-  tresult (*getProgramPitchName)(IUnitInfo* self, int32 listId, int32 programIndex, int16 midiPitch,
+  tresult (*getProgramPitchName)(void* self, int32 listId, int32 programIndex, int16 midiPitch,
                                  char16* name);
   // [main-thread]
-  int32 (*getSelectedUnit)(IUnitInfo* self);
+  int32 (*getSelectedUnit)(void* self);
   // [main-thread]
-  tresult (*selectUnit)(IUnitInfo* self, int32 unitId);
+  tresult (*selectUnit)(void* self, int32 unitId);
   // [main-thread]
-  tresult (*getUnitByBus)(IUnitInfo* self, int32 type, int32 dir, int32 busIndex, int32 channel,
+  tresult (*getUnitByBus)(void* self, int32 type, int32 dir, int32 busIndex, int32 channel,
                           int32* unitId);
   // [main-thread]
-  tresult (*setUnitProgramData)(IUnitInfo* self, int32 listOrUnitId, int32 programIndex,
-                                IBStream* data);
+  tresult (*setUnitProgramData)(void* self, int32 listOrUnitId, int32 programIndex, IBStream* data);
 };
 struct IUnitInfo {
   const IUnitInfoVtbl* lpVtbl;
@@ -136,11 +134,11 @@ struct IUnitInfo {
 
 struct IUnitHandler;
 struct IUnitHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IUnitHandler)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*notifyUnitSelection)(IUnitHandler* self, int32 unitId);
+  tresult (*notifyUnitSelection)(void* self, int32 unitId);
   // [main-thread]
-  tresult (*notifyProgramListChange)(IUnitHandler* self, int32 listId, int32 programIndex);
+  tresult (*notifyProgramListChange)(void* self, int32 listId, int32 programIndex);
 };
 struct IUnitHandler {
   const IUnitHandlerVtbl* lpVtbl;
@@ -148,9 +146,9 @@ struct IUnitHandler {
 
 struct IMidiMapping;
 struct IMidiMappingVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IMidiMapping)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*getMidiControllerAssignment)(IMidiMapping* self, int32 busIndex, int16 channel,
+  tresult (*getMidiControllerAssignment)(void* self, int32 busIndex, int16 channel,
                                          int16 midiControllerNumber, ParamID* id);
 };
 struct IMidiMapping {

@@ -13,13 +13,13 @@ struct IParamValueQueue;
 
 struct IParameterChanges;
 struct IParameterChangesVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IParameterChanges)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [audio-thread]
-  int32 (*getParameterCount)(IParameterChanges* self);
+  int32 (*getParameterCount)(void* self);
   // [audio-thread]
-  IParamValueQueue* (*getParameterData)(IParameterChanges* self, int32 index);
+  IParamValueQueue* (*getParameterData)(void* self, int32 index);
   // [audio-thread]
-  IParamValueQueue* (*addParameterData)(IParameterChanges* self, const ParamID* id, int32* index);
+  IParamValueQueue* (*addParameterData)(void* self, const ParamID* id, int32* index);
 };
 struct IParameterChanges {
   const IParameterChangesVtbl* lpVtbl;
@@ -27,15 +27,15 @@ struct IParameterChanges {
 
 struct IParamValueQueue;
 struct IParamValueQueueVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IParamValueQueue)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [audio-thread]
-  ParamID (*getParameterId)(IParamValueQueue* self);
+  ParamID (*getParameterId)(void* self);
   // [audio-thread]
-  int32 (*getPointCount)(IParamValueQueue* self);
+  int32 (*getPointCount)(void* self);
   // [audio-thread]
-  tresult (*getPoint)(IParamValueQueue* self, int32 index, int32* sampleOffset, ParamValue* value);
+  tresult (*getPoint)(void* self, int32 index, int32* sampleOffset, ParamValue* value);
   // [audio-thread]
-  tresult (*addPoint)(IParamValueQueue* self, int32 sampleOffset, ParamValue value, int32* index);
+  tresult (*addPoint)(void* self, int32 sampleOffset, ParamValue value, int32* index);
 };
 struct IParamValueQueue {
   const IParamValueQueueVtbl* lpVtbl;
@@ -43,13 +43,13 @@ struct IParamValueQueue {
 
 struct IEventList;
 struct IEventListVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IEventList)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [audio-thread]
-  int32 (*getEventCount)(IEventList* self);
+  int32 (*getEventCount)(void* self);
   // [audio-thread]
-  tresult (*getEvent)(IEventList* self, int32 index, Event* e);
+  tresult (*getEvent)(void* self, int32 index, Event* e);
   // [audio-thread]
-  tresult (*addEvent)(IEventList* self, Event* e);
+  tresult (*addEvent)(void* self, Event* e);
 };
 struct IEventList {
   const IEventListVtbl* lpVtbl;

@@ -7,12 +7,12 @@
 
 // Slots 3-6 of IPluginFactory and the interfaces derived from it: getFactoryInfo,
 // countClasses and getClassInfo [any-thread], createInstance [main-thread].
-#define SONDREL_VST3_PLUGINFACTORY_SLOTS(Self)                                                   \
-  ::sondrel::vst3::tresult (*getFactoryInfo)(Self * self, ::sondrel::vst3::PFactoryInfo * info); \
-  ::sondrel::vst3::int32 (*countClasses)(Self * self);                                           \
-  ::sondrel::vst3::tresult (*getClassInfo)(Self * self, ::sondrel::vst3::int32 index,            \
-                                           ::sondrel::vst3::PClassInfo * info);                  \
-  ::sondrel::vst3::tresult (*createInstance)(Self * self, const ::sondrel::vst3::char8* cid,     \
+#define SONDREL_VST3_PLUGINFACTORY_SLOTS                                                       \
+  ::sondrel::vst3::tresult (*getFactoryInfo)(void* self, ::sondrel::vst3::PFactoryInfo* info); \
+  ::sondrel::vst3::int32 (*countClasses)(void* self);                                          \
+  ::sondrel::vst3::tresult (*getClassInfo)(void* self, ::sondrel::vst3::int32 index,           \
+                                           ::sondrel::vst3::PClassInfo* info);                 \
+  ::sondrel::vst3::tresult (*createInstance)(void* self, const ::sondrel::vst3::char8* cid,    \
                                              const ::sondrel::vst3::char8* iid, void** obj);
 
 extern "C" {
@@ -21,8 +21,8 @@ namespace sondrel::vst3 {
 
 struct IPluginFactory;
 struct IPluginFactoryVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory)
-  SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory)
+  SONDREL_VST3_FUNKNOWN_SLOTS
+  SONDREL_VST3_PLUGINFACTORY_SLOTS
 };
 struct IPluginFactory {
   const IPluginFactoryVtbl* lpVtbl;
@@ -30,10 +30,10 @@ struct IPluginFactory {
 
 struct IPluginFactory2;
 struct IPluginFactory2Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory2)
-  SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory2)
+  SONDREL_VST3_FUNKNOWN_SLOTS
+  SONDREL_VST3_PLUGINFACTORY_SLOTS
   // [any-thread]
-  tresult (*getClassInfo2)(IPluginFactory2* self, int32 index, PClassInfo2* info);
+  tresult (*getClassInfo2)(void* self, int32 index, PClassInfo2* info);
 };
 struct IPluginFactory2 {
   const IPluginFactory2Vtbl* lpVtbl;
@@ -41,14 +41,14 @@ struct IPluginFactory2 {
 
 struct IPluginFactory3;
 struct IPluginFactory3Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IPluginFactory3)
-  SONDREL_VST3_PLUGINFACTORY_SLOTS(IPluginFactory3)
+  SONDREL_VST3_FUNKNOWN_SLOTS
+  SONDREL_VST3_PLUGINFACTORY_SLOTS
   // [any-thread]
-  tresult (*getClassInfo2)(IPluginFactory3* self, int32 index, PClassInfo2* info);
+  tresult (*getClassInfo2)(void* self, int32 index, PClassInfo2* info);
   // [any-thread]
-  tresult (*getClassInfoUnicode)(IPluginFactory3* self, int32 index, PClassInfoW* info);
+  tresult (*getClassInfoUnicode)(void* self, int32 index, PClassInfoW* info);
   // [main-thread]
-  tresult (*setHostContext)(IPluginFactory3* self, FUnknown* context);
+  tresult (*setHostContext)(void* self, FUnknown* context);
 };
 struct IPluginFactory3 {
   const IPluginFactory3Vtbl* lpVtbl;

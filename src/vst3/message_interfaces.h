@@ -15,13 +15,13 @@ struct IAttributeList;
 
 struct IConnectionPoint;
 struct IConnectionPointVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IConnectionPoint)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*connect)(IConnectionPoint* self, IConnectionPoint* other);
+  tresult (*connect)(void* self, IConnectionPoint* other);
   // [main-thread]
-  tresult (*disconnect)(IConnectionPoint* self, IConnectionPoint* other);
+  tresult (*disconnect)(void* self, IConnectionPoint* other);
   // [main-thread]
-  tresult (*notify)(IConnectionPoint* self, IMessage* message);
+  tresult (*notify)(void* self, IMessage* message);
 };
 struct IConnectionPoint {
   const IConnectionPointVtbl* lpVtbl;
@@ -29,13 +29,13 @@ struct IConnectionPoint {
 
 struct IMessage;
 struct IMessageVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IMessage)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  const char8* (*getMessageID)(IMessage* self);
+  const char8* (*getMessageID)(void* self);
   // [main-thread]
-  void (*setMessageID)(IMessage* self, const char8* id);
+  void (*setMessageID)(void* self, const char8* id);
   // [main-thread]
-  IAttributeList* (*getAttributes)(IMessage* self);
+  IAttributeList* (*getAttributes)(void* self);
 };
 struct IMessage {
   const IMessageVtbl* lpVtbl;
@@ -43,24 +43,23 @@ struct IMessage {
 
 struct IAttributeList;
 struct IAttributeListVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IAttributeList)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*setInt)(IAttributeList* self, const char8* id, int64 value);
+  tresult (*setInt)(void* self, const char8* id, int64 value);
   // [main-thread]
-  tresult (*getInt)(IAttributeList* self, const char8* id, int64* value);
+  tresult (*getInt)(void* self, const char8* id, int64* value);
   // [main-thread]
-  tresult (*setFloat)(IAttributeList* self, const char8* id, double value);
+  tresult (*setFloat)(void* self, const char8* id, double value);
   // [main-thread]
-  tresult (*getFloat)(IAttributeList* self, const char8* id, double* value);
+  tresult (*getFloat)(void* self, const char8* id, double* value);
   // [main-thread]
-  tresult (*setString)(IAttributeList* self, const char8* id, const char16* string);
+  tresult (*setString)(void* self, const char8* id, const char16* string);
   // [main-thread]
-  tresult (*getString)(IAttributeList* self, const char8* id, char16* string, uint32 sizeInBytes);
+  tresult (*getString)(void* self, const char8* id, char16* string, uint32 sizeInBytes);
   // [main-thread]
-  tresult (*setBinary)(IAttributeList* self, const char8* id, const void* data, uint32 sizeInBytes);
+  tresult (*setBinary)(void* self, const char8* id, const void* data, uint32 sizeInBytes);
   // [main-thread]
-  tresult (*getBinary)(IAttributeList* self, const char8* id, const void** data,
-                       uint32* sizeInBytes);
+  tresult (*getBinary)(void* self, const char8* id, const void** data, uint32* sizeInBytes);
 };
 struct IAttributeList {
   const IAttributeListVtbl* lpVtbl;

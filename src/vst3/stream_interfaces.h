@@ -11,15 +11,15 @@ namespace sondrel::vst3 {
 
 struct IBStream;
 struct IBStreamVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IBStream)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*read)(IBStream* self, void* buffer, int32 numBytes, int32* numBytesRead);
+  tresult (*read)(void* self, void* buffer, int32 numBytes, int32* numBytesRead);
   // [main-thread]
-  tresult (*write)(IBStream* self, void* buffer, int32 numBytes, int32* numBytesWritten);
+  tresult (*write)(void* self, void* buffer, int32 numBytes, int32* numBytesWritten);
   // [main-thread]
-  tresult (*seek)(IBStream* self, int64 pos, int32 mode, int64* result);
+  tresult (*seek)(void* self, int64 pos, int32 mode, int64* result);
   // [main-thread]
-  tresult (*tell)(IBStream* self, int64* pos);
+  tresult (*tell)(void* self, int64* pos);
 };
 struct IBStream {
   const IBStreamVtbl* lpVtbl;
@@ -27,11 +27,11 @@ struct IBStream {
 
 struct ISizeableStream;
 struct ISizeableStreamVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(ISizeableStream)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [main-thread]
-  tresult (*getStreamSize)(ISizeableStream* self, int64* size);
+  tresult (*getStreamSize)(void* self, int64* size);
   // [main-thread]
-  tresult (*setStreamSize)(ISizeableStream* self, int64 size);
+  tresult (*setStreamSize)(void* self, int64 size);
 };
 struct ISizeableStream {
   const ISizeableStreamVtbl* lpVtbl;

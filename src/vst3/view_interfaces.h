@@ -14,31 +14,31 @@ struct IPlugFrame;
 
 struct IPlugView;
 struct IPlugViewVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IPlugView)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
-  tresult (*isPlatformTypeSupported)(IPlugView* self, const char8* type);
+  tresult (*isPlatformTypeSupported)(void* self, const char8* type);
   // [ui-thread]
-  tresult (*attached)(IPlugView* self, void* parent, const char8* type);
+  tresult (*attached)(void* self, void* parent, const char8* type);
   // [ui-thread]
-  tresult (*removed)(IPlugView* self);
+  tresult (*removed)(void* self);
   // [ui-thread]
-  tresult (*onWheel)(IPlugView* self, float distance);
+  tresult (*onWheel)(void* self, float distance);
   // [ui-thread]
-  tresult (*onKeyDown)(IPlugView* self, char16 key, int16 keyCode, int16 modifiers);
+  tresult (*onKeyDown)(void* self, char16 key, int16 keyCode, int16 modifiers);
   // [ui-thread]
-  tresult (*onKeyUp)(IPlugView* self, char16 key, int16 keyCode, int16 modifiers);
+  tresult (*onKeyUp)(void* self, char16 key, int16 keyCode, int16 modifiers);
   // [ui-thread]
-  tresult (*getSize)(IPlugView* self, ViewRect* size);
+  tresult (*getSize)(void* self, ViewRect* size);
   // [ui-thread]
-  tresult (*onSize)(IPlugView* self, ViewRect* newSize);
+  tresult (*onSize)(void* self, ViewRect* newSize);
   // [ui-thread]
-  tresult (*onFocus)(IPlugView* self, TBool state);
+  tresult (*onFocus)(void* self, TBool state);
   // [ui-thread]
-  tresult (*setFrame)(IPlugView* self, IPlugFrame* frame);
+  tresult (*setFrame)(void* self, IPlugFrame* frame);
   // [ui-thread]
-  tresult (*canResize)(IPlugView* self);
+  tresult (*canResize)(void* self);
   // [ui-thread]
-  tresult (*checkSizeConstraint)(IPlugView* self, ViewRect* rect);
+  tresult (*checkSizeConstraint)(void* self, ViewRect* rect);
 };
 struct IPlugView {
   const IPlugViewVtbl* lpVtbl;
@@ -46,9 +46,9 @@ struct IPlugView {
 
 struct IPlugFrame;
 struct IPlugFrameVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IPlugFrame)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
-  tresult (*resizeView)(IPlugFrame* self, IPlugView* view, ViewRect* newSize);
+  tresult (*resizeView)(void* self, IPlugView* view, ViewRect* newSize);
 };
 struct IPlugFrame {
   const IPlugFrameVtbl* lpVtbl;
@@ -56,9 +56,9 @@ struct IPlugFrame {
 
 struct IPlugViewContentScaleSupport;
 struct IPlugViewContentScaleSupportVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IPlugViewContentScaleSupport)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
-  tresult (*setContentScaleFactor)(IPlugViewContentScaleSupport* self, float factor);
+  tresult (*setContentScaleFactor)(void* self, float factor);
 };
 struct IPlugViewContentScaleSupport {
   const IPlugViewContentScaleSupportVtbl* lpVtbl;
@@ -66,9 +66,9 @@ struct IPlugViewContentScaleSupport {
 
 struct IEventHandler;
 struct IEventHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IEventHandler)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
-  void (*onFDIsSet)(IEventHandler* self, int32 fd);
+  void (*onFDIsSet)(void* self, int32 fd);
 };
 struct IEventHandler {
   const IEventHandlerVtbl* lpVtbl;
@@ -76,9 +76,9 @@ struct IEventHandler {
 
 struct ITimerHandler;
 struct ITimerHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(ITimerHandler)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
-  void (*onTimer)(ITimerHandler* self);
+  void (*onTimer)(void* self);
 };
 struct ITimerHandler {
   const ITimerHandlerVtbl* lpVtbl;
@@ -86,15 +86,15 @@ struct ITimerHandler {
 
 struct IRunLoop;
 struct IRunLoopVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS(IRunLoop)
+  SONDREL_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
-  tresult (*registerEventHandler)(IRunLoop* self, IEventHandler* handler, int32 fd);
+  tresult (*registerEventHandler)(void* self, IEventHandler* handler, int32 fd);
   // [ui-thread]
-  tresult (*unregisterEventHandler)(IRunLoop* self, IEventHandler* handler);
+  tresult (*unregisterEventHandler)(void* self, IEventHandler* handler);
   // [ui-thread]
-  tresult (*registerTimer)(IRunLoop* self, ITimerHandler* handler, uint64 milliseconds);
+  tresult (*registerTimer)(void* self, ITimerHandler* handler, uint64 milliseconds);
   // [ui-thread]
-  tresult (*unregisterTimer)(IRunLoop* self, ITimerHandler* handler);
+  tresult (*unregisterTimer)(void* self, ITimerHandler* handler);
 };
 struct IRunLoop {
   const IRunLoopVtbl* lpVtbl;

@@ -48,11 +48,11 @@ struct Fixture {
   Role role = Role::whole;
 };
 
-Fixture* fromComponent(IComponent* self) { return reinterpret_cast<Fixture*>(self); }
-Fixture* fromProcessor(IAudioProcessor* self) {
+Fixture* fromComponent(void* self) { return reinterpret_cast<Fixture*>(self); }
+Fixture* fromProcessor(void* self) {
   return reinterpret_cast<Fixture*>(reinterpret_cast<char*>(self) - offsetof(Fixture, processor));
 }
-Fixture* fromController(IEditController* self) {
+Fixture* fromController(void* self) {
   return reinterpret_cast<Fixture*>(reinterpret_cast<char*>(self) - offsetof(Fixture, controller));
 }
 
@@ -85,21 +85,21 @@ uint32 releaseFixture(Fixture* f) {
 double plainOf(ParamID id, double v) { return id == kGain ? v * 2 : v; }
 
 // ---- IComponent ----
-tresult cQuery(IComponent* s, const char8* iid, void** obj) {
+tresult cQuery(void* s, const char8* iid, void** obj) {
   return queryFixture(fromComponent(s), iid, obj);
 }
-uint32 cAddRef(IComponent* s) { return addRefFixture(fromComponent(s)); }
-uint32 cRelease(IComponent* s) { return releaseFixture(fromComponent(s)); }
-tresult cInitialize(IComponent*, FUnknown*) { return kResultOk; }
-tresult cTerminate(IComponent*) { return kResultOk; }
-tresult cControllerClass(IComponent* s, char8* cid) {
+uint32 cAddRef(void* s) { return addRefFixture(fromComponent(s)); }
+uint32 cRelease(void* s) { return releaseFixture(fromComponent(s)); }
+tresult cInitialize(void*, FUnknown*) { return kResultOk; }
+tresult cTerminate(void*) { return kResultOk; }
+tresult cControllerClass(void* s, char8* cid) {
   if (fromComponent(s)->role != Role::splitComponent || cid == nullptr) return kResultFalse;
   std::memcpy(cid, kSplitControllerClass.bytes, 16);
   return kResultOk;
 }
-tresult cIoMode(IComponent*, int32) { return kResultOk; }
-int32 cBusCount(IComponent*, int32 type, int32) { return type == kAudio ? 1 : 0; }
-tresult cBusInfo(IComponent*, int32 type, int32 dir, int32 index, BusInfo* bus) {
+tresult cIoMode(void*, int32) { return kResultOk; }
+int32 cBusCount(void*, int32 type, int32) { return type == kAudio ? 1 : 0; }
+tresult cBusInfo(void*, int32 type, int32 dir, int32 index, BusInfo* bus) {
   if (type != kAudio || index != 0 || bus == nullptr) return kInvalidArgument;
   *bus = {};
   bus->mediaType = kAudio;
@@ -110,9 +110,9 @@ tresult cBusInfo(IComponent*, int32 type, int32 dir, int32 index, BusInfo* bus) 
   bus->flags = kDefaultActive;
   return kResultOk;
 }
-tresult cRouting(IComponent*, RoutingInfo*, RoutingInfo*) { return kNotImplemented; }
-tresult cActivateBus(IComponent*, int32, int32, int32, TBool) { return kResultOk; }
-tresult cSetActive(IComponent*, TBool) { return kResultOk; }
+tresult cRouting(void*, RoutingInfo*, RoutingInfo*) { return kNotImplemented; }
+tresult cActivateBus(void*, int32, int32, int32, TBool) { return kResultOk; }
+tresult cSetActive(void*, TBool) { return kResultOk; }
 
 constexpr char kMagic[4] = {'F', 'I', 'X', 'T'};
 
@@ -126,8 +126,8 @@ tresult readState(Fixture* f, IBStream* stream) {
   std::memcpy(f->values, bytes + 4, 2 * sizeof(double));
   return kResultOk;
 }
-tresult cSetState(IComponent* s, IBStream* stream) { return readState(fromComponent(s), stream); }
-tresult cGetState(IComponent* s, IBStream* stream) {
+tresult cSetState(void* s, IBStream* stream) { return readState(fromComponent(s), stream); }
+tresult cGetState(void* s, IBStream* stream) {
   unsigned char bytes[4 + 2 * sizeof(double)];
   std::memcpy(bytes, kMagic, 4);
   std::memcpy(bytes + 4, fromComponent(s)->values, 2 * sizeof(double));
@@ -144,32 +144,30 @@ const IComponentVtbl kComponentTable = {
     cBusCount, cBusInfo, cRouting, cActivateBus, cSetActive, cSetState,        cGetState};
 
 // ---- IAudioProcessor ----
-tresult pQuery(IAudioProcessor* s, const char8* iid, void** obj) {
+tresult pQuery(void* s, const char8* iid, void** obj) {
   return queryFixture(fromProcessor(s), iid, obj);
 }
-uint32 pAddRef(IAudioProcessor* s) { return addRefFixture(fromProcessor(s)); }
-uint32 pRelease(IAudioProcessor* s) { return releaseFixture(fromProcessor(s)); }
-tresult pSetArrangements(IAudioProcessor*, SpeakerArrangement* in, int32 nIn,
-                         SpeakerArrangement* out, int32 nOut) {
+uint32 pAddRef(void* s) { return addRefFixture(fromProcessor(s)); }
+uint32 pRelease(void* s) { return releaseFixture(fromProcessor(s)); }
+tresult pSetArrangements(void*, SpeakerArrangement* in, int32 nIn, SpeakerArrangement* out,
+                         int32 nOut) {
   return nIn == 1 && nOut == 1 && in[0] == SpeakerArr::kStereo && out[0] == SpeakerArr::kStereo
              ? kResultOk
              : kResultFalse;
 }
-tresult pGetArrangement(IAudioProcessor*, int32, int32 index, SpeakerArrangement* arr) {
+tresult pGetArrangement(void*, int32, int32 index, SpeakerArrangement* arr) {
   if (index != 0 || arr == nullptr) return kInvalidArgument;
   *arr = SpeakerArr::kStereo;
   return kResultOk;
 }
-tresult pCanProcess(IAudioProcessor*, int32 size) {
-  return size == kSample32 ? kResultOk : kResultFalse;
-}
-uint32 pLatency(IAudioProcessor*) { return 0; }
-tresult pSetup(IAudioProcessor*, ProcessSetup* setup) {
+tresult pCanProcess(void*, int32 size) { return size == kSample32 ? kResultOk : kResultFalse; }
+uint32 pLatency(void*) { return 0; }
+tresult pSetup(void*, ProcessSetup* setup) {
   return setup != nullptr && setup->sampleRate >= 8000 ? kResultOk : kResultFalse;
 }
-tresult pSetProcessing(IAudioProcessor*, TBool) { return kResultOk; }
+tresult pSetProcessing(void*, TBool) { return kResultOk; }
 
-tresult pProcess(IAudioProcessor* s, ProcessData* data) {
+tresult pProcess(void* s, ProcessData* data) {
   Fixture* f = fromProcessor(s);
   if (data == nullptr || data->numInputs < 1 || data->numOutputs < 1) return kResultOk;
   IParameterChanges* changes = data->inputParameterChanges;
@@ -195,7 +193,7 @@ tresult pProcess(IAudioProcessor* s, ProcessData* data) {
   }
   return kResultOk;
 }
-uint32 pTail(IAudioProcessor*) { return 0; }
+uint32 pTail(void*) { return 0; }
 
 const IAudioProcessorVtbl kProcessorTable = {
     pQuery,          pAddRef,     pRelease, pSetArrangements,
@@ -203,20 +201,20 @@ const IAudioProcessorVtbl kProcessorTable = {
     pSetProcessing,  pProcess,    pTail};
 
 // ---- IEditController ----
-tresult eQuery(IEditController* s, const char8* iid, void** obj) {
+tresult eQuery(void* s, const char8* iid, void** obj) {
   return queryFixture(fromController(s), iid, obj);
 }
-uint32 eAddRef(IEditController* s) { return addRefFixture(fromController(s)); }
-uint32 eRelease(IEditController* s) { return releaseFixture(fromController(s)); }
-tresult eInitialize(IEditController*, FUnknown*) { return kResultOk; }
-tresult eTerminate(IEditController*) { return kResultOk; }
-tresult eSetComponentState(IEditController* s, IBStream* stream) {
+uint32 eAddRef(void* s) { return addRefFixture(fromController(s)); }
+uint32 eRelease(void* s) { return releaseFixture(fromController(s)); }
+tresult eInitialize(void*, FUnknown*) { return kResultOk; }
+tresult eTerminate(void*) { return kResultOk; }
+tresult eSetComponentState(void* s, IBStream* stream) {
   return readState(fromController(s), stream);
 }
-tresult eSetState(IEditController*, IBStream*) { return kResultOk; }
-tresult eGetState(IEditController*, IBStream*) { return kResultOk; }
-int32 eCount(IEditController*) { return 2; }
-tresult eInfo(IEditController*, int32 index, ParameterInfo* info) {
+tresult eSetState(void*, IBStream*) { return kResultOk; }
+tresult eGetState(void*, IBStream*) { return kResultOk; }
+int32 eCount(void*) { return 2; }
+tresult eInfo(void*, int32 index, ParameterInfo* info) {
   if (index < 0 || index > 1 || info == nullptr) return kResultFalse;
   *info = {};
   info->id = static_cast<ParamID>(index);
@@ -227,7 +225,7 @@ tresult eInfo(IEditController*, int32 index, ParameterInfo* info) {
   info->flags = kCanAutomate;
   return kResultOk;
 }
-tresult eString(IEditController*, ParamID id, ParamValue v, char16* out) {
+tresult eString(void*, ParamID id, ParamValue v, char16* out) {
   if (id > kInvert || out == nullptr) return kResultFalse;
   std::string text;
   if (id == kGain) {
@@ -243,7 +241,7 @@ tresult eString(IEditController*, ParamID id, ParamValue v, char16* out) {
 }
 // Gain parses a plain number; Invert parses nothing, like a list whose host
 // must match its value texts.
-tresult eValue(IEditController*, ParamID id, char16* in, ParamValue* v) {
+tresult eValue(void*, ParamID id, char16* in, ParamValue* v) {
   if (id != kGain || in == nullptr || v == nullptr) return kResultFalse;
   const std::string text = sondrel::base::takeUTF16(in, 128);
   double plain = 0;
@@ -252,23 +250,19 @@ tresult eValue(IEditController*, ParamID id, char16* in, ParamValue* v) {
   *v = plain / 2;
   return kResultOk;
 }
-ParamValue eToPlain(IEditController*, ParamID id, ParamValue v) { return plainOf(id, v); }
-ParamValue eToNormalized(IEditController*, ParamID id, ParamValue v) {
-  return id == kGain ? v / 2 : v;
-}
-ParamValue eGet(IEditController* s, ParamID id) {
-  return id <= kInvert ? fromController(s)->values[id] : 0;
-}
-tresult eSet(IEditController* s, ParamID id, ParamValue v) {
+ParamValue eToPlain(void*, ParamID id, ParamValue v) { return plainOf(id, v); }
+ParamValue eToNormalized(void*, ParamID id, ParamValue v) { return id == kGain ? v / 2 : v; }
+ParamValue eGet(void* s, ParamID id) { return id <= kInvert ? fromController(s)->values[id] : 0; }
+tresult eSet(void* s, ParamID id, ParamValue v) {
   if (id > kInvert) return kResultFalse;
   fromController(s)->values[id] = std::fmin(1, std::fmax(0, v));
   return kResultOk;
 }
-tresult eHandler(IEditController* s, IComponentHandler* h) {
+tresult eHandler(void* s, IComponentHandler* h) {
   fromController(s)->handler = h;
   return kResultOk;
 }
-IPlugView* eView(IEditController*, const char8*) { return nullptr; }
+IPlugView* eView(void*, const char8*) { return nullptr; }
 
 const IEditControllerVtbl kControllerTable = {
     eQuery,    eAddRef,       eRelease, eInitialize, eTerminate, eSetComponentState,
@@ -276,7 +270,7 @@ const IEditControllerVtbl kControllerTable = {
     eToPlain,  eToNormalized, eGet,     eSet,        eHandler,   eView};
 
 // ---- IPluginFactory ----
-tresult fQuery(IPluginFactory* s, const char8* iid, void** obj) {
+tresult fQuery(void* s, const char8* iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPluginFactory)) {
     *obj = s;
@@ -285,9 +279,9 @@ tresult fQuery(IPluginFactory* s, const char8* iid, void** obj) {
   *obj = nullptr;
   return kNoInterface;
 }
-uint32 fAddRef(IPluginFactory*) { return 1; }
-uint32 fRelease(IPluginFactory*) { return 1; }
-tresult fInfo(IPluginFactory*, PFactoryInfo* info) {
+uint32 fAddRef(void*) { return 1; }
+uint32 fRelease(void*) { return 1; }
+tresult fInfo(void*, PFactoryInfo* info) {
   if (info == nullptr) return kInvalidArgument;
   *info = {};
   std::strcpy(info->vendor, "Fixture Works");
@@ -306,8 +300,8 @@ constexpr ClassRow kClasses[] = {
     {&kSplitControllerClass, kVstComponentControllerClass, "Fixture Split Controller",
      Role::splitController}};
 
-int32 fCount(IPluginFactory*) { return 3; }
-tresult fClassInfo(IPluginFactory*, int32 index, PClassInfo* info) {
+int32 fCount(void*) { return 3; }
+tresult fClassInfo(void*, int32 index, PClassInfo* info) {
   if (index < 0 || index >= 3 || info == nullptr) return kInvalidArgument;
   *info = {};
   std::memcpy(info->cid, kClasses[index].cid->bytes, 16);
@@ -316,7 +310,7 @@ tresult fClassInfo(IPluginFactory*, int32 index, PClassInfo* info) {
   std::strcpy(info->name, kClasses[index].name);
   return kResultOk;
 }
-tresult fCreate(IPluginFactory*, const char8* cid, const char8* iid, void** obj) {
+tresult fCreate(void*, const char8* cid, const char8* iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
   for (const auto& row : kClasses) {

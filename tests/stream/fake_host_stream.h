@@ -48,16 +48,16 @@ struct FakeHostStream {
   IBStream* Get() { return &stream; }
 
  private:
-  static FakeHostStream* self(IBStream* s) { return reinterpret_cast<FakeHostStream*>(s); }
+  static FakeHostStream* self(void* s) { return reinterpret_cast<FakeHostStream*>(s); }
 
-  static tresult queryInterface(IBStream*, const char8*, void** obj) {
+  static tresult queryInterface(void*, const char8*, void** obj) {
     *obj = nullptr;
     return kNoInterface;
   }
-  static uint32 addRef(IBStream*) { return 1; }
-  static uint32 release(IBStream*) { return 1; }
+  static uint32 addRef(void*) { return 1; }
+  static uint32 release(void*) { return 1; }
 
-  static tresult read(IBStream* s, void* buffer, int32 numBytes, int32* numRead) {
+  static tresult read(void* s, void* buffer, int32 numBytes, int32* numRead) {
     FakeHostStream* f = self(s);
     ++f->reads;
     if (f->failReadFrom != 0 && f->reads >= f->failReadFrom) return f->readFailure;
@@ -76,7 +76,7 @@ struct FakeHostStream {
     return kResultOk;
   }
 
-  static tresult write(IBStream* s, void* buffer, int32 numBytes, int32* numWritten) {
+  static tresult write(void* s, void* buffer, int32 numBytes, int32* numWritten) {
     FakeHostStream* f = self(s);
     ++f->writes;
     if (f->writeResult != kResultOk) return f->writeResult;
@@ -87,7 +87,7 @@ struct FakeHostStream {
     return kResultOk;
   }
 
-  static tresult seek(IBStream* s, int64 pos, int32 mode, int64* result) {
+  static tresult seek(void* s, int64 pos, int32 mode, int64* result) {
     FakeHostStream* f = self(s);
     ++f->seeks;
     if (f->failSeekFrom != 0 && f->seeks >= f->failSeekFrom) return f->seekFailure;
@@ -103,7 +103,7 @@ struct FakeHostStream {
     return kResultOk;
   }
 
-  static tresult tell(IBStream* s, int64* pos) {
+  static tresult tell(void* s, int64* pos) {
     FakeHostStream* f = self(s);
     if (f->tellResult != kResultOk) return f->tellResult;
     *pos = f->fakeTell.value_or(f->position);
