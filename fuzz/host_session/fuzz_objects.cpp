@@ -14,48 +14,36 @@ vst3::tresult noInterface(void*, const vst3::char8*, void** obj) {
   *obj = nullptr;
   return vst3::kNoInterface;
 }
-template <class T>
-vst3::uint32 one(T*) {
-  return 1;
-}
+vst3::uint32 one(void*) { return 1; }
 
 }  // namespace
 
 LyingChanges::LyingChanges(vst3::int32 queues, vst3::int32 points, vst3::ParamID id)
     : queues_(queues), points_(points), id_(id) {
   static const vst3::IParameterChangesVtbl changesTable = {
-      [](vst3::IParameterChanges* s, const vst3::char8* iid, void** obj) {
-        return noInterface(s, iid, obj);
-      },
-      one<vst3::IParameterChanges>,
-      one<vst3::IParameterChanges>,
-      [](vst3::IParameterChanges* s) { return reinterpret_cast<Changes*>(s)->self->queues_; },
-      [](vst3::IParameterChanges* s, vst3::int32 index) -> vst3::IParamValueQueue* {
+      noInterface,
+      one,
+      one,
+      [](void* s) { return reinterpret_cast<Changes*>(s)->self->queues_; },
+      [](void* s, vst3::int32 index) -> vst3::IParamValueQueue* {
         LyingChanges* self = reinterpret_cast<Changes*>(s)->self;
         return index % 3 == 2 ? nullptr : &self->queue_.iface;
       },
-      [](vst3::IParameterChanges*, const vst3::ParamID*, vst3::int32*) -> vst3::IParamValueQueue* {
-        return nullptr;
-      },
+      [](void*, const vst3::ParamID*, vst3::int32*) -> vst3::IParamValueQueue* { return nullptr; },
   };
   static const vst3::IParamValueQueueVtbl queueTable = {
-      [](vst3::IParamValueQueue* s, const vst3::char8* iid, void** obj) {
-        return noInterface(s, iid, obj);
-      },
-      one<vst3::IParamValueQueue>,
-      one<vst3::IParamValueQueue>,
-      [](vst3::IParamValueQueue* s) { return reinterpret_cast<Queue*>(s)->self->id_; },
-      [](vst3::IParamValueQueue* s) { return reinterpret_cast<Queue*>(s)->self->points_; },
-      [](vst3::IParamValueQueue*, vst3::int32 index, vst3::int32* offset,
-         double* value) -> vst3::tresult {
+      noInterface,
+      one,
+      one,
+      [](void* s) { return reinterpret_cast<Queue*>(s)->self->id_; },
+      [](void* s) { return reinterpret_cast<Queue*>(s)->self->points_; },
+      [](void*, vst3::int32 index, vst3::int32* offset, double* value) -> vst3::tresult {
         if (index % 2 == 1) return vst3::kResultFalse;
         *offset = static_cast<vst3::int32>(static_cast<std::uint32_t>(index) * 2654435761u);
         *value = std::numeric_limits<double>::quiet_NaN();
         return vst3::kResultOk;
       },
-      [](vst3::IParamValueQueue*, vst3::int32, double, vst3::int32*) -> vst3::tresult {
-        return vst3::kResultFalse;
-      },
+      [](void*, vst3::int32, double, vst3::int32*) -> vst3::tresult { return vst3::kResultFalse; },
   };
   changes_ = {{&changesTable}, this};
   queue_ = {{&queueTable}, this};
@@ -63,16 +51,12 @@ LyingChanges::LyingChanges(vst3::int32 queues, vst3::int32 points, vst3::ParamID
 
 LyingEvents::LyingEvents(vst3::int32 count) : count_(count) {
   static const vst3::IEventListVtbl table = {
-      [](vst3::IEventList* s, const vst3::char8* iid, void** obj) {
-        return noInterface(s, iid, obj);
-      },
-      one<vst3::IEventList>,
-      one<vst3::IEventList>,
-      [](vst3::IEventList* s) { return reinterpret_cast<List*>(s)->self->count_; },
-      [](vst3::IEventList*, vst3::int32, vst3::Event*) -> vst3::tresult {
-        return vst3::kResultFalse;
-      },
-      [](vst3::IEventList*, vst3::Event*) -> vst3::tresult { return vst3::kResultFalse; },
+      noInterface,
+      one,
+      one,
+      [](void* s) { return reinterpret_cast<List*>(s)->self->count_; },
+      [](void*, vst3::int32, vst3::Event*) -> vst3::tresult { return vst3::kResultFalse; },
+      [](void*, vst3::Event*) -> vst3::tresult { return vst3::kResultFalse; },
   };
   list_ = {{&table}, this};
 }
@@ -80,20 +64,12 @@ LyingEvents::LyingEvents(vst3::int32 count) : count_(count) {
 TrickStream::TrickStream(std::vector<std::uint8_t> bytes, std::uint32_t tricks)
     : bytes_(std::move(bytes)), tricks_(tricks), failAfter_((tricks >> 8) & 0x3FF) {
   static const vst3::IBStreamVtbl table = {
-      [](vst3::IBStream* s, const vst3::char8* iid, void** obj) {
-        return noInterface(s, iid, obj);
-      },
-      one<vst3::IBStream>,
-      one<vst3::IBStream>,
-      read,
-      write,
-      seek,
-      tell,
+      noInterface, one, one, read, write, seek, tell,
   };
   stream_ = {{&table}, this};
 }
 
-vst3::tresult TrickStream::read(vst3::IBStream* s, void* buffer, vst3::int32 n, vst3::int32* got) {
+vst3::tresult TrickStream::read(void* s, void* buffer, vst3::int32 n, vst3::int32* got) {
   TrickStream& t = of(s);
   if (n < 0 || buffer == nullptr) return vst3::kInvalidArgument;
   if ((t.tricks_ & 1) != 0 && t.position_ >= t.failAfter_) return vst3::kResultFalse;
@@ -110,7 +86,7 @@ vst3::tresult TrickStream::read(vst3::IBStream* s, void* buffer, vst3::int32 n, 
   return (t.tricks_ & 16) != 0 ? vst3::kResultFalse : vst3::kResultOk;
 }
 
-vst3::tresult TrickStream::write(vst3::IBStream* s, void* buffer, vst3::int32 n, vst3::int32* put) {
+vst3::tresult TrickStream::write(void* s, void* buffer, vst3::int32 n, vst3::int32* put) {
   TrickStream& t = of(s);
   if (n < 0 || buffer == nullptr) return vst3::kInvalidArgument;
   if ((t.tricks_ & 32) != 0) return vst3::kResultFalse;
@@ -118,8 +94,7 @@ vst3::tresult TrickStream::write(vst3::IBStream* s, void* buffer, vst3::int32 n,
   return vst3::kResultOk;
 }
 
-vst3::tresult TrickStream::seek(vst3::IBStream* s, vst3::int64 pos, vst3::int32 mode,
-                                vst3::int64* result) {
+vst3::tresult TrickStream::seek(void* s, vst3::int64 pos, vst3::int32 mode, vst3::int64* result) {
   TrickStream& t = of(s);
   if ((t.tricks_ & 128) != 0) return vst3::kResultFalse;
   vst3::int64 base = mode == 1   ? static_cast<vst3::int64>(t.position_)
@@ -131,7 +106,7 @@ vst3::tresult TrickStream::seek(vst3::IBStream* s, vst3::int64 pos, vst3::int32 
   return vst3::kResultOk;
 }
 
-vst3::tresult TrickStream::tell(vst3::IBStream* s, vst3::int64* pos) {
+vst3::tresult TrickStream::tell(void* s, vst3::int64* pos) {
   TrickStream& t = of(s);
   if ((t.tricks_ & 128) != 0 || pos == nullptr) return vst3::kResultFalse;
   *pos = static_cast<vst3::int64>(t.position_);

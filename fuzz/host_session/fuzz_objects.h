@@ -62,12 +62,11 @@ class TrickStream {
     vst3::IBStream iface;
     TrickStream* self;
   };
-  static TrickStream& of(vst3::IBStream* s) { return *reinterpret_cast<Stream*>(s)->self; }
-  static vst3::tresult read(vst3::IBStream* s, void* buffer, vst3::int32 n, vst3::int32* got);
-  static vst3::tresult write(vst3::IBStream* s, void* buffer, vst3::int32 n, vst3::int32* put);
-  static vst3::tresult seek(vst3::IBStream* s, vst3::int64 pos, vst3::int32 mode,
-                            vst3::int64* result);
-  static vst3::tresult tell(vst3::IBStream* s, vst3::int64* pos);
+  static TrickStream& of(void* s) { return *reinterpret_cast<Stream*>(s)->self; }
+  static vst3::tresult read(void* s, void* buffer, vst3::int32 n, vst3::int32* got);
+  static vst3::tresult write(void* s, void* buffer, vst3::int32 n, vst3::int32* put);
+  static vst3::tresult seek(void* s, vst3::int64 pos, vst3::int32 mode, vst3::int64* result);
+  static vst3::tresult tell(void* s, vst3::int64* pos);
 
   Stream stream_;
   std::vector<std::uint8_t> bytes_;

@@ -25,8 +25,8 @@ inline const vst3::IEventListVtbl LyingEventList::kVtbl = {
     nullptr,
     nullptr,
     nullptr,
-    [](vst3::IEventList*) { return kClaim; },
-    [](vst3::IEventList* self, std::int32_t, vst3::Event*) -> vst3::tresult {
+    [](void*) { return kClaim; },
+    [](void* self, std::int32_t, vst3::Event*) -> vst3::tresult {
       ++reinterpret_cast<LyingEventList*>(self)->asked;
       return vst3::kResultFalse;
     },
@@ -52,8 +52,8 @@ inline const vst3::IParameterChangesVtbl LyingChanges::kVtbl = {
     nullptr,
     nullptr,
     nullptr,
-    [](vst3::IParameterChanges*) { return kClaim; },
-    [](vst3::IParameterChanges* self, std::int32_t) -> vst3::IParamValueQueue* {
+    [](void*) { return kClaim; },
+    [](void* self, std::int32_t) -> vst3::IParamValueQueue* {
       auto* c = reinterpret_cast<LyingChanges*>(self);
       ++c->queuesAsked;
       return c->handOut ? &c->queue.iface : nullptr;
@@ -64,9 +64,9 @@ inline const vst3::IParamValueQueueVtbl LyingChanges::kQueueVtbl = {
     nullptr,
     nullptr,
     nullptr,
-    [](vst3::IParamValueQueue*) -> std::uint32_t { return kGain; },
-    [](vst3::IParamValueQueue*) { return kClaim; },
-    [](vst3::IParamValueQueue* self, std::int32_t, std::int32_t*, double*) -> vst3::tresult {
+    [](void*) -> std::uint32_t { return kGain; },
+    [](void*) { return kClaim; },
+    [](void* self, std::int32_t, std::int32_t*, double*) -> vst3::tresult {
       ++reinterpret_cast<LyingChanges::Queue*>(self)->owner->pointsAsked;
       return vst3::kResultFalse;
     },
