@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every check: formatting, the main suite, the same suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the ThreadSanitizer suite and a short run
+# AddressSanitizer + UndefinedBehaviorSanitizer, again under clang's UndefinedBehaviorSanitizer
+# with the function-type check, the ThreadSanitizer suite and a short run
 # of each fuzz target on its seed corpus. Every stage runs even when an earlier one fails;
 # the verdict of each is gathered in one summary block at the end, and the exit status is
 # non-zero when any stage failed.
@@ -52,7 +53,7 @@ suite() {
   cmake --preset "$preset" && cmake --build --preset "$preset" -j"$jobs" &&
     ctest --preset "$preset" -j"$jobs"
 }
-for preset in default asan tsan; do
+for preset in default asan ubsan-clang tsan; do
   stage "$preset" suite "$preset"
   record "$preset" $? "$(ctest_verdict "$preset")"
 done
