@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libcli11-dev libxcb1-dev python3)
+  libsndfile1-dev libcli11-dev nlohmann-json3-dev libxcb1-dev python3)
 # Sanitizer and fuzzing builds, the real-DAW test and the example editor's
 # X server test, when asked for.
 if [[ "${1:-}" == "--all" ]]; then
-  packages+=(clang-16 libclang-rt-16-dev ardour sox locales xvfb lintian)
+  packages+=(clang-16 libclang-rt-16-dev clang-format ardour sox locales xvfb lintian)
 fi
 
 missing=()
