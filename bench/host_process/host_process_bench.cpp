@@ -21,6 +21,23 @@ using namespace sondrel;
 constexpr double kRate = 48000;
 constexpr vst3::int32 kMaxBlock = 4096;
 
+// A started instance of the standard class, or null with the benchmark marked
+// skipped.
+std::unique_ptr<testhost::HostInstance> startSondrel(benchmark::State& state) {
+  const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
+  auto cid = module.classId("Sondrel");
+  if (!cid) {
+    state.SkipWithError("the module lists no Sondrel class");
+    return nullptr;
+  }
+  auto h = std::make_unique<testhost::HostInstance>(module.factory(), *cid);
+  if (!*h || !h->start(kRate, kMaxBlock)) {
+    state.SkipWithError("the Sondrel class cannot be started");
+    return nullptr;
+  }
+  return h;
+}
+
 void fillSignal(testhost::StereoBlock& block) {
   for (std::size_t i = 0; i < block.in[0].size(); ++i) {
     block.in[0][i] = static_cast<float>(0.5 * std::sin(0.01 * double(i)));
@@ -67,17 +84,9 @@ Gains gainsOf(double normalized) {
 void HostVsBare(benchmark::State& state) {
   constexpr int kBatch = 32;
   auto frames = static_cast<vst3::int32>(state.range(0));
-  const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
-  auto cid = module.classId("Sondrel");
-  if (!cid) {
-    state.SkipWithError("the module lists no Sondrel class");
-    return;
-  }
-  testhost::HostInstance h(module.factory(), *cid);
-  if (!h || !h.start(kRate, kMaxBlock)) {
-    state.SkipWithError("the Sondrel class cannot be started");
-    return;
-  }
+  std::unique_ptr<testhost::HostInstance> started = startSondrel(state);
+  if (!started) return;
+  testhost::HostInstance& h = *started;
   std::unique_ptr<crossfeed::Crossfeed> network = crossfeed::newCrossfeed(false, kRate);
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
@@ -138,17 +147,9 @@ void HostVsBare(benchmark::State& state) {
 // whether concurrent instances disturb each other (shared cache lines).
 void HostProcessPerThread(benchmark::State& state) {
   constexpr vst3::int32 kFrames = 32;
-  const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
-  auto cid = module.classId("Sondrel");
-  if (!cid) {
-    state.SkipWithError("the module lists no Sondrel class");
-    return;
-  }
-  testhost::HostInstance h(module.factory(), *cid);
-  if (!h || !h.start(kRate, kMaxBlock)) {
-    state.SkipWithError("the Sondrel class cannot be started");
-    return;
-  }
+  std::unique_ptr<testhost::HostInstance> started = startSondrel(state);
+  if (!started) return;
+  testhost::HostInstance& h = *started;
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
   for (auto _ : state) {
