@@ -189,11 +189,12 @@ void componentImpl::applyParameterChanges(process::ContextControl core,
       if (c.ParamID == programID && std::isfinite(c.Value)) programs_->applyFromHost(c.Value);
     }
   }
-  param::Registry* registry = automation_ != nullptr ? processor_->GetParameters() : nullptr;
+  // The context's registry is the processor's, so the change's own lookup
+  // tells whether the automation hook hears of it.
   for (const process::ParameterChange& c : group) {
     if (programs_ && c.ParamID == programID) continue;
-    core.ApplyParameterChange(c);
-    if (registry != nullptr && std::isfinite(c.Value) && registry->Has(c.ParamID)) {
+    bool registered = core.ApplyParameterChange(c);
+    if (registered && automation_ != nullptr && std::isfinite(c.Value)) {
       automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
     }
   }

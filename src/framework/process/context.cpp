@@ -120,9 +120,12 @@ void Context::SortParameterChanges() {
   }
 }
 
-void Context::ApplyParameterChange(const ParameterChange& change) {
-  if (params_ == nullptr) return;
-  if (param::Parameter* p = params_->Get(change.ParamID)) p->SetNormalized(change.Value);
+bool Context::ApplyParameterChange(const ParameterChange& change) {
+  if (params_ == nullptr) return false;
+  param::Parameter* p = params_->Get(change.ParamID);
+  if (p == nullptr) return false;
+  p->SetNormalized(change.Value);
+  return true;
 }
 
 double Context::Param(std::uint32_t paramID) const {

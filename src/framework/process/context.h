@@ -134,8 +134,9 @@ class Context {
   // through storage reserved at construction.
   void SortParameterChanges();
   // SetNormalized on the registered parameter (non-finite values ignored,
-  // others clamped); nothing for an unknown ID or without a registry.
-  void ApplyParameterChange(const ParameterChange& change);
+  // others clamped); nothing for an unknown ID or without a registry. True
+  // when the parameter is registered, so callers need no second lookup.
+  bool ApplyParameterChange(const ParameterChange& change);
 
   std::vector<ChannelView> input_;
   std::vector<ChannelView> output_;

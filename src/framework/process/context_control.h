@@ -61,8 +61,8 @@ class ContextControl {
   // [audio-thread]
   void SortParameterChanges() const { context_.SortParameterChanges(); }
   // [audio-thread]
-  void ApplyParameterChange(const ParameterChange& change) const {
-    context_.ApplyParameterChange(change);
+  bool ApplyParameterChange(const ParameterChange& change) const {
+    return context_.ApplyParameterChange(change);
   }
 
   // [audio-thread] The event queues, to fill and drain.
