@@ -105,7 +105,15 @@ void BM_SplitPaired(benchmark::State& state) {
     benchmark::DoNotOptimize(out0.data());
   });
 }
-BENCHMARK(BM_SplitPaired)->ArgName("frames")->Arg(1)->Arg(4)->Arg(8)->Arg(15)->Arg(16)->Arg(64);
+BENCHMARK(BM_SplitPaired)
+    ->ArgName("frames")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Arg(16)
+    ->Arg(64);
 
 // A Model change as the processor makes it on the audio thread, and, for comparison, copying
 // three coefficient sets into both paths.

@@ -97,6 +97,8 @@ class Crossfeed {
   friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
   explicit Crossfeed(bool retained);
 
+  void runShort(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
+                float gd, float gc);
   void filterChunk(const float* in0, const float* in1, std::size_t frames, float gc);
   void mixChunk(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
                 float gd);
@@ -124,6 +126,8 @@ class Crossfeed {
   biquad::ProcessStereoChainFn filterPaths_ = nullptr;
   biquad::ScaledAddFn mixDirect_ = nullptr;
   alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
+  // Frames filtered since the section states were last flushed of tiny values.
+  std::size_t unflushed_ = 0;
 };
 
 // A new network at `rate` with model 0: standard networks start with every shape designed

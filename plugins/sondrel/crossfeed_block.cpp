@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crossfeed.h"
+#include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/kernels.h"
 
 namespace sondrel::crossfeed {
@@ -17,7 +18,9 @@ std::size_t wrapIndex(std::size_t v, std::size_t length) {
   return v < length ? v : v % length;
 }
 
-constexpr std::size_t kMinKernelFrames = 3;
+// Shorter runs are filtered and mixed in one pass; from this length on the chain kernel and
+// a separate mix pass cost less per frame.
+constexpr std::size_t kMinKernelFrames = 16;
 
 }  // namespace
 
@@ -88,23 +91,50 @@ void Crossfeed::mixChunk(const float* in0, const float* in1, float* out0, float*
   position_ = static_cast<int>(wrapIndex(first + frames - 1, length));
 }
 
+void Crossfeed::runShort(const float* in0, const float* in1, float* out0, float* out1,
+                         std::size_t frames, float gd, float gc) {
+  using biquad::chain::Pair;
+  // Path 0 filters input 1; path 1 filters input 0, or input 1 in the retained behaviour,
+  // which is also what output 0's direct term takes.
+  const float* direct0 = retained_ ? in1 : in0;
+  const Pair direct{double{gd}, double{gd}};
+  const Pair cross{double{gc}, double{gc}};
+  const std::size_t length = static_cast<std::size_t>(length_);
+  std::size_t cell = static_cast<std::size_t>(position_);
+  float* ring0 = history_[0].data();
+  float* ring1 = history_[1].data();
+  // Each frame's filtered values go through the ring as in `sample`, in frame order.
+  biquad::chain::PipelinePairs(shape_, in1, direct0, frames, [&](Pair v, std::size_t j) {
+    if (++cell >= length) cell = 0;
+    const float x0 = direct0[j], x1 = in1[j];
+    v *= cross;
+    const Pair y =
+        Pair{double{ring0[cell]}, double{ring1[cell]}} + Pair{double{x0}, double{x1}} * direct;
+    ring0[cell] = static_cast<float>(v[0]);
+    ring1[cell] = static_cast<float>(v[1]);
+    out0[j] = static_cast<float>(y[0]);
+    out1[j] = static_cast<float>(y[1]);
+  });
+  position_ = static_cast<int>(cell);
+}
+
 void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, float* out1,
                              std::size_t frames, float gd, float gc) {
   while (frames > 0) {
     const std::size_t n = std::min(frames, kMaxSubBlock);
     if (n < kMinKernelFrames) {
-      // A frame or two costs less frame by frame than the kernels' set-up.
-      for (std::size_t i = 0; i < n; ++i) {
-        const float x0 = in0[i], x1 = in1[i];
-        const Frame f = sample(x0, x1, gd, gc);
-        out0[i] = f.out0;
-        out1[i] = f.out1;
-      }
+      runShort(in0, in1, out0, out1, n, gd, gc);
     } else {
       filterChunk(in0, in1, n, gc);
       mixChunk(in0, in1, out0, out1, n, gd);
     }
-    shape_.FlushDenormals();
+    // Often enough that a decaying state never nears the subnormal range, rarely enough
+    // that short sub-blocks do not pay for it each time.
+    unflushed_ += n;
+    if (unflushed_ >= kMaxSubBlock) {
+      shape_.FlushDenormals();
+      unflushed_ = 0;
+    }
     in0 += n;
     in1 += n;
     out0 += n;

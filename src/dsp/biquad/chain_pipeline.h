@@ -43,42 +43,82 @@ using Pair = double __attribute__((vector_size(16)));
   out1[t] = static_cast<float>(v[1]);
 }
 
+// The three sections of both channels, one pair per section, in registers for the length
+// of one call: loaded once, stepped, and the states stored back once at the end.
+class PairChain {
+ public:
+  [[gnu::always_inline]] explicit PairChain(StereoChain& s)
+      : s_(s),
+        c_{pairCoefficients(s, 0), pairCoefficients(s, 1), pairCoefficients(s, 2)},
+        d0_{loadPair(s.d0, lane(0)), loadPair(s.d0, lane(1)), loadPair(s.d0, lane(2))},
+        d1_{loadPair(s.d1, lane(0)), loadPair(s.d1, lane(1)), loadPair(s.d1, lane(2))} {}
+  [[gnu::always_inline]] ~PairChain() {
+    for (int i = 0; i < kChainSections; ++i) {
+      storePair(s_.d0, lane(i), d0_[i]);
+      storePair(s_.d1, lane(i), d1_[i]);
+    }
+  }
+  PairChain(const PairChain&) = delete;
+  PairChain& operator=(const PairChain&) = delete;
+
+  // x through section I of both channels.
+  template <int I>
+  [[gnu::always_inline]] void StepSection(Pair& x) {
+    Step(c_[I], d0_[I], d1_[I], x);
+  }
+
+ private:
+  static constexpr int lane(int section) { return StereoChain::Lane(0, section); }
+
+  StereoChain& s_;
+  CoefficientsOf<Pair> c_[kChainSections];
+  Pair d0_[kChainSections];
+  Pair d1_[kChainSections];
+};
+
+// Runs frames 0..n-1 through the chain in 128-bit registers, one pair per section, and
+// hands each frame's cascade outputs to `emit(y, t)` in frame order. Frame t is read
+// before the outputs of frames up to t - 1 are emitted, so `emit` may write over the
+// inputs of the frames it is given.
+template <typename Emit>
+[[gnu::always_inline]] inline void PipelinePairs(StereoChain& s, const float* in0, const float* in1,
+                                                 std::size_t n, Emit&& emit) {
+  if (n == 0) return;
+  PairChain chain(s);
+
+  // a: section 0's output waiting for section 1; b: section 1's waiting for section 2.
+  Pair a = frame(in0, in1, 0);
+  chain.StepSection<0>(a);
+  Pair b{};
+  if (n >= 2) {
+    b = a;
+    chain.StepSection<1>(b);
+    a = frame(in0, in1, 1);
+    chain.StepSection<0>(a);
+  }
+  for (std::size_t t = 2; t < n; ++t) {
+    Pair y = b;
+    chain.StepSection<2>(y);
+    b = a;
+    chain.StepSection<1>(b);
+    a = frame(in0, in1, t);
+    chain.StepSection<0>(a);
+    emit(y, t - 2);
+  }
+  if (n >= 2) {
+    chain.StepSection<2>(b);
+    emit(b, n - 2);
+  }
+  chain.StepSection<1>(a);
+  chain.StepSection<2>(a);
+  emit(a, n - 1);
+}
+
 // 128-bit registers: one pair per section.
 [[gnu::always_inline]] inline void RunPairs(StereoChain& s, const float* in0, const float* in1,
                                             float* out0, float* out1, std::size_t n, double gain) {
-  if (n == 0) return;
-  const CoefficientsOf<Pair> c0 = pairCoefficients(s, 0), c1 = pairCoefficients(s, 1),
-                             c2 = pairCoefficients(s, 2);
-  const int k0 = StereoChain::Lane(0, 0), k1 = StereoChain::Lane(0, 1),
-            k2 = StereoChain::Lane(0, 2);
-  Pair s0d0 = loadPair(s.d0, k0), s0d1 = loadPair(s.d1, k0);
-  Pair s1d0 = loadPair(s.d0, k1), s1d1 = loadPair(s.d1, k1);
-  Pair s2d0 = loadPair(s.d0, k2), s2d1 = loadPair(s.d1, k2);
   const Pair g{gain, gain};
-
-  // a: section 0's output waiting for section 1; b: section 1's waiting for section 2.
-  Pair a = Step(c0, s0d0, s0d1, frame(in0, in1, 0));
-  Pair b{};
-  if (n >= 2) {
-    b = Step(c1, s1d0, s1d1, a);
-    a = Step(c0, s0d0, s0d1, frame(in0, in1, 1));
-  }
-  for (std::size_t t = 2; t < n; ++t) {
-    const Pair y = Step(c2, s2d0, s2d1, b);
-    b = Step(c1, s1d0, s1d1, a);
-    a = Step(c0, s0d0, s0d1, frame(in0, in1, t));
-    storeScaled(y, g, out0, out1, t - 2);
-  }
-  if (n >= 2) storeScaled(Step(c2, s2d0, s2d1, b), g, out0, out1, n - 2);
-  b = Step(c1, s1d0, s1d1, a);
-  storeScaled(Step(c2, s2d0, s2d1, b), g, out0, out1, n - 1);
-
-  storePair(s.d0, k0, s0d0);
-  storePair(s.d1, k0, s0d1);
-  storePair(s.d0, k1, s1d0);
-  storePair(s.d1, k1, s1d1);
-  storePair(s.d0, k2, s2d0);
-  storePair(s.d1, k2, s2d1);
+  PipelinePairs(s, in0, in1, n, [&](Pair y, std::size_t t) { storeScaled(y, g, out0, out1, t); });
 }
 
 }  // namespace sondrel::biquad::chain

@@ -65,7 +65,7 @@ template <bool LowActive>
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad stepHalf(
     const CoefficientsOf<Quad>& c, Quad& d0, Quad& d1, Quad x) {
   Quad n0 = d0, n1 = d1;
-  const Quad y = Step(c, n0, n1, x);
+  Step(c, n0, n1, x);
   if constexpr (LowActive) {
     d0 = __builtin_shufflevector(n0, d0, 0, 1, 6, 7);
     d1 = __builtin_shufflevector(n1, d1, 0, 1, 6, 7);
@@ -73,7 +73,7 @@ template <bool LowActive>
     d0 = __builtin_shufflevector(d0, n0, 0, 1, 6, 7);
     d1 = __builtin_shufflevector(d1, n1, 0, 1, 6, 7);
   }
-  return y;
+  return x;
 }
 
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void RunQuads(
@@ -91,23 +91,34 @@ template <bool LowActive>
   // Lanes 0-1: section 1's output waiting for section 2; lanes 2-3: section 0's waiting
   // for section 1.
   Quad w = stepHalf<false>(cq, qd0, qd1, shiftIn(Quad{}, frame(in0, in1, 0)));
-  if (n >= 2) w = Step(cq, qd0, qd1, shiftIn(w, frame(in0, in1, 1)));
+  if (n >= 2) {
+    w = shiftIn(w, frame(in0, in1, 1));
+    Step(cq, qd0, qd1, w);
+  }
   // The steady state keeps section 2's outputs and scales them afterwards, four frames at
   // a time, so that the loop carries nothing but the recurrences.
   for (std::size_t t = 2; t < n;) {
     const std::size_t end = std::min(n, t + kPiece);
     alignas(32) double piece[2 * kPiece];
     for (std::size_t u = t; u < end; ++u) {
-      const Pair y = Step(c2, s2d0, s2d1, lowPair(w));
-      w = Step(cq, qd0, qd1, shiftIn(w, frame(in0, in1, u)));
+      Pair y = lowPair(w);
+      Step(c2, s2d0, s2d1, y);
+      w = shiftIn(w, frame(in0, in1, u));
+      Step(cq, qd0, qd1, w);
       std::memcpy(piece + 2 * (u - t), &y, sizeof y);
     }
     storeScaledPiece(piece, gain, out0 + (t - 2), out1 + (t - 2), end - t);
     t = end;
   }
-  if (n >= 2) storeScaled(Step(c2, s2d0, s2d1, lowPair(w)), g, out0, out1, n - 2);
+  if (n >= 2) {
+    Pair y = lowPair(w);
+    Step(c2, s2d0, s2d1, y);
+    storeScaled(y, g, out0, out1, n - 2);
+  }
   w = stepHalf<true>(cq, qd0, qd1, shiftIn(w, Pair{}));
-  storeScaled(Step(c2, s2d0, s2d1, lowPair(w)), g, out0, out1, n - 1);
+  Pair y = lowPair(w);
+  Step(c2, s2d0, s2d1, y);
+  storeScaled(y, g, out0, out1, n - 1);
 
   storeQuad(s.d0, qd0);
   storeQuad(s.d1, qd1);

@@ -19,12 +19,12 @@ namespace {
   double* x = buffer.data();
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    StepInPlace(c, d0, d1, x[i]);
-    StepInPlace(c, d0, d1, x[i + 1]);
-    StepInPlace(c, d0, d1, x[i + 2]);
-    StepInPlace(c, d0, d1, x[i + 3]);
+    Step(c, d0, d1, x[i]);
+    Step(c, d0, d1, x[i + 1]);
+    Step(c, d0, d1, x[i + 2]);
+    Step(c, d0, d1, x[i + 3]);
   }
-  for (; i < n; ++i) StepInPlace(c, d0, d1, x[i]);
+  for (; i < n; ++i) Step(c, d0, d1, x[i]);
   return {d0, d1};
 }
 

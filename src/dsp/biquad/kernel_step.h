@@ -9,12 +9,6 @@
 
 namespace sondrel::biquad::kernel {
 
-// Filters `sample` in place.
-[[gnu::always_inline]] inline void StepInPlace(const registry::Coefficients& c, double& d0,
-                                               double& d1, double& sample) {
-  sample = Step(c, d0, d1, sample);
-}
-
 // Two samples per iteration, then the last one of an odd length: the loop of the "generic"
 // and "sse2" kernels.
 [[gnu::always_inline]] inline registry::State StepByTwo(const registry::Coefficients& c, double d0,
@@ -23,10 +17,10 @@ namespace sondrel::biquad::kernel {
   double* x = buffer.data();
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2) {
-    StepInPlace(c, d0, d1, x[i]);
-    StepInPlace(c, d0, d1, x[i + 1]);
+    Step(c, d0, d1, x[i]);
+    Step(c, d0, d1, x[i + 1]);
   }
-  if (i < n) StepInPlace(c, d0, d1, x[i]);
+  if (i < n) Step(c, d0, d1, x[i]);
   return {d0, d1};
 }
 

@@ -7,14 +7,16 @@
 
 namespace sondrel::biquad {
 
-// Input x through the section (c, d0, d1); returns the output and advances the state. V is
-// double or a vector of doubles, one section per lane.
+// Passes x through the section (c, d0, d1): x becomes the output and the state advances. V
+// is double or a vector of doubles, one section per lane. Everything is passed by
+// reference, so a 256-bit V never crosses a call boundary by value and this baseline
+// template inlines into code built for wider registers.
 template <typename V>
-[[gnu::always_inline]] inline V Step(const CoefficientsOf<V>& c, V& d0, V& d1, V x) {
+[[gnu::always_inline]] inline void Step(const CoefficientsOf<V>& c, V& d0, V& d1, V& x) {
   const V y = c.B0 * x + d0;
   d0 = (c.B1 * x - c.A1 * y) + d1;
   d1 = c.B2 * x - c.A2 * y;
-  return y;
+  x = y;
 }
 
 }  // namespace sondrel::biquad

@@ -21,7 +21,10 @@ struct Section : Coefficients {
   void SetCoefficients(const Coefficients& c) { static_cast<Coefficients&>(*this) = c; }
 
   // One sample through the section.
-  double ProcessSample(double x) { return Step<double>(*this, d0, d1, x); }
+  double ProcessSample(double x) {
+    Step<double>(*this, d0, d1, x);
+    return x;
+  }
 
   void Reset() {
     d0 = 0;

@@ -50,7 +50,8 @@ struct StereoChain {
   // One sample through one section, exactly as Section::ProcessSample.
   double ProcessSample(int channel, int section, double x) {
     const int k = Lane(channel, section);
-    return Step(Coefficients{B0[k], B1[k], B2[k], A1[k], A2[k]}, d0[k], d1[k], x);
+    Step(Coefficients{B0[k], B1[k], B2[k], A1[k], A2[k]}, d0[k], d1[k], x);
+    return x;
   }
 
   void Reset() {
