@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -66,9 +67,11 @@ void expectSameNetwork(const Crossfeed& a, const Crossfeed& b) {
 // Rates chosen so that delays of 1, 2, 3 and long ones all occur;
 // 386000 Hz fills the whole ring (135 frames).
 const double kRates[] = {1000, 4000, 5000, 8000, 11025, 44100, 48000, 96000, 384000, 386000};
-// Odd and chunk-straddling block lengths, cycled through.
-const std::size_t kBlockLengths[] = {1,   3, 7,  2,   16,  17,   255, 256, 257,
-                                     511, 5, 19, 512, 513, 1000, 33,  4097};
+// Odd and chunk-straddling block lengths, cycled through; runs of 1 to 15 frames take the
+// fused short path, longer ones the chain kernel and the mix, and short runs follow one
+// another as sample-accurate automation cuts them.
+const std::size_t kBlockLengths[] = {1,   3, 7, 2, 16, 17, 255, 256, 257,  511, 5, 19, 512,
+                                     513, 1, 1, 2, 15, 14, 4,   8,   1000, 33,  6, 9,  4097};
 
 TEST(CrossfeedBlock, MatchesSampleBitForBit) {
   const Signal in = randomSignal(40000, 11);
@@ -129,13 +132,21 @@ TEST(CrossfeedBlock, RateChangesBetweenBlocksStayExact) {
     block->allowWideRegisters(variant & 2);
     auto reference = newCrossfeed(retained, 44100);
     Signal out{std::vector<float>(600), std::vector<float>(600)};
+    std::size_t round = 0;
     for (int k = 0; k < 10; ++k) {
       const double rate = kRates[(k * 5) % std::size(kRates)];
       block->setRate(rate);
       reference->setRate(rate);
       const Signal expected = referenceRun(*reference, in, k * 600, 600, 0.9f, 0.5f);
-      block->processBlock(&in.left[k * 600], &in.right[k * 600], out.left.data(), out.right.data(),
-                          600, 0.9f, 0.5f);
+      // Every other pair of rates: the 600 frames as a run of sub-blocks, so that short runs
+      // too start from a position the new delay no longer covers.
+      for (std::size_t at = 0; at < 600;) {
+        const std::size_t n =
+            k % 4 < 2 ? 600 : std::min(kBlockLengths[round++ % std::size(kBlockLengths)], 600 - at);
+        block->processBlock(&in.left[k * 600 + at], &in.right[k * 600 + at], &out.left[at],
+                            &out.right[at], n, 0.9f, 0.5f);
+        at += n;
+      }
       for (std::size_t i = 0; i < 600; ++i) {
         ASSERT_EQ(bits(out.left[i]), bits(expected.left[i])) << rate << " " << i;
         ASSERT_EQ(bits(out.right[i]), bits(expected.right[i])) << rate << " " << i;

@@ -38,13 +38,20 @@ class Harness {
   // One ProcessAudio over `in`, returning the output.
   Stereo process(const Stereo& in) {
     Stereo out(in.left.size());
-    const process::ContextControl core(*context);
-    core.Input() = {process::ChannelView(const_cast<float*>(in.left.data()), in.left.size()),
-                    process::ChannelView(const_cast<float*>(in.right.data()), in.right.size())};
-    core.Output() = {process::ChannelView(out.left), process::ChannelView(out.right)};
-    core.SetNumSamples(static_cast<std::int64_t>(in.left.size()));
-    processor->ProcessAudio(*context);
+    processFrames(in.left.data(), in.right.data(), out.left.data(), out.right.data(),
+                  in.left.size());
     return out;
+  }
+
+  // One ProcessAudio over `frames` frames of these channels; outputs may be the inputs.
+  void processFrames(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                     std::size_t frames) {
+    const process::ContextControl core(*context);
+    core.Input() = {process::ChannelView(const_cast<float*>(inLeft), frames),
+                    process::ChannelView(const_cast<float*>(inRight), frames)};
+    core.Output() = {process::ChannelView(outLeft, frames), process::ChannelView(outRight, frames)};
+    core.SetNumSamples(static_cast<std::int64_t>(frames));
+    processor->ProcessAudio(*context);
   }
 
   // The normalised value as the host would send it, through the controller path.

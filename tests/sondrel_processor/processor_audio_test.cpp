@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +107,47 @@ TEST(CrossfeedProcess, ModelChangeAppliesAtTheNextBlock) {
     const Stereo expected = runReference(*reference, second, g);
     EXPECT_TRUE(sameBits(got.left, expected.left)) << c.retained << " model " << c.model;
     EXPECT_TRUE(sameBits(got.right, expected.right)) << c.retained << " model " << c.model;
+  }
+}
+
+TEST(CrossfeedProcess, ShortSubBlocksMatchSampleAcrossModelChanges) {
+  // Sub-blocks as sample-accurate automation cuts a block, with Model changes between some
+  // of them; 8000 Hz gives delays of 2 and 3 frames, shorter than most of the sub-blocks.
+  const std::size_t lengths[] = {1, 2, 1, 3, 15, 16, 4, 2, 8, 1, 17, 2, 64, 5};
+  for (double rate : {8000.0, 48000.0}) {
+    for (int variant = 0; variant < 4; ++variant) {
+      const bool retained = variant & 1, inPlace = variant & 2;
+      Harness h(retained, rate);
+      auto reference = newCrossfeed(retained, rate);
+      const Gains g = gainsFor(50, false);
+      const Stereo in = noise(2000, 33);
+      Stereo work = in;
+      Stereo out(in.left.size());
+      Stereo expected(in.left.size());
+      std::size_t at = 0;
+      for (std::size_t round = 0; at < in.left.size(); ++round) {
+        if (round % 3 == 1) {
+          const int model = static_cast<int>(round / 3 % kModelCount);
+          h.set(kModelID, model / 2.0);
+          reference->selectModel(model, true);
+        }
+        const std::size_t n = std::min(lengths[round % std::size(lengths)], in.left.size() - at);
+        for (std::size_t i = at; i < at + n; ++i) {
+          const Frame f = reference->sample(in.left[i], in.right[i], g.gd, g.gc);
+          expected.left[i] = f.out0;
+          expected.right[i] = f.out1;
+        }
+        if (inPlace) {
+          h.processFrames(&work.left[at], &work.right[at], &work.left[at], &work.right[at], n);
+        } else {
+          h.processFrames(&in.left[at], &in.right[at], &out.left[at], &out.right[at], n);
+        }
+        at += n;
+      }
+      const Stereo& got = inPlace ? work : out;
+      EXPECT_TRUE(sameBits(got.left, expected.left)) << rate << " variant " << variant;
+      EXPECT_TRUE(sameBits(got.right, expected.right)) << rate << " variant " << variant;
+    }
   }
 }
 
