@@ -102,12 +102,6 @@ std::unique_ptr<componentImpl> newComponent(std::unique_ptr<plugin::Processor> p
   return std::make_unique<componentImpl>(std::move(processor));
 }
 
-void componentImpl::reportHostCall(std::string_view method, std::array<std::int64_t, 3> ints,
-                                   double real) const {
-  if (hostCallObserver_ == nullptr) return;
-  hostCallObserver_->ObserveHostCall(plugin::HostCall{method, ints, real});
-}
-
 base::Result<param::Registry*> componentImpl::parameterRegistry() const {
   if (processor_ == nullptr) return errNoProcessor;
   param::Registry* registry = processor_->GetParameters();

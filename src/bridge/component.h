@@ -162,9 +162,12 @@ class componentImpl final : public Component {
   // For the rest of the bridge.
   // The processor's registry; errNoProcessor or errNoRegistry when absent.
   base::Result<param::Registry*> parameterRegistry() const;
-  // Tells the processor's host-call observer, if it has one.
+  // Tells the processor's host-call observer, if it has one; without one it
+  // costs a test, so the process path can trace every call.
   void reportHostCall(std::string_view method, std::array<std::int64_t, 3> ints = {},
-                      double real = 0) const;
+                      double real = 0) const {
+    if (hostCallObserver_ != nullptr) hostCallObserver_->ObserveHostCall({method, ints, real});
+  }
   // Instance creation hands over the program state of a processor with programs.
   void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
   // The context the next block will use (never null).
@@ -181,6 +184,7 @@ class componentImpl final : public Component {
 
   // The per-block steps (component_process.cpp).
   void prepareProcessContext(process::ContextControl core);
+  // `changes` is the host's list, not null.
   void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes,
                                std::int64_t room);
   void applyParameterChanges(process::ContextControl core,

@@ -22,72 +22,89 @@ namespace {
 
 bool has(std::uint32_t state, std::uint32_t bit) { return (state & bit) != 0; }
 
-// The block's transport from the host's record, by its validity bits.
+// The block's transport from the host's record, by its validity bits: every
+// field is written once, a value whose bit is clear as 0, so the record is
+// never cleared first (a block-sized clear costs more than the copy).
 void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host) {
-  t = process::TransportInfo{};
-  if (host == nullptr) return;
-  std::uint32_t state = host->state;
+  static constexpr process::TransportInfo kNoTransport{};
+  if (host == nullptr) {
+    t = kNoTransport;
+    return;
+  }
+  const std::uint32_t state = host->state;
   t.IsPlaying = has(state, vst3::kPlaying);
   t.IsCycling = has(state, vst3::kCycleActive);
   t.IsRecording = has(state, vst3::kRecording);
-  if ((t.HasTempo = has(state, vst3::kTempoValid))) t.Tempo = host->tempo;
-  if ((t.HasTimeSignature = has(state, vst3::kTimeSigValid))) {
-    t.TimeSigNumerator = host->timeSigNumerator;
-    t.TimeSigDenominator = host->timeSigDenominator;
-  }
-  if ((t.HasMusicalTime = has(state, vst3::kProjectTimeMusicValid))) {
-    t.ProjectTimeMusic = host->projectTimeMusic;
-  }
-  if ((t.HasBarPosition = has(state, vst3::kBarPositionValid))) {
-    t.BarPositionMusic = host->barPositionMusic;
-  }
-  if ((t.HasCycle = has(state, vst3::kCycleValid))) {
-    t.CycleStartMusic = host->cycleStartMusic;
-    t.CycleEndMusic = host->cycleEndMusic;
-  }
+  t.HasTempo = has(state, vst3::kTempoValid);
+  t.Tempo = t.HasTempo ? host->tempo : 0;
+  t.HasTimeSignature = has(state, vst3::kTimeSigValid);
+  t.TimeSigNumerator = t.HasTimeSignature ? host->timeSigNumerator : 0;
+  t.TimeSigDenominator = t.HasTimeSignature ? host->timeSigDenominator : 0;
+  t.HasMusicalTime = has(state, vst3::kProjectTimeMusicValid);
+  t.ProjectTimeMusic = t.HasMusicalTime ? host->projectTimeMusic : 0;
+  t.HasBarPosition = has(state, vst3::kBarPositionValid);
+  t.BarPositionMusic = t.HasBarPosition ? host->barPositionMusic : 0;
+  t.HasCycle = has(state, vst3::kCycleValid);
+  t.CycleStartMusic = t.HasCycle ? host->cycleStartMusic : 0;
+  t.CycleEndMusic = t.HasCycle ? host->cycleEndMusic : 0;
   t.ProjectTimeSamples = host->projectTimeSamples;
-  if ((t.HasContinuousTime = has(state, vst3::kContTimeValid))) {
-    t.ContinuousTimeSamples = host->continousTimeSamples;
-  }
-  if (has(state, vst3::kClockValid)) t.SamplesToNextClock = host->samplesToNextClock;
+  t.HasContinuousTime = has(state, vst3::kContTimeValid);
+  t.ContinuousTimeSamples = t.HasContinuousTime ? host->continousTimeSamples : 0;
+  t.SamplesToNextClock = has(state, vst3::kClockValid) ? host->samplesToNextClock : 0;
 }
 
-// Maps the host buses onto the bus views: an inactive bus, one whose channel
-// count differs from the layout's, or one with an absent channel pointer is
-// left without channels and its host buffers are not touched.
-void appendAudioBuffers(std::vector<process::ChannelView>& flat,
-                        std::vector<process::BusBuffers>& views,
-                        const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
-                        std::int64_t numSamples) {
-  std::size_t count = std::min(views.size(), static_cast<std::size_t>(hostCount));
-  auto length = static_cast<std::size_t>(numSamples);
-  for (std::size_t i = 0; i < count; ++i) {
+// The host's channel pointers of a bus that can be mapped whole, else null:
+// an inactive bus, one whose channel count differs from the layout's, or one
+// with an absent channel pointer gets no channels and its host buffers are
+// not touched.
+float** completeChannels(const vst3::AudioBusBuffers& host, const bus::Info& info) {
+  if (!info.Active() || host.numChannels != info.ChannelCount) return nullptr;
+  float** channels = getChannelBuffers32(&host);
+  if (channels == nullptr) return nullptr;
+  for (std::int32_t c = 0; c < host.numChannels; ++c) {
+    if (channels[c] == nullptr) return nullptr;
+  }
+  return channels;
+}
+
+// Points every bus view of one direction at the host's buffers (or at none)
+// and lists the mapped channels, bus after bus, in flat. Set-up sized every
+// list for the layout's channels, so nothing here allocates.
+void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusBuffers>& views,
+              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  flat.clear();
+  std::size_t mapped = 0;
+  if (hostBuses != nullptr && hostCount > 0) {
+    mapped = std::min(views.size(), static_cast<std::size_t>(hostCount));
+  }
+  for (std::size_t i = 0; i < views.size(); ++i) {
     process::BusBuffers& view = views[i];
-    const vst3::AudioBusBuffers& host = hostBuses[i];
-    if (!view.BusInfo.Active() || host.numChannels != view.BusInfo.ChannelCount) continue;
-    float** channels = getChannelBuffers32(&host);
-    if (channels == nullptr) continue;
-    std::size_t first = flat.size();
-    for (std::int32_t c = 0; c < host.numChannels; ++c) {
-      if (channels[c] != nullptr) flat.emplace_back(channels[c], length);
+    float** channels = i < mapped ? completeChannels(hostBuses[i], view.BusInfo) : nullptr;
+    if (channels == nullptr) {
+      view.Channels.clear();
+      continue;
     }
-    if (flat.size() - first == static_cast<std::size_t>(view.BusInfo.ChannelCount)) {
-      view.Channels.assign(flat.begin() + static_cast<std::ptrdiff_t>(first), flat.end());
-    } else {
-      flat.resize(first);
+    auto count = static_cast<std::size_t>(view.BusInfo.ChannelCount);
+    view.Channels.resize(count);
+    for (std::size_t c = 0; c < count; ++c) {
+      // Both copies come from the same registers: reading back a view just
+      // stored as two words stalls store forwarding.
+      const process::ChannelView channel(channels[c], length);
+      view.Channels[c] = channel;
+      flat.push_back(channel);
     }
   }
 }
 
 void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
-  if (core.GetContext().Buses == nullptr) return;
-  std::int64_t n = core.GetContext().NumSamples();
-  if (data.numInputs > 0 && data.inputs != nullptr) {
-    appendAudioBuffers(core.Input(), core.InputBuses(), data.inputs, data.numInputs, n);
+  if (core.GetContext().Buses == nullptr) {
+    core.Input().clear();
+    core.Output().clear();
+    return;
   }
-  if (data.numOutputs > 0 && data.outputs != nullptr) {
-    appendAudioBuffers(core.Output(), core.OutputBuses(), data.outputs, data.numOutputs, n);
-  }
+  auto length = static_cast<std::size_t>(core.GetContext().NumSamples());
+  mapBuses(core.Input(), core.InputBuses(), data.inputs, data.numInputs, length);
+  mapBuses(core.Output(), core.OutputBuses(), data.outputs, data.numOutputs, length);
 }
 
 }  // namespace
@@ -122,10 +139,16 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
   core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
   updateTransport(core.Transport(), data->processContext);
   mapAudioBuffers(core, *data);
-  core.Events().Input().CountDropped(
-      collectInputEvents(s->blockEvents, data->inputEvents, cEvent_, ctx.NumSamples()));
-  s->eventOrder.Sort(s->blockEvents);
-  collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
+  // Without a list the block has no events; after a block without events
+  // the converted list and its order are empty already.
+  if (data->inputEvents != nullptr || !s->blockEvents.empty()) {
+    core.Events().Input().CountDropped(
+        collectInputEvents(s->blockEvents, data->inputEvents, cEvent_, ctx.NumSamples()));
+    s->eventOrder.Sort(s->blockEvents);
+  }
+  if (data->inputParameterChanges != nullptr) {
+    collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
+  }
   if (programs_) programs_->applyPending(ctx.GetParameterChanges());
 
   vst3::IEventList* outputs = data->outputEvents;
@@ -149,17 +172,10 @@ void componentImpl::prepareProcessContext(process::ContextControl core) {
   core.SetSampleRate(std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire)));
   core.ResetParameterChanges();
   core.ClearAllEvents();
-  core.Input().clear();
-  core.Output().clear();
-  if (core.GetContext().Buses != nullptr) {
-    for (process::BusBuffers& bus : core.InputBuses()) bus.Channels.clear();
-    for (process::BusBuffers& bus : core.OutputBuses()) bus.Channels.clear();
-  }
 }
 
 void componentImpl::collectParameterChanges(process::ContextControl core,
                                             vst3::IParameterChanges* changes, std::int64_t room) {
-  if (changes == nullptr) return;
   // The work is bounded by the room, never by the host's claims: each queue
   // and each point asked for spends one unit of it. Points of a queue left
   // unasked count as dropped.

@@ -41,8 +41,6 @@ void EventQueue::AppendAllEvents(std::vector<Event>& out) const {
   out.insert(out.end(), events_.begin(), events_.end());
 }
 
-void EventQueue::Clear() { events_.clear(); }
-
 base::Error EventQueue::Reserve(std::size_t n) {
   if (n <= events_.capacity()) return {};
   try {

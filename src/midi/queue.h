@@ -36,7 +36,8 @@ class EventQueue {
     for (const Event& e : events_) f(e);
   }
   // Drops the queued events (releasing payloads), keeping the storage.
-  void Clear();
+  // Inline: every block clears both queues, nearly always already empty.
+  void Clear() { events_.clear(); }
   // Makes the storage hold at least n events, keeping the queued ones.
   // Fails (leaving the queue as it was) when that much cannot be had.
   base::Error Reserve(std::size_t n);

@@ -38,13 +38,7 @@ base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
   }
 }
 
-void Context::SetNumSamples(std::int64_t n) {
-  numSamples_ = n >= 1 ? n : 0;
-  hasNumSamples_ = true;
-}
-
-std::int64_t Context::NumSamples() const {
-  if (hasNumSamples_) return numSamples_;
+std::int64_t Context::numSamplesFromViews() const {
   if (!input_.empty() && !input_.front().empty()) {
     return static_cast<std::int64_t>(input_.front().size());
   }
@@ -77,13 +71,6 @@ void Context::DropParameterChanges(std::int64_t count) {
 
 std::span<const ParameterChange> Context::GetParameterChanges() const {
   return {paramChanges_.data(), static_cast<std::size_t>(changeCount_)};
-}
-
-void Context::ResetParameterChanges() {
-  changeCount_ = 0;
-  coalescedCount_ = 0;
-  droppedCount_ = 0;
-  lastChanges_.Reset();
 }
 
 void Context::SortParameterChanges() {

@@ -68,7 +68,9 @@ class Context {
 
   // [audio-thread] The explicit count when set; else the first input
   // channel's length when it has one, else the first output channel's; else 0.
-  std::int64_t NumSamples() const;
+  std::int64_t NumSamples() const {
+    return hasNumSamples_ ? numSamples_ : numSamplesFromViews();
+  }
   // [any-thread]
   std::int32_t MaxBlockSize() const { return maxBlockSize_; }
 
@@ -122,14 +124,25 @@ class Context {
   friend class ContextControl;
 
   // Below 1 becomes 0.
-  void SetNumSamples(std::int64_t n);
+  void SetNumSamples(std::int64_t n) {
+    numSamples_ = n >= 1 ? n : 0;
+    hasNumSamples_ = true;
+  }
+  std::int64_t numSamplesFromViews() const;
   // A full queue overwrites the last entry of the same parameter (coalesced)
   // or drops the change (dropped). Never allocates.
   void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset);
   // Counts changes the host sent that were never queued (a block carries
   // more points than the process path looks at).
   void DropParameterChanges(std::int64_t count);
-  void ResetParameterChanges();
+  // Every block starts with this, so it is inline and the change index is
+  // touched only when an overfull queue built it.
+  void ResetParameterChanges() {
+    changeCount_ = 0;
+    coalescedCount_ = 0;
+    droppedCount_ = 0;
+    if (lastChanges_.Built()) lastChanges_.Reset();
+  }
   // Stable by offset, in linear time, without allocating: radix passes
   // through storage reserved at construction.
   void SortParameterChanges();
