@@ -68,9 +68,7 @@ class Context {
 
   // [audio-thread] The explicit count when set; else the first input
   // channel's length when it has one, else the first output channel's; else 0.
-  std::int64_t NumSamples() const {
-    return hasNumSamples_ ? numSamples_ : numSamplesFromViews();
-  }
+  std::int64_t NumSamples() const { return hasNumSamples_ ? numSamples_ : numSamplesFromViews(); }
   // [any-thread]
   std::int32_t MaxBlockSize() const { return maxBlockSize_; }
 

@@ -286,20 +286,6 @@ TEST_F(ProcessTest, TransportFieldsFollowTheirValidityBits) {
     std::function<void(const process::TransportInfo&)> check;
   };
   const std::vector<Case> cases = {
-      {"nothing valid", 0,
-       [](const process::TransportInfo& t) {
-         EXPECT_FALSE(t.IsPlaying || t.IsCycling || t.IsRecording);
-         EXPECT_FALSE(t.HasTempo || t.HasTimeSignature || t.HasMusicalTime || t.HasBarPosition ||
-                      t.HasCycle || t.HasContinuousTime);
-         EXPECT_EQ(t.Tempo, 0);
-         EXPECT_EQ(t.TimeSigNumerator, 0);
-         EXPECT_EQ(t.ProjectTimeMusic, 0);
-         EXPECT_EQ(t.BarPositionMusic, 0);
-         EXPECT_EQ(t.CycleEndMusic, 0);
-         EXPECT_EQ(t.ContinuousTimeSamples, 0);
-         EXPECT_EQ(t.SamplesToNextClock, 0);
-         EXPECT_EQ(t.ProjectTimeSamples, 777) << "always copied";
-       }},
       {"flags", vst3::kPlaying | vst3::kCycleActive | vst3::kRecording,
        [](const process::TransportInfo& t) {
          EXPECT_TRUE(t.IsPlaying && t.IsCycling && t.IsRecording);
@@ -338,6 +324,30 @@ TEST_F(ProcessTest, TransportFieldsFollowTheirValidityBits) {
        }},
       {"clock", vst3::kClockValid,
        [](const process::TransportInfo& t) { EXPECT_EQ(t.SamplesToNextClock, 33); }},
+      {"everything", 0xFFFFFFFFu,
+       [](const process::TransportInfo& t) {
+         EXPECT_TRUE(t.IsPlaying && t.IsCycling && t.IsRecording);
+         EXPECT_TRUE(t.HasTempo && t.HasTimeSignature && t.HasMusicalTime && t.HasBarPosition &&
+                     t.HasCycle && t.HasContinuousTime);
+         EXPECT_EQ(t.SamplesToNextClock, 33);
+       }},
+      // After a block that had every field: nothing of it may stay behind.
+      {"nothing valid", 0,
+       [](const process::TransportInfo& t) {
+         EXPECT_FALSE(t.IsPlaying || t.IsCycling || t.IsRecording);
+         EXPECT_FALSE(t.HasTempo || t.HasTimeSignature || t.HasMusicalTime || t.HasBarPosition ||
+                      t.HasCycle || t.HasContinuousTime);
+         EXPECT_EQ(t.Tempo, 0);
+         EXPECT_EQ(t.TimeSigNumerator, 0);
+         EXPECT_EQ(t.TimeSigDenominator, 0);
+         EXPECT_EQ(t.ProjectTimeMusic, 0);
+         EXPECT_EQ(t.BarPositionMusic, 0);
+         EXPECT_EQ(t.CycleStartMusic, 0);
+         EXPECT_EQ(t.CycleEndMusic, 0);
+         EXPECT_EQ(t.ContinuousTimeSamples, 0);
+         EXPECT_EQ(t.SamplesToNextClock, 0);
+         EXPECT_EQ(t.ProjectTimeSamples, 777) << "always copied";
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
