@@ -97,8 +97,6 @@ class Crossfeed {
   friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
   explicit Crossfeed(bool retained);
 
-  void runShort(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
-                float gd, float gc);
   void filterChunk(const float* in0, const float* in1, std::size_t frames, float gc);
   void mixChunk(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
                 float gd);
@@ -120,11 +118,13 @@ class Crossfeed {
   std::array<std::array<float, kRingSize>, 2> history_{};
   int length_ = 0;
   int position_ = 0;
-  // Block path: the kernels chosen from the registry, and the crossfeed values of one
-  // chunk per path before they pass through the ring.
+  // Block path: the kernels chosen from the registry (the one-pass kernel for short runs,
+  // the chain and mix kernels for long ones), and the crossfeed values of one chunk per
+  // path before they pass through the ring.
   void selectKernels(biquad::registry::SIMDLevel ceiling);
   biquad::ProcessStereoChainFn filterPaths_ = nullptr;
   biquad::ScaledAddFn mixDirect_ = nullptr;
+  biquad::ProcessCrossMixFn crossMix_ = nullptr;
   alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
   // Frames filtered since the section states were last flushed of tiny values.
   std::size_t unflushed_ = 0;

@@ -1,11 +1,12 @@
 // The block path of the crossfeed network. It gives exactly the numbers of `sample`: the
-// stereo-chain kernel runs the same section recurrence on the same values in the same
-// order, both paths side by side, and the delay is applied afterwards through the ring.
+// kernels run the same section recurrence on the same values in the same order, both
+// paths side by side. Short runs filter, delay and mix each frame in one pass; long ones
+// filter a chunk with the stereo-chain kernel and apply the delay afterwards through the
+// ring.
 #include <algorithm>
 #include <cstring>
 
 #include "crossfeed.h"
-#include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/kernels.h"
 
 namespace sondrel::crossfeed {
@@ -18,9 +19,10 @@ std::size_t wrapIndex(std::size_t v, std::size_t length) {
   return v < length ? v : v % length;
 }
 
-// Shorter runs are filtered and mixed in one pass; from this length on the chain kernel and
-// a separate mix pass cost less per frame.
-constexpr std::size_t kMinKernelFrames = 16;
+// Shorter runs are filtered and mixed in one pass. The chain kernel and a separate mix
+// pass only catch up with it per frame on runs a good deal longer: the one pass pays no
+// pipeline set-up twice and keeps every value in registers from input to output.
+constexpr std::size_t kMinKernelFrames = 128;
 
 }  // namespace
 
@@ -28,6 +30,7 @@ void Crossfeed::selectKernels(biquad::registry::SIMDLevel ceiling) {
   const biquad::registry::OpEntry kernels = biquad::SelectKernels(ceiling);
   filterPaths_ = kernels.ProcessStereoChain;
   mixDirect_ = kernels.ScaledAdd;
+  crossMix_ = kernels.ProcessCrossMix;
 }
 
 void Crossfeed::allowWideRegisters(bool allow) {
@@ -91,39 +94,17 @@ void Crossfeed::mixChunk(const float* in0, const float* in1, float* out0, float*
   position_ = static_cast<int>(wrapIndex(first + frames - 1, length));
 }
 
-void Crossfeed::runShort(const float* in0, const float* in1, float* out0, float* out1,
-                         std::size_t frames, float gd, float gc) {
-  using biquad::chain::Pair;
-  // Path 0 filters input 1; path 1 filters input 0, or input 1 in the retained behaviour,
-  // which is also what output 0's direct term takes.
-  const float* direct0 = retained_ ? in1 : in0;
-  const Pair direct{double{gd}, double{gd}};
-  const Pair cross{double{gc}, double{gc}};
-  const std::size_t length = static_cast<std::size_t>(length_);
-  std::size_t cell = static_cast<std::size_t>(position_);
-  float* ring0 = history_[0].data();
-  float* ring1 = history_[1].data();
-  // Each frame's filtered values go through the ring as in `sample`, in frame order.
-  biquad::chain::PipelinePairs(shape_, in1, direct0, frames, [&](Pair v, std::size_t j) {
-    if (++cell >= length) cell = 0;
-    const float x0 = direct0[j], x1 = in1[j];
-    v *= cross;
-    const Pair y =
-        Pair{double{ring0[cell]}, double{ring1[cell]}} + Pair{double{x0}, double{x1}} * direct;
-    ring0[cell] = static_cast<float>(v[0]);
-    ring1[cell] = static_cast<float>(v[1]);
-    out0[j] = static_cast<float>(y[0]);
-    out1[j] = static_cast<float>(y[1]);
-  });
-  position_ = static_cast<int>(cell);
-}
-
 void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, float* out1,
                              std::size_t frames, float gd, float gc) {
   while (frames > 0) {
     const std::size_t n = std::min(frames, kMaxSubBlock);
     if (n < kMinKernelFrames) {
-      runShort(in0, in1, out0, out1, n, gd, gc);
+      // Output 0's direct term and path 1 take input 1 in the retained behaviour.
+      biquad::DelayRings rings{history_[0].data(), history_[1].data(),
+                               static_cast<std::size_t>(length_),
+                               static_cast<std::size_t>(position_)};
+      crossMix_(shape_, rings, retained_ ? in1 : in0, in1, out0, out1, n, double{gd}, double{gc});
+      position_ = static_cast<int>(rings.position);
     } else {
       filterChunk(in0, in1, n, gc);
       mixChunk(in0, in1, out0, out1, n, gd);

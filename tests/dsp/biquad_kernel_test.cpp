@@ -49,8 +49,10 @@ TEST(BiquadRegistry, RegisterAppendsAtTheEnd) {
   auto chain = [](StereoChain&, const float*, const float*, float*, float*, std::size_t, double) {};
   auto add = [](const float*, const float*, const float*, const float*, float*, float*, std::size_t,
                 double) {};
-  r.Register("first", 0, 5, fn, chain, add);
-  r.Register("second", 1, -1, fn, chain, add);
+  auto mix = [](StereoChain&, DelayRings&, const float*, const float*, float*, float*, std::size_t,
+                double, double) {};
+  r.Register("first", 0, 5, fn, chain, add, mix);
+  r.Register("second", 1, -1, fn, chain, add, mix);
   const auto entries = r.Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].Name, "first");
@@ -188,6 +190,82 @@ TEST(BiquadKernels, StereoChainMatchesProcessSampleBitForBit) {
         for (int k = 0; k < kChainLanes; ++k) {
           EXPECT_EQ(bits(got.d0[k]), bits(expected.d0[k])) << k;
           EXPECT_EQ(bits(got.d1[k]), bits(expected.d1[k])) << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(BiquadKernels, CrossMixMatchesProcessSampleThroughTheRingBitForBit) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  // Rings shorter than, as long as and longer than the runs, and a position a shrunk ring
+  // no longer covers.
+  struct Ring {
+    std::size_t length, position;
+  };
+  const Ring rings[] = {{1, 0}, {2, 1}, {3, 0}, {17, 16}, {5, 9}};
+  constexpr std::size_t kCells = 32;
+  for (const registry::OpEntry& entry : builtinEntries()) {
+    for (std::size_t n = 0; n <= 20; ++n) {
+      for (const Ring& ring : rings) {
+        for (bool inPlace : {false, true}) {
+          const StereoChain start = unevenChain(rng);
+          std::vector<float> in0(n), in1(n), cells0(kCells), cells1(kCells);
+          for (std::size_t t = 0; t < n; ++t) {
+            in0[t] = dist(rng);
+            in1[t] = dist(rng);
+          }
+          for (std::size_t k = 0; k < kCells; ++k) {
+            cells0[k] = dist(rng);
+            cells1[k] = dist(rng);
+          }
+          const double directGain = 0.9f, crossGain = -0.5f;
+
+          StereoChain expected = start;
+          std::vector<float> want0(n), want1(n), wantCells0 = cells0, wantCells1 = cells1;
+          std::size_t position = ring.position;
+          for (std::size_t t = 0; t < n; ++t) {
+            // Channel 0 of the chain filters input 1, channel 1 input 0.
+            double v = in1[t], w = in0[t];
+            for (int i = 0; i < kChainSections; ++i) {
+              v = expected.ProcessSample(0, i, v);
+              w = expected.ProcessSample(1, i, w);
+            }
+            if (++position >= ring.length) position = 0;
+            want0[t] =
+                static_cast<float>(double{wantCells0[position]} + double{in0[t]} * directGain);
+            want1[t] =
+                static_cast<float>(double{wantCells1[position]} + double{in1[t]} * directGain);
+            wantCells0[position] = static_cast<float>(v * crossGain);
+            wantCells1[position] = static_cast<float>(w * crossGain);
+          }
+
+          StereoChain got = start;
+          DelayRings delay{cells0.data(), cells1.data(), ring.length, ring.position};
+          std::vector<float> out0(n), out1(n);
+          if (inPlace) {
+            out0 = in0;
+            out1 = in1;
+            entry.ProcessCrossMix(got, delay, out0.data(), out1.data(), out0.data(), out1.data(), n,
+                                  directGain, crossGain);
+          } else {
+            entry.ProcessCrossMix(got, delay, in0.data(), in1.data(), out0.data(), out1.data(), n,
+                                  directGain, crossGain);
+          }
+          SCOPED_TRACE(entry.Name + " length " + std::to_string(n) + " ring " +
+                       std::to_string(ring.length) + " in place " + std::to_string(inPlace));
+          EXPECT_EQ(delay.position, position);
+          for (std::size_t t = 0; t < n; ++t) {
+            ASSERT_EQ(out0[t], want0[t]) << t;
+            ASSERT_EQ(out1[t], want1[t]) << t;
+          }
+          EXPECT_EQ(cells0, wantCells0);
+          EXPECT_EQ(cells1, wantCells1);
+          for (int k = 0; k < kChainLanes; ++k) {
+            EXPECT_EQ(bits(got.d0[k]), bits(expected.d0[k])) << k;
+            EXPECT_EQ(bits(got.d1[k]), bits(expected.d1[k])) << k;
+          }
         }
       }
     }

@@ -1,4 +1,5 @@
 #include "dsp/biquad/chain_pipeline.h"
+#include "dsp/biquad/cross_mix.h"
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
@@ -32,6 +33,7 @@ struct Kernels {
   registry::ProcessBlockFn block;
   ProcessStereoChainFn chain;
   ScaledAddFn scaledAdd;
+  ProcessCrossMixFn crossMix;
 };
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -65,6 +67,15 @@ __attribute__((target("avx2"))) void scaledAddAVX2Code(const float* x0, const fl
   }
   ScaledAdd(x0 + j, x1 + j, e0 + j, e1 + j, out0 + j, out1 + j, frames - j, gain);
 }
+
+// The same 128-bit pipeline as the baseline, built for AVX2 for its three-operand
+// encoding: fewer register copies per frame, and unaligned memory operands.
+__attribute__((target("avx2"))) void crossMixAVX2Code(StereoChain& chain, DelayRings& rings,
+                                                      const float* in0, const float* in1,
+                                                      float* out0, float* out1, std::size_t frames,
+                                                      double directGain, double crossGain) {
+  CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+}
 #endif
 
 registry::State processBlockBaseline(const registry::Coefficients& c, double d0, double d1,
@@ -83,19 +94,25 @@ void scaledAddBaseline(const float* x0, const float* x1, const float* e0, const 
   ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
 }
 
+void crossMixBaseline(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+                      float* out0, float* out1, std::size_t frames, double directGain,
+                      double crossGain) {
+  CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+}
+
 Kernels selectAVX2() {
 #if defined(__x86_64__) || defined(__i386__)
   if (registry::SupportedLevel() >= registry::kAVX2)
-    return {processBlockAVX2Code, processStereoChainAVX2Code, scaledAddAVX2Code};
+    return {processBlockAVX2Code, processStereoChainAVX2Code, scaledAddAVX2Code, crossMixAVX2Code};
 #endif
-  return {processBlockBaseline, processStereoChainBaseline, scaledAddBaseline};
+  return {processBlockBaseline, processStereoChainBaseline, scaledAddBaseline, crossMixBaseline};
 }
 
 }  // namespace
 
 void RegisterAVX2(registry::OpRegistry& r) {
   const Kernels k = selectAVX2();
-  r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd);
+  r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd, k.crossMix);
 }
 
 }  // namespace sondrel::biquad::kernel

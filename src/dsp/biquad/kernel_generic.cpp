@@ -1,4 +1,5 @@
 #include "dsp/biquad/chain_pipeline.h"
+#include "dsp/biquad/cross_mix.h"
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/scaled_add.h"
@@ -22,11 +23,17 @@ void scaledAddGeneric(const float* x0, const float* x1, const float* e0, const f
   ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
 }
 
+void crossMixGeneric(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+                     float* out0, float* out1, std::size_t frames, double directGain,
+                     double crossGain) {
+  CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+}
+
 }  // namespace
 
 void RegisterGeneric(registry::OpRegistry& r) {
   r.Register("generic", registry::kPortable, 0, processBlockGeneric, processStereoChainGeneric,
-             scaledAddGeneric);
+             scaledAddGeneric, crossMixGeneric);
 }
 
 }  // namespace sondrel::biquad::kernel

@@ -2,6 +2,7 @@
 // the others; on x86-64 the compiler emits it with SSE2 instructions, which every such
 // processor has. The stereo chain runs both channels in the two lanes of a 128-bit register.
 #include "dsp/biquad/chain_pipeline.h"
+#include "dsp/biquad/cross_mix.h"
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/scaled_add.h"
@@ -24,10 +25,17 @@ void scaledAddSSE2(const float* x0, const float* x1, const float* e0, const floa
   ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
 }
 
+void crossMixSSE2(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+                  float* out0, float* out1, std::size_t frames, double directGain,
+                  double crossGain) {
+  CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+}
+
 }  // namespace
 
 void RegisterSSE2(registry::OpRegistry& r) {
-  r.Register("sse2", registry::kSSE2, 10, processBlockSSE2, processStereoChainSSE2, scaledAddSSE2);
+  r.Register("sse2", registry::kSSE2, 10, processBlockSSE2, processStereoChainSSE2, scaledAddSSE2,
+             crossMixSSE2);
 }
 
 }  // namespace sondrel::biquad::kernel

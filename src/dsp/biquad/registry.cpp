@@ -7,9 +7,10 @@
 namespace sondrel::biquad::registry {
 
 void OpRegistry::Register(std::string name, SIMDLevel level, std::int32_t priority,
-                          ProcessBlockFn fn, ProcessStereoChainFn chain, ScaledAddFn scaledAdd) {
+                          ProcessBlockFn fn, ProcessStereoChainFn chain, ScaledAddFn scaledAdd,
+                          ProcessCrossMixFn crossMix) {
   std::unique_lock lock(mutex_);
-  entries_.push_back(OpEntry{std::move(name), level, priority, fn, chain, scaledAdd});
+  entries_.push_back(OpEntry{std::move(name), level, priority, fn, chain, scaledAdd, crossMix});
   sorted_ = false;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/biquad/coefficients.h"
+#include "dsp/biquad/cross_mix.h"
 #include "dsp/biquad/scaled_add.h"
 #include "dsp/biquad/stereo_chain.h"
 
@@ -38,13 +39,14 @@ struct OpEntry {
   ProcessBlockFn ProcessBlock = nullptr;
   ProcessStereoChainFn ProcessStereoChain = nullptr;
   ScaledAddFn ScaledAdd = nullptr;
+  ProcessCrossMixFn ProcessCrossMix = nullptr;
 };
 
 class OpRegistry {
  public:
   // Appends one entry under the write lock.
   void Register(std::string name, SIMDLevel level, std::int32_t priority, ProcessBlockFn fn,
-                ProcessStereoChainFn chain, ScaledAddFn scaledAdd);
+                ProcessStereoChainFn chain, ScaledAddFn scaledAdd, ProcessCrossMixFn crossMix);
   // A copy of the entries in registration order.
   std::vector<OpEntry> Entries() const;
   // The entry of highest priority whose level is at most `ceiling` and which this processor

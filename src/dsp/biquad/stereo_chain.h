@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "dsp/biquad/recurrence.h"
 #include "dsp/biquad/section.h"
@@ -69,9 +70,17 @@ struct StereoChain {
 
   bool StatesFinite() const {
     // x - x is zero for every finite x and NaN otherwise; one comparison covers all words.
-    double sum = 0;
-    for (int k = 0; k < kChainLanes; ++k) sum += (d0[k] - d0[k]) + (d1[k] - d1[k]);
-    return sum == 0;
+    // Summed as a tree rather than a chain: it runs after every sub-block, and a short
+    // dependency chain keeps it from holding up the work that follows.
+    using Pair = double __attribute__((vector_size(16)));
+    Pair sum{};
+    for (int k = 0; k < kChainLanes; k += 2) {
+      Pair a, b;
+      std::memcpy(&a, d0.data() + k, sizeof a);
+      std::memcpy(&b, d1.data() + k, sizeof b);
+      sum += (a - a) + (b - b);
+    }
+    return sum[0] + sum[1] == 0;
   }
 };
 

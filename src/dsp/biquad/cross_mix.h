@@ -1,0 +1,91 @@
+// The crossfeed's whole signal path in one pass: each output is its own input scaled by a
+// direct gain plus the opposite input through its chain, scaled by a cross gain and
+// delayed by a ring of cells. For short runs, which do not repay filtering and mixing in
+// separate passes.
+#pragma once
+
+#include <cstddef>
+
+#include "dsp/biquad/chain_pipeline.h"
+#include "dsp/biquad/stereo_chain.h"
+
+namespace sondrel::biquad {
+
+// The delay rings of both outputs: cells [0, length) of each are in use, and `position` is
+// the cell written last; a position at or beyond `length` restarts at cell 0.
+struct DelayRings {
+  float* cells0;
+  float* cells1;
+  std::size_t length;
+  std::size_t position;
+};
+
+// Per frame t, with channel 0 of the chain filtering in1 and channel 1 filtering in0: the
+// position advances (wrapping at the length); out_p[t] = cell_p + in_p[t] * directGain in
+// 64 bits rounded to 32, where cell_p is what ring p holds at the position; then that
+// cell receives the chain output of channel p times crossGain, rounded to 32 bits. Outputs
+// may be the inputs.
+using ProcessCrossMixFn = void (*)(StereoChain& chain, DelayRings& rings, const float* in0,
+                                   const float* in1, float* out0, float* out1, std::size_t frames,
+                                   double directGain, double crossGain);
+
+namespace kernel {
+
+// One frame's mix, given the chain outputs of frame t.
+class CrossMixFrame {
+ public:
+  [[gnu::always_inline]] CrossMixFrame(DelayRings& rings, const float* in0, const float* in1,
+                                       float* out0, float* out1, double directGain,
+                                       double crossGain)
+      : rings_(rings),
+        in0_(in0),
+        in1_(in1),
+        out0_(out0),
+        out1_(out1),
+        direct_{directGain, directGain},
+        cross_{crossGain, crossGain},
+        position_(rings.position) {}
+  [[gnu::always_inline]] ~CrossMixFrame() { rings_.position = position_; }
+  CrossMixFrame(const CrossMixFrame&) = delete;
+  CrossMixFrame& operator=(const CrossMixFrame&) = delete;
+
+  [[gnu::always_inline]] void operator()(chain::Pair v, std::size_t t) {
+    if (++position_ >= rings_.length) position_ = 0;
+    const float x0 = in0_[t], x1 = in1_[t];
+    float& cell0 = rings_.cells0[position_];
+    float& cell1 = rings_.cells1[position_];
+    const chain::Pair y =
+        chain::Pair{double{cell0}, double{cell1}} + chain::Pair{double{x0}, double{x1}} * direct_;
+    // Both channels rounded to 32 bits by one conversion each.
+    using Floats2 = float __attribute__((vector_size(8)));
+    const Floats2 c = __builtin_convertvector(v * cross_, Floats2);
+    const Floats2 o = __builtin_convertvector(y, Floats2);
+    cell0 = c[0];
+    cell1 = c[1];
+    out0_[t] = o[0];
+    out1_[t] = o[1];
+  }
+
+ private:
+  DelayRings& rings_;
+  const float* in0_;
+  const float* in1_;
+  float* out0_;
+  float* out1_;
+  const chain::Pair direct_;
+  const chain::Pair cross_;
+  std::size_t position_;
+};
+
+// The chain in 128-bit registers, the skewed pipeline of the chain kernels, each frame
+// mixed as soon as its chain outputs are there.
+[[gnu::always_inline]] inline void CrossMix(StereoChain& chain, DelayRings& rings, const float* in0,
+                                            const float* in1, float* out0, float* out1,
+                                            std::size_t frames, double directGain,
+                                            double crossGain) {
+  CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
+  chain::PipelinePairs(chain, in1, in0, frames, mix);
+}
+
+}  // namespace kernel
+}  // namespace sondrel::biquad
