@@ -87,13 +87,6 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
   outputEventCapacity_ = plugin::As<plugin::OutputEventCapacityProvider>(p);
   editorState_ = plugin::As<plugin::EditorStateProvider>(p);
   latencyChanges_ = plugin::As<plugin::LatencyChangeProcessor>(p);
-
-  // The first context has no bus views: a block processed before set-up maps no audio.
-  auto first = std::make_unique<blockStorage>();
-  param::Registry* registry = p != nullptr ? p->GetParameters() : nullptr;
-  first->context = std::make_unique<process::Context>(kDefaultMaxBlockSize, registry);
-  if (reserveHostItems(*first, kDefaultMaxBlockSize)) throw std::bad_alloc();
-  publish(std::move(first));
 }
 
 componentImpl::~componentImpl() = default;
@@ -189,8 +182,15 @@ base::Error componentImpl::ActivateBus(std::int32_t mediaType, std::int32_t dire
 base::Error componentImpl::SetActive(bool state) {
   reportHostCall("IComponent.setActive", {state ? 1 : 0});
   std::lock_guard lock(mu_);
+  if (state && storage_.load(std::memory_order_relaxed) == nullptr) {
+    // A block of an instance activated without a set-up maps no audio.
+    base::Result<std::unique_ptr<blockStorage>> storage =
+        newBlockStorage(maxBlockSize_.load(std::memory_order_relaxed), nullptr);
+    if (!storage.ok()) return base::Error::Wrap("set active", storage.error);
+    publish(std::move(storage.value));
+  }
   active_ = state;
-  if (!state) {
+  if (!state && storage_.load(std::memory_order_relaxed) != nullptr) {
     if (busyClaim claim(storageBusy_); claim) {
       const process::ContextControl core(currentContext());
       core.ResetParameterChanges();
@@ -252,7 +252,7 @@ std::uint32_t componentImpl::GetTailSamples() {
 }
 
 base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
-    std::int32_t maxBlockSize) const {
+    std::int32_t maxBlockSize, bus::Configuration* layout) const {
   try {
     auto s = std::make_unique<blockStorage>();
     base::Result<std::unique_ptr<process::Context>> ctx =
@@ -263,8 +263,6 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
     const process::ContextControl core(context);
     if (base::Error err = reserveHostItems(*s, maxBlockSize)) return err;
     auto room = static_cast<std::size_t>(s->hostItemRoom);
-
-    bus::Configuration* layout = currentLayout();
     if (layout == nullptr) return s;
 
     core.NewMultiBusContext(layout);
@@ -314,7 +312,7 @@ base::Error componentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
                               : maxBlockSize_.load(std::memory_order_relaxed);
   // Everything the new set-up needs is built before the processor is told,
   // so that a failure at either step leaves the previous set-up whole.
-  base::Result<std::unique_ptr<blockStorage>> storage = newBlockStorage(maxBlock);
+  base::Result<std::unique_ptr<blockStorage>> storage = newBlockStorage(maxBlock, currentLayout());
   if (!storage.ok()) return base::Error::Wrap("setup processing", storage.error);
   if (base::Error err = processor_->Initialize(setup->sampleRate, maxBlock)) {
     return base::Error::Wrap("setup processing: initialize processor", err);

@@ -43,7 +43,7 @@ inline constexpr base::ErrorDef errSetupSampleSize{"setup processing: unsupporte
 inline constexpr base::ErrorDef errNoProcessor{"component has no processor"};
 inline constexpr base::ErrorDef errNoRegistry{"processor has no parameter registry"};
 
-// The block size the first context and the first Initialize use.
+// The block size until a set-up gives one.
 inline constexpr std::int32_t kDefaultMaxBlockSize = 8192;
 // The most host events, and parameter queues plus points, one block may
 // carry: the maximum block size, within these bounds (the upper one keeps the
@@ -97,7 +97,6 @@ struct blockStorage {
 
 class componentImpl final : public Component {
  public:
-  // Throws std::bad_alloc when the first context cannot be made.
   explicit componentImpl(std::unique_ptr<plugin::Processor> processor);
   ~componentImpl() override;
   componentImpl(const componentImpl&) = delete;
@@ -170,7 +169,8 @@ class componentImpl final : public Component {
   }
   // Instance creation hands over the program state of a processor with programs.
   void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
-  // The context the next block will use (never null).
+  // The context the next block will use; there is one once set-up or
+  // activation has run.
   process::Context& currentContext() const { return *storage_.load()->context; }
   double sampleRate() const;
   std::int32_t maxBlockSize() const;
@@ -179,7 +179,9 @@ class componentImpl final : public Component {
   // The layout kept at Initialize, else the processor's own.
   bus::Configuration* currentLayout() const;
   base::Result<std::uint64_t> busArrangement(std::int32_t direction, std::int32_t index) const;
-  base::Result<std::unique_ptr<blockStorage>> newBlockStorage(std::int32_t maxBlockSize) const;
+  // Without a layout the storage has no bus views.
+  base::Result<std::unique_ptr<blockStorage>> newBlockStorage(std::int32_t maxBlockSize,
+                                                              bus::Configuration* layout) const;
   void publish(std::unique_ptr<blockStorage> storage);
 
   // The per-block steps (component_process.cpp).
@@ -205,9 +207,10 @@ class componentImpl final : public Component {
   plugin::LatencyChangeProcessor* latencyChanges_ = nullptr;
   std::unique_ptr<programState> programs_;
 
-  // The current block storage, read once per block by Process. Set-up keeps
-  // the one it replaces alive until the next set-up, so a block that still
-  // runs on it never touches freed memory.
+  // The current block storage, read once per block by Process; none until
+  // set-up or activation builds one, so creating an instance reserves no
+  // block storage. Set-up keeps the one it replaces alive until the next
+  // set-up, so a block that still runs on it never touches freed memory.
   std::atomic<blockStorage*> storage_{nullptr};
   std::unique_ptr<blockStorage> currentStorage_;
   std::unique_ptr<blockStorage> retiredStorage_;
@@ -232,7 +235,7 @@ class componentImpl final : public Component {
   vst3::Event cEvent_{};
 };
 
-// A core for processor; throws std::bad_alloc when its first context cannot be made.
+// A core for processor.
 std::unique_ptr<componentImpl> newComponent(std::unique_ptr<plugin::Processor> processor);
 
 }  // namespace sondrel::bridge

@@ -23,9 +23,11 @@ void zero(ChannelView view) { std::fill(view.begin(), view.end(), 0.0f); }
 Context::Context(std::int32_t maxBlockSize, param::Registry* params)
     : maxBlockSize_(std::max<std::int32_t>(maxBlockSize, 0)),
       params_(params),
-      paramChanges_(changeCapacity(maxBlockSize)),
-      sortScratch_(paramChanges_.size()),
-      lastChanges_(paramChanges_.size()) {}
+      changeCapacity_(changeCapacity(maxBlockSize)),
+      lastChanges_(changeCapacity_) {
+  paramChanges_.reserve(changeCapacity_);
+  sortScratch_.reserve(changeCapacity_);
+}
 
 Context::~Context() = default;
 
@@ -47,8 +49,8 @@ std::int64_t Context::numSamplesFromViews() const {
 }
 
 void Context::AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
-  if (static_cast<std::size_t>(changeCount_) < paramChanges_.size()) {
-    paramChanges_[static_cast<std::size_t>(changeCount_++)] = {paramID, value, sampleOffset};
+  if (paramChanges_.size() < changeCapacity_) {
+    paramChanges_.push_back({paramID, value, sampleOffset});  // within the reserve
     return;
   }
   // Full: the entries no longer move until the block ends, so one index of
@@ -69,16 +71,14 @@ void Context::DropParameterChanges(std::int64_t count) {
   if (count > 0) droppedCount_ += count;
 }
 
-std::span<const ParameterChange> Context::GetParameterChanges() const {
-  return {paramChanges_.data(), static_cast<std::size_t>(changeCount_)};
-}
+std::span<const ParameterChange> Context::GetParameterChanges() const { return paramChanges_; }
 
 void Context::SortParameterChanges() {
   // Hosts deliver changes queue by queue, each queue in offset order; a host
   // may also send them in any order and at any offset. A least significant
   // byte first radix pass per byte of the offsets' spread is stable (equal
   // offsets keep their collection order) and linear whatever the order.
-  const auto n = static_cast<std::size_t>(changeCount_);
+  const std::size_t n = paramChanges_.size();
   if (n < 2) return;
   std::int64_t low = paramChanges_[0].SampleOffset;
   std::int64_t high = low;
@@ -90,7 +90,8 @@ void Context::SortParameterChanges() {
     high = std::max(high, offset);
   }
   if (sorted) return;
-  lastChanges_.Reset();  // the entries move
+  lastChanges_.Reset();    // the entries move
+  sortScratch_.resize(n);  // within the reserve
   // Unsigned distance from the lowest offset: no overflow for any offsets.
   const auto key = [low](const ParameterChange& c) {
     return static_cast<std::uint64_t>(c.SampleOffset) - static_cast<std::uint64_t>(low);

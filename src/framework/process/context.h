@@ -76,11 +76,11 @@ class Context {
   // core has sorted them.
   std::span<const ParameterChange> GetParameterChanges() const;
   // [audio-thread]
-  bool HasParameterChanges() const { return changeCount_ > 0; }
+  bool HasParameterChanges() const { return !paramChanges_.empty(); }
   // [audio-thread] The queue's size, and how many of the block's changes a
   // full queue merged into an earlier entry or lost.
   std::int64_t ParameterChangeCapacity() const {
-    return static_cast<std::int64_t>(paramChanges_.size());
+    return static_cast<std::int64_t>(changeCapacity_);
   }
   // [audio-thread]
   std::int64_t CoalescedParameterChanges() const { return coalescedCount_; }
@@ -136,7 +136,7 @@ class Context {
   // Every block starts with this, so it is inline and the change index is
   // touched only when an overfull queue built it.
   void ResetParameterChanges() {
-    changeCount_ = 0;
+    paramChanges_.clear();
     coalescedCount_ = 0;
     droppedCount_ = 0;
     if (lastChanges_.Built()) lastChanges_.Reset();
@@ -158,9 +158,11 @@ class Context {
   bool hasNumSamples_ = false;
   std::int32_t maxBlockSize_ = 0;
   param::Registry* params_ = nullptr;
-  std::vector<ParameterChange> paramChanges_;  // fixed length: the capacity
-  std::vector<ParameterChange> sortScratch_;   // as long as paramChanges_
-  std::int64_t changeCount_ = 0;
+  // The queue and the sort's scratch are reserved to the capacity but filled
+  // only by a block, so a context costs its allocation and no writes.
+  std::size_t changeCapacity_ = 0;
+  std::vector<ParameterChange> paramChanges_;  // the block's queued changes
+  std::vector<ParameterChange> sortScratch_;
   std::int64_t coalescedCount_ = 0;
   std::int64_t droppedCount_ = 0;
   LastChangeIndex lastChanges_;  // built when the queue first overflows in a block

@@ -33,7 +33,10 @@ class LastChangeIndex {
   };
   std::size_t slotOf(std::uint32_t paramID) const;
 
-  std::vector<Slot> slots_;  // a power of two, at least twice the capacity
+  // A power of two, at least twice the capacity: reserved at construction,
+  // filled by the first Build, so an index no block needs costs no writes.
+  std::size_t tableSize_ = 0;
+  std::vector<Slot> slots_;
   std::uint32_t generation_ = 1;
   bool built_ = false;
 };

@@ -211,9 +211,13 @@ TEST(CoreSetup, AHugeAnnouncedBlockSizeNeedsNoHugeStorage) {
   EXPECT_EQ(block.out(0, 0), block.in(0, 0));
 }
 
-TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
+// Activation without a set-up builds a context at the default block size
+// with no bus views.
+TEST(CoreSetup, ActivatedBeforeSetUpABlockMapsNoAudio) {
   Core c;
+  ASSERT_TRUE(c.core->SetActive(true).ok());
   ASSERT_TRUE(c.core->SetProcessing(true).ok());
+  EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), 8192);
   HostBlock block(32);
   ASSERT_TRUE(c.process(block).ok());
   ASSERT_EQ(c.proc->blocks.size(), 1u);
@@ -221,6 +225,20 @@ TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
   EXPECT_TRUE(c.proc->blocks[0].firstOut.empty());
   EXPECT_EQ(c.proc->blocks[0].numSamples, 32);
   EXPECT_EQ(block.out(0, 0)[0], kUntouched);
+}
+
+// Creation reserves no block storage: a block that arrives with neither a
+// set-up nor an activation is not rendered, and is silenced.
+TEST(CoreSetup, NeitherSetUpNorActivatedABlockIsSilenced) {
+  Core c;
+  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+  ASSERT_TRUE(c.core->SetActive(false).ok());
+  ASSERT_TRUE(c.core->SetProcessing(true).ok());
+  HostBlock block(32);
+  EXPECT_TRUE(base::Is(c.process(block), bridge::errNoProcessConfig));
+  EXPECT_TRUE(c.proc->blocks.empty());
+  for (float s : block.out(0, 0)) ASSERT_EQ(s, 0.0f);
+  for (float s : block.out(0, 1)) ASSERT_EQ(s, 0.0f);
 }
 
 // Fills the change queue past its capacity of 128 so that the context counts
