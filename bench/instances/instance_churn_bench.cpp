@@ -1,6 +1,7 @@
 // Creates and releases instances of the crossfeed one after another, as a
-// long-lived host does, and reports the time per instance, the resident memory
-// the process gained per instance, and how many creations were refused.
+// long-lived host does, with and without a set-up, and reports the time per
+// instance, the resident memory the process gained, and how many creations
+// were refused.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "host/module.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
+#include "vst3/constants.h"
 #include "vst3/factory_interfaces.h"
 
 namespace {
@@ -25,7 +27,32 @@ double residentBytes() {
   return got == 2 ? static_cast<double>(resident) * 4096.0 : 0;
 }
 
-void BM_CreateAndRelease(benchmark::State& state) {
+// What a host does with an instance between creation and release.
+enum class Lifecycle { kNone, kSetUp };
+
+// Initialises, sets up and activates the instance, then takes it down again,
+// as a host does that loads a plug-in and closes it without playing.
+void setUpAndTakeDown(void* obj) {
+  using namespace sondrel::vst3;
+  auto* component = static_cast<IComponent*>(obj);
+  void* audio = nullptr;
+  component->lpVtbl->initialize(component, nullptr);
+  if (component->lpVtbl->queryInterface(component, AsChar8(IID_IAudioProcessor), &audio) ==
+      kResultOk) {
+    auto* processor = static_cast<IAudioProcessor*>(audio);
+    ProcessSetup setup{};
+    setup.symbolicSampleSize = kSample32;
+    setup.maxSamplesPerBlock = 512;
+    setup.sampleRate = 48000;
+    processor->lpVtbl->setupProcessing(processor, &setup);
+    component->lpVtbl->setActive(component, 1);
+    component->lpVtbl->setActive(component, 0);
+    processor->lpVtbl->release(processor);
+  }
+  component->lpVtbl->terminate(component);
+}
+
+void churn(benchmark::State& state, Lifecycle lifecycle) {
   auto opened = sondrel::host::Module::Open(SONDREL_BUNDLE_PATH);
   if (!opened.ok()) {
     state.SkipWithError(opened.error.Message().c_str());
@@ -46,6 +73,7 @@ void BM_CreateAndRelease(benchmark::State& state) {
         obj == nullptr) {
       return false;
     }
+    if (lifecycle == Lifecycle::kSetUp) setUpAndTakeDown(obj);
     auto* unknown = static_cast<sondrel::vst3::FUnknown*>(obj);
     unknown->lpVtbl->release(unknown);
     return true;
@@ -57,17 +85,26 @@ void BM_CreateAndRelease(benchmark::State& state) {
   for (auto _ : state) {
     if (!createOne()) ++refused;
   }
-  double grown = residentBytes() - before;
+  double after = residentBytes();
+  double grown = after - before;
   state.counters["refused"] = static_cast<double>(refused);
+  state.counters["rss_before_MB"] = before / 1e6;
+  state.counters["rss_after_MB"] = after / 1e6;
   state.counters["rss_growth_MB"] = grown / 1e6;
   state.counters["rss_bytes_per_instance"] =
       grown / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
 }
-// A million instances, as a long-lived host reaches over time; run alone with
-// --benchmark_filter=1000000 (a few minutes: each instance sets up its block
-// storage).
+
+void BM_CreateAndRelease(benchmark::State& state) { churn(state, Lifecycle::kNone); }
+void BM_CreateSetUpAndRelease(benchmark::State& state) { churn(state, Lifecycle::kSetUp); }
+
+// A million and ten million instances, as a long-lived host reaches over
+// time; run one alone with --benchmark_filter='/iterations:10000000$'.
 BENCHMARK(BM_CreateAndRelease)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateAndRelease)->Iterations(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateAndRelease)->Iterations(10000000)->Unit(benchmark::kMicrosecond);
+// With the set-up a host makes before it plays: the block storage is built.
+BENCHMARK(BM_CreateSetUpAndRelease)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
