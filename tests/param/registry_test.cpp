@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,39 @@ TEST(Registry, AbsentLookups) {
   EXPECT_EQ(r.GetOK(2), std::make_pair(static_cast<Parameter*>(nullptr), false));
   EXPECT_EQ(r.GetNormalized(2), std::make_pair(0.0, false));
   EXPECT_EQ(r.GetPlain(2), std::make_pair(0.0, false));
+}
+
+// Small IDs sit in a table indexed by ID and the others in a sorted list:
+// gaps in the table, the edge between the two, IDs beyond both and a large ID
+// registered last (as a program parameter is) all have to come out right.
+TEST(Registry, FindsEveryIdWhereverItIsStored) {
+  const std::uint32_t registered[] = {5, 0, 4294967295u, 1023, 1024, 70000, 2, 4000000000u};
+  Registry r;
+  for (std::uint32_t id : registered) ASSERT_TRUE(r.Add(New(id, "P").Build()).ok()) << id;
+  r.Freeze();
+  for (std::int32_t i = 0; i < r.Count(); ++i) {
+    Parameter* p = r.GetByIndex(i);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ID, registered[i]);
+    EXPECT_EQ(r.Get(p->ID), p) << p->ID;
+  }
+  const std::uint32_t unknown[] = {1, 3, 6, 1022, 1025, 69999, 70001, 4294967294u, 100};
+  for (std::uint32_t id : unknown) {
+    EXPECT_EQ(r.Get(id), nullptr) << id;
+    EXPECT_FALSE(r.Has(id)) << id;
+  }
+  EXPECT_TRUE(base::Is(r.Add(New(9, "late").Build()), ErrRegistryFrozen));
+  EXPECT_FALSE(r.Has(9));
+}
+
+TEST(Registry, DuplicatesAreFoundInBothStores) {
+  for (std::uint32_t id : {3u, 123456u}) {
+    Registry r;
+    ASSERT_TRUE(r.Add(New(id, "A").Build()).ok());
+    EXPECT_TRUE(base::Is(r.Add(New(id, "B").Build()), ErrDuplicateID)) << id;
+    EXPECT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Get(id)->Name, "A");
+  }
 }
 
 TEST(Registry, AllIsASnapshot) {

@@ -1,23 +1,38 @@
 #include "framework/param/registry.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "framework/param/errors.h"
 
 namespace sondrel::param {
+namespace {
+
+// Orders the sparse entries by ID.
+constexpr auto idBelow = [](const auto& entry, std::uint32_t id) { return entry.id < id; };
+
+}  // namespace
 
 base::Error Registry::addOne(std::shared_ptr<Parameter> param) {
   if (param == nullptr) return ErrNilParameter;
   const std::uint32_t id = param->ID;
-  if (params_.contains(id)) {
+  if (Has(id)) {
     return base::Error::WithCause(std::string(ErrDuplicateID.message) + ": " + std::to_string(id),
                                   ErrDuplicateID);
   }
+  // Room first, so that a failed allocation leaves the registry as it was.
+  params_.reserve(params_.size() + 1);
   Parameter* raw = param.get();
-  order_.reserve(order_.size() + 1);
-  params_.emplace(id, std::move(param));
-  order_.push_back(raw);
+  if (id < kDirectIDs) {
+    if (id >= direct_.size()) direct_.resize(std::size_t{id} + 1, nullptr);
+    direct_[id] = raw;
+  } else {
+    sparse_.reserve(sparse_.size() + 1);
+    const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), id, idBelow);
+    sparse_.insert(at, SparseEntry{id, raw});
+  }
+  params_.push_back(std::move(param));
   return {};
 }
 
@@ -34,17 +49,15 @@ base::Error Registry::Add(std::initializer_list<std::shared_ptr<Parameter>> para
   return {};
 }
 
-Parameter* Registry::Get(std::uint32_t id) const {
-  const auto it = params_.find(id);
-  return it == params_.end() ? nullptr : it->second.get();
+Parameter* Registry::findSparse(std::uint32_t id) const {
+  const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), id, idBelow);
+  return at != sparse_.end() && at->id == id ? at->param : nullptr;
 }
 
 std::pair<Parameter*, bool> Registry::GetOK(std::uint32_t id) const {
   Parameter* p = Get(id);
   return {p, p != nullptr};
 }
-
-bool Registry::Has(std::uint32_t id) const { return Get(id) != nullptr; }
 
 std::pair<double, bool> Registry::GetNormalized(std::uint32_t id) const {
   const auto [p, found] = GetOK(id);
@@ -57,12 +70,17 @@ std::pair<double, bool> Registry::GetPlain(std::uint32_t id) const {
 }
 
 Parameter* Registry::GetByIndex(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= order_.size()) return nullptr;
-  return order_[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= params_.size()) return nullptr;
+  return params_[static_cast<std::size_t>(index)].get();
 }
 
-std::int32_t Registry::Count() const { return static_cast<std::int32_t>(order_.size()); }
+std::int32_t Registry::Count() const { return static_cast<std::int32_t>(params_.size()); }
 
-std::vector<Parameter*> Registry::All() const { return order_; }
+std::vector<Parameter*> Registry::All() const {
+  std::vector<Parameter*> all;
+  all.reserve(params_.size());
+  for (const auto& p : params_) all.push_back(p.get());
+  return all;
+}
 
 }  // namespace sondrel::param

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,9 +33,11 @@ class Registry {
 
   // Lookups take no lock and never allocate. The pointers stay valid as long
   // as the registry.
-  Parameter* Get(std::uint32_t id) const;
+  Parameter* Get(std::uint32_t id) const {
+    return id < direct_.size() ? direct_[id] : findSparse(id);
+  }
   std::pair<Parameter*, bool> GetOK(std::uint32_t id) const;
-  bool Has(std::uint32_t id) const;
+  bool Has(std::uint32_t id) const { return Get(id) != nullptr; }
   // (value, found); (0, false) for an unknown ID.
   std::pair<double, bool> GetNormalized(std::uint32_t id) const;
   std::pair<double, bool> GetPlain(std::uint32_t id) const;
@@ -47,11 +48,21 @@ class Registry {
   std::vector<Parameter*> All() const;
 
  private:
+  // IDs below this are found by indexing a table (plug-ins mostly number
+  // their parameters from 0), the others by halving a sorted list.
+  static constexpr std::uint32_t kDirectIDs = 1024;
+  struct SparseEntry {
+    std::uint32_t id;
+    Parameter* param;
+  };
+
   base::Error addOne(std::shared_ptr<Parameter> param);
+  Parameter* findSparse(std::uint32_t id) const;
 
   std::atomic<bool> frozen_{false};
-  std::unordered_map<std::uint32_t, std::shared_ptr<Parameter>> params_;
-  std::vector<Parameter*> order_;
+  std::vector<std::shared_ptr<Parameter>> params_;  // registration order
+  std::vector<Parameter*> direct_;                  // by ID, up to the largest ID below kDirectIDs
+  std::vector<SparseEntry> sparse_;                 // the other IDs, ascending
 };
 
 }  // namespace sondrel::param
