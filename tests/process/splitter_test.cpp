@@ -171,6 +171,13 @@ TEST_F(SplitterTest, ShortViewsLoseTheirChannelsInLaterStretches) {
   EXPECT_EQ(inputs, (std::vector<std::size_t>{2, 2, 3, 1, 1, 3}));
   EXPECT_EQ(ctx_.Input[1].size(), 3u);
   EXPECT_EQ(ctx_.Buses->InputBuses[0].Channels.size(), 2u);
+
+  // The next block with full-length views gets every channel in every stretch again.
+  core_.Input()[1] = ChannelView(in_[1].data(), kBlock);
+  core_.InputBuses()[0].Channels[1] = ctx_.Input[1];
+  core_.ResetParameterChanges();
+  add({{1, 2}, {2, 6}});
+  EXPECT_EQ(run(), "R0-2 A2:1 R2-6 A6:2 R6-8");
 }
 
 TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,15 @@ class Splitter {
  private:
   friend class SubBlock;
 
+  // [audio-thread] Before the first stretch of a block with changes: notes
+  // whether every view reaches the block's end (as the core maps them), and
+  // then gives the stretch lists one view per block view.
+  void begin(const Context& context, std::int64_t numSamples);
+  // Calls f(block views, stretch views) for the flat lists and for each bus.
+  template <class F>
+  void forEachList(const Context& context, F&& f);
+
+  bool fullLength_ = false;
   std::vector<ChannelView> input_;
   std::vector<ChannelView> output_;
   std::vector<BusBuffers> inputBuses_;
@@ -52,8 +62,9 @@ class Splitter {
 // transport, advanced to start. The destructor puts the block's state back.
 class SubBlock {
  public:
-  // [audio-thread]
-  SubBlock(Context& context, Splitter& splitter, std::int64_t start, std::int64_t end);
+  // [audio-thread] `blockSamples` is the context's sample count for the block.
+  SubBlock(Context& context, Splitter& splitter, std::int64_t blockSamples, std::int64_t start,
+           std::int64_t end);
   // [audio-thread]
   ~SubBlock();
   SubBlock(const SubBlock&) = delete;
@@ -63,8 +74,7 @@ class SubBlock {
   Context& context_;
   Splitter& splitter_;
   std::int64_t blockSamples_;
-  TransportInfo transport_;
-  bool advanced_ = false;
+  std::optional<TransportInfo> blockTransport_;  // kept only when the sub-block moves it
 };
 
 template <class Render, class Apply>
@@ -75,6 +85,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
     return;
   }
   ContextControl(context).SortParameterChanges();
+  begin(context, n);
   const std::span<const ParameterChange> changes = context.GetParameterChanges();
   std::int64_t start = 0;
   std::size_t j = 0;
@@ -82,7 +93,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
     const std::int64_t offset = changes[j].SampleOffset;
     const std::int64_t end = std::min(offset, n);
     if (start < end) {
-      SubBlock part(context, *this, start, end);
+      SubBlock part(context, *this, n, start, end);
       render(start, end);
       start = end;
     }
@@ -92,7 +103,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
     j = groupEnd;
   }
   if (start < n) {
-    SubBlock part(context, *this, start, n);
+    SubBlock part(context, *this, n, start, n);
     render(start, n);
   }
 }
