@@ -61,17 +61,22 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
   }
 
   const std::uint64_t revision = modelRevision_.load(std::memory_order_acquire);
-  const int model = static_cast<int>(
-      std::clamp(roundHalfEven(controls_[kModelID]->GetPlain()), 0.0, double{kModelCount - 1}));
+  const int model = model_.Get(*controls_[kModelID], [](double plain) {
+    return static_cast<int>(std::clamp(roundHalfEven(plain), 0.0, double{kModelCount - 1}));
+  });
   if (revision != appliedRevision_ || model != network_->model()) {
     network_->selectModel(model, revision != 0 || model != 0);
     appliedRevision_ = revision;
   }
 
-  const float effect = static_cast<float>(controls_[kEffectID]->GetPlain());
-  const float gd = static_cast<float>(1 - 0.002 * double{effect});
-  float gc = static_cast<float>((1 - double{gd}) * 5);
-  if (controls_[kPolarityID]->GetPlain() > 0.5) gc = -gc;
+  const Gains& gains = gains_.Get(*controls_[kEffectID], [](double plain) {
+    const float effect = static_cast<float>(plain);
+    const float gd = static_cast<float>(1 - 0.002 * double{effect});
+    return Gains{gd, static_cast<float>((1 - double{gd}) * 5)};
+  });
+  const bool negative =
+      negative_.Get(*controls_[kPolarityID], [](double plain) { return plain > 0.5; });
+  const float gc = negative ? -gains.gc : gains.gc;
 
   // Never touch samples beyond any of the four views.
   std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
@@ -80,7 +85,7 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
     frames = std::min(frames, v.size());
   }
   network_->processBlock(context.Input[0].data(), context.Input[1].data(), context.Output[0].data(),
-                         context.Output[1].data(), frames, gd, gc);
+                         context.Output[1].data(), frames, gains.gd, gc);
   network_->recover();
 }
 

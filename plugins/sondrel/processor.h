@@ -14,6 +14,7 @@
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"
 #include "sondrel/crossfeed.h"
+#include "sondrel/parameter_reading.h"
 
 namespace sondrel::crossfeed {
 
@@ -54,12 +55,21 @@ class CrossfeedProcessor final : public plugin::BaseProcessor,
  private:
   void parameterChanged(std::uint32_t paramID, double normalized);
 
+  struct Gains {
+    float gd;  // direct
+    float gc;  // cross, before the polarity
+  };
+
   std::array<std::shared_ptr<param::Parameter>, 3> controls_;
   bool retained_;
   std::unique_ptr<Crossfeed> network_;
   // Counts Model changes from any thread; the audio thread applies them.
   std::atomic<std::uint64_t> modelRevision_{0};
   std::uint64_t appliedRevision_ = 0;
+  // What ProcessAudio derives from the three parameters, audio thread only.
+  ParameterReading<int> model_;
+  ParameterReading<Gains> gains_;
+  ParameterReading<bool> negative_;
 };
 
 std::unique_ptr<CrossfeedProcessor> newProcessor(bool retained);

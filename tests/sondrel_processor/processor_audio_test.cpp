@@ -151,6 +151,36 @@ TEST(CrossfeedProcess, ShortSubBlocksMatchSampleAcrossModelChanges) {
   }
 }
 
+// Values stored without the processor's hooks (as a state load stores them),
+// including a return to a value used before, govern the next block exactly as
+// they would a fresh processor's.
+TEST(CrossfeedProcess, EveryBlockFollowsTheStoredValues) {
+  struct Step {
+    double effect, polarity, model;  // normalised
+  };
+  const Step steps[] = {{0.5, 0, 0},   {0.2, 0, 0},   {0.5, 0, 0},   {0.5, 1, 0},  {0.5, 0, 0.5},
+                        {0.9, 1, 1.0}, {0.9, 1, 0.0}, {0.2, 0, 0.0}, {0.2, 0, 0.0}};
+  for (bool retained : {false, true}) {
+    Harness h(retained);
+    auto reference = newCrossfeed(retained, 48000);
+    param::Registry& params = *h.processor->GetParameters();
+    unsigned seed = 40;
+    for (const Step& step : steps) {
+      params.Get(kEffectID)->SetNormalized(step.effect);
+      params.Get(kPolarityID)->SetNormalized(step.polarity);
+      params.Get(kModelID)->SetNormalized(step.model);
+      const int model = static_cast<int>(step.model * 2);
+      if (model != reference->model()) reference->selectModel(model, model != 0);
+      const Stereo in = noise(37, seed++);
+      const Stereo expected =
+          runReference(*reference, in, gainsFor(step.effect * 100, step.polarity > 0.5));
+      const Stereo got = h.process(in);
+      EXPECT_TRUE(sameBits(got.left, expected.left)) << retained << " block " << seed;
+      EXPECT_TRUE(sameBits(got.right, expected.right)) << retained << " block " << seed;
+    }
+  }
+}
+
 TEST(CrossfeedProcess, NonStereoContextsAreCleared) {
   struct Case {
     int inputs, outputs;
