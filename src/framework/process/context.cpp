@@ -108,14 +108,6 @@ void Context::SortParameterChanges() {
   }
 }
 
-bool Context::ApplyParameterChange(const ParameterChange& change) {
-  if (params_ == nullptr) return false;
-  param::Parameter* p = params_->Get(change.ParamID);
-  if (p == nullptr) return false;
-  p->SetNormalized(change.Value);
-  return true;
-}
-
 double Context::Param(std::uint32_t paramID) const {
   return params_ != nullptr ? params_->GetNormalized(paramID).first : 0;
 }

@@ -147,7 +147,12 @@ class Context {
   // SetNormalized on the registered parameter (non-finite values ignored,
   // others clamped); nothing for an unknown ID or without a registry. True
   // when the parameter is registered, so callers need no second lookup.
-  bool ApplyParameterChange(const ParameterChange& change);
+  bool ApplyParameterChange(const ParameterChange& change) {
+    param::Parameter* p = params_ != nullptr ? params_->Get(change.ParamID) : nullptr;
+    if (p == nullptr) return false;
+    p->SetNormalized(change.Value);
+    return true;
+  }
 
   std::vector<ChannelView> input_;
   std::vector<ChannelView> output_;

@@ -25,27 +25,6 @@ void slice(const std::vector<ChannelView>& block, std::vector<ChannelView>& part
   if (kept != count) part.resize(kept);
 }
 
-// The same when every view reaches the block's end and `part` already holds
-// one view per block view: each becomes [start, start + length) of its view.
-void shift(const std::vector<ChannelView>& block, std::vector<ChannelView>& part, std::size_t start,
-           std::size_t length) {
-  const ChannelView* from = block.data();
-  ChannelView* to = part.data();
-  for (std::size_t i = 0, count = part.size(); i < count; ++i) {
-    to[i] = ChannelView(from[i].data() + start, length);
-  }
-}
-
-// Within the room Reserve made, so nothing allocates.
-void sizeLike(const std::vector<ChannelView>& block, std::vector<ChannelView>& part) {
-  if (part.size() != block.size()) part.resize(block.size());
-}
-
-bool allReach(const std::vector<ChannelView>& views, std::size_t length) {
-  return std::all_of(views.begin(), views.end(),
-                     [length](ChannelView view) { return view.size() >= length; });
-}
-
 // Same buses with the same snapshots, each with room for its channels.
 std::vector<BusBuffers> emptyLike(const std::vector<BusBuffers>& buses) {
   std::vector<BusBuffers> copy;
@@ -65,10 +44,15 @@ std::vector<BusBuffers> emptyLike(const std::vector<BusBuffers>& buses) {
 void Splitter::Reserve(const Context& context) {
   input_.reserve(context.Input.capacity());
   output_.reserve(context.Output.capacity());
+  std::size_t views = input_.capacity() + output_.capacity();
   if (context.Buses != nullptr) {
     inputBuses_ = emptyLike(context.Buses->InputBuses);
     outputBuses_ = emptyLike(context.Buses->OutputBuses);
+    for (const auto* buses : {&inputBuses_, &outputBuses_}) {
+      for (const BusBuffers& bus : *buses) views += bus.Channels.capacity();
+    }
   }
+  blockViews_.resize(views);
 }
 
 template <class F>
@@ -84,59 +68,62 @@ void Splitter::forEachList(const Context& context, F&& f) {
   }
 }
 
-void Splitter::begin(const Context& context, std::int64_t numSamples) {
+void Splitter::begin(Context& context, std::int64_t numSamples) {
   const auto length = static_cast<std::size_t>(numSamples);
-  fullLength_ = true;
-  forEachList(context, [&](const std::vector<ChannelView>& block, std::vector<ChannelView>&) {
-    fullLength_ = fullLength_ && allReach(block, length);
-  });
-  // One stretch view per block view from now on: each stretch only moves them.
-  if (fullLength_) forEachList(context, sizeLike);
+  const ContextControl core(context);
+  inPlace_ = true;
+  blockViewCount_ = 0;
+  const auto note = [&](std::vector<ChannelView>& views) {
+    // More views than Reserve made room for take the slicing path, which
+    // allocates no more than it ever did.
+    if (!inPlace_ || views.size() > blockViews_.size() - blockViewCount_) {
+      inPlace_ = false;
+      return;
+    }
+    for (ChannelView& view : views) {
+      if (view.size() < length) {
+        inPlace_ = false;
+        return;
+      }
+      blockViews_[blockViewCount_++] = {&view, view};
+    }
+  };
+  note(core.Input());
+  note(core.Output());
+  if (context.Buses == nullptr) return;
+  for (BusBuffers& bus : core.InputBuses()) note(bus.Channels);
+  for (BusBuffers& bus : core.OutputBuses()) note(bus.Channels);
 }
 
-SubBlock::SubBlock(Context& context, Splitter& splitter, std::int64_t blockSamples,
-                   std::int64_t start, std::int64_t end)
-    : context_(context), splitter_(splitter), blockSamples_(blockSamples) {
+void Splitter::narrowBySlicing(Context& context, std::size_t start, std::size_t end) {
+  // The flat lists are the bus lists one after another, so slicing each gives
+  // the same views as slicing the buses and joining them.
+  forEachList(context,
+              [start, end](const std::vector<ChannelView>& block, std::vector<ChannelView>& part) {
+                slice(block, part, start, end);
+              });
   const ContextControl core(context);
-  const auto a = static_cast<std::size_t>(start);
-  const auto b = static_cast<std::size_t>(end);
-  // Everything that could fail comes before the first change to the context.
-  // The flat lists are the bus lists one after another, so narrowing each
-  // gives the same views as narrowing the buses and joining them.
-  if (splitter.fullLength_) {
-    splitter.forEachList(
-        context, [a, b](const std::vector<ChannelView>& block, std::vector<ChannelView>& part) {
-          shift(block, part, a, b - a);
-        });
-  } else {
-    splitter.forEachList(
-        context, [a, b](const std::vector<ChannelView>& block, std::vector<ChannelView>& part) {
-          slice(block, part, a, b);
-        });
-  }
   if (context.Buses != nullptr) {
-    std::swap(core.InputBuses(), splitter.inputBuses_);
-    std::swap(core.OutputBuses(), splitter.outputBuses_);
+    std::swap(core.InputBuses(), inputBuses_);
+    std::swap(core.OutputBuses(), outputBuses_);
   }
-  std::swap(core.Input(), splitter.input_);
-  std::swap(core.Output(), splitter.output_);
-  core.SetNumSamples(end - start);
-  // A stopped transport does not advance: the record stays as it is.
-  if (start > 0 && context.Transport.IsPlaying) {
-    blockTransport_.emplace(context.Transport);
-    core.Transport() = blockTransport_->Advanced(start, context.SampleRate);
+  std::swap(core.Input(), input_);
+  std::swap(core.Output(), output_);
+}
+
+void Splitter::restoreSliced(Context& context) {
+  const ContextControl core(context);
+  std::swap(core.Input(), input_);
+  std::swap(core.Output(), output_);
+  if (context.Buses != nullptr) {
+    std::swap(core.InputBuses(), inputBuses_);
+    std::swap(core.OutputBuses(), outputBuses_);
   }
 }
-SubBlock::~SubBlock() {
-  const ContextControl core(context_);
-  if (blockTransport_) core.Transport() = *blockTransport_;
-  std::swap(core.Input(), splitter_.input_);
-  std::swap(core.Output(), splitter_.output_);
-  if (context_.Buses != nullptr) {
-    std::swap(core.InputBuses(), splitter_.inputBuses_);
-    std::swap(core.OutputBuses(), splitter_.outputBuses_);
-  }
-  core.SetNumSamples(blockSamples_);
+
+void SubBlock::advance(std::int64_t start) {
+  blockTransport_.emplace(context_.Transport);
+  ContextControl(context_).Transport() = blockTransport_->Advanced(start, context_.SampleRate);
 }
 
 }  // namespace sondrel::process

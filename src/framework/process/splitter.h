@@ -42,15 +42,29 @@ class Splitter {
  private:
   friend class SubBlock;
 
-  // [audio-thread] Before the first stretch of a block with changes: notes
-  // whether every view reaches the block's end (as the core maps them), and
-  // then gives the stretch lists one view per block view.
-  void begin(const Context& context, std::int64_t numSamples);
+  // One channel view of the block, flat or in a bus list, where it sits in
+  // the context.
+  struct BlockView {
+    ChannelView* place;
+    ChannelView view;
+  };
+
+  // [audio-thread] Before the first stretch of a block with changes. When
+  // every view reaches the block's end (as the core maps them) a stretch
+  // narrows each view where it sits and puts it back afterwards; otherwise
+  // stretches are sliced into the splitter's lists.
+  void begin(Context& context, std::int64_t numSamples);
+  // [audio-thread] The slicing path: the stretch's views (views shorter than
+  // the stretch's start left out) swapped into the context, and back.
+  void narrowBySlicing(Context& context, std::size_t start, std::size_t end);
+  void restoreSliced(Context& context);
   // Calls f(block views, stretch views) for the flat lists and for each bus.
   template <class F>
   void forEachList(const Context& context, F&& f);
 
-  bool fullLength_ = false;
+  bool inPlace_ = false;
+  std::vector<BlockView> blockViews_;  // fixed length: room for every view of the layout
+  std::size_t blockViewCount_ = 0;     // in use, when inPlace_
   std::vector<ChannelView> input_;
   std::vector<ChannelView> output_;
   std::vector<BusBuffers> inputBuses_;
@@ -58,19 +72,50 @@ class Splitter {
 };
 
 // Narrows a context to [start, end) of its block for its lifetime: sample
-// count, channel views (flat and per bus, in the splitter's storage) and the
-// transport, advanced to start. The destructor puts the block's state back.
+// count, channel views (flat and per bus) and the transport, advanced to
+// start. The destructor puts the block's state back.
 class SubBlock {
  public:
   // [audio-thread] `blockSamples` is the context's sample count for the block.
   SubBlock(Context& context, Splitter& splitter, std::int64_t blockSamples, std::int64_t start,
-           std::int64_t end);
+           std::int64_t end)
+      : context_(context), splitter_(splitter), blockSamples_(blockSamples) {
+    const auto a = static_cast<std::size_t>(start);
+    const auto b = static_cast<std::size_t>(end);
+    // Everything that could fail comes before the first change to the context.
+    if (splitter.inPlace_) {
+      for (std::size_t i = 0; i < splitter.blockViewCount_; ++i) {
+        const Splitter::BlockView& v = splitter.blockViews_[i];
+        *v.place = ChannelView(v.view.data() + a, b - a);
+      }
+    } else {
+      splitter.narrowBySlicing(context, a, b);
+    }
+    const ContextControl core(context);
+    core.SetNumSamples(end - start);
+    // A stopped transport does not advance: the record stays as it is.
+    if (start > 0 && context.Transport.IsPlaying) advance(start);
+  }
   // [audio-thread]
-  ~SubBlock();
+  ~SubBlock() {
+    const ContextControl core(context_);
+    if (blockTransport_) core.Transport() = *blockTransport_;
+    if (splitter_.inPlace_) {
+      for (std::size_t i = 0; i < splitter_.blockViewCount_; ++i) {
+        const Splitter::BlockView& v = splitter_.blockViews_[i];
+        *v.place = v.view;
+      }
+    } else {
+      splitter_.restoreSliced(context_);
+    }
+    core.SetNumSamples(blockSamples_);
+  }
   SubBlock(const SubBlock&) = delete;
   SubBlock& operator=(const SubBlock&) = delete;
 
  private:
+  void advance(std::int64_t start);
+
   Context& context_;
   Splitter& splitter_;
   std::int64_t blockSamples_;
