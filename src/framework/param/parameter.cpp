@@ -26,17 +26,10 @@ std::string formatFixed(double value, int decimals) {
 
 }  // namespace
 
-double Parameter::GetNormalized() const {
-  return std::bit_cast<double>(value_.load(std::memory_order_acquire));
-}
-
 double Parameter::GetPlain() const { return Denormalize(GetNormalized()); }
 
-void Parameter::SetNormalized(double normalized) {
-  if (!std::isfinite(normalized)) return;
-  const double v = ClampUnit(normalized);
-  value_.exchange(std::bit_cast<std::uint64_t>(v), std::memory_order_acq_rel);
-  if (Smoother* s = smoother_.load(std::memory_order_acquire)) s->SetTarget(Denormalize(v));
+void Parameter::retarget(Smoother& smoother, double normalized) const {
+  smoother.SetTarget(Denormalize(normalized));
 }
 
 void Parameter::SetPlain(double plain) {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "framework/param/unit_range.h"
 
 namespace sondrel::param {
 
@@ -46,11 +49,20 @@ class Parameter {
   std::int32_t UnitID = 0;
 
   // Atomic, lock-free and allocation-free: safe on the audio thread.
-  double GetNormalized() const;
+  double GetNormalized() const {
+    return std::bit_cast<double>(value_.load(std::memory_order_acquire));
+  }
   double GetPlain() const;
   // NaN and infinities are ignored, other values clamped to 0..1 (-0 stored
   // as +0); an attached smoother then gets the plain value as its target.
-  void SetNormalized(double normalized);
+  void SetNormalized(double normalized) {
+    if (!std::isfinite(normalized)) return;
+    const double v = ClampUnit(normalized);
+    // A plain release store: a read-modify-write would fence the audio
+    // thread at every change and order nothing more.
+    value_.store(std::bit_cast<std::uint64_t>(v), std::memory_order_release);
+    if (Smoother* s = smoother_.load(std::memory_order_acquire)) retarget(*s, v);
+  }
   void SetPlain(double plain);
 
   double Normalize(double plain) const;
@@ -75,6 +87,8 @@ class Parameter {
 
  private:
   friend class Builder;
+
+  void retarget(Smoother& smoother, double normalized) const;
 
   std::atomic<std::uint64_t> value_{0};
   std::atomic<Smoother*> smoother_{nullptr};
