@@ -198,21 +198,27 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
 
 void componentImpl::applyParameterChanges(process::ContextControl core,
                                           std::span<const process::ParameterChange> group) {
-  std::uint32_t programID = 0;
-  if (programs_) {
-    programID = programs_->parameterID();
-    for (const process::ParameterChange& c : group) {
-      if (c.ParamID == programID && std::isfinite(c.Value)) programs_->applyFromHost(c.Value);
-    }
+  if (!programs_) {
+    for (const process::ParameterChange& c : group) applyParameterChange(core, c);
+    return;
   }
+  // The group's program changes come first, then its other changes in order.
+  const std::uint32_t programID = programs_->parameterID();
+  for (const process::ParameterChange& c : group) {
+    if (c.ParamID == programID && std::isfinite(c.Value)) programs_->applyFromHost(c.Value);
+  }
+  for (const process::ParameterChange& c : group) {
+    if (c.ParamID != programID) applyParameterChange(core, c);
+  }
+}
+
+void componentImpl::applyParameterChange(process::ContextControl core,
+                                         const process::ParameterChange& change) {
   // The context's registry is the processor's, so the change's own lookup
   // tells whether the automation hook hears of it.
-  for (const process::ParameterChange& c : group) {
-    if (programs_ && c.ParamID == programID) continue;
-    bool registered = core.ApplyParameterChange(c);
-    if (registered && automation_ != nullptr && std::isfinite(c.Value)) {
-      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
-    }
+  const bool registered = core.ApplyParameterChange(change);
+  if (registered && automation_ != nullptr && std::isfinite(change.Value)) {
+    automation_->AutomationParameterChanged(change.ParamID, std::clamp(change.Value, 0.0, 1.0));
   }
 }
 

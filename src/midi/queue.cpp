@@ -53,10 +53,6 @@ base::Error EventQueue::Reserve(std::size_t n) {
   return {};
 }
 
-std::size_t EventQueue::Size() const { return events_.size(); }
-
-bool EventQueue::IsEmpty() const { return Size() == 0; }
-
 std::size_t EventQueue::Capacity() const { return events_.capacity(); }
 
 }  // namespace sondrel::midi

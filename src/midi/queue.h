@@ -42,8 +42,8 @@ class EventQueue {
   // Fails (leaving the queue as it was) when that much cannot be had.
   base::Error Reserve(std::size_t n);
 
-  std::size_t Size() const;
-  bool IsEmpty() const;
+  std::size_t Size() const { return events_.size(); }
+  bool IsEmpty() const { return events_.empty(); }
   std::size_t Capacity() const;
   // Events dropped because the queue was full, since the last ResetDropped.
   std::int64_t Dropped() const { return dropped_; }
