@@ -79,11 +79,10 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
   const float gc = negative ? -gains.gc : gains.gc;
 
   // Never touch samples beyond any of the four views.
-  std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
-  for (const process::ChannelView& v :
-       {context.Input[0], context.Input[1], context.Output[0], context.Output[1]}) {
-    frames = std::min(frames, v.size());
-  }
+  const std::size_t frames =
+      std::min({static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0)),
+                context.Input[0].size(), context.Input[1].size(), context.Output[0].size(),
+                context.Output[1].size()});
   network_->processBlock(context.Input[0].data(), context.Input[1].data(), context.Output[0].data(),
                          context.Output[1].data(), frames, gains.gd, gc);
   network_->recover();
