@@ -76,54 +76,106 @@ template <bool LowActive>
   return x;
 }
 
+// The chain's registers for the length of one call: sections 1 and 0 of both channels in
+// one quad, section 2 in a pair, and the quad's outputs of the last step. The steps of the
+// skewed pipeline: Begin takes frame 0, Second frame 1; each Advance takes the next frame
+// and gives section 2's output of the frame two before it; Flush gives the last but one
+// frame's output and Last the last one's. The states are stored back at the end.
+class QuadChain {
+ public:
+  [[gnu::always_inline]] __attribute__((target("avx2"))) explicit QuadChain(StereoChain& s)
+      : s_(s),
+        cq_{loadQuad(s.B0), loadQuad(s.B1), loadQuad(s.B2), loadQuad(s.A1), loadQuad(s.A2)},
+        c2_(pairCoefficients(s, 2)),
+        qd0_(loadQuad(s.d0)),
+        qd1_(loadQuad(s.d1)),
+        s2d0_(loadPair(s.d0, kLane2)),
+        s2d1_(loadPair(s.d1, kLane2)) {}
+  [[gnu::always_inline]] __attribute__((target("avx2"))) ~QuadChain() {
+    storeQuad(s_.d0, qd0_);
+    storeQuad(s_.d1, qd1_);
+    storePair(s_.d0, kLane2, s2d0_);
+    storePair(s_.d1, kLane2, s2d1_);
+  }
+  QuadChain(const QuadChain&) = delete;
+  QuadChain& operator=(const QuadChain&) = delete;
+
+  [[gnu::always_inline]] __attribute__((target("avx2"))) void Begin(Pair first) {
+    w_ = stepHalf<false>(cq_, qd0_, qd1_, shiftIn(Quad{}, first));
+  }
+  [[gnu::always_inline]] __attribute__((target("avx2"))) void Second(Pair next) {
+    w_ = shiftIn(w_, next);
+    Step(cq_, qd0_, qd1_, w_);
+  }
+  [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Advance(Pair next) {
+    Pair y = lowPair(w_);
+    Step(c2_, s2d0_, s2d1_, y);
+    w_ = shiftIn(w_, next);
+    Step(cq_, qd0_, qd1_, w_);
+    return y;
+  }
+  [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Flush() {
+    Pair y = lowPair(w_);
+    Step(c2_, s2d0_, s2d1_, y);
+    return y;
+  }
+  [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Last() {
+    w_ = stepHalf<true>(cq_, qd0_, qd1_, shiftIn(w_, Pair{}));
+    return Flush();
+  }
+
+ private:
+  static constexpr int kLane2 = StereoChain::Lane(0, 2);
+
+  StereoChain& s_;
+  const CoefficientsOf<Quad> cq_;
+  const CoefficientsOf<Pair> c2_;
+  // Lanes 0-1: section 1's output waiting for section 2; lanes 2-3: section 0's waiting
+  // for section 1.
+  Quad w_{};
+  Quad qd0_, qd1_;
+  Pair s2d0_, s2d1_;
+};
+
+// As PipelinePairs, in 256-bit registers: each frame's cascade outputs to `emit(y, t)` in
+// frame order, frame t read before the frames up to t - 1 are emitted.
+template <typename Emit>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void PipelineQuads(
+    StereoChain& s, const float* in0, const float* in1, std::size_t n, Emit&& emit) {
+  if (n == 0) return;
+  QuadChain chain(s);
+  chain.Begin(frame(in0, in1, 0));
+  if (n >= 2) chain.Second(frame(in0, in1, 1));
+  for (std::size_t t = 2; t < n; ++t) {
+    const Pair y = chain.Advance(frame(in0, in1, t));
+    emit(y, t - 2);
+  }
+  if (n >= 2) emit(chain.Flush(), n - 2);
+  emit(chain.Last(), n - 1);
+}
+
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void RunQuads(
     StereoChain& s, const float* in0, const float* in1, float* out0, float* out1, std::size_t n,
     double gain) {
   if (n == 0) return;
-  const CoefficientsOf<Quad> cq{loadQuad(s.B0), loadQuad(s.B1), loadQuad(s.B2), loadQuad(s.A1),
-                                loadQuad(s.A2)};
-  const CoefficientsOf<Pair> c2 = pairCoefficients(s, 2);
-  const int k2 = StereoChain::Lane(0, 2);
-  Quad qd0 = loadQuad(s.d0), qd1 = loadQuad(s.d1);
-  Pair s2d0 = loadPair(s.d0, k2), s2d1 = loadPair(s.d1, k2);
+  QuadChain chain(s);
   const Pair g{gain, gain};
-
-  // Lanes 0-1: section 1's output waiting for section 2; lanes 2-3: section 0's waiting
-  // for section 1.
-  Quad w = stepHalf<false>(cq, qd0, qd1, shiftIn(Quad{}, frame(in0, in1, 0)));
-  if (n >= 2) {
-    w = shiftIn(w, frame(in0, in1, 1));
-    Step(cq, qd0, qd1, w);
-  }
+  chain.Begin(frame(in0, in1, 0));
+  if (n >= 2) chain.Second(frame(in0, in1, 1));
   // The steady state keeps section 2's outputs and scales them afterwards, four frames at
   // a time, so that the loop carries nothing but the recurrences.
   for (std::size_t t = 2; t < n;) {
     const std::size_t end = std::min(n, t + kPiece);
     alignas(32) double piece[2 * kPiece];
     for (std::size_t u = t; u < end; ++u) {
-      Pair y = lowPair(w);
-      Step(c2, s2d0, s2d1, y);
-      w = shiftIn(w, frame(in0, in1, u));
-      Step(cq, qd0, qd1, w);
+      const Pair y = chain.Advance(frame(in0, in1, u));
       std::memcpy(piece + 2 * (u - t), &y, sizeof y);
     }
     storeScaledPiece(piece, gain, out0 + (t - 2), out1 + (t - 2), end - t);
     t = end;
   }
-  if (n >= 2) {
-    Pair y = lowPair(w);
-    Step(c2, s2d0, s2d1, y);
-    storeScaled(y, g, out0, out1, n - 2);
-  }
-  w = stepHalf<true>(cq, qd0, qd1, shiftIn(w, Pair{}));
-  Pair y = lowPair(w);
-  Step(c2, s2d0, s2d1, y);
-  storeScaled(y, g, out0, out1, n - 1);
-
-  storeQuad(s.d0, qd0);
-  storeQuad(s.d1, qd1);
-  storePair(s.d0, k2, s2d0);
-  storePair(s.d1, k2, s2d1);
+  if (n >= 2) storeScaled(chain.Flush(), g, out0, out1, n - 2);
+  storeScaled(chain.Last(), g, out0, out1, n - 1);
 }
 
 }  // namespace sondrel::biquad::chain

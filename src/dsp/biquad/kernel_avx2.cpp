@@ -68,13 +68,14 @@ __attribute__((target("avx2"))) void scaledAddAVX2Code(const float* x0, const fl
   ScaledAdd(x0 + j, x1 + j, e0 + j, e1 + j, out0 + j, out1 + j, frames - j, gain);
 }
 
-// The same 128-bit pipeline as the baseline, built for AVX2 for its three-operand
-// encoding: fewer register copies per frame, and unaligned memory operands.
+// The one-pass short run on the 256-bit pipeline.
 __attribute__((target("avx2"))) void crossMixAVX2Code(StereoChain& chain, DelayRings& rings,
                                                       const float* in0, const float* in1,
                                                       float* out0, float* out1, std::size_t frames,
                                                       double directGain, double crossGain) {
-  CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+  CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
+  // Channel 0 of the chain filters input 1, channel 1 input 0.
+  chain::PipelineQuads(chain, in1, in0, frames, mix);
 }
 #endif
 
