@@ -19,8 +19,8 @@ inline constexpr int kShapeCount = 3;
 static_assert(kShapeCount == biquad::kChainSections, "a path is one stereo-chain cascade");
 // Frames per delay ring; enough for the longest delay at 384000 Hz.
 inline constexpr int kRingSize = 135;
-// Frames the block path filters in one pass; longer blocks are done in chunks.
-inline constexpr std::size_t kMaxSubBlock = 512;
+// The block path flushes tiny section states once this many frames have passed.
+inline constexpr std::size_t kFlushFrames = 512;
 
 // One filter shape: shape 0 of a model is a high shelf, shapes 1 and 2 are peaking.
 struct ShapeRow {
@@ -97,10 +97,6 @@ class Crossfeed {
   friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
   explicit Crossfeed(bool retained);
 
-  void filterChunk(const float* in0, const float* in1, std::size_t frames, float gc);
-  void mixChunk(const float* in0, const float* in1, float* out0, float* out1, std::size_t frames,
-                float gd);
-
   // Every design setCoefficients can ask for, made once per rate in the default
   // floating-point environment: the same function on the same inputs as designing on
   // demand, so the same bits.
@@ -118,14 +114,9 @@ class Crossfeed {
   std::array<std::array<float, kRingSize>, 2> history_{};
   int length_ = 0;
   int position_ = 0;
-  // Block path: the kernels chosen from the registry (the one-pass kernel for short runs,
-  // the chain and mix kernels for long ones), and the crossfeed values of one chunk per
-  // path before they pass through the ring.
+  // Block path: the one-pass kernel chosen from the registry.
   void selectKernels(biquad::registry::SIMDLevel ceiling);
-  biquad::ProcessStereoChainFn filterPaths_ = nullptr;
-  biquad::ScaledAddFn mixDirect_ = nullptr;
   biquad::ProcessCrossMixFn crossMix_ = nullptr;
-  alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
   // Frames filtered since the section states were last flushed of tiny values.
   std::size_t unflushed_ = 0;
 };
