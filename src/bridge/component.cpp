@@ -191,7 +191,7 @@ base::Error componentImpl::SetActive(bool state) {
   }
   active_ = state;
   if (!state && storage_.load(std::memory_order_relaxed) != nullptr) {
-    if (busyClaim claim(storageBusy_); claim) {
+    if (busyClaim claim(*storageBusy_); claim) {
       const process::ContextControl core(currentContext());
       core.ResetParameterChanges();
       core.ClearAllEvents();

@@ -125,6 +125,8 @@ class componentImpl final : public Component {
 
   // The audio process path (component_process.cpp).
   base::Error Process(vst3::ProcessData* data) override;
+  base::Error ProcessWithClaim(vst3::ProcessData* data, bool claimed) override;
+  void UseStorageClaim(std::atomic<bool>& flag) override { storageBusy_ = &flag; }
 
   // Parameter services (component_params.cpp).
   std::int32_t GetParameterCount() override;
@@ -219,8 +221,10 @@ class componentImpl final : public Component {
   // the audio thread, or deactivation clearing its queues and counts. A block
   // that finds deactivation at work is silenced instead of rendered; a
   // deactivation that finds a block running leaves the clearing to the next
-  // block's preparation, which clears the same things.
-  std::atomic<bool> storageBusy_{false};
+  // block's preparation, which clears the same things. The flag is the core's
+  // own until the dispatch layer hands over its handle slot's.
+  std::atomic<bool> ownStorageBusy_{false};
+  std::atomic<bool>* storageBusy_ = &ownStorageBusy_;
 
   std::atomic<bus::Configuration*> busConfig_{nullptr};
   std::atomic<std::uint64_t> sampleRateBits_{0};

@@ -5,6 +5,7 @@
 // result codes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -89,7 +90,17 @@ class Component {
   virtual base::Error SetupProcessing(const vst3::ProcessSetup* setup) = 0;
   virtual base::Error SetProcessing(bool state) = 0;
   // Audio thread. `data` is the host's record, viewed for the call only.
+  // Takes the storage claim (below) for the block; a block that cannot have
+  // it is silenced.
   virtual base::Error Process(vst3::ProcessData* data) = 0;
+  // Audio thread. Process for a caller that tried the storage claim itself:
+  // `claimed` tells whether it holds it.
+  virtual base::Error ProcessWithClaim(vst3::ProcessData* data, bool claimed) = 0;
+  // Main thread, before the instance is published. The flag that makes a
+  // block and a deactivation clearing the block storage exclusive (neither
+  // waits: the one that finds it taken goes without); the dispatch layer
+  // hands over the handle slot's process flag.
+  virtual void UseStorageClaim(std::atomic<bool>& flag) = 0;
 
   // IEditController parameter services
   virtual std::int32_t GetParameterCount() = 0;

@@ -109,9 +109,14 @@ void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data
 
 }  // namespace
 
+base::Error componentImpl::Process(vst3::ProcessData* data) {
+  busyClaim claim(*storageBusy_);
+  return ProcessWithClaim(data, static_cast<bool>(claim));
+}
+
 // A block Process does not render is silenced first, so the host never plays
 // what its output buffers held before; the result stays what it would be.
-base::Error componentImpl::Process(vst3::ProcessData* data) {
+base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claimed) {
   if (data == nullptr) return errNilProcessData;
   if (!processing_.load(std::memory_order_acquire)) {
     silenceOutputs(data);
@@ -127,8 +132,7 @@ base::Error componentImpl::Process(vst3::ProcessData* data) {
     silenceOutputs(data);
     return errSampleSize;
   }
-  busyClaim claim(storageBusy_);
-  if (!claim) {
+  if (!claimed) {
     silenceOutputs(data);
     return {};
   }

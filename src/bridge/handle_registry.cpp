@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "bridge/component_interface.h"
 #include "bridge/component_wrapper.h"
 
 namespace sondrel::bridge {
@@ -19,6 +20,11 @@ struct alignas(64) ComponentRef::Slot {
   std::atomic<componentWrapper*> wrapper{nullptr};
   std::atomic<std::uint64_t> state{0};
   std::atomic<std::uint64_t> id{0};
+  // The process flag: one holder at a time (see ProcessHold).
+  std::atomic<bool> processing{false};
+  // Set once the slot is closed and its count is zero: the wrapper is to be
+  // deleted by whoever sees this with the flag free.
+  std::atomic<bool> deletePending{false};
 };
 
 namespace {
@@ -72,6 +78,21 @@ componentWrapper* enter(Slot& slot) {
   return nullptr;
 }
 
+// Deletes the wrapper of a slot whose deletion is pending, unless another
+// caller already did.
+void deletePendingWrapper(Slot& slot) {
+  if (!slot.deletePending.exchange(false, std::memory_order_acq_rel)) return;
+  delete slot.wrapper.load(std::memory_order_acquire);
+  slot.wrapper.store(nullptr, std::memory_order_release);
+}
+
+// Frees the process flag. A final release that found the flag held left the
+// deletion to its holder.
+void releaseProcessFlag(Slot& slot) {
+  slot.processing.store(false, std::memory_order_release);
+  if (slot.deletePending.load(std::memory_order_acquire)) deletePendingWrapper(slot);
+}
+
 // A slot is free once its last hold deleted the wrapper.
 bool reusable(const Slot& slot) {
   return slot.state.load(std::memory_order_acquire) == 0 &&
@@ -80,13 +101,23 @@ bool reusable(const Slot& slot) {
 
 // A free slot: a released one when one of the last few is free, else a new
 // one. kMaxSlots when every slot is taken. Called under componentsMu.
-std::uint64_t takeSlot() {
+//
+// A final release racing a process call on another thread can leave the
+// deletion to neither; a probed slot whose flag is free again hands such a
+// wrapper to `orphan`, for the caller to delete once the lock is released.
+std::uint64_t takeSlot(std::unique_ptr<componentWrapper>& orphan) {
   std::vector<std::uint64_t>& released = *releasedSlots;
   std::size_t probes = released.size() < kReuseProbes ? released.size() : kReuseProbes;
   for (std::size_t i = 0; i < probes; ++i) {
     std::size_t at = released.size() - 1 - i;
     std::uint64_t index = released[at];
-    if (reusable(*slotAt(index))) {
+    Slot& slot = *slotAt(index);
+    if (!orphan && !slot.processing.load(std::memory_order_acquire) &&
+        slot.deletePending.exchange(false, std::memory_order_acq_rel)) {
+      orphan.reset(slot.wrapper.load(std::memory_order_acquire));
+      slot.wrapper.store(nullptr, std::memory_order_release);
+    }
+    if (reusable(slot)) {
       released[at] = released.back();
       released.pop_back();
       return index;
@@ -105,13 +136,16 @@ std::uint64_t takeSlot() {
 
 void ComponentRef::reset() {
   Slot* slot = std::exchange(slot_, nullptr);
-  componentWrapper* wrapper = std::exchange(wrapper_, nullptr);
+  wrapper_ = nullptr;
   if (slot == nullptr) return;
   // The last hold on a closed slot deletes the wrapper, its core and
-  // processor, and then frees the slot for a later registration.
-  if (slot->state.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    delete wrapper;
-    slot->wrapper.store(nullptr, std::memory_order_release);
+  // processor, and then frees the slot for a later registration. A process
+  // call that has the flag may still be inside: then it deletes the wrapper
+  // on its way out (or, when the two pass each other on two threads, the
+  // next registration that looks at the slot does).
+  if (slot->state.fetch_sub(1, std::memory_order_seq_cst) == 1) {
+    slot->deletePending.store(true, std::memory_order_seq_cst);
+    if (!slot->processing.load(std::memory_order_seq_cst)) deletePendingWrapper(*slot);
   }
 }
 
@@ -125,17 +159,21 @@ ComponentRef& ComponentRef::operator=(ComponentRef&& other) noexcept {
 }
 
 std::uint64_t registerComponent(std::unique_ptr<componentWrapper>& wrapper) {
+  std::unique_ptr<componentWrapper> orphan;  // deleted after the lock is released
   std::lock_guard lock(componentsMu);
   if (releasedSlots == nullptr) releasedSlots = new std::vector<std::uint64_t>();
   if (registrations == kMaxRegistrations) return 0;
   // Room for every slot's release, so unregistering never allocates.
   if (releasedSlots->capacity() <= slotsMade) releasedSlots->reserve(2 * slotsMade + 64);
-  std::uint64_t index = takeSlot();
+  std::uint64_t index = takeSlot(orphan);
   if (index == kMaxSlots) return 0;
   if (index == slotsMade) ++slotsMade;
   std::uint64_t id = (registrations++ << kSlotBits) | (index + 1);
   wrapper->id = id;
   Slot& slot = *slotAt(index);
+  // The core's storage claim is the slot's process flag, so that a process
+  // call takes both with one exchange.
+  if (wrapper->component != nullptr) wrapper->component->UseStorageClaim(slot.processing);
   slot.id.store(id, std::memory_order_relaxed);
   slot.wrapper.store(wrapper.release(), std::memory_order_relaxed);
   slot.state.store(kOpen, std::memory_order_release);  // the only place a slot opens
@@ -147,9 +185,32 @@ ComponentRef unregisterComponent(std::uint64_t id) {
   ComponentRef ref = getComponent(id);
   if (!ref) return {};
   // Close the slot; the hold taken above keeps the wrapper for the caller.
-  ref.slot_->state.fetch_and(~kOpen, std::memory_order_acq_rel);
+  ref.slot_->state.fetch_and(~kOpen, std::memory_order_seq_cst);
   releasedSlots->push_back((id & kSlotMask) - 1);
   return ref;
+}
+
+ProcessHold::ProcessHold(std::uint64_t id) {
+  Slot* slot = findSlot(id);
+  if (slot == nullptr) return;
+  if (slot->processing.exchange(true, std::memory_order_seq_cst)) {
+    counted_ = getComponent(id);
+    wrapper_ = counted_.get();
+    return;
+  }
+  // With the flag held the wrapper cannot be deleted nor the slot reused, so
+  // an open slot serving this id stays this id's until the flag is freed.
+  if ((slot->state.load(std::memory_order_seq_cst) & kOpen) != 0 &&
+      slot->id.load(std::memory_order_relaxed) == id) {
+    flagged_ = slot;
+    wrapper_ = slot->wrapper.load(std::memory_order_relaxed);
+    return;
+  }
+  releaseProcessFlag(*slot);
+}
+
+ProcessHold::~ProcessHold() {
+  if (flagged_ != nullptr) releaseProcessFlag(*flagged_);
 }
 
 ComponentRef getComponent(std::uint64_t id) {

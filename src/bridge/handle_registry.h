@@ -5,9 +5,11 @@
 // thread. A call can still be running when the final release happens (a view
 // dropping the last reference from inside a call, or a host racing its own
 // release). Every dispatch call therefore holds a ComponentRef for its whole
-// run: the slot's in-flight count keeps the wrapper alive, the final release
-// closes the slot (later lookups find no handle), and whoever drops the count
-// to zero on a closed slot deletes the wrapper with its core and processor.
+// run: the slot's in-flight count (or, for a process call, its process flag)
+// keeps the wrapper alive, the final release closes the slot (later lookups
+// find no handle), and whoever drops the count to zero on a closed slot
+// deletes the wrapper with its core and processor, unless a process call
+// still has the flag: then that call deletes it on its way out.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +41,38 @@ class ComponentRef {
   struct Slot;
 
  private:
+  friend class ProcessHold;
   friend ComponentRef getComponent(std::uint64_t id);
   friend ComponentRef unregisterComponent(std::uint64_t id);
   ComponentRef(Slot* slot, componentWrapper* wrapper) : slot_(slot), wrapper_(wrapper) {}
   Slot* slot_ = nullptr;
   componentWrapper* wrapper_ = nullptr;
+};
+
+// A hold on a registered wrapper for one process call. Each slot has one
+// process flag, taken with a single exchange: it keeps the wrapper alive
+// like a counted hold and is also the instance's storage claim (see
+// Component::UseStorageClaim), so a block needs one atomic read-modify-write
+// in all. When someone else has the flag (a deactivation clearing the
+// storage, or a host calling process twice at once), the hold is a counted
+// one instead and the block goes unclaimed.
+class ProcessHold {
+ public:
+  // Empty for an unknown or closed id.
+  explicit ProcessHold(std::uint64_t id);
+  ~ProcessHold();
+  ProcessHold(const ProcessHold&) = delete;
+  ProcessHold& operator=(const ProcessHold&) = delete;
+
+  explicit operator bool() const { return wrapper_ != nullptr; }
+  componentWrapper* operator->() const { return wrapper_; }
+  // Whether the hold is the slot's process flag, and so the storage claim.
+  bool claimed() const { return flagged_ != nullptr; }
+
+ private:
+  ComponentRef::Slot* flagged_ = nullptr;
+  componentWrapper* wrapper_ = nullptr;
+  ComponentRef counted_;
 };
 
 // Registers the wrapper under a new id and takes ownership. Ids increase from 1

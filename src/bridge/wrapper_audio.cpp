@@ -4,6 +4,7 @@
 #include "bridge/component_interface.h"
 #include "bridge/dispatch.h"
 #include "bridge/fp_env.h"
+#include "bridge/handle_registry.h"
 #include "bridge/silence.h"
 #include "vst3/constants.h"
 
@@ -63,14 +64,17 @@ tresult BridgeAudioSetProcessing(HandleId id, TBool state) {
   });
 }
 
-// Audio thread: one lock-free lookup, no allocation. The DSP runs in the
-// default floating-point environment; a contained failure silences the block
-// and is reported as kResultFalse.
+// Audio thread: one lock-free lookup, which is also the block's storage
+// claim, and no allocation. The DSP runs in the default floating-point
+// environment; a contained failure silences the block and is reported as
+// kResultFalse.
 tresult BridgeAudioProcess(HandleId id, vst3::ProcessData* data) {
-  return withComponent("BridgeAudioProcess", id, [&](componentWrapper& w) {
+  return recoverPanicResult("BridgeAudioProcess", [&]() -> vst3::tresult {
+    ProcessHold hold(id);
+    if (!hold) return vst3::kResultFalse;
     DefaultFpEnvironment fpEnvironment;
     try {
-      return resultOf(w.component->Process(data));
+      return resultOf(hold->component->ProcessWithClaim(data, hold.claimed()));
     } catch (...) {
       silenceOutputs(data);
       throw;

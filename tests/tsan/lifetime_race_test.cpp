@@ -13,6 +13,7 @@
 #include "bridge/component_object.h"
 #include "bridge/create_instance.h"
 #include "bridge/dispatch.h"
+#include "host/parameter_changes.h"
 #include "race_plugin.h"
 #include "stereo_block.h"
 #include "vst3/component_interfaces.h"
@@ -87,6 +88,32 @@ TEST(LifetimeRace, CreateAndReleaseOnTwoThreadsWhileAThirdDispatches) {
       ASSERT_EQ(bridge::BridgeEditControllerGetParameterCount(id), 0) << id;
     }
   }
+}
+
+// A block's handle lookup is also its claim on the block storage, the same
+// claim a deactivation takes to clear the storage: a host that deactivates
+// through the interface while its audio thread processes gets blocks that
+// are rendered or silenced, never storage shared by both threads.
+TEST(LifetimeRace, DeactivationThroughTheInterfaceWhileProcessing) {
+  vst3::IComponent* component = CreateProcessing(RegisterGain());
+  ASSERT_NE(component, nullptr);
+  const std::uint64_t id = reinterpret_cast<ComponentObject*>(component)->handleId;
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    testhost::StereoBlock block(64);
+    host::Ref<host::ParameterChanges> changes;
+    changes->Append(0, 0, 0.25);
+    changes->Append(0, 32, 0.75);
+    while (!stop.load() || blocks.load() < 200) {
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(64, changes->Get())), vst3::kResultOk);
+      blocks.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) bridge::BridgeComponentSetActive(id, i % 2 == 0 ? 0 : 1);
+  stop.store(true);
+  audio.join();
+  component->lpVtbl->release(component);
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ class FakeComponent final : public Component {
     if (onProcess) onProcess(data);
     return outcome("Process", {});
   }
+  base::Error ProcessWithClaim(vst3::ProcessData* data, bool claimed) override {
+    lastProcessClaimed = claimed;
+    return Process(data);
+  }
+  void UseStorageClaim(std::atomic<bool>& flag) override { storageClaim = &flag; }
   std::int32_t GetParameterCount() override {
     outcome("GetParameterCount", {});
     return 3;
@@ -176,6 +181,8 @@ class FakeComponent final : public Component {
   std::optional<std::int32_t> latencyAfterLoad;
   ParameterInfo parameterInfo{7, "Effect", "Eff", "%", 0, 0.5, 0, 1};
   std::string valueText = "50.00";
+  bool lastProcessClaimed = false;
+  std::atomic<bool>* storageClaim = nullptr;
   vst3::ProcessSetup lastSetup{};
   const vst3::ProcessSetup* lastSetupAddress = nullptr;
 

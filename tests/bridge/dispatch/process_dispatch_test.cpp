@@ -2,6 +2,7 @@
 // sees, and the silence a contained failure leaves behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,52 @@ TEST(ProcessSuccess, LeavesTheOutputsAsTheCoreWroteThem) {
   EXPECT_EQ(BridgeAudioProcess(instance.id, &b.data), vst3::kResultOk);
   EXPECT_EQ(b.ch[0][0], 0.25f);
   EXPECT_EQ(b.ch[0][1], 9.0f);
+}
+
+// The process call's hold is the storage claim: a block runs claimed unless
+// someone else (a deactivation clearing the storage) has the claim, and then
+// it runs unclaimed, which the core answers with silence.
+TEST(ProcessClaim, ABlockIsClaimedUnlessTheClaimIsTaken) {
+  FakeInstance instance;
+  ASSERT_NE(instance.fake->storageClaim, nullptr) << "registration hands over the slot's flag";
+  vst3::ProcessData data{};
+  EXPECT_EQ(BridgeAudioProcess(instance.id, &data), vst3::kResultOk);
+  EXPECT_TRUE(instance.fake->lastProcessClaimed);
+  std::atomic<bool>& claim = *instance.fake->storageClaim;
+  bool claimedInside = false;
+  instance.fake->onProcess = [&](vst3::ProcessData*) { claimedInside = claim.load(); };
+  EXPECT_EQ(BridgeAudioProcess(instance.id, &data), vst3::kResultOk);
+  EXPECT_TRUE(claimedInside) << "held for the whole call";
+  EXPECT_FALSE(claim.load()) << "and freed after it";
+
+  instance.fake->onProcess = nullptr;
+  claim.store(true);
+  EXPECT_EQ(BridgeAudioProcess(instance.id, &data), vst3::kResultOk);
+  EXPECT_FALSE(instance.fake->lastProcessClaimed);
+  EXPECT_TRUE(claim.load()) << "the other holder keeps it";
+  claim.store(false);
+}
+
+// A host that drops its last reference from inside process (through a
+// callback the block makes) must not pull the instance from under the rest
+// of the call: the instance goes once the call returns.
+TEST(ProcessClaim, AFinalReleaseInsideProcessWaitsForTheCallToReturn) {
+  std::atomic<int> destroyed{0};
+  FakeInstance instance(&destroyed);
+  const std::uint64_t id = instance.id;
+  FakeComponent* fake = instance.fake;
+  int destroyedInside = -1;
+  fake->onProcess = [&](vst3::ProcessData*) {
+    instance.released = true;
+    component_release(instance.object);
+    destroyedInside = destroyed.load();
+    fake->lastSetup.sampleRate = 1;  // the core is still there to be used
+  };
+  vst3::ProcessData data{};
+  EXPECT_EQ(BridgeAudioProcess(id, &data), vst3::kResultOk);
+  EXPECT_EQ(destroyedInside, 0);
+  EXPECT_EQ(destroyed.load(), 1);
+  EXPECT_EQ(BridgeAudioProcess(id, &data), vst3::kResultFalse) << "the id is gone";
 }
 
 #if defined(__x86_64__) || defined(__i386__)
