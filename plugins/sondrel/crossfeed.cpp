@@ -110,21 +110,22 @@ void Crossfeed::resize() {
   const double n = roundHalfEven((rate_ * distance) / kSpeedOfSound);
   // The ring bounds the delay; a rate that would need more (or is not a number) cannot
   // index past it.
-  int length = 1;
+  std::size_t length = 1;
   if (n > kRingSize) {
     length = kRingSize;
   } else if (n > 1) {
-    length = static_cast<int>(n);
+    length = static_cast<std::size_t>(n);
   }
+  const std::size_t old = delay_.length;
   for (auto& ring : history_) {
     if (retained_) {
       std::fill(ring.begin(), ring.begin() + length, 0.0f);
-    } else if (length_ < length) {
-      std::fill(ring.begin() + length_, ring.begin() + length, 0.0f);
+    } else if (old < length) {
+      std::fill(ring.begin() + old, ring.begin() + length, 0.0f);
     }
   }
-  length_ = length;
-  if (position_ == length_) position_ = 0;
+  delay_.length = length;
+  if (delay_.position == delay_.length) delay_.position = 0;
 }
 
 void Crossfeed::setRate(double rate) {
@@ -134,7 +135,7 @@ void Crossfeed::setRate(double rate) {
   if (retained_) {
     setCoefficients(DesignRate::kCurrent, DesignRate::kCurrent);
   } else {
-    position_ = 0;
+    delay_.position = 0;
   }
 }
 
@@ -151,18 +152,19 @@ void Crossfeed::selectModel(int model, bool useRate) {
 
 Frame Crossfeed::sample(float x0, float x1, float gd, float gc) {
   if (retained_) x0 = x1;
-  if (++position_ >= length_) position_ = 0;
-  const float e0 = history_[0][position_];
-  const float e1 = history_[1][position_];
+  std::size_t& position = delay_.position;
+  if (++position >= delay_.length) position = 0;
+  const float e0 = history_[0][position];
+  const float e1 = history_[1][position];
   const float y0 = static_cast<float>(double{e0} + double{x0} * double{gd});
   const float y1 = static_cast<float>(double{e1} + double{x1} * double{gd});
 
   double v = x1;
   for (int i = 0; i < kShapeCount; ++i) v = shape_.ProcessSample(0, i, v);
-  history_[0][position_] = static_cast<float>(v * double{gc});
+  history_[0][position] = static_cast<float>(v * double{gc});
   double w = x0;
   for (int i = 0; i < kShapeCount; ++i) w = shape_.ProcessSample(1, i, w);
-  history_[1][position_] = static_cast<float>(w * double{gc});
+  history_[1][position] = static_cast<float>(w * double{gc});
   return {y0, y1};
 }
 

@@ -81,21 +81,25 @@ class Crossfeed {
   // Lets the block path use 256-bit registers where the processor has them (the default),
   // or keeps it to 128-bit ones; both give the same numbers. Main thread only.
   void allowWideRegisters(bool allow);
-  // After a non-finite sample has reached a section state, starts the filters and rings
-  // afresh (position kept); with finite states it does nothing.
+  // After a block has left a non-finite value in a section state, starts the filters and
+  // rings afresh (position kept); with finite states it does nothing. Cheap: the block
+  // path notes the states' finiteness while they are still in registers.
   void recover();
 
   bool retained() const { return retained_; }
   double rate() const { return rate_; }
   int model() const { return model_; }
-  int length() const { return length_; }
-  int position() const { return position_; }
+  int length() const { return static_cast<int>(delay_.length); }
+  int position() const { return static_cast<int>(delay_.position); }
   biquad::Section shape(int path, int index) const { return shape_.Get(path, index); }
   const std::array<float, kRingSize>& history(int path) const { return history_[path]; }
 
  private:
   friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
   explicit Crossfeed(bool retained);
+  // delay_ points into the network's own rings.
+  Crossfeed(const Crossfeed&) = delete;
+  Crossfeed& operator=(const Crossfeed&) = delete;
 
   // Every design setCoefficients can ask for, made once per rate in the default
   // floating-point environment: the same function on the same inputs as designing on
@@ -112,11 +116,14 @@ class Crossfeed {
   // feeds output 1 from input 0; both always carry the same coefficients.
   biquad::StereoChain shape_{};
   std::array<std::array<float, kRingSize>, 2> history_{};
-  int length_ = 0;
-  int position_ = 0;
+  // The rings' cells with the active delay length and the current position, in the form
+  // the block path's kernel takes and updates in place.
+  biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
   // Block path: the one-pass kernel chosen from the registry.
   void selectKernels(biquad::registry::SIMDLevel ceiling);
   biquad::ProcessCrossMixFn crossMix_ = nullptr;
+  // Whether the last block left every section state finite.
+  bool statesFinite_ = true;
   // Frames filtered since the section states were last flushed of tiny values.
   std::size_t unflushed_ = 0;
 };

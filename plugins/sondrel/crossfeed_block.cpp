@@ -21,11 +21,9 @@ void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, fl
                              std::size_t frames, float gd, float gc) {
   // Output 0's direct term and path 1 take input 1 in the retained behaviour.
   const float* direct0 = retained_ ? in1 : in0;
-  biquad::DelayRings rings{history_[0].data(), history_[1].data(),
-                           static_cast<std::size_t>(length_), static_cast<std::size_t>(position_)};
   while (frames > 0) {
     const std::size_t n = std::min(frames, kFlushFrames);
-    crossMix_(shape_, rings, direct0, in1, out0, out1, n, double{gd}, double{gc});
+    statesFinite_ = crossMix_(shape_, delay_, direct0, in1, out0, out1, n, double{gd}, double{gc});
     // Often enough that a decaying state never nears the subnormal range, rarely enough
     // that short sub-blocks do not pay for it each time.
     unflushed_ += n;
@@ -39,13 +37,13 @@ void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, fl
     out1 += n;
     frames -= n;
   }
-  position_ = static_cast<int>(rings.position);
 }
 
 void Crossfeed::recover() {
-  if (shape_.StatesFinite()) return;
+  if (statesFinite_) return;
   shape_.Reset();
   for (auto& ring : history_) ring.fill(0.0f);
+  statesFinite_ = true;
 }
 
 }  // namespace sondrel::crossfeed

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST(BiquadRegistry, RegisterAppendsAtTheEnd) {
   auto add = [](const float*, const float*, const float*, const float*, float*, float*, std::size_t,
                 double) {};
   auto mix = [](StereoChain&, DelayRings&, const float*, const float*, float*, float*, std::size_t,
-                double, double) {};
+                double, double) { return true; };
   r.Register("first", 0, 5, fn, chain, add, mix);
   r.Register("second", 1, -1, fn, chain, add, mix);
   const auto entries = r.Entries();
@@ -244,18 +245,20 @@ TEST(BiquadKernels, CrossMixMatchesProcessSampleThroughTheRingBitForBit) {
           StereoChain got = start;
           DelayRings delay{cells0.data(), cells1.data(), ring.length, ring.position};
           std::vector<float> out0(n), out1(n);
+          bool finite = false;
           if (inPlace) {
             out0 = in0;
             out1 = in1;
-            entry.ProcessCrossMix(got, delay, out0.data(), out1.data(), out0.data(), out1.data(), n,
-                                  directGain, crossGain);
+            finite = entry.ProcessCrossMix(got, delay, out0.data(), out1.data(), out0.data(),
+                                           out1.data(), n, directGain, crossGain);
           } else {
-            entry.ProcessCrossMix(got, delay, in0.data(), in1.data(), out0.data(), out1.data(), n,
-                                  directGain, crossGain);
+            finite = entry.ProcessCrossMix(got, delay, in0.data(), in1.data(), out0.data(),
+                                           out1.data(), n, directGain, crossGain);
           }
           SCOPED_TRACE(entry.Name + " length " + std::to_string(n) + " ring " +
                        std::to_string(ring.length) + " in place " + std::to_string(inPlace));
           EXPECT_EQ(delay.position, position);
+          EXPECT_TRUE(finite);
           for (std::size_t t = 0; t < n; ++t) {
             ASSERT_EQ(out0[t], want0[t]) << t;
             ASSERT_EQ(out1[t], want1[t]) << t;
@@ -267,6 +270,26 @@ TEST(BiquadKernels, CrossMixMatchesProcessSampleThroughTheRingBitForBit) {
             EXPECT_EQ(bits(got.d1[k]), bits(expected.d1[k])) << k;
           }
         }
+      }
+    }
+  }
+}
+
+TEST(BiquadKernels, CrossMixReportsANonFiniteState) {
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity()};
+  for (const registry::OpEntry& entry : builtinEntries()) {
+    for (float value : bad) {
+      for (std::size_t n : {1, 2, 5}) {
+        std::mt19937_64 rng(8);
+        StereoChain chain = unevenChain(rng);
+        std::vector<float> in0(n, 0.25f), in1(n, -0.5f), out0(n), out1(n), cells0(4), cells1(4);
+        in0[n - 1] = value;
+        DelayRings delay{cells0.data(), cells1.data(), 4, 0};
+        EXPECT_FALSE(entry.ProcessCrossMix(chain, delay, in0.data(), in1.data(), out0.data(),
+                                           out1.data(), n, 0.9, 0.5))
+            << entry.Name << " " << value << " " << n;
+        EXPECT_FALSE(chain.StatesFinite());
       }
     }
   }

@@ -67,6 +67,13 @@ class PairChain {
     Step(c_[I], d0_[I], d1_[I], x);
   }
 
+  // As StereoChain::StatesFinite, from the registers.
+  [[gnu::always_inline]] bool StatesFinite() const {
+    Pair sum{};
+    for (int i = 0; i < kChainSections; ++i) sum += (d0_[i] - d0_[i]) + (d1_[i] - d1_[i]);
+    return sum[0] + sum[1] == 0;
+  }
+
  private:
   static constexpr int lane(int section) { return StereoChain::Lane(0, section); }
 
@@ -79,11 +86,11 @@ class PairChain {
 // Runs frames 0..n-1 through the chain in 128-bit registers, one pair per section, and
 // hands each frame's cascade outputs to `emit(y, t)` in frame order. Frame t is read
 // before the outputs of frames up to t - 1 are emitted, so `emit` may write over the
-// inputs of the frames it is given.
+// inputs of the frames it is given. Returns whether every state word is finite at the end.
 template <typename Emit>
-[[gnu::always_inline]] inline void PipelinePairs(StereoChain& s, const float* in0, const float* in1,
+[[gnu::always_inline]] inline bool PipelinePairs(StereoChain& s, const float* in0, const float* in1,
                                                  std::size_t n, Emit&& emit) {
-  if (n == 0) return;
+  if (n == 0) return s.StatesFinite();
   PairChain chain(s);
 
   // a: section 0's output waiting for section 1; b: section 1's waiting for section 2.
@@ -112,6 +119,7 @@ template <typename Emit>
   chain.StepSection<1>(a);
   chain.StepSection<2>(a);
   emit(a, n - 1);
+  return chain.StatesFinite();
 }
 
 // 128-bit registers: one pair per section.

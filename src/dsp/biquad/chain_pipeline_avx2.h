@@ -124,6 +124,14 @@ class QuadChain {
     return Flush();
   }
 
+  // As StereoChain::StatesFinite, from the registers.
+  [[gnu::always_inline]] __attribute__((target("avx2"))) bool StatesFinite() const {
+    const Quad q = (qd0_ - qd0_) + (qd1_ - qd1_);
+    const Pair sum =
+        ((s2d0_ - s2d0_) + (s2d1_ - s2d1_)) + (lowPair(q) + __builtin_shufflevector(q, q, 2, 3));
+    return sum[0] + sum[1] == 0;
+  }
+
  private:
   static constexpr int kLane2 = StereoChain::Lane(0, 2);
 
@@ -138,11 +146,12 @@ class QuadChain {
 };
 
 // As PipelinePairs, in 256-bit registers: each frame's cascade outputs to `emit(y, t)` in
-// frame order, frame t read before the frames up to t - 1 are emitted.
+// frame order, frame t read before the frames up to t - 1 are emitted; returns whether
+// every state word is finite at the end.
 template <typename Emit>
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void PipelineQuads(
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool PipelineQuads(
     StereoChain& s, const float* in0, const float* in1, std::size_t n, Emit&& emit) {
-  if (n == 0) return;
+  if (n == 0) return s.StatesFinite();
   QuadChain chain(s);
   chain.Begin(frame(in0, in1, 0));
   if (n >= 2) chain.Second(frame(in0, in1, 1));
@@ -152,6 +161,7 @@ template <typename Emit>
   }
   if (n >= 2) emit(chain.Flush(), n - 2);
   emit(chain.Last(), n - 1);
+  return chain.StatesFinite();
 }
 
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void RunQuads(

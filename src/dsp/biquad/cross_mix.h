@@ -24,8 +24,9 @@ struct DelayRings {
 // position advances (wrapping at the length); out_p[t] = cell_p + in_p[t] * directGain in
 // 64 bits rounded to 32, where cell_p is what ring p holds at the position; then that
 // cell receives the chain output of channel p times crossGain, rounded to 32 bits. Outputs
-// may be the inputs.
-using ProcessCrossMixFn = void (*)(StereoChain& chain, DelayRings& rings, const float* in0,
+// may be the inputs. Returns StereoChain::StatesFinite of the chain afterwards, which costs
+// next to nothing while the states are still in registers.
+using ProcessCrossMixFn = bool (*)(StereoChain& chain, DelayRings& rings, const float* in0,
                                    const float* in1, float* out0, float* out1, std::size_t frames,
                                    double directGain, double crossGain);
 
@@ -79,12 +80,12 @@ class CrossMixFrame {
 
 // The chain in 128-bit registers, the skewed pipeline of the chain kernels, each frame
 // mixed as soon as its chain outputs are there.
-[[gnu::always_inline]] inline void CrossMix(StereoChain& chain, DelayRings& rings, const float* in0,
+[[gnu::always_inline]] inline bool CrossMix(StereoChain& chain, DelayRings& rings, const float* in0,
                                             const float* in1, float* out0, float* out1,
                                             std::size_t frames, double directGain,
                                             double crossGain) {
   CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
-  chain::PipelinePairs(chain, in1, in0, frames, mix);
+  return chain::PipelinePairs(chain, in1, in0, frames, mix);
 }
 
 }  // namespace kernel

@@ -69,13 +69,13 @@ __attribute__((target("avx2"))) void scaledAddAVX2Code(const float* x0, const fl
 }
 
 // The one-pass short run on the 256-bit pipeline.
-__attribute__((target("avx2"))) void crossMixAVX2Code(StereoChain& chain, DelayRings& rings,
+__attribute__((target("avx2"))) bool crossMixAVX2Code(StereoChain& chain, DelayRings& rings,
                                                       const float* in0, const float* in1,
                                                       float* out0, float* out1, std::size_t frames,
                                                       double directGain, double crossGain) {
   CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
   // Channel 0 of the chain filters input 1, channel 1 input 0.
-  chain::PipelineQuads(chain, in1, in0, frames, mix);
+  return chain::PipelineQuads(chain, in1, in0, frames, mix);
 }
 #endif
 
@@ -95,10 +95,10 @@ void scaledAddBaseline(const float* x0, const float* x1, const float* e0, const 
   ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
 }
 
-void crossMixBaseline(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+bool crossMixBaseline(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
                       float* out0, float* out1, std::size_t frames, double directGain,
                       double crossGain) {
-  CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+  return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
 Kernels selectAVX2() {

@@ -25,10 +25,10 @@ void scaledAddSSE2(const float* x0, const float* x1, const float* e0, const floa
   ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
 }
 
-void crossMixSSE2(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+bool crossMixSSE2(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
                   float* out0, float* out1, std::size_t frames, double directGain,
                   double crossGain) {
-  CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+  return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
 }  // namespace
