@@ -159,9 +159,15 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   s->splitter.Run(
       ctx,
       [&](std::int64_t start, std::int64_t end) {
-        publishInputEvents(core, s->blockEvents, s->eventOrder, start, end);
+        // Without events in the block the input queue stays as every block
+        // starts it, empty; without queued notes there is nothing to send.
+        if (!s->blockEvents.empty()) {
+          publishInputEvents(core, s->blockEvents, s->eventOrder, start, end);
+        }
         processor_->ProcessAudio(ctx);
-        sendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
+        if (!ctx.Events().Output().IsEmpty()) {
+          sendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
+        }
       },
       [&](std::span<const process::ParameterChange> group) {
         for (const process::ParameterChange& c : group) {

@@ -61,8 +61,6 @@ std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEv
 
 void publishInputEvents(process::ContextControl context, std::span<const midi::Event> blockEvents,
                         const midi::OffsetOrder& order, std::int64_t start, std::int64_t end) {
-  // A block without events never filled the queue, which every block starts empty.
-  if (blockEvents.empty()) return;
   context.ClearInputEvents();
   order.ForEachIn(start, end, [&](std::size_t i) {
     context.AddInputEvent(blockEvents[i].ShiftOffset(static_cast<std::int32_t>(-start)));

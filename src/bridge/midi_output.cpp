@@ -17,8 +17,6 @@ bool sendable(const midi::Event& e, std::int64_t numSamples) {
 void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
                      const std::optional<bus::Info>& noteOutputBus, std::vector<midi::Event>& drain,
                      std::int64_t chunkStart) {
-  // Nothing queued: nothing to send and nothing to clear.
-  if (context.Events().Output().IsEmpty()) return;
   if (list == nullptr || !noteOutputBus || !noteOutputBus->Active()) return;
   // Copied without payloads: only notes are sent, and a payload copy would
   // allocate on the audio thread.

@@ -71,28 +71,25 @@ void Splitter::forEachList(const Context& context, F&& f) {
 void Splitter::begin(Context& context, std::int64_t numSamples) {
   const auto length = static_cast<std::size_t>(numSamples);
   const ContextControl core(context);
-  inPlace_ = true;
-  blockViewCount_ = 0;
+  BlockView* next = blockViews_.data();
+  BlockView* const last = next + blockViews_.size();
+  // False when a view falls short of the block's end, or when there are more
+  // views than Reserve made room for: those take the slicing path, which
+  // allocates no more than it ever did.
   const auto note = [&](std::vector<ChannelView>& views) {
-    // More views than Reserve made room for take the slicing path, which
-    // allocates no more than it ever did.
-    if (!inPlace_ || views.size() > blockViews_.size() - blockViewCount_) {
-      inPlace_ = false;
-      return;
-    }
+    if (views.size() > static_cast<std::size_t>(last - next)) return false;
     for (ChannelView& view : views) {
-      if (view.size() < length) {
-        inPlace_ = false;
-        return;
-      }
-      blockViews_[blockViewCount_++] = {&view, view};
+      if (view.size() < length) return false;
+      *next++ = {&view, view};
     }
+    return true;
   };
-  note(core.Input());
-  note(core.Output());
-  if (context.Buses == nullptr) return;
-  for (BusBuffers& bus : core.InputBuses()) note(bus.Channels);
-  for (BusBuffers& bus : core.OutputBuses()) note(bus.Channels);
+  inPlace_ = note(core.Input()) && note(core.Output());
+  if (inPlace_ && context.Buses != nullptr) {
+    for (BusBuffers& bus : core.InputBuses()) inPlace_ = inPlace_ && note(bus.Channels);
+    for (BusBuffers& bus : core.OutputBuses()) inPlace_ = inPlace_ && note(bus.Channels);
+  }
+  blockViewCount_ = static_cast<std::size_t>(next - blockViews_.data());
 }
 
 void Splitter::narrowBySlicing(Context& context, std::size_t start, std::size_t end) {

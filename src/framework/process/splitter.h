@@ -54,6 +54,9 @@ class Splitter {
   // narrows each view where it sits and puts it back afterwards; otherwise
   // stretches are sliced into the splitter's lists.
   void begin(Context& context, std::int64_t numSamples);
+  std::span<const BlockView> blockViewsInUse() const {
+    return {blockViews_.data(), blockViewCount_};
+  }
   // [audio-thread] The slicing path: the stretch's views (views shorter than
   // the stretch's start left out) swapped into the context, and back.
   void narrowBySlicing(Context& context, std::size_t start, std::size_t end);
@@ -84,9 +87,9 @@ class SubBlock {
     const auto b = static_cast<std::size_t>(end);
     // Everything that could fail comes before the first change to the context.
     if (splitter.inPlace_) {
-      for (std::size_t i = 0; i < splitter.blockViewCount_; ++i) {
-        const Splitter::BlockView& v = splitter.blockViews_[i];
-        *v.place = ChannelView(v.view.data() + a, b - a);
+      const std::size_t length = b - a;
+      for (const Splitter::BlockView& v : splitter.blockViewsInUse()) {
+        *v.place = ChannelView(v.view.data() + a, length);
       }
     } else {
       splitter.narrowBySlicing(context, a, b);
@@ -101,10 +104,7 @@ class SubBlock {
     const ContextControl core(context_);
     if (blockTransport_) core.Transport() = *blockTransport_;
     if (splitter_.inPlace_) {
-      for (std::size_t i = 0; i < splitter_.blockViewCount_; ++i) {
-        const Splitter::BlockView& v = splitter_.blockViews_[i];
-        *v.place = v.view;
-      }
+      for (const Splitter::BlockView& v : splitter_.blockViewsInUse()) *v.place = v.view;
     } else {
       splitter_.restoreSliced(context_);
     }
