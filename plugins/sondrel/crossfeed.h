@@ -119,8 +119,11 @@ class Crossfeed {
   // The rings' cells with the active delay length and the current position, in the form
   // the block path's kernel takes and updates in place.
   biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
-  // Block path: the one-pass kernel chosen from the registry.
+  // Block path: the one-pass kernel chosen from the registry, run on up to kFlushFrames
+  // frames at a time.
   void selectKernels(biquad::registry::SIMDLevel ceiling);
+  void runPiece(const float* direct0, const float* in1, float* out0, float* out1,
+                std::size_t frames, float gd, float gc);
   biquad::ProcessCrossMixFn crossMix_ = nullptr;
   // Whether the last block left every section state finite.
   bool statesFinite_ = true;

@@ -17,26 +17,29 @@ void Crossfeed::allowWideRegisters(bool allow) {
   selectKernels(allow ? biquad::registry::kAVX2 : biquad::registry::kSSE2);
 }
 
+inline void Crossfeed::runPiece(const float* direct0, const float* in1, float* out0, float* out1,
+                                std::size_t frames, float gd, float gc) {
+  statesFinite_ =
+      crossMix_(shape_, delay_, direct0, in1, out0, out1, frames, double{gd}, double{gc});
+  // Often enough that a decaying state never nears the subnormal range, rarely enough
+  // that short sub-blocks do not pay for it each time.
+  unflushed_ += frames;
+  if (unflushed_ >= kFlushFrames) {
+    shape_.FlushDenormals();
+    unflushed_ = 0;
+  }
+}
+
 void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, float* out1,
                              std::size_t frames, float gd, float gc) {
   // Output 0's direct term and path 1 take input 1 in the retained behaviour.
   const float* direct0 = retained_ ? in1 : in0;
-  while (frames > 0) {
-    const std::size_t n = std::min(frames, kFlushFrames);
-    statesFinite_ = crossMix_(shape_, delay_, direct0, in1, out0, out1, n, double{gd}, double{gc});
-    // Often enough that a decaying state never nears the subnormal range, rarely enough
-    // that short sub-blocks do not pay for it each time.
-    unflushed_ += n;
-    if (unflushed_ >= kFlushFrames) {
-      shape_.FlushDenormals();
-      unflushed_ = 0;
-    }
-    direct0 += n;
-    in1 += n;
-    out0 += n;
-    out1 += n;
-    frames -= n;
+  std::size_t at = 0;
+  for (; frames - at > kFlushFrames; at += kFlushFrames) {
+    runPiece(direct0 + at, in1 + at, out0 + at, out1 + at, kFlushFrames, gd, gc);
   }
+  // A sub-block of the usual length is this one call.
+  runPiece(direct0 + at, in1 + at, out0 + at, out1 + at, frames - at, gd, gc);
 }
 
 void Crossfeed::recover() {
