@@ -69,31 +69,39 @@ float** completeChannels(const vst3::AudioBusBuffers& host, const bus::Info& inf
 
 // Points every bus view of one direction at the host's buffers (or at none)
 // and lists the mapped channels, bus after bus, in flat. Set-up sized every
-// list for the layout's channels, so nothing here allocates.
+// list for the layout's channels, so nothing here allocates; the lists keep
+// their lengths from block to block and are written in place, through plain
+// pointers, so no list's length is stored and read back per channel.
 void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusBuffers>& views,
               const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
-  flat.clear();
+  const std::size_t buses = views.size();
   std::size_t mapped = 0;
   if (hostBuses != nullptr && hostCount > 0) {
-    mapped = std::min(views.size(), static_cast<std::size_t>(hostCount));
+    mapped = std::min(buses, static_cast<std::size_t>(hostCount));
   }
-  for (std::size_t i = 0; i < views.size(); ++i) {
+  std::size_t listed = 0;
+  for (std::size_t i = 0; i < buses; ++i) {
     process::BusBuffers& view = views[i];
     float** channels = i < mapped ? completeChannels(hostBuses[i], view.BusInfo) : nullptr;
     if (channels == nullptr) {
       view.Channels.clear();
       continue;
     }
-    auto count = static_cast<std::size_t>(view.BusInfo.ChannelCount);
-    view.Channels.resize(count);
+    const auto count = static_cast<std::size_t>(view.BusInfo.ChannelCount);
+    if (flat.size() < listed + count) flat.resize(listed + count);
+    if (view.Channels.size() != count) view.Channels.resize(count);
+    process::ChannelView* busOut = view.Channels.data();
+    process::ChannelView* flatOut = flat.data() + listed;
     for (std::size_t c = 0; c < count; ++c) {
       // Both copies come from the same registers: reading back a view just
       // stored as two words stalls store forwarding.
       const process::ChannelView channel(channels[c], length);
-      view.Channels[c] = channel;
-      flat.push_back(channel);
+      busOut[c] = channel;
+      flatOut[c] = channel;
     }
+    listed += count;
   }
+  flat.resize(listed);
 }
 
 void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {

@@ -47,10 +47,6 @@ vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index, std::i
   return result;
 }
 
-float** getChannelBuffers32(const vst3::AudioBusBuffers* bus) {
-  return bus == nullptr ? nullptr : bus->channelBuffers32;
-}
-
 std::int32_t getEventCount(vst3::IEventList* list) {
   if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEventCount == nullptr) {
     return 0;

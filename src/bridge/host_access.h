@@ -19,8 +19,11 @@ std::int32_t getPointCount(vst3::IParamValueQueue* queue);
 vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index, std::int32_t* offset,
                        double* value);
 
-// The bus's 32-bit channel pointer array; null for an absent bus.
-float** getChannelBuffers32(const vst3::AudioBusBuffers* bus);
+// The bus's 32-bit channel pointer array; null for an absent bus. Inline:
+// every block asks it once per bus.
+inline float** getChannelBuffers32(const vst3::AudioBusBuffers* bus) {
+  return bus == nullptr ? nullptr : bus->channelBuffers32;
+}
 
 // Events: 0 / 1 (false) when anything, the event place included, is absent.
 std::int32_t getEventCount(vst3::IEventList* list);
