@@ -21,10 +21,6 @@ Info Info::NewLive(bus::MediaType mediaType, bus::Direction direction, std::int3
   return info;
 }
 
-bool Info::Active() const {
-  return active_ != nullptr ? active_->load(std::memory_order_acquire) : IsActive;
-}
-
 bool Info::DefaultActive() const { return active_ != nullptr ? defaultActive_ : IsActive; }
 
 void Info::setActive(bool active) {

@@ -36,8 +36,11 @@ struct Info {
   static Info NewLive(bus::MediaType mediaType, bus::Direction direction, std::int32_t channelCount,
                       std::string name, Type busType);
 
-  // The live state: the shared flag when present, else IsActive. Lock-free.
-  bool Active() const;
+  // The live state: the shared flag when present, else IsActive. Lock-free;
+  // inline, as every block asks it of every bus.
+  bool Active() const {
+    return active_ != nullptr ? active_->load(std::memory_order_acquire) : IsActive;
+  }
   bool DefaultActive() const;
   bool HasSharedFlag() const { return active_ != nullptr; }
 
