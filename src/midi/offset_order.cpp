@@ -22,6 +22,8 @@ base::Error OffsetOrder::Reserve(std::size_t n) {
 }
 
 void OffsetOrder::Sort(std::span<const Event> events) {
+  // Hosts pass an empty list most blocks; an empty order stays as it is.
+  if (events.empty() && keys_.empty()) return;
   keys_.clear();
   next_ = 0;
   std::uint32_t largest = 0;
