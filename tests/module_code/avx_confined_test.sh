@@ -8,9 +8,22 @@ module=$2
 [ -f "$module" ] || { echo "no module at $module" >&2; exit 1; }
 
 "$objdump" -d --no-show-raw-insn -C "$module" | awk -F '\t' '
-  /^[0-9a-f]+ <.*>:$/ { fn = $0; next }
+  function hex(s,    i, n) {
+    n = 0
+    for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1
+    return n
+  }
+  /^[0-9a-f]+ <.*>:$/ { fn = $0; first = 1; code = 0; next }
   NF >= 2 {
     split($2, word, " ")
+    address = $1
+    sub(/^ */, "", address)
+    sub(/:$/, "", address)
+    # The function-type sanitizer puts a jump over a few bytes of data at the start of a
+    # function; those bytes are not instructions.
+    if (first && word[1] == "jmp" && $2 ~ /\+0x8>$/) code = hex(word[2])
+    first = 0
+    if (hex(address) < code) next
     if ((word[1] ~ /^v/ || $2 ~ /%[yz]mm/) && fn !~ /AVX2Code\(/) bad[fn]++
     if (fn ~ /AVX2Code\(/ && word[1] ~ /^v/) seen = 1
   }
