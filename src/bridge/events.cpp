@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "bridge/host_access.h"
 #include "vst3/constants.h"
@@ -63,7 +64,11 @@ void publishInputEvents(process::ContextControl context, std::span<const midi::E
                         const midi::OffsetOrder& order, std::int64_t start, std::int64_t end) {
   context.ClearInputEvents();
   order.ForEachIn(start, end, [&](std::size_t i) {
-    context.AddInputEvent(blockEvents[i].ShiftOffset(static_cast<std::int32_t>(-start)));
+    // Block events are converted notes, which carry no payload: the copy
+    // without one is the whole event, moved into the queue.
+    midi::Event e = blockEvents[i].WithoutPayload();
+    e.Offset = static_cast<std::int32_t>(e.Offset - start);  // start <= offset: no wrap
+    context.AddInputEvent(std::move(e));
   });
 }
 

@@ -21,16 +21,8 @@ void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
   // Copied without payloads: only notes are sent, and a payload copy would
   // allocate on the audio thread.
   drain.clear();
-  context.Events().Output().ForEach([&drain](const midi::Event& e) {
-    midi::Event copy;
-    copy.Offset = e.Offset;
-    copy.Bend = e.Bend;
-    copy.Type = e.Type;
-    copy.Channel = e.Channel;
-    copy.Data1 = e.Data1;
-    copy.Data2 = e.Data2;
-    drain.push_back(copy);
-  });
+  context.Events().Output().ForEach(
+      [&drain](const midi::Event& e) { drain.push_back(e.WithoutPayload()); });
   std::int64_t numSamples = context.GetContext().NumSamples();
   for (const midi::Event& e : drain) {
     if (!sendable(e, numSamples)) continue;

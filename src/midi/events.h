@@ -47,6 +47,18 @@ struct Event {
   std::string String() const;
   // A copy whose offset is moved by samples (wrapping like 32-bit integers).
   Event ShiftOffset(std::int32_t samples) const;
+  // A copy without the SysEx payload, which copying would allocate: the whole
+  // event for every other kind.
+  Event WithoutPayload() const {
+    Event copy;
+    copy.Offset = Offset;
+    copy.Bend = Bend;
+    copy.Type = Type;
+    copy.Channel = Channel;
+    copy.Data1 = Data1;
+    copy.Data2 = Data2;
+    return copy;
+  }
 };
 
 // A note-on with the values stored unchanged, no payload, bend 0, offset 0.

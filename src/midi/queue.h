@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -65,6 +66,7 @@ class EventBuffer {
   EventBuffer() = default;
 
   void AddInputEvent(const Event& event) { input_.Add(event); }
+  void AddInputEvent(Event&& event) { input_.Add(std::move(event)); }
   void AddOutputEvent(const Event& event) { output_.Add(event); }
   void AppendOutputEvents(std::vector<Event>& out) const { output_.AppendAllEvents(out); }
   base::Error ReserveInputEvents(std::size_t n) { return input_.Reserve(n); }

@@ -32,11 +32,6 @@ void Parameter::retarget(Smoother& smoother, double normalized) const {
   smoother.SetTarget(Denormalize(normalized));
 }
 
-void Parameter::SetPlain(double plain) {
-  if (!std::isfinite(plain)) return;
-  SetNormalized(Normalize(plain));
-}
-
 double Parameter::Normalize(double plain) const {
   if (std::isnan(plain)) return 0;
   if (StepCount > 0) return ClampUnit((plain - Min) / StepCount);

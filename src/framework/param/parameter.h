@@ -63,7 +63,9 @@ class Parameter {
     value_.store(std::bit_cast<std::uint64_t>(v), std::memory_order_release);
     if (Smoother* s = smoother_.load(std::memory_order_acquire)) retarget(*s, v);
   }
-  void SetPlain(double plain);
+  void SetPlain(double plain) {
+    if (std::isfinite(plain)) SetNormalized(Normalize(plain));
+  }
 
   double Normalize(double plain) const;
   double Denormalize(double normalized) const;

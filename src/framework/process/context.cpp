@@ -48,11 +48,7 @@ std::int64_t Context::numSamplesFromViews() const {
   return 0;
 }
 
-void Context::AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
-  if (paramChanges_.size() < changeCapacity_) {
-    paramChanges_.push_back({paramID, value, sampleOffset});  // within the reserve
-    return;
-  }
+void Context::addToFullQueue(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
   // Full: the entries no longer move until the block ends, so one index of
   // each parameter's last entry serves every later change of the block.
   if (!lastChanges_.Built()) lastChanges_.Build(GetParameterChanges());

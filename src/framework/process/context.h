@@ -129,7 +129,14 @@ class Context {
   std::int64_t numSamplesFromViews() const;
   // A full queue overwrites the last entry of the same parameter (coalesced)
   // or drops the change (dropped). Never allocates.
-  void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset);
+  void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
+    if (paramChanges_.size() < changeCapacity_) {
+      paramChanges_.push_back({paramID, value, sampleOffset});  // within the reserve
+      return;
+    }
+    addToFullQueue(paramID, value, sampleOffset);
+  }
+  void addToFullQueue(std::uint32_t paramID, double value, std::int64_t sampleOffset);
   // Counts changes the host sent that were never queued (a block carries
   // more points than the process path looks at).
   void DropParameterChanges(std::int64_t count);

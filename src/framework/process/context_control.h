@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -69,6 +70,10 @@ class ContextControl {
   midi::EventBuffer& Events() const { return context_.events_; }
   // [audio-thread]
   void AddInputEvent(const midi::Event& event) const { context_.events_.AddInputEvent(event); }
+  // [audio-thread]
+  void AddInputEvent(midi::Event&& event) const {
+    context_.events_.AddInputEvent(std::move(event));
+  }
   // [audio-thread]
   void AppendOutputEvents(std::vector<midi::Event>& out) const {
     context_.events_.AppendOutputEvents(out);
