@@ -55,7 +55,7 @@ std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEv
     if (getEvent(list, i, &place) != vst3::kResultOk) continue;
     std::optional<midi::Event> e = convertEvent(place);
     // Events outside the block never reach the processor.
-    if (e && e->Offset >= 0 && e->Offset < numSamples) blockEvents.push_back(*e);
+    if (e && e->Offset >= 0 && e->Offset < numSamples) blockEvents.push_back(std::move(*e));
   }
   return count - asked;
 }

@@ -34,7 +34,12 @@ void EventQueue::Add(const Event& event) {
 void EventQueue::Add(Event&& event) {
   if (full()) return;
   const std::size_t pos = insertPosition(event.Offset);
-  events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
+  // Events mostly arrive in offset order: those go at the end.
+  if (pos == events_.size()) {
+    events_.push_back(std::move(event));
+  } else {
+    events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
+  }
 }
 
 void EventQueue::AppendAllEvents(std::vector<Event>& out) const {
