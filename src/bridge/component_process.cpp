@@ -178,8 +178,12 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
         }
       },
       [&](std::span<const process::ParameterChange> group) {
-        for (const process::ParameterChange& c : group) {
-          reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset}, c.Value);
+        // Tested once per group: with nobody observing, tracing costs nothing per change.
+        if (hostCallObserver_ != nullptr) {
+          for (const process::ParameterChange& c : group) {
+            reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset},
+                           c.Value);
+          }
         }
         applyParameterChanges(core, group);
       });
