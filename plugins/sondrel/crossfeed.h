@@ -19,8 +19,9 @@ inline constexpr int kShapeCount = 3;
 static_assert(kShapeCount == biquad::kChainSections, "a path is one stereo-chain cascade");
 // Frames per delay ring; enough for the longest delay at 384000 Hz.
 inline constexpr int kRingSize = 135;
-// The block path flushes tiny section states once this many frames have passed.
-inline constexpr std::size_t kFlushFrames = 512;
+// Frames the block path runs in one go; longer blocks are done in chunks, and tiny
+// section states are flushed once this many frames have passed.
+inline constexpr std::size_t kMaxSubBlock = 512;
 
 // One filter shape: shape 0 of a model is a high shelf, shapes 1 and 2 are peaking.
 struct ShapeRow {
@@ -119,12 +120,19 @@ class Crossfeed {
   // The rings' cells with the active delay length and the current position, in the form
   // the block path's kernel takes and updates in place.
   biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
-  // Block path: the one-pass kernel chosen from the registry, run on up to kFlushFrames
-  // frames at a time.
+  // Block path: the kernels chosen from the registry (the one-pass kernel for short runs,
+  // the chain and mix kernels for long ones), and the crossfeed values of one chunk per
+  // path before they pass through the ring.
   void selectKernels(biquad::registry::SIMDLevel ceiling);
   void runPiece(const float* direct0, const float* in1, float* out0, float* out1,
                 std::size_t frames, float gd, float gc);
+  void filterChunk(const float* direct0, const float* in1, std::size_t frames, float gc);
+  void mixChunk(const float* direct0, const float* in1, float* out0, float* out1,
+                std::size_t frames, float gd);
   biquad::ProcessCrossMixFn crossMix_ = nullptr;
+  biquad::ProcessStereoChainFn filterPaths_ = nullptr;
+  biquad::ScaledAddFn mixDirect_ = nullptr;
+  alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
   // Whether the last block left every section state finite.
   bool statesFinite_ = true;
   // Frames filtered since the section states were last flushed of tiny values.
