@@ -56,9 +56,12 @@ void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host
 // The host's channel pointers of a bus that can be mapped whole, else null:
 // an inactive bus, one whose channel count differs from the layout's, or one
 // with an absent channel pointer gets no channels and its host buffers are
-// not touched.
+// not touched. A layout count below 1 (possible without the builder's
+// checks) maps nothing, whatever count the host claims.
 float** completeChannels(const vst3::AudioBusBuffers& host, const bus::Info& info) {
-  if (!info.Active() || host.numChannels != info.ChannelCount) return nullptr;
+  if (info.ChannelCount < 1 || !info.Active() || host.numChannels != info.ChannelCount) {
+    return nullptr;
+  }
   float** channels = getChannelBuffers32(&host);
   if (channels == nullptr) return nullptr;
   for (std::int32_t c = 0; c < host.numChannels; ++c) {

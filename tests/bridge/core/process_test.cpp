@@ -224,6 +224,28 @@ TEST_F(ProcessTest, IncompleteOrInactiveBusesStayUnmapped) {
   }
 }
 
+// A layout built without the builder's checks can carry a channel count
+// below 1; a host that claims the same count for that bus must not make the
+// process path size anything by it.
+TEST(ProcessLayout, ABusWithoutChannelsIsNeverMapped) {
+  for (std::int32_t count : {0, -2}) {
+    SCOPED_TRACE(count);
+    bus::Info odd =
+        bus::Info::NewLive(bus::MediaTypeAudio, bus::DirectionInput, count, "Odd", bus::TypeMain);
+    bus::Info out =
+        bus::Info::NewLive(bus::MediaTypeAudio, bus::DirectionOutput, 2, "Out", bus::TypeMain);
+    Core c(bus::Configuration({odd, out}, {}));
+    c.start(64, 48000);
+    HostBlock block(64, {2}, {2});
+    block.inputRecords[0].numChannels = count;
+    ASSERT_TRUE(c.process(block).ok());
+    ASSERT_FALSE(c.proc->blocks.empty());
+    EXPECT_TRUE(c.proc->blocks.back().firstIn.empty());
+    EXPECT_EQ(c.proc->blocks.back().inBusChannels, std::vector<std::size_t>{0});
+    EXPECT_EQ(c.proc->blocks.back().firstOut.size(), 2u);
+  }
+}
+
 TEST_F(ProcessTest, MoreHostBusesThanTheLayoutHasAreIgnored) {
   HostBlock block(32, {2, 2}, {2, 2});
   ASSERT_TRUE(c.process(block).ok());
