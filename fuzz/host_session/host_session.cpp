@@ -6,9 +6,10 @@
 // (in place or not, with missing channels), parameter queues and event lists
 // with any content (unsorted, duplicated, out of range, NaN, lying counts),
 // transport records of any bits, state streams that are short, fail or lie
-// about what they read, and text of any UTF-16. Buffers are always as long as
-// the counts the host gives say. A process() call slower than the limit below
-// is a finding too.
+// about what they read, text of any UTF-16, program lists and units, MIDI
+// controller assignments and views asked for by any name. Buffers are always
+// as long as the counts the host gives say. A process() call slower than the
+// limit below is a finding too.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "bridge/entry.h"
@@ -25,11 +27,13 @@
 #include "host/host_object.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
+#include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/event_interfaces.h"
 #include "vst3/factory_interfaces.h"
+#include "vst3/records.h"
 #include "vst3/stream_interfaces.h"
 
 namespace sondrel::fuzzhost {
@@ -55,10 +59,14 @@ struct Instance {
   vst3::IComponent* component = nullptr;
   vst3::IAudioProcessor* processor = nullptr;
   vst3::IEditController* controller = nullptr;
-  std::vector<vst3::ParamID> ids;  // as the controller listed them
+  vst3::IUnitInfo* units = nullptr;           // classes with factory programs
+  vst3::IMidiMapping* midiMapping = nullptr;  // classes that map MIDI controllers
+  std::vector<vst3::ParamID> ids;             // as the controller listed them
 
   explicit operator bool() const { return component != nullptr; }
   void release() {
+    if (midiMapping != nullptr) midiMapping->lpVtbl->release(midiMapping);
+    if (units != nullptr) units->lpVtbl->release(units);
     if (controller != nullptr) controller->lpVtbl->release(controller);
     if (processor != nullptr) processor->lpVtbl->release(processor);
     if (component != nullptr) component->lpVtbl->release(component);
@@ -92,6 +100,8 @@ Instance create(vst3::IPluginFactory* factory, FuzzedDataProvider& in) {
   inst.component = static_cast<vst3::IComponent*>(obj);
   inst.processor = query<vst3::IAudioProcessor>(inst.component, vst3::IID_IAudioProcessor);
   inst.controller = query<vst3::IEditController>(inst.component, vst3::IID_IEditController);
+  inst.units = query<vst3::IUnitInfo>(inst.component, vst3::IID_IUnitInfo);
+  inst.midiMapping = query<vst3::IMidiMapping>(inst.component, vst3::IID_IMidiMapping);
   if (inst.controller != nullptr) {
     vst3::int32 count = inst.controller->lpVtbl->getParameterCount(inst.controller);
     for (vst3::int32 i = 0; i < count && i < 64; ++i) {
@@ -303,11 +313,74 @@ void stateCalls(Instance& inst, FuzzedDataProvider& in) {
   }
 }
 
+// A list or unit ID: mostly small, as hosts use them, sometimes anything.
+vst3::int32 anyIndex(FuzzedDataProvider& in) {
+  return in.ConsumeBool() ? in.ConsumeIntegralInRange<vst3::int32>(-2, 4)
+                          : in.ConsumeIntegral<vst3::int32>();
+}
+
+void unitInfoCalls(Instance& inst, FuzzedDataProvider& in) {
+  vst3::IUnitInfo* u = inst.units;
+  if (u == nullptr) return;
+  vst3::int32 list = anyIndex(in);
+  vst3::int32 program = anyIndex(in);
+  vst3::String128 text;
+  std::memset(text, 0xA5, sizeof text);
+  switch (in.ConsumeIntegralInRange(0, 6)) {
+    case 0: {
+      vst3::UnitInfo info{};
+      u->lpVtbl->getUnitCount(u);
+      u->lpVtbl->getUnitInfo(u, anyIndex(in), &info);
+      break;
+    }
+    case 1: {
+      vst3::ProgramListInfo info{};
+      u->lpVtbl->getProgramListCount(u);
+      u->lpVtbl->getProgramListInfo(u, anyIndex(in), &info);
+      break;
+    }
+    case 2:
+      u->lpVtbl->getProgramName(u, list, program, text);
+      break;
+    case 3: {
+      std::string attribute = in.ConsumeRandomLengthString(64);
+      u->lpVtbl->getProgramInfo(u, list, program, attribute.c_str(), text);
+      u->lpVtbl->hasProgramPitchNames(u, list, program);
+      u->lpVtbl->getProgramPitchName(u, list, program, in.ConsumeIntegral<vst3::int16>(), text);
+      break;
+    }
+    case 4:
+      u->lpVtbl->selectUnit(u, anyIndex(in));
+      u->lpVtbl->getSelectedUnit(u);
+      break;
+    case 5: {
+      vst3::int32 unit = 0;
+      u->lpVtbl->getUnitByBus(u, in.ConsumeIntegralInRange(-1, 2), in.ConsumeIntegralInRange(-1, 2),
+                              anyIndex(in), anyIndex(in), &unit);
+      break;
+    }
+    default: {
+      std::vector<std::uint8_t> bytes =
+          in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange(0, 512));
+      host::MemoryStream stream(bytes, in.ConsumeBool());
+      u->lpVtbl->setUnitProgramData(u, list, program, in.ConsumeBool() ? stream.Get() : nullptr);
+    }
+  }
+}
+
+void midiMappingCall(Instance& inst, FuzzedDataProvider& in) {
+  vst3::IMidiMapping* m = inst.midiMapping;
+  if (m == nullptr) return;
+  vst3::ParamID id = 0;
+  m->lpVtbl->getMidiControllerAssignment(m, anyIndex(in), in.ConsumeIntegral<vst3::int16>(),
+                                         in.ConsumeIntegral<vst3::int16>(), &id);
+}
+
 void controllerCalls(Instance& inst, FuzzedDataProvider& in) {
   vst3::IEditController* c = inst.controller;
   if (c == nullptr) return;
   vst3::ParamID id = pickId(inst, in);
-  switch (in.ConsumeIntegralInRange(0, 6)) {
+  switch (in.ConsumeIntegralInRange(0, 9)) {
     case 0: {
       vst3::String128 text;
       std::memset(text, 0xA5, sizeof text);
@@ -341,8 +414,21 @@ void controllerCalls(Instance& inst, FuzzedDataProvider& in) {
       c->lpVtbl->setComponentHandler(c, in.ConsumeBool() ? handler->Get() : nullptr);
       break;
     }
-    default:
+    case 6:
       c->lpVtbl->initialize(c, nullptr);
+      break;
+    case 7:
+      unitInfoCalls(inst, in);
+      break;
+    case 8:
+      midiMappingCall(inst, in);
+      break;
+    default: {
+      // No class of this module has an editor; a view, if one came, is released at once.
+      std::string name = in.ConsumeBool() ? "editor" : in.ConsumeRandomLengthString(16);
+      vst3::IPlugView* view = c->lpVtbl->createView(c, name.c_str());
+      if (view != nullptr) reinterpret_cast<vst3::FUnknown*>(view)->lpVtbl->release(view);
+    }
   }
 }
 
