@@ -3,7 +3,9 @@
 # (1800 and 2 by default), starting from the committed seed corpus
 # fuzz/<target>/corpus. What they find is then minimised together with the
 # seeds into a fresh folder, build-fuzz/campaign/<target>/merged, which can
-# replace the seed corpus. Crashes leave their reproducers in
+# replace the seed corpus: the fewest inputs that still reach every edge the
+# campaign reached (hit counts are not kept apart, which keeps the corpus a
+# few hundred files). Crashes leave their reproducers in
 # build-fuzz/campaign/<target>/findings/. Pin it to cores with taskset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +41,7 @@ for log in "$work"/fuzz-*.log; do
   n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
   runs=$((runs + n))
 done
-"$bin" -merge=1 "$work/merged" "$work/corpus" >"$work/merge.log" 2>&1
+"$bin" -merge=1 -use_counters=0 "$work/merged" "$work/corpus" >"$work/merge.log" 2>&1
 echo "fuzz: $target ran $runs executions in ${seconds}s on $workers workers"
 grep -E 'MERGE-OUTER: [0-9]+ new files' "$work/merge.log" || true
 grep -E '^#[0-9]+.*DONE' "$work/merge.log" | tail -n 1 || true
