@@ -124,7 +124,11 @@ base::Error componentImpl::Initialize(void* /*hostContext*/) {
   base::Error err = processor_->Initialize(48000, maxBlockSize_.load(std::memory_order_relaxed));
   if (err) return err;
   busConfig_.store(processor_->GetBuses(), std::memory_order_release);
-  return {};
+  // A host may process before it sets up: that block runs on a context at
+  // the default block size with no bus views, as after an activation
+  // without a set-up. Built here rather than at creation, so that creating
+  // and releasing an instance reserves no block storage.
+  return ensureBlockStorage("initialize");
 }
 
 base::Error componentImpl::Terminate() {
@@ -182,12 +186,8 @@ base::Error componentImpl::ActivateBus(std::int32_t mediaType, std::int32_t dire
 base::Error componentImpl::SetActive(bool state) {
   reportHostCall("IComponent.setActive", {state ? 1 : 0});
   std::lock_guard lock(mu_);
-  if (state && storage_.load(std::memory_order_relaxed) == nullptr) {
-    // A block of an instance activated without a set-up maps no audio.
-    base::Result<std::unique_ptr<blockStorage>> storage =
-        newBlockStorage(maxBlockSize_.load(std::memory_order_relaxed), nullptr);
-    if (!storage.ok()) return base::Error::Wrap("set active", storage.error);
-    publish(std::move(storage.value));
+  if (state) {
+    if (base::Error err = ensureBlockStorage("set active")) return err;
   }
   active_ = state;
   if (!state && storage_.load(std::memory_order_relaxed) != nullptr) {
@@ -291,6 +291,15 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
   } catch (const std::length_error&) {
     return errSetupMemory;
   }
+}
+
+base::Error componentImpl::ensureBlockStorage(const char* step) {
+  if (storage_.load(std::memory_order_relaxed) != nullptr) return {};
+  base::Result<std::unique_ptr<blockStorage>> storage =
+      newBlockStorage(maxBlockSize_.load(std::memory_order_relaxed), nullptr);
+  if (!storage.ok()) return base::Error::Wrap(step, storage.error);
+  publish(std::move(storage.value));
+  return {};
 }
 
 void componentImpl::publish(std::unique_ptr<blockStorage> storage) {

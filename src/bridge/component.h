@@ -171,8 +171,8 @@ class componentImpl final : public Component {
   }
   // Instance creation hands over the program state of a processor with programs.
   void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
-  // The context the next block will use; there is one once set-up or
-  // activation has run.
+  // The context the next block will use; there is one once Initialize,
+  // set-up or activation has run.
   process::Context& currentContext() const { return *storage_.load()->context; }
   double sampleRate() const;
   std::int32_t maxBlockSize() const;
@@ -184,6 +184,9 @@ class componentImpl final : public Component {
   // Without a layout the storage has no bus views.
   base::Result<std::unique_ptr<blockStorage>> newBlockStorage(std::int32_t maxBlockSize,
                                                               bus::Configuration* layout) const;
+  // Called under mu_. Builds a context at the current block size with no bus
+  // views when there is none yet; a failure is wrapped with `step`.
+  base::Error ensureBlockStorage(const char* step);
   void publish(std::unique_ptr<blockStorage> storage);
 
   // The per-block steps (component_process.cpp).
@@ -211,8 +214,8 @@ class componentImpl final : public Component {
   std::unique_ptr<programState> programs_;
 
   // The current block storage, read once per block by Process; none until
-  // set-up or activation builds one, so creating an instance reserves no
-  // block storage. Set-up keeps the one it replaces alive until the next
+  // Initialize, set-up or activation builds one, so creating an instance
+  // reserves no block storage. Set-up keeps the one it replaces alive until the next
   // set-up, so a block that still runs on it never touches freed memory.
   std::atomic<blockStorage*> storage_{nullptr};
   std::unique_ptr<blockStorage> currentStorage_;

@@ -211,27 +211,40 @@ TEST(CoreSetup, AHugeAnnouncedBlockSizeNeedsNoHugeStorage) {
   EXPECT_EQ(block.out(0, 0), block.in(0, 0));
 }
 
-// Activation without a set-up builds a context at the default block size
-// with no bus views.
-TEST(CoreSetup, ActivatedBeforeSetUpABlockMapsNoAudio) {
-  Core c;
-  ASSERT_TRUE(c.core->SetActive(true).ok());
-  ASSERT_TRUE(c.core->SetProcessing(true).ok());
-  EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), 8192);
-  HostBlock block(32);
-  ASSERT_TRUE(c.process(block).ok());
-  ASSERT_EQ(c.proc->blocks.size(), 1u);
-  EXPECT_TRUE(c.proc->blocks[0].firstIn.empty());
-  EXPECT_TRUE(c.proc->blocks[0].firstOut.empty());
-  EXPECT_EQ(c.proc->blocks[0].numSamples, 32);
-  EXPECT_EQ(block.out(0, 0)[0], kUntouched);
+// Initialize or an activation without a set-up builds a context at the
+// default block size with no bus views: a block runs on it and maps no audio.
+TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
+  struct Case {
+    const char* name;
+    bool initialize;
+    bool activate;
+  };
+  for (const Case& k : {Case{"initialized", true, false}, Case{"activated", false, true},
+                        Case{"both", true, true}}) {
+    SCOPED_TRACE(k.name);
+    Core c;
+    if (k.initialize) {
+      ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+    }
+    if (k.activate) {
+      ASSERT_TRUE(c.core->SetActive(true).ok());
+    }
+    ASSERT_TRUE(c.core->SetProcessing(true).ok());
+    EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), 8192);
+    HostBlock block(32);
+    ASSERT_TRUE(c.process(block).ok());
+    ASSERT_EQ(c.proc->blocks.size(), 1u);
+    EXPECT_TRUE(c.proc->blocks[0].firstIn.empty());
+    EXPECT_TRUE(c.proc->blocks[0].firstOut.empty());
+    EXPECT_EQ(c.proc->blocks[0].numSamples, 32);
+    EXPECT_EQ(block.out(0, 0)[0], kUntouched);
+  }
 }
 
-// Creation reserves no block storage: a block that arrives with neither a
-// set-up nor an activation is not rendered, and is silenced.
-TEST(CoreSetup, NeitherSetUpNorActivatedABlockIsSilenced) {
+// Creation reserves no block storage: a block that arrives before
+// Initialize, set-up and activation is not rendered, and is silenced.
+TEST(CoreSetup, BeforeInitializeSetUpAndActivationABlockIsSilenced) {
   Core c;
-  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
   ASSERT_TRUE(c.core->SetActive(false).ok());
   ASSERT_TRUE(c.core->SetProcessing(true).ok());
   HostBlock block(32);
