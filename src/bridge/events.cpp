@@ -17,29 +17,30 @@ std::uint8_t velocityToMIDI(float velocity) {
   return 0;
 }
 
-std::optional<midi::Event> convertEvent(const vst3::Event& hostEvent) {
+bool convertEvent(const vst3::Event& hostEvent, midi::Event& out) {
   switch (hostEvent.type) {
     case vst3::kNoteOnEvent: {
       const vst3::NoteOnEvent& on = hostEvent.noteOn;
-      midi::Event e =
-          midi::NewNoteOn(static_cast<std::uint8_t>(on.channel),
-                          static_cast<std::uint8_t>(on.pitch), velocityToMIDI(on.velocity));
-      e.Offset = hostEvent.sampleOffset;
-      return e;
+      out.Type = midi::EventType::NoteOn;
+      out.Channel = static_cast<std::uint8_t>(on.channel);
+      out.Data1 = static_cast<std::uint8_t>(on.pitch);
+      out.Data2 = velocityToMIDI(on.velocity);
+      break;
     }
     case vst3::kNoteOffEvent: {
       const vst3::NoteOffEvent& off = hostEvent.noteOff;
-      midi::Event e;
-      e.Type = midi::EventType::NoteOff;
-      e.Channel = static_cast<std::uint8_t>(off.channel);
-      e.Data1 = static_cast<std::uint8_t>(off.pitch);
-      e.Data2 = velocityToMIDI(off.velocity);
-      e.Offset = hostEvent.sampleOffset;
-      return e;
+      out.Type = midi::EventType::NoteOff;
+      out.Channel = static_cast<std::uint8_t>(off.channel);
+      out.Data1 = static_cast<std::uint8_t>(off.pitch);
+      out.Data2 = velocityToMIDI(off.velocity);
+      break;
     }
     default:
-      return std::nullopt;
+      return false;
   }
+  out.Offset = hostEvent.sampleOffset;
+  out.Bend = 0;
+  return true;
 }
 
 std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList* list,
@@ -48,14 +49,16 @@ std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEv
   if (list == nullptr) return 0;
   std::int32_t count = getEventCount(list);
   if (count < 1) return 0;
-  // The work is bounded by the room, never by the host's claim.
+  // The work is bounded by the room, never by the host's claim, so the
+  // events are converted in place within the reserved storage.
   std::int64_t asked =
       std::min<std::int64_t>(count, static_cast<std::int64_t>(blockEvents.capacity()));
   for (std::int32_t i = 0; i < asked; ++i) {
     if (getEvent(list, i, &place) != vst3::kResultOk) continue;
-    std::optional<midi::Event> e = convertEvent(place);
     // Events outside the block never reach the processor.
-    if (e && e->Offset >= 0 && e->Offset < numSamples) blockEvents.push_back(std::move(*e));
+    if (place.sampleOffset < 0 || place.sampleOffset >= numSamples) continue;
+    midi::Event& e = blockEvents.emplace_back();
+    if (!convertEvent(place, e)) blockEvents.pop_back();
   }
   return count - asked;
 }

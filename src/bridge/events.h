@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,8 +17,9 @@ namespace sondrel::bridge {
 // velocity * 127 rounded half away from zero, limited to 0..127; NaN gives 0.
 std::uint8_t velocityToMIDI(float velocity);
 
-// Note-on and note-off only; other kinds give nothing.
-std::optional<midi::Event> convertEvent(const vst3::Event& hostEvent);
+// Note-on and note-off only: writes the host event into `out`, a
+// payload-free event, and answers true; other kinds answer false.
+bool convertEvent(const vst3::Event& hostEvent, midi::Event& out);
 
 // Refills blockEvents (keeping its storage) with the host's convertible
 // events inside the block (0 <= offset < numSamples), in host order; `place`

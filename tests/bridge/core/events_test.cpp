@@ -43,28 +43,41 @@ TEST(VelocityToMIDI, RoundsHalfAwayFromZeroWithinTheMIDIRange) {
   }
 }
 
+// The conversion writes every field of the event it is given, so an event
+// with leftovers from another one comes out the same as a fresh one.
 TEST(ConvertEvent, NotesKeepTheLowBitsAndOtherKindsAreDropped) {
-  std::optional<midi::Event> on = bridge::convertEvent(hostNoteOn(12, 300, 60 + 256, 1.0f));
-  ASSERT_TRUE(on);
-  EXPECT_EQ(on->Type, midi::EventType::NoteOn);
-  EXPECT_EQ(on->Channel, 44);
-  EXPECT_EQ(on->Data1, 60);
-  EXPECT_EQ(on->Data2, 127);
-  EXPECT_EQ(on->Offset, 12);
+  midi::Event stale;
+  stale.Type = midi::EventType::PitchBend;
+  stale.Bend = 77;
+  stale.Channel = 9;
+  stale.Data1 = 1;
+  stale.Data2 = 2;
+  stale.Offset = 99;
 
-  std::optional<midi::Event> off = bridge::convertEvent(hostNoteOff(-4, 3, 64, 0.5f));
-  ASSERT_TRUE(off);
-  EXPECT_EQ(off->Type, midi::EventType::NoteOff);
-  EXPECT_EQ(off->Channel, 3);
-  EXPECT_EQ(off->Data1, 64);
-  EXPECT_EQ(off->Data2, 64);
-  EXPECT_EQ(off->Offset, -4);
+  midi::Event on = stale;
+  ASSERT_TRUE(bridge::convertEvent(hostNoteOn(12, 300, 60 + 256, 1.0f), on));
+  EXPECT_EQ(on.Type, midi::EventType::NoteOn);
+  EXPECT_EQ(on.Channel, 44);
+  EXPECT_EQ(on.Data1, 60);
+  EXPECT_EQ(on.Data2, 127);
+  EXPECT_EQ(on.Offset, 12);
+  EXPECT_EQ(on.Bend, 0);
+
+  midi::Event off = stale;
+  ASSERT_TRUE(bridge::convertEvent(hostNoteOff(-4, 3, 64, 0.5f), off));
+  EXPECT_EQ(off.Type, midi::EventType::NoteOff);
+  EXPECT_EQ(off.Channel, 3);
+  EXPECT_EQ(off.Data1, 64);
+  EXPECT_EQ(off.Data2, 64);
+  EXPECT_EQ(off.Offset, -4);
+  EXPECT_EQ(off.Bend, 0);
 
   for (std::uint16_t type : {vst3::kDataEvent, vst3::kPolyPressureEvent, vst3::kChordEvent,
                              vst3::kLegacyMIDICCOutEvent}) {
     vst3::Event e{};
     e.type = type;
-    EXPECT_FALSE(bridge::convertEvent(e)) << type;
+    midi::Event out;
+    EXPECT_FALSE(bridge::convertEvent(e, out)) << type;
   }
 }
 
