@@ -1,9 +1,6 @@
 // The test module's start-up: the DSP kernels, then every test class under
 // the product "ZarnekTest". The factory information stays at the built-in
 // defaults.
-#include <array>
-#include <cstddef>
-
 #include "bridge/product.h"
 #include "bridge/startup.h"
 #include "dsp/biquad/kernels.h"
@@ -13,17 +10,11 @@ namespace sondrel::testmodule {
 
 namespace {
 
-constexpr std::size_t kMaxClasses = 64;
-// Filled by load-time constructors before the start-up; no dynamic
-// initialisation involved, so their order against other files is irrelevant.
-constinit std::array<PluginMaker, kMaxClasses> makers{};
-constinit std::size_t makerCount = 0;
-
 void registerClasses() {
   bridge::Product product;
   product.Name = "ZarnekTest";
   product.Factory = bridge::FactoryInfo{"", "", ""};
-  for (std::size_t i = 0; i < makerCount; ++i) product.Plugins.push_back(makers[i]());
+  AppendTestClasses(product.Plugins);
   product.MustRegister();
 }
 
@@ -32,9 +23,5 @@ __attribute__((constructor)) void loadModule() {
 }
 
 }  // namespace
-
-void AddTestClass(PluginMaker maker) noexcept {
-  if (makerCount < kMaxClasses) makers[makerCount++] = maker;
-}
 
 }  // namespace sondrel::testmodule

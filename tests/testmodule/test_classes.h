@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bridge/product.h"
 #include "framework/plugin/plugin.h"
 
 namespace sondrel::testmodule {
@@ -16,6 +17,10 @@ using PluginMaker = std::shared_ptr<const plugin::Plugin> (*)();
 
 // Adds a class to the module's list. Called at load time only.
 void AddTestClass(PluginMaker maker) noexcept;
+
+// Appends every class added so far, in the order they were added. Called by
+// a module's start-up.
+void AppendTestClasses(bridge::PluginList& plugins);
 
 }  // namespace sondrel::testmodule
 
