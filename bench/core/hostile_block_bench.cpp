@@ -13,30 +13,23 @@
 #include <vector>
 
 #include "bridge/component.h"
+#include "copy_processor.h"
 #include "framework/bus/builder.h"
-#include "framework/param/builder.h"
-#include "framework/plugin/base_processor.h"
 #include "host_block.h"
 
 namespace sondrel::coretest {
 namespace {
 
-class NoteCopyProcessor : public plugin::BaseProcessor {
+class NoteCopyProcessor : public CopyProcessor {
  public:
   NoteCopyProcessor()
-      : BaseProcessor(bus::NewBuilder()
+      : CopyProcessor(bus::NewBuilder()
                           .WithStereoInput("In")
                           .WithStereoOutput("Out")
                           .WithEventInput("Notes")
-                          .MustBuild()) {
-    Parameters().Add(param::New(1, "Level").Default(0.5).Build());
-    Parameters().Add(param::New(2, "Pan").Default(0.5).Build());
-  }
+                          .MustBuild()) {}
   void ProcessAudio(process::Context& ctx) override {
-    std::size_t channels = std::min(ctx.Input.size(), ctx.Output.size());
-    for (std::size_t c = 0; c < channels; ++c) {
-      std::copy(ctx.Input[c].begin(), ctx.Input[c].end(), ctx.Output[c].begin());
-    }
+    CopyProcessor::ProcessAudio(ctx);
     ctx.ForEachInputEvent([this](const midi::Event& e) { notes += e.Data1; });
   }
   std::int64_t notes = 0;

@@ -10,27 +10,12 @@
 #include <vector>
 
 #include "bridge/component.h"
-#include "framework/param/builder.h"
-#include "framework/plugin/base_processor.h"
+#include "copy_processor.h"
 #include "framework/process/context_control.h"
 #include "host_block.h"
 
 namespace sondrel::coretest {
 namespace {
-
-class CopyProcessor : public plugin::BaseProcessor {
- public:
-  CopyProcessor() {
-    Parameters().Add(param::New(1, "Level").Default(0.5).Build());
-    Parameters().Add(param::New(2, "Pan").Default(0.5).Build());
-  }
-  void ProcessAudio(process::Context& ctx) override {
-    std::size_t channels = std::min(ctx.Input.size(), ctx.Output.size());
-    for (std::size_t c = 0; c < channels; ++c) {
-      std::copy(ctx.Input[c].begin(), ctx.Input[c].end(), ctx.Output[c].begin());
-    }
-  }
-};
 
 // changes evenly spread offsets, alternating between the two parameters.
 void addChanges(HostBlock& block, std::int32_t blockSize, std::int32_t changes) {
