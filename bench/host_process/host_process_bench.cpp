@@ -161,8 +161,26 @@ void HostProcessPerThread(benchmark::State& state) {
   h.stop();
 }
 
+// The bare network alone on the same threads and blocks: how the machine
+// itself scales from one busy core to eight, the bound for the figure above.
+void BarePerThread(benchmark::State& state) {
+  constexpr std::size_t kFrames = 32;
+  std::unique_ptr<crossfeed::Crossfeed> network = crossfeed::newCrossfeed(false, kRate);
+  testhost::StereoBlock block(kMaxBlock);
+  fillSignal(block);
+  const Gains plain = gainsOf(0.5);
+  for (auto _ : state) {
+    network->processBlock(block.in[0].data(), block.in[1].data(), block.out[0].data(),
+                          block.out[1].data(), kFrames, plain.gd, plain.gc);
+    benchmark::DoNotOptimize(block.out[0].data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kFrames));
+}
+
 BENCHMARK(HostVsBare)->ArgsProduct({{32, 64, 512, 4096}})->ArgNames({"frames"});
 BENCHMARK(HostProcessPerThread)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BarePerThread)->Threads(1)->Threads(8)->UseRealTime();
 
 }  // namespace
 
