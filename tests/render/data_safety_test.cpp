@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -241,6 +243,60 @@ TEST(RenderSafety, AutomationPastTheEndIsWarnedAbout) {
                        ":4: the point at 0.2 s lies past the end of the audio (0.100 s)"),
             std::string::npos)
       << r.err;
+}
+
+}  // namespace
+}  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// Runs the tool with files limited to `bytes`: a write beyond fails as on a
+// full disk (the signal that would end the process is ignored).
+ToolResult runWithFileSizeLimit(const std::vector<std::string>& args, rlim_t bytes) {
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit limited = previous;
+  limited.rlim_cur = bytes;
+  const auto handler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limited);
+  auto result = RunTool(args);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, handler);
+  return result;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(RenderSafety, AWriteFailingInTheMiddleIsReportedOnceAndKeepsTheOldOutput) {
+  ScratchDir dir;
+  // 5 MB of float output against a limit of 1 MB: the write fails after a
+  // few chunks.
+  WriteAudio(dir / "in.wav", Noise(48000, 640000));
+  WriteAudio(dir / "short.wav", Noise(48000, 1000));
+  WriteAudio(dir / "out.wav", Noise(48000, 100));
+  const std::string earlier = ReadText(dir / "out.wav");
+
+  auto r = runWithFileSizeLimit(withFixture({dir / "in.wav", dir / "out.wav"}), 1 << 20);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(occurrences(r.err, "cannot write " + dir / "out.wav"), 1u) << r.err;
+  EXPECT_EQ(ReadText(dir / "out.wav"), earlier);
+  auto entries = dir.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"in.wav", "out.wav", "short.wav"}));
+
+  // In a batch the file that fails is reported and the others are written.
+  r = runWithFileSizeLimit(withFixture({"--output-dir", dir / "batch", "--jobs", "2",
+                                        dir / "in.wav", dir / "short.wav"}),
+                           1 << 20);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(occurrences(r.err, "cannot write " + dir / "batch/in.wav"), 1u) << r.err;
+  EXPECT_EQ(ReadAudio(dir / "batch/short.wav").Frames(), 1000);
+  EXPECT_EQ(Snapshot(dir / "batch").size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "output_meter.h"
 
+#include <array>
 #include <cmath>
 
 #include "numbers.h"
@@ -9,21 +10,46 @@ namespace sondrel::render {
 OutputMeter::OutputMeter(double gainDb, bool clips)
     : gain_(gainDb == 0 ? 1.0 : std::pow(10.0, gainDb / 20)), clips_(clips) {}
 
+namespace {
+
+// The largest magnitude among `count` samples, NaN ignored. Eight running
+// maxima, so that compilers keep them in vector registers; the largest of
+// floats is exact, whatever the order.
+float peakOf(const float* samples, std::int64_t count) {
+  constexpr int kLanes = 8;
+  std::array<float, kLanes> lanes{};
+  std::int64_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    for (int l = 0; l < kLanes; ++l) {
+      const float magnitude = std::fabs(samples[i + l]);
+      lanes[l] = magnitude > lanes[l] ? magnitude : lanes[l];
+    }
+  }
+  float peak = 0;
+  for (const float lane : lanes) peak = lane > peak ? lane : peak;
+  for (; i < count; ++i) {
+    const float magnitude = std::fabs(samples[i]);
+    peak = magnitude > peak ? magnitude : peak;
+  }
+  return peak;
+}
+
+}  // namespace
+
 void OutputMeter::Apply(float* samples, std::int64_t count) {
   if (gain_ != 1.0) {
     for (std::int64_t i = 0; i < count; ++i) {
       samples[i] = static_cast<float>(static_cast<double>(samples[i]) * gain_);
     }
   }
-  double peak = peak_;
-  std::int64_t clipped = 0;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const double magnitude = std::fabs(static_cast<double>(samples[i]));
-    if (magnitude > peak) peak = magnitude;
-    if (magnitude > 1.0) ++clipped;
+  const float peak = peakOf(samples, count);
+  if (peak > peak_) peak_ = peak;
+  // Only samples beyond full scale are counted, so a peak within it needs no count.
+  if (clips_ && peak > 1.0f) {
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (std::fabs(samples[i]) > 1.0f) ++clipped_;
+    }
   }
-  peak_ = peak;
-  if (clips_) clipped_ += clipped;
 }
 
 std::string FormatDbfs(double level) {

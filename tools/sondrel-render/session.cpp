@@ -9,6 +9,7 @@
 #include "numbers.h"
 #include "parameter_value.h"
 #include "program_choice.h"
+#include "stereo_frames.h"
 
 namespace sondrel::render {
 
@@ -66,25 +67,16 @@ base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSourc
                                       const AudioSink& sink,
                                       const std::vector<ScheduledChange>& schedule,
                                       std::int32_t blockSize, const RenderProgress& progress) {
-  const std::int64_t chunk = ChunkFrames(blockSize);
-  const auto block = static_cast<size_t>(blockSize);
-  std::vector<float> interleaved(2 * static_cast<size_t>(chunk));
-  std::vector<float> inL(block), inR(block), outL(block), outR(block);
+  const auto length = static_cast<size_t>(blockSize);
+  std::vector<float> inL(length), inR(length), outL(length), outR(length);
   host::Ref<host::ParameterChanges> changes;
   RenderStats stats;
   size_t next = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    auto got = source(interleaved.data(), chunk);
-    if (!got.ok()) return got.error;
-    if (got.value == 0) break;
-    for (std::int64_t first = 0; first < got.value; first += blockSize) {
-      const auto n = static_cast<size_t>(std::min<std::int64_t>(blockSize, got.value - first));
-      float* frames = interleaved.data() + 2 * first;
-      for (size_t i = 0; i < n; ++i) {
-        inL[i] = frames[2 * i];
-        inR[i] = frames[2 * i + 1];
-      }
+  const ChunkStep renderChunk = [&](float* interleaved, std::int64_t frames) {
+    for (std::int64_t first = 0; first < frames; first += blockSize) {
+      const auto n = static_cast<size_t>(std::min<std::int64_t>(blockSize, frames - first));
+      float* block = interleaved + 2 * first;
+      SplitFrames(block, inL.data(), inR.data(), n);
       changes->Clear();
       const std::int64_t end = stats.frames + static_cast<std::int64_t>(n);
       while (next < schedule.size() && schedule[next].frame < end) {
@@ -96,14 +88,22 @@ base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSourc
                                       static_cast<std::int32_t>(n), *changes)) {
         return err;
       }
-      for (size_t i = 0; i < n; ++i) {
-        frames[2 * i] = outL[i];
-        frames[2 * i + 1] = outR[i];
-      }
+      JoinFrames(outL.data(), outR.data(), block, n);
       stats.frames = end;
     }
-    if (auto err = sink(interleaved.data(), got.value)) return err;
-    if (progress) progress(stats.frames);
+    return base::Error();
+  };
+  // Only the writer thread counts what was written.
+  std::int64_t written = 0;
+  const AudioSink deliver = [&](float* interleaved, std::int64_t frames) {
+    if (auto err = sink(interleaved, frames)) return err;
+    written += frames;
+    if (progress) progress(written);
+    return base::Error();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  if (auto err = RunChunkPipeline(ChunkFrames(blockSize), source, renderChunk, deliver)) {
+    return err;
   }
   stats.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -14,6 +14,7 @@
 #include "audio_file.h"
 #include "automation.h"
 #include "base/error.h"
+#include "chunk_pipeline.h"
 #include "host/module.h"
 #include "plugin_instance.h"
 #include "response_plot.h"
@@ -49,12 +50,8 @@ base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
     const PluginInstance& instance, const std::vector<AutomationPoint>& points, double sampleRate,
     const std::string& fileName);
 
-// Fills n interleaved stereo frames, fewer only at the end; returns the
-// count, 0 at the end.
-using AudioSource = std::function<base::Result<std::int64_t>(float*, std::int64_t)>;
-// Takes n interleaved stereo frames (and may change them in place).
-using AudioSink = std::function<base::Error(float*, std::int64_t)>;
-// Told the number of frames rendered so far, once per chunk.
+// Told the number of frames rendered so far, once per chunk, on the thread
+// that writes.
 using RenderProgress = std::function<void(std::int64_t)>;
 
 struct RenderStats {
@@ -68,7 +65,9 @@ std::int64_t ChunkFrames(std::int32_t blockSize);
 
 // Runs the source through the instance in chunks of ChunkFrames frames, each
 // processed in blocks of `blockSize` frames, delivering each change inside the
-// block that holds its frame at its offset there.
+// block that holds its frame at its offset there. The source is read on a
+// thread of its own and the sink written on another, both in chunk order,
+// while the calling thread runs the instance.
 base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
                                       const AudioSink& sink,
                                       const std::vector<ScheduledChange>& schedule,

@@ -1,0 +1,171 @@
+#include "chunk_pipeline.h"
+
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sondrel::render {
+
+namespace {
+
+// Chunks in flight: one being read, one processed, one written, and one spare
+// so that a stage that is briefly slower does not stall the others.
+constexpr std::int64_t kDepth = 4;
+
+// Chunk k lives in slot k % kDepth. The reader may fill chunk k once the
+// writer is done with chunk k - kDepth; the calling thread may process chunk k
+// once it is filled, and the writer may write it once it is processed. The
+// counters only grow, and each slot belongs to one thread at a time.
+class Pipeline {
+ public:
+  Pipeline(std::int64_t chunkFrames, const AudioSource& source, const ChunkStep& step,
+           const AudioSink& sink)
+      : chunk_(chunkFrames), source_(source), step_(step), sink_(sink) {
+    for (auto& slot : slots_) slot.samples.resize(2 * static_cast<size_t>(chunkFrames));
+  }
+
+  base::Error Run() {
+    std::array<std::thread, 2> workers;
+    const auto joinWorkers = [&] {
+      for (auto& worker : workers) {
+        if (worker.joinable()) worker.join();
+      }
+    };
+    try {
+      workers[0] = std::thread([this] { guarded([this] { read(); }); });
+      workers[1] = std::thread([this] { guarded([this] { write(); }); });
+      process();
+    } catch (...) {
+      abandon(std::current_exception());
+      joinWorkers();
+      std::rethrow_exception(thrown_);
+    }
+    joinWorkers();
+    if (thrown_) std::rethrow_exception(thrown_);
+    // The earliest failure in read, process, write order: a chunk is written
+    // only after it was read and processed, so a failed write always comes
+    // first, and a chunk is processed only after it was read.
+    if (writeError_) return writeError_;
+    if (stepError_) return stepError_;
+    return readError_;
+  }
+
+ private:
+  struct Slot {
+    std::vector<float> samples;
+    std::int64_t frames = 0;
+  };
+
+  Slot& slotOf(std::int64_t chunk) { return slots_[static_cast<size_t>(chunk % kDepth)]; }
+
+  void read() {
+    for (std::int64_t k = 0;; ++k) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopReading_ || k - written_ < kDepth; });
+        if (stopReading_) break;
+      }
+      Slot& slot = slotOf(k);
+      auto got = source_(slot.samples.data(), chunk_);
+      std::lock_guard lock(mutex_);
+      if (!got.ok()) {
+        readError_ = got.error;
+        break;
+      }
+      if (got.value == 0) break;
+      slot.frames = got.value;
+      filled_ = k + 1;
+      changed_.notify_all();
+    }
+    std::lock_guard lock(mutex_);
+    readingDone_ = true;
+    changed_.notify_all();
+  }
+
+  void process() {
+    auto err = passOn(filled_, readingDone_, processed_, step_);
+    // Nothing more is processed, so nothing more needs to be read.
+    std::lock_guard lock(mutex_);
+    stepError_ = err;
+    processingDone_ = true;
+    stopReading_ = true;
+    changed_.notify_all();
+  }
+
+  void write() {
+    if (auto err = passOn(processed_, processingDone_, written_, sink_)) {
+      std::lock_guard lock(mutex_);
+      writeError_ = err;
+      abandonLocked();
+    }
+  }
+
+  // Runs `work` on each chunk the stage before has passed on (`upstream`
+  // counts them, `upstreamDone` says it passes on no more), in order, and
+  // counts the chunks it has finished in `done`. Stops at the first failure
+  // of `work`, returning it, or when the run is abandoned.
+  base::Error passOn(const std::int64_t& upstream, const bool& upstreamDone, std::int64_t& done,
+                     const ChunkStep& work) {
+    for (std::int64_t k = 0;; ++k) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return abandoned_ || k < upstream || upstreamDone; });
+        if (abandoned_ || k >= upstream) return {};
+      }
+      Slot& slot = slotOf(k);
+      if (auto err = work(slot.samples.data(), slot.frames)) return err;
+      std::lock_guard lock(mutex_);
+      done = k + 1;
+      changed_.notify_all();
+    }
+  }
+
+  // Runs a worker's loop; what it throws stops the run and reaches the caller.
+  template <typename Loop>
+  void guarded(Loop loop) {
+    try {
+      loop();
+    } catch (...) {
+      abandon(std::current_exception());
+    }
+  }
+
+  void abandon(std::exception_ptr thrown) {
+    std::lock_guard lock(mutex_);
+    if (!thrown_) thrown_ = thrown;
+    abandonLocked();
+  }
+
+  // Every stage stops at its next chunk.
+  void abandonLocked() {
+    abandoned_ = true;
+    stopReading_ = true;
+    changed_.notify_all();
+  }
+
+  const std::int64_t chunk_;
+  const AudioSource& source_;
+  const ChunkStep& step_;
+  const AudioSink& sink_;
+  std::array<Slot, kDepth> slots_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::int64_t filled_ = 0, processed_ = 0, written_ = 0;
+  bool readingDone_ = false, processingDone_ = false;
+  bool stopReading_ = false, abandoned_ = false;
+  base::Error readError_, stepError_, writeError_;
+  std::exception_ptr thrown_;
+};
+
+}  // namespace
+
+base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
+                             const ChunkStep& step, const AudioSink& sink) {
+  return Pipeline(chunkFrames, source, step, sink).Run();
+}
+
+}  // namespace sondrel::render

@@ -1,0 +1,33 @@
+// Reading, processing and writing of a render at the same time: a reader
+// thread fills chunk buffers from the source, the calling thread processes
+// them in order, and a writer thread hands them to the sink. The buffers form
+// a small ring allocated before the run, so memory stays bounded whatever the
+// length of the audio.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/error.h"
+
+namespace sondrel::render {
+
+// Fills n interleaved stereo frames, fewer only at the end; returns the
+// count, 0 at the end.
+using AudioSource = std::function<base::Result<std::int64_t>(float*, std::int64_t)>;
+// Takes n interleaved stereo frames (and may change them in place).
+using AudioSink = std::function<base::Error(float*, std::int64_t)>;
+// Changes n interleaved stereo frames in place.
+using ChunkStep = std::function<base::Error(float*, std::int64_t)>;
+
+// Moves the source's audio in chunks of `chunkFrames` through `step` (on the
+// calling thread) into the sink (on a writer thread), each chunk in order and
+// exactly as a loop of read, step and write would. The result is also the
+// same as that loop's: the first failure in that order, after every chunk
+// before it has been written; a failed write stops the other two promptly.
+// An exception thrown by any of the three reaches the caller once both
+// threads have ended.
+base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
+                             const ChunkStep& step, const AudioSink& sink);
+
+}  // namespace sondrel::render
