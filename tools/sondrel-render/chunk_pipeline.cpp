@@ -65,7 +65,7 @@ class Pipeline {
     for (std::int64_t k = 0;; ++k) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopReading_ || k - written_ < kDepth; });
+        readerWakes_.wait(lock, [&] { return stopReading_ || k - written_ < kDepth; });
         if (stopReading_) break;
       }
       Slot& slot = slotOf(k);
@@ -78,25 +78,27 @@ class Pipeline {
       if (got.value == 0) break;
       slot.frames = got.value;
       filled_ = k + 1;
-      changed_.notify_all();
+      processorWakes_.notify_one();
     }
     std::lock_guard lock(mutex_);
     readingDone_ = true;
-    changed_.notify_all();
+    processorWakes_.notify_one();
   }
 
   void process() {
-    auto err = passOn(filled_, readingDone_, processed_, step_);
+    auto err = passOn(filled_, readingDone_, processorWakes_, processed_, writerWakes_, step_);
     // Nothing more is processed, so nothing more needs to be read.
     std::lock_guard lock(mutex_);
     stepError_ = err;
     processingDone_ = true;
     stopReading_ = true;
-    changed_.notify_all();
+    writerWakes_.notify_one();
+    readerWakes_.notify_one();
   }
 
   void write() {
-    if (auto err = passOn(processed_, processingDone_, written_, sink_)) {
+    if (auto err =
+            passOn(processed_, processingDone_, writerWakes_, written_, readerWakes_, sink_)) {
       std::lock_guard lock(mutex_);
       writeError_ = err;
       abandonLocked();
@@ -104,22 +106,24 @@ class Pipeline {
   }
 
   // Runs `work` on each chunk the stage before has passed on (`upstream`
-  // counts them, `upstreamDone` says it passes on no more), in order, and
-  // counts the chunks it has finished in `done`. Stops at the first failure
-  // of `work`, returning it, or when the run is abandoned.
-  base::Error passOn(const std::int64_t& upstream, const bool& upstreamDone, std::int64_t& done,
-                     const ChunkStep& work) {
+  // counts them, `upstreamDone` says it passes on no more, `wakes` signals
+  // either), in order, and counts the chunks it has finished in `done`,
+  // signalling `next`. Stops at the first failure of `work`, returning it, or
+  // when the run is abandoned.
+  base::Error passOn(const std::int64_t& upstream, const bool& upstreamDone,
+                     std::condition_variable& wakes, std::int64_t& done,
+                     std::condition_variable& next, const ChunkStep& work) {
     for (std::int64_t k = 0;; ++k) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return abandoned_ || k < upstream || upstreamDone; });
+        wakes.wait(lock, [&] { return abandoned_ || k < upstream || upstreamDone; });
         if (abandoned_ || k >= upstream) return {};
       }
       Slot& slot = slotOf(k);
       if (auto err = work(slot.samples.data(), slot.frames)) return err;
       std::lock_guard lock(mutex_);
       done = k + 1;
-      changed_.notify_all();
+      next.notify_one();
     }
   }
 
@@ -143,7 +147,7 @@ class Pipeline {
   void abandonLocked() {
     abandoned_ = true;
     stopReading_ = true;
-    changed_.notify_all();
+    for (auto* wakes : {&readerWakes_, &processorWakes_, &writerWakes_}) wakes->notify_one();
   }
 
   const std::int64_t chunk_;
@@ -153,7 +157,8 @@ class Pipeline {
   std::array<Slot, kDepth> slots_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Each thread waits on its own, so that it is woken only by what it waits for.
+  std::condition_variable readerWakes_, processorWakes_, writerWakes_;
   std::int64_t filled_ = 0, processed_ = 0, written_ = 0;
   bool readingDone_ = false, processingDone_ = false;
   bool stopReading_ = false, abandoned_ = false;

@@ -53,7 +53,8 @@ struct JobReport {
   std::optional<AudioOutput> output;
 };
 
-// Told the frames done of the final pass, the frames in all and their rate.
+// Told the frames done of the final pass, the frames in all and their rate,
+// on the thread that writes the output.
 using JobProgress = std::function<void(std::int64_t done, std::int64_t total, double rate)>;
 
 // Renders `files` through a new instance of `entry`.
