@@ -1,9 +1,10 @@
 #include "midi/offset_order.h"
 
 #include <algorithm>
-#include <array>
 #include <new>
 #include <stdexcept>
+
+#include "base/rank_sort.h"
 
 namespace sondrel::midi {
 
@@ -13,6 +14,7 @@ base::Error OffsetOrder::Reserve(std::size_t n) {
   try {
     keys_.reserve(n);
     scratch_.reserve(n);
+    counts_.resize(base::RankCounters(n));
   } catch (const std::bad_alloc&) {
     return ErrOrderStorage;
   } catch (const std::length_error&) {
@@ -35,17 +37,7 @@ void OffsetOrder::Sort(std::span<const Event> events) {
     keys_.push_back(std::uint64_t{offset} << 32 | i);
   }
   if (sorted) return;
-  // Least significant byte first; each pass is stable, so equal offsets keep
-  // the position order the keys started in.
-  scratch_.resize(keys_.size());
-  for (unsigned shift = 32; shift < 64 && (std::uint64_t{largest} << 32 >> shift) != 0;
-       shift += 8) {
-    std::array<std::size_t, 257> start{};
-    for (std::uint64_t k : keys_) ++start[((k >> shift) & 0xFF) + 1];
-    for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-    for (std::uint64_t k : keys_) scratch_[start[(k >> shift) & 0xFF]++] = k;
-    keys_.swap(scratch_);
-  }
+  base::SortByRank(keys_, scratch_, counts_, largest, [](std::uint64_t k) { return k >> 32; });
 }
 
 std::size_t OffsetOrder::startOf(std::int64_t offset) const {

@@ -1,7 +1,7 @@
 // The order of a block's events by sample offset, stable for equal offsets,
-// found in linear time and without allocating: a radix pass per significant
-// byte of the largest offset over (offset, position) keys. The events stay
-// where they are; the order is read through the keys.
+// found in linear time and without allocating: (offset, position) keys
+// sorted by offset. The events stay where they are; the order is read
+// through the keys.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +48,7 @@ class OffsetOrder {
 
   std::vector<std::uint64_t> keys_;     // offset in the high half, position in the low
   std::vector<std::uint64_t> scratch_;  // as much room as keys_
+  std::vector<std::uint32_t> counts_;   // the sort's counter table
   mutable std::size_t next_ = 0;        // where the last range ended
 };
 

@@ -1,10 +1,10 @@
 #include "framework/process/context.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
 
+#include "base/rank_sort.h"
 #include "framework/process/multibus.h"
 
 namespace sondrel::process {
@@ -27,6 +27,7 @@ Context::Context(std::int32_t maxBlockSize, param::Registry* params)
       lastChanges_(changeCapacity_) {
   paramChanges_.reserve(changeCapacity_);
   sortScratch_.reserve(changeCapacity_);
+  sortCounts_.resize(base::RankCounters(changeCapacity_));
 }
 
 Context::~Context() = default;
@@ -71,9 +72,9 @@ std::span<const ParameterChange> Context::GetParameterChanges() const { return p
 
 void Context::SortParameterChanges() {
   // Hosts deliver changes queue by queue, each queue in offset order; a host
-  // may also send them in any order and at any offset. A least significant
-  // byte first radix pass per byte of the offsets' spread is stable (equal
-  // offsets keep their collection order) and linear whatever the order.
+  // may also send them in any order and at any offset. Counting passes over
+  // the offsets' spread are stable (equal offsets keep their collection
+  // order) and linear whatever the order.
   const std::size_t n = paramChanges_.size();
   if (n < 2) return;
   std::int64_t low = paramChanges_[0].SampleOffset;
@@ -86,22 +87,14 @@ void Context::SortParameterChanges() {
     high = std::max(high, offset);
   }
   if (sorted) return;
-  lastChanges_.Reset();    // the entries move
-  sortScratch_.resize(n);  // within the reserve
+  lastChanges_.Reset();  // the entries move
   // Unsigned distance from the lowest offset: no overflow for any offsets.
-  const auto key = [low](const ParameterChange& c) {
-    return static_cast<std::uint64_t>(c.SampleOffset) - static_cast<std::uint64_t>(low);
+  const auto lowest = static_cast<std::uint64_t>(low);
+  const auto rank = [lowest](const ParameterChange& c) {
+    return static_cast<std::uint64_t>(c.SampleOffset) - lowest;
   };
-  const std::uint64_t spread = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
-  for (unsigned shift = 0; shift < 64 && (spread >> shift) != 0; shift += 8) {
-    std::array<std::size_t, 257> start{};
-    for (std::size_t i = 0; i < n; ++i) ++start[((key(paramChanges_[i]) >> shift) & 0xFF) + 1];
-    for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-    for (std::size_t i = 0; i < n; ++i) {
-      sortScratch_[start[(key(paramChanges_[i]) >> shift) & 0xFF]++] = paramChanges_[i];
-    }
-    paramChanges_.swap(sortScratch_);
-  }
+  base::SortByRank(paramChanges_, sortScratch_, sortCounts_,
+                   static_cast<std::uint64_t>(high) - lowest, rank);
 }
 
 double Context::Param(std::uint32_t paramID) const {

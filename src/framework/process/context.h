@@ -148,7 +148,7 @@ class Context {
     droppedCount_ = 0;
     if (lastChanges_.Built()) lastChanges_.Reset();
   }
-  // Stable by offset, in linear time, without allocating: radix passes
+  // Stable by offset, in linear time, without allocating: counting passes
   // through storage reserved at construction.
   void SortParameterChanges();
   // SetNormalized on the registered parameter (non-finite values ignored,
@@ -175,6 +175,7 @@ class Context {
   std::size_t changeCapacity_ = 0;
   std::vector<ParameterChange> paramChanges_;  // the block's queued changes
   std::vector<ParameterChange> sortScratch_;
+  std::vector<std::uint32_t> sortCounts_;
   std::int64_t coalescedCount_ = 0;
   std::int64_t droppedCount_ = 0;
   LastChangeIndex lastChanges_;  // built when the queue first overflows in a block
