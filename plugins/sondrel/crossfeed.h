@@ -84,8 +84,12 @@ class Crossfeed {
   void allowWideRegisters(bool allow);
   // After a block has left a non-finite value in a section state, starts the filters and
   // rings afresh (position kept); with finite states it does nothing. Cheap: the block
-  // path notes the states' finiteness while they are still in registers.
-  void recover();
+  // path notes the states' finiteness while they are still in registers, and the check is
+  // inline so that the processor pays no call for it after every sub-block.
+  void recover() {
+    if (!statesFinite_) [[unlikely]]
+      restart();
+  }
 
   bool retained() const { return retained_; }
   double rate() const { return rate_; }
@@ -124,8 +128,13 @@ class Crossfeed {
   // the chain and mix kernels for long ones), and the crossfeed values of one chunk per
   // path before they pass through the ring.
   void selectKernels(biquad::registry::SIMDLevel ceiling);
-  void runPiece(const float* direct0, const float* in1, float* out0, float* out1,
+  void runShort(const float* direct0, const float* in1, float* out0, float* out1,
                 std::size_t frames, float gd, float gc);
+  [[gnu::noinline]] void runChunks(const float* direct0, const float* in1, float* out0, float* out1,
+                                   std::size_t frames, float gd, float gc);
+  void countFrames(std::size_t frames);
+  [[gnu::noinline]] void flushStates();
+  void restart();
   void filterChunk(const float* direct0, const float* in1, std::size_t frames, float gc);
   void mixChunk(const float* direct0, const float* in1, float* out0, float* out1,
                 std::size_t frames, float gd);

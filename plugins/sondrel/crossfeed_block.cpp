@@ -92,22 +92,39 @@ void Crossfeed::mixChunk(const float* direct0, const float* in1, float* out0, fl
   delay_.position = wrapIndex(first + frames - 1, length);
 }
 
-inline void Crossfeed::runPiece(const float* direct0, const float* in1, float* out0, float* out1,
+void Crossfeed::flushStates() {
+  shape_.FlushDenormals();
+  unflushed_ = 0;
+}
+
+inline void Crossfeed::runShort(const float* direct0, const float* in1, float* out0, float* out1,
                                 std::size_t frames, float gd, float gc) {
-  if (frames < kMinChainFrames) {
-    statesFinite_ =
-        crossMix_(shape_, delay_, direct0, in1, out0, out1, frames, double{gd}, double{gc});
-  } else {
-    filterChunk(direct0, in1, frames, gc);
-    mixChunk(direct0, in1, out0, out1, frames, gd);
-    statesFinite_ = shape_.StatesFinite();
-  }
+  statesFinite_ =
+      crossMix_(shape_, delay_, direct0, in1, out0, out1, frames, double{gd}, double{gc});
+  countFrames(frames);
+}
+
+inline void Crossfeed::countFrames(std::size_t frames) {
   // Often enough that a decaying state never nears the subnormal range, rarely enough
   // that short sub-blocks do not pay for it each time.
   unflushed_ += frames;
-  if (unflushed_ >= kMaxSubBlock) {
-    shape_.FlushDenormals();
-    unflushed_ = 0;
+  if (unflushed_ >= kMaxSubBlock) [[unlikely]]
+    flushStates();
+}
+
+void Crossfeed::runChunks(const float* direct0, const float* in1, float* out0, float* out1,
+                          std::size_t frames, float gd, float gc) {
+  for (std::size_t at = 0; at < frames;) {
+    const std::size_t n = std::min(frames - at, kMaxSubBlock);
+    if (n < kMinChainFrames) {
+      runShort(direct0 + at, in1 + at, out0 + at, out1 + at, n, gd, gc);
+    } else {
+      filterChunk(direct0 + at, in1 + at, n, gc);
+      mixChunk(direct0 + at, in1 + at, out0 + at, out1 + at, n, gd);
+      statesFinite_ = shape_.StatesFinite();
+      countFrames(n);
+    }
+    at += n;
   }
 }
 
@@ -115,16 +132,16 @@ void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, fl
                              std::size_t frames, float gd, float gc) {
   // Output 0's direct term and path 1 take input 1 in the retained behaviour.
   const float* direct0 = retained_ ? in1 : in0;
-  std::size_t at = 0;
-  for (; frames - at > kMaxSubBlock; at += kMaxSubBlock) {
-    runPiece(direct0 + at, in1 + at, out0 + at, out1 + at, kMaxSubBlock, gd, gc);
+  // The sub-blocks automation cuts take the short way, with as little around the kernel
+  // call as possible.
+  if (frames < kMinChainFrames) {
+    runShort(direct0, in1, out0, out1, frames, gd, gc);
+  } else {
+    runChunks(direct0, in1, out0, out1, frames, gd, gc);
   }
-  // A sub-block of the usual length is this one call.
-  runPiece(direct0 + at, in1 + at, out0 + at, out1 + at, frames - at, gd, gc);
 }
 
-void Crossfeed::recover() {
-  if (statesFinite_) return;
+void Crossfeed::restart() {
   shape_.Reset();
   for (auto& ring : history_) ring.fill(0.0f);
   statesFinite_ = true;

@@ -15,14 +15,14 @@ namespace sondrel::biquad::chain {
 
 using Pair = double __attribute__((vector_size(16)));
 
-// Lanes `lane` and `lane + 1` of a field.
+// Lanes `lane` and `lane + 1` of a field, `lane` even: an aligned access that may alias the
+// doubles of the field, so that 128-bit code can take it as a memory operand.
+using FieldPair [[gnu::may_alias, gnu::aligned(16)]] = Pair;
 [[gnu::always_inline]] inline Pair loadPair(const StereoChain::Lanes& field, int lane) {
-  Pair v;
-  std::memcpy(&v, field.data() + lane, sizeof v);
-  return v;
+  return *reinterpret_cast<const FieldPair*>(field.data() + lane);
 }
 [[gnu::always_inline]] inline void storePair(StereoChain::Lanes& field, int lane, Pair v) {
-  std::memcpy(field.data() + lane, &v, sizeof v);
+  *reinterpret_cast<FieldPair*>(field.data() + lane) = v;
 }
 
 // Section i of both channels.
@@ -43,20 +43,37 @@ using Pair = double __attribute__((vector_size(16)));
   out1[t] = static_cast<float>(v[1]);
 }
 
-// The three sections of both channels, one pair per section, in registers for the length
-// of one call: loaded once, stepped, and the states stored back once at the end.
+// Makes the compiler take `p` as a new pointer, so that it reads what `p` points to afresh
+// instead of keeping an earlier read. The coefficients of a chain are more than the spare
+// registers: kept from step to step, they are copied onto the stack at the start of every
+// call, which costs a short run more than reading each one where a step needs it (loads
+// are cheap beside the recurrences' latency, and wider code takes them as operands).
+template <typename T>
+[[gnu::always_inline]] inline void ForgetWhere(const T*& p) {
+  asm("" : "+r"(p));
+}
+
+// The three sections of both channels, one pair per section: the states in registers for
+// the length of one call, loaded once and stored back once at the end, and the
+// coefficients read from the chain at every step.
 class PairChain {
  public:
   [[gnu::always_inline]] explicit PairChain(StereoChain& s)
       : s_(s),
-        c_{pairCoefficients(s, 0), pairCoefficients(s, 1), pairCoefficients(s, 2)},
-        d0_{loadPair(s.d0, lane(0)), loadPair(s.d0, lane(1)), loadPair(s.d0, lane(2))},
-        d1_{loadPair(s.d1, lane(0)), loadPair(s.d1, lane(1)), loadPair(s.d1, lane(2))} {}
+        c_(&s),
+        d0a_(loadPair(s.d0, lane(0))),
+        d1a_(loadPair(s.d1, lane(0))),
+        d0b_(loadPair(s.d0, lane(1))),
+        d1b_(loadPair(s.d1, lane(1))),
+        d0c_(loadPair(s.d0, lane(2))),
+        d1c_(loadPair(s.d1, lane(2))) {}
   [[gnu::always_inline]] ~PairChain() {
-    for (int i = 0; i < kChainSections; ++i) {
-      storePair(s_.d0, lane(i), d0_[i]);
-      storePair(s_.d1, lane(i), d1_[i]);
-    }
+    storePair(s_.d0, lane(0), d0a_);
+    storePair(s_.d1, lane(0), d1a_);
+    storePair(s_.d0, lane(1), d0b_);
+    storePair(s_.d1, lane(1), d1b_);
+    storePair(s_.d0, lane(2), d0c_);
+    storePair(s_.d1, lane(2), d1c_);
   }
   PairChain(const PairChain&) = delete;
   PairChain& operator=(const PairChain&) = delete;
@@ -64,13 +81,17 @@ class PairChain {
   // x through section I of both channels.
   template <int I>
   [[gnu::always_inline]] void StepSection(Pair& x) {
-    Step(c_[I], d0_[I], d1_[I], x);
+    ForgetWhere(c_);
+    const CoefficientsOf<Pair> c = pairCoefficients(*c_, I);
+    if constexpr (I == 0) Step(c, d0a_, d1a_, x);
+    if constexpr (I == 1) Step(c, d0b_, d1b_, x);
+    if constexpr (I == 2) Step(c, d0c_, d1c_, x);
   }
 
   // As StereoChain::StatesFinite, from the registers.
   [[gnu::always_inline]] bool StatesFinite() const {
-    Pair sum{};
-    for (int i = 0; i < kChainSections; ++i) sum += (d0_[i] - d0_[i]) + (d1_[i] - d1_[i]);
+    const Pair sum = ((d0a_ - d0a_) + (d1a_ - d1a_)) + ((d0b_ - d0b_) + (d1b_ - d1b_)) +
+                     ((d0c_ - d0c_) + (d1c_ - d1c_));
     return sum[0] + sum[1] == 0;
   }
 
@@ -78,9 +99,10 @@ class PairChain {
   static constexpr int lane(int section) { return StereoChain::Lane(0, section); }
 
   StereoChain& s_;
-  CoefficientsOf<Pair> c_[kChainSections];
-  Pair d0_[kChainSections];
-  Pair d1_[kChainSections];
+  const StereoChain* c_;
+  // Sections 0 (a), 1 (b) and 2 (c), each in its own registers, so that no section's
+  // recurrence waits on another's.
+  Pair d0a_, d1a_, d0b_, d1b_, d0c_, d1c_;
 };
 
 // Runs frames 0..n-1 through the chain in 128-bit registers, one pair per section, and

@@ -80,13 +80,13 @@ template <bool LowActive>
 // one quad, section 2 in a pair, and the quad's outputs of the last step. The steps of the
 // skewed pipeline: Begin takes frame 0, Second frame 1; each Advance takes the next frame
 // and gives section 2's output of the frame two before it; Flush gives the last but one
-// frame's output and Last the last one's. The states are stored back at the end.
+// frame's output and Last the last one's. The states are stored back at the end; the
+// coefficients are read from the chain at every step.
 class QuadChain {
  public:
   [[gnu::always_inline]] __attribute__((target("avx2"))) explicit QuadChain(StereoChain& s)
       : s_(s),
-        cq_{loadQuad(s.B0), loadQuad(s.B1), loadQuad(s.B2), loadQuad(s.A1), loadQuad(s.A2)},
-        c2_(pairCoefficients(s, 2)),
+        c_(&s),
         qd0_(loadQuad(s.d0)),
         qd1_(loadQuad(s.d1)),
         s2d0_(loadPair(s.d0, kLane2)),
@@ -101,26 +101,31 @@ class QuadChain {
   QuadChain& operator=(const QuadChain&) = delete;
 
   [[gnu::always_inline]] __attribute__((target("avx2"))) void Begin(Pair first) {
-    w_ = stepHalf<false>(cq_, qd0_, qd1_, shiftIn(Quad{}, first));
+    reload();
+    w_ = stepHalf<false>(quadCoefficients(), qd0_, qd1_, shiftIn(Quad{}, first));
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) void Second(Pair next) {
+    reload();
     w_ = shiftIn(w_, next);
-    Step(cq_, qd0_, qd1_, w_);
+    Step(quadCoefficients(), qd0_, qd1_, w_);
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Advance(Pair next) {
+    reload();
     Pair y = lowPair(w_);
-    Step(c2_, s2d0_, s2d1_, y);
+    Step(pairCoefficients(*c_, 2), s2d0_, s2d1_, y);
     w_ = shiftIn(w_, next);
-    Step(cq_, qd0_, qd1_, w_);
+    Step(quadCoefficients(), qd0_, qd1_, w_);
     return y;
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Flush() {
+    reload();
     Pair y = lowPair(w_);
-    Step(c2_, s2d0_, s2d1_, y);
+    Step(pairCoefficients(*c_, 2), s2d0_, s2d1_, y);
     return y;
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Last() {
-    w_ = stepHalf<true>(cq_, qd0_, qd1_, shiftIn(w_, Pair{}));
+    reload();
+    w_ = stepHalf<true>(quadCoefficients(), qd0_, qd1_, shiftIn(w_, Pair{}));
     return Flush();
   }
 
@@ -135,9 +140,16 @@ class QuadChain {
  private:
   static constexpr int kLane2 = StereoChain::Lane(0, 2);
 
+  // Each step reads the coefficients afresh; see ForgetWhere.
+  [[gnu::always_inline]] void reload() { ForgetWhere(c_); }
+  [[gnu::always_inline]] __attribute__((target("avx2"))) CoefficientsOf<Quad> quadCoefficients()
+      const {
+    return {loadQuad(c_->B0), loadQuad(c_->B1), loadQuad(c_->B2), loadQuad(c_->A1),
+            loadQuad(c_->A2)};
+  }
+
   StereoChain& s_;
-  const CoefficientsOf<Quad> cq_;
-  const CoefficientsOf<Pair> c2_;
+  const StereoChain* c_;
   // Lanes 0-1: section 1's output waiting for section 2; lanes 2-3: section 0's waiting
   // for section 1.
   Quad w_{};

@@ -68,14 +68,34 @@ __attribute__((target("avx2"))) void scaledAddAVX2Code(const float* x0, const fl
   ScaledAdd(x0 + j, x1 + j, e0 + j, e1 + j, out0 + j, out1 + j, frames - j, gain);
 }
 
-// The one-pass short run on the 256-bit pipeline.
+// Runs this short go through the 128-bit pipeline, in which no section's recurrence waits on
+// another's. The 256-bit one holds sections 0 and 1 in one register, so each call costs a
+// step more than its frames, which only a longer run amortises.
+constexpr std::size_t kQuadCrossMixFrames = 8;
+
+[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixPairsAVX2Code(
+    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
+    float* out1, std::size_t frames, double directGain, double crossGain) {
+  return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+}
+
+[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixQuadsAVX2Code(
+    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
+    float* out1, std::size_t frames, double directGain, double crossGain) {
+  CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
+  // Channel 0 of the chain filters input 1, channel 1 input 0.
+  return chain::PipelineQuads(chain, in1, in0, frames, mix);
+}
+
+// The one-pass short run.
 __attribute__((target("avx2"))) bool crossMixAVX2Code(StereoChain& chain, DelayRings& rings,
                                                       const float* in0, const float* in1,
                                                       float* out0, float* out1, std::size_t frames,
                                                       double directGain, double crossGain) {
-  CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
-  // Channel 0 of the chain filters input 1, channel 1 input 0.
-  return chain::PipelineQuads(chain, in1, in0, frames, mix);
+  if (frames < kQuadCrossMixFrames) {
+    return crossMixPairsAVX2Code(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
+  }
+  return crossMixQuadsAVX2Code(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 #endif
 

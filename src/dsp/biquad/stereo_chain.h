@@ -18,8 +18,11 @@ inline constexpr int kChainLanes = 2 * kChainSections;
 // The six sections field by field, so that a kernel loads the same field of several
 // sections with one vector load. Lanes 0-1 hold section 1 of channels 0 and 1, lanes 2-3
 // section 0 and lanes 4-5 section 2: the order the 256-bit pipeline shifts values in.
-struct StereoChain {
+// Every pair of lanes starting at an even lane is 16-byte aligned, so that 128-bit code can
+// use the fields as memory operands directly.
+struct alignas(16) StereoChain {
   using Lanes = std::array<double, kChainLanes>;
+  static_assert(sizeof(Lanes) % 16 == 0, "each field starts 16-byte aligned");
   Lanes B0{}, B1{}, B2{}, A1{}, A2{};
   Lanes d0{}, d1{};
 
