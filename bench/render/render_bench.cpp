@@ -4,6 +4,8 @@
 // OUT` does). The iteration time is the render's wall time; "copy_s" is the
 // copy's, and "render/copy" the ratio of their sums over the run. Files live
 // in /dev/shm (tmpfs) when it exists, so the disk does not decide the figure.
+// The render reads, processes and writes on three threads, so give it three
+// cores. scripts/render_vs_copy.sh times the whole tool against `sox IN OUT`.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 #include <unistd.h>
