@@ -79,10 +79,11 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
   const float gc = negative ? -gains.gc : gains.gc;
 
   // Never touch samples beyond any of the four views.
+  // Pairwise, so the five lengths stay in registers.
   const std::size_t frames =
-      std::min({static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0)),
-                context.Input[0].size(), context.Input[1].size(), context.Output[0].size(),
-                context.Output[1].size()});
+      std::min(std::min(static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0)),
+                        std::min(context.Input[0].size(), context.Input[1].size())),
+               std::min(context.Output[0].size(), context.Output[1].size()));
   network_->processBlock(context.Input[0].data(), context.Input[1].data(), context.Output[0].data(),
                          context.Output[1].data(), frames, gains.gd, gc);
   network_->recover();

@@ -77,6 +77,7 @@ float** completeChannels(const vst3::AudioBusBuffers& host, const bus::Info& inf
 // pointers, so no list's length is stored and read back per channel.
 void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusBuffers>& views,
               const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  process::BusBuffers* const bus = views.data();
   const std::size_t buses = views.size();
   std::size_t mapped = 0;
   if (hostBuses != nullptr && hostCount > 0) {
@@ -84,16 +85,16 @@ void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusB
   }
   std::size_t listed = 0;
   for (std::size_t i = 0; i < buses; ++i) {
-    process::BusBuffers& view = views[i];
-    float** channels = i < mapped ? completeChannels(hostBuses[i], view.BusInfo) : nullptr;
+    std::vector<process::ChannelView>& channelList = bus[i].Channels;
+    float** channels = i < mapped ? completeChannels(hostBuses[i], bus[i].BusInfo) : nullptr;
     if (channels == nullptr) {
-      view.Channels.clear();
+      channelList.clear();
       continue;
     }
-    const auto count = static_cast<std::size_t>(view.BusInfo.ChannelCount);
+    const auto count = static_cast<std::size_t>(bus[i].BusInfo.ChannelCount);
     if (flat.size() < listed + count) flat.resize(listed + count);
-    if (view.Channels.size() != count) view.Channels.resize(count);
-    process::ChannelView* busOut = view.Channels.data();
+    if (channelList.size() != count) channelList.resize(count);
+    process::ChannelView* busOut = channelList.data();
     process::ChannelView* flatOut = flat.data() + listed;
     for (std::size_t c = 0; c < count; ++c) {
       // Both copies come from the same registers: reading back a view just
@@ -104,7 +105,7 @@ void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusB
     }
     listed += count;
   }
-  flat.resize(listed);
+  if (flat.size() != listed) flat.resize(listed);
 }
 
 void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {

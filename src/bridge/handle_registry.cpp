@@ -134,10 +134,9 @@ std::uint64_t takeSlot(std::unique_ptr<componentWrapper>& orphan) {
 
 }  // namespace
 
-void ComponentRef::reset() {
+void ComponentRef::release() {
   Slot* slot = std::exchange(slot_, nullptr);
   wrapper_ = nullptr;
-  if (slot == nullptr) return;
   // The last hold on a closed slot deletes the wrapper, its core and
   // processor, and then frees the slot for a later registration. A process
   // call that has the flag may still be inside: then it deletes the wrapper

@@ -36,11 +36,15 @@ class ComponentRef {
   explicit operator bool() const { return wrapper_ != nullptr; }
   componentWrapper* get() const { return wrapper_; }
   componentWrapper* operator->() const { return wrapper_; }
-  void reset();
+  // Inline: an empty hold (most process calls carry one) has nothing to give back.
+  void reset() {
+    if (slot_ != nullptr) release();
+  }
 
   struct Slot;
 
  private:
+  void release();
   friend class ProcessHold;
   friend ComponentRef getComponent(std::uint64_t id);
   friend ComponentRef unregisterComponent(std::uint64_t id);

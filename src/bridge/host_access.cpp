@@ -5,48 +5,6 @@
 
 namespace sondrel::bridge {
 
-std::int32_t getParameterChangeCount(vst3::IParameterChanges* changes) {
-  if (changes == nullptr || changes->lpVtbl == nullptr ||
-      changes->lpVtbl->getParameterCount == nullptr) {
-    return 0;
-  }
-  return changes->lpVtbl->getParameterCount(changes);
-}
-
-vst3::IParamValueQueue* getParameterData(vst3::IParameterChanges* changes, std::int32_t index) {
-  if (changes == nullptr || changes->lpVtbl == nullptr ||
-      changes->lpVtbl->getParameterData == nullptr) {
-    return nullptr;
-  }
-  return changes->lpVtbl->getParameterData(changes, index);
-}
-
-std::uint32_t getParameterId(vst3::IParamValueQueue* queue) {
-  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getParameterId == nullptr) {
-    return 0;
-  }
-  return queue->lpVtbl->getParameterId(queue);
-}
-
-std::int32_t getPointCount(vst3::IParamValueQueue* queue) {
-  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getPointCount == nullptr) {
-    return 0;
-  }
-  return queue->lpVtbl->getPointCount(queue);
-}
-
-vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index, std::int32_t* offset,
-                       double* value) {
-  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getPoint == nullptr ||
-      offset == nullptr || value == nullptr) {
-    return vst3::kResultFalse;
-  }
-  double got = 0;
-  vst3::tresult result = queue->lpVtbl->getPoint(queue, index, offset, &got);
-  if (result == vst3::kResultOk) *value = got;
-  return result;
-}
-
 std::int32_t getEventCount(vst3::IEventList* list) {
   if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEventCount == nullptr) {
     return 0;

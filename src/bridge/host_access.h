@@ -9,15 +9,48 @@
 
 namespace sondrel::bridge {
 
-// Parameter changes: 0 / null when anything is absent.
-std::int32_t getParameterChangeCount(vst3::IParameterChanges* changes);
-vst3::IParamValueQueue* getParameterData(vst3::IParameterChanges* changes, std::int32_t index);
-std::uint32_t getParameterId(vst3::IParamValueQueue* queue);
-std::int32_t getPointCount(vst3::IParamValueQueue* queue);
+// Parameter changes: 0 / null when anything is absent. Inline: every block
+// with changes asks them once per queue and once per point.
+inline std::int32_t getParameterChangeCount(vst3::IParameterChanges* changes) {
+  if (changes == nullptr || changes->lpVtbl == nullptr ||
+      changes->lpVtbl->getParameterCount == nullptr) {
+    return 0;
+  }
+  return changes->lpVtbl->getParameterCount(changes);
+}
+inline vst3::IParamValueQueue* getParameterData(vst3::IParameterChanges* changes,
+                                                std::int32_t index) {
+  if (changes == nullptr || changes->lpVtbl == nullptr ||
+      changes->lpVtbl->getParameterData == nullptr) {
+    return nullptr;
+  }
+  return changes->lpVtbl->getParameterData(changes, index);
+}
+inline std::uint32_t getParameterId(vst3::IParamValueQueue* queue) {
+  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getParameterId == nullptr) {
+    return 0;
+  }
+  return queue->lpVtbl->getParameterId(queue);
+}
+inline std::int32_t getPointCount(vst3::IParamValueQueue* queue) {
+  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getPointCount == nullptr) {
+    return 0;
+  }
+  return queue->lpVtbl->getPointCount(queue);
+}
 // The host writes the offset straight into *offset; *value is written only
 // when the host answers 0. 1 (false) when anything, either place included, is absent.
-vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index, std::int32_t* offset,
-                       double* value);
+inline vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index,
+                              std::int32_t* offset, double* value) {
+  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->getPoint == nullptr ||
+      offset == nullptr || value == nullptr) {
+    return vst3::kResultFalse;
+  }
+  double got = 0;
+  vst3::tresult result = queue->lpVtbl->getPoint(queue, index, offset, &got);
+  if (result == vst3::kResultOk) *value = got;
+  return result;
+}
 
 // The bus's 32-bit channel pointer array; null for an absent bus. Inline:
 // every block asks it once per bus.

@@ -12,9 +12,6 @@
 namespace sondrel::param {
 namespace {
 
-// Below this the logarithmic factor is too small to bend the mapping.
-constexpr double kLogEpsilon = 0x1p-52;
-
 std::string formatFixed(double value, int decimals) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
@@ -32,21 +29,11 @@ void Parameter::retarget(Smoother& smoother, double normalized) const {
   smoother.SetTarget(Denormalize(normalized));
 }
 
-double Parameter::Normalize(double plain) const {
-  if (std::isnan(plain)) return 0;
-  if (StepCount > 0) return ClampUnit((plain - Min) / StepCount);
-  if (!(Max > Min)) return 0;
-  const double r = ClampUnit((plain - Min) / (Max - Min));
-  if (logarithmicFactor_ > kLogEpsilon && r > 0 && r < 1) {
-    return std::log1p(r * logarithmicFactor_) / logarithmicScale_;
-  }
-  return r;
+double Parameter::normalizeLogarithmic(double r) const {
+  return std::log1p(r * logarithmicFactor_) / logarithmicScale_;
 }
 
-double Parameter::Denormalize(double normalized) const {
-  double v = ClampUnit(normalized);  // NaN counts as 0
-  if (StepCount > 0) return Min + std::round(StepCount * v);
-  if (!(logarithmicFactor_ > 0)) return Min + v * (Max - Min);
+double Parameter::denormalizeLogarithmic(double v) const {
   if (v == 0) return Min;
   if (v == 1) return Max;
   if (logarithmicFactor_ > kLogEpsilon) {

@@ -67,8 +67,22 @@ class Parameter {
     if (std::isfinite(plain)) SetNormalized(Normalize(plain));
   }
 
-  double Normalize(double plain) const;
-  double Denormalize(double normalized) const;
+  // Inline for linear and stepped ranges, which the audio thread maps at
+  // every change; the logarithmic curve is worked out of line.
+  double Normalize(double plain) const {
+    if (std::isnan(plain)) return 0;
+    if (StepCount > 0) return ClampUnit((plain - Min) / StepCount);
+    if (!(Max > Min)) return 0;
+    const double r = ClampUnit((plain - Min) / (Max - Min));
+    if (logarithmicFactor_ > kLogEpsilon && r > 0 && r < 1) return normalizeLogarithmic(r);
+    return r;
+  }
+  double Denormalize(double normalized) const {
+    const double v = ClampUnit(normalized);  // NaN counts as 0
+    if (StepCount > 0) return Min + std::round(StepCount * v);
+    if (!(logarithmicFactor_ > 0)) return Min + v * (Max - Min);
+    return denormalizeLogarithmic(v);
+  }
 
   // The custom formatter's text, else "%.2f" (continuous) or "%.0f" (stepped)
   // of the plain value; no unit appended.
@@ -90,7 +104,14 @@ class Parameter {
  private:
   friend class Builder;
 
+  // Below this the logarithmic factor is too small to bend the mapping.
+  static constexpr double kLogEpsilon = 0x1p-52;
+
   void retarget(Smoother& smoother, double normalized) const;
+  // r in (0, 1) on the logarithmic curve.
+  double normalizeLogarithmic(double r) const;
+  // v in [0, 1] of a range with a positive logarithmic factor.
+  double denormalizeLogarithmic(double v) const;
 
   std::atomic<std::uint64_t> value_{0};
   std::atomic<Smoother*> smoother_{nullptr};
