@@ -10,6 +10,11 @@
 #include "framework/process/context.h"
 
 namespace sondrel::crossfeed {
+namespace {
+
+std::size_t shorter(std::size_t a, std::size_t b) { return b < a ? b : a; }
+
+}  // namespace
 
 std::string formatModel(double plain) {
   // A value that is not a number names model 0; it must never become an index.
@@ -78,14 +83,14 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
       negative_.Get(*controls_[kPolarityID], [](double plain) { return plain > 0.5; });
   const float gc = negative ? -gains.gc : gains.gc;
 
-  // Never touch samples beyond any of the four views.
-  // Pairwise, so the five lengths stay in registers.
-  const std::size_t frames =
-      std::min(std::min(static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0)),
-                        std::min(context.Input[0].size(), context.Input[1].size())),
-               std::min(context.Output[0].size(), context.Output[1].size()));
-  network_->processBlock(context.Input[0].data(), context.Input[1].data(), context.Output[0].data(),
-                         context.Output[1].data(), frames, gains.gd, gc);
+  // Never touch samples beyond any of the four views. The views and lengths are
+  // taken by value, so they stay in registers.
+  const process::ChannelView in0 = context.Input[0], in1 = context.Input[1];
+  const process::ChannelView out0 = context.Output[0], out1 = context.Output[1];
+  std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
+  frames = shorter(shorter(frames, in0.size()), in1.size());
+  frames = shorter(shorter(frames, out0.size()), out1.size());
+  network_->processBlock(in0.data(), in1.data(), out0.data(), out1.data(), frames, gains.gd, gc);
   network_->recover();
 }
 

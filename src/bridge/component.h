@@ -196,7 +196,6 @@ class componentImpl final : public Component {
                                std::int64_t room);
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group);
-  void applyParameterChange(process::ContextControl core, const process::ParameterChange& change);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
   base::Result<std::unique_ptr<state::Manager>> stateManager() const;

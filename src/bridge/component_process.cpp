@@ -224,8 +224,16 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
 
 void componentImpl::applyParameterChanges(process::ContextControl core,
                                           std::span<const process::ParameterChange> group) {
+  // The context's registry is the processor's, so the change's own lookup
+  // tells whether the automation hook hears of it. A lambda, so every change
+  // is applied inline.
+  const auto apply = [this, core](const process::ParameterChange& c) {
+    if (core.ApplyParameterChange(c) && automation_ != nullptr && std::isfinite(c.Value)) {
+      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
+    }
+  };
   if (!programs_) {
-    for (const process::ParameterChange& c : group) applyParameterChange(core, c);
+    for (const process::ParameterChange& c : group) apply(c);
     return;
   }
   // The group's program changes come first, then its other changes in order.
@@ -234,17 +242,7 @@ void componentImpl::applyParameterChanges(process::ContextControl core,
     if (c.ParamID == programID && std::isfinite(c.Value)) programs_->applyFromHost(c.Value);
   }
   for (const process::ParameterChange& c : group) {
-    if (c.ParamID != programID) applyParameterChange(core, c);
-  }
-}
-
-void componentImpl::applyParameterChange(process::ContextControl core,
-                                         const process::ParameterChange& change) {
-  // The context's registry is the processor's, so the change's own lookup
-  // tells whether the automation hook hears of it.
-  const bool registered = core.ApplyParameterChange(change);
-  if (registered && automation_ != nullptr && std::isfinite(change.Value)) {
-    automation_->AutomationParameterChanged(change.ParamID, std::clamp(change.Value, 0.0, 1.0));
+    if (c.ParamID != programID) apply(c);
   }
 }
 
