@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dsp/biquad/recurrence.h"
 #include "dsp/biquad/stereo_chain.h"
 
@@ -36,11 +40,23 @@ using FieldPair [[gnu::may_alias, gnu::aligned(16)]] = Pair;
   return Pair{double{in0[t]}, double{in1[t]}};
 }
 
+// a = v[0] and b = v[1], each rounded to 32 bits: with 128-bit registers both in one
+// conversion, which the compiler does not find from the portable form.
+[[gnu::always_inline]] inline void storeRounded(Pair v, float& a, float& b) {
+#if defined(__SSE2__)
+  using Floats4 = float __attribute__((vector_size(16)));
+  const Floats4 f = Floats4(_mm_cvtpd_ps(__m128d(v)));
+  a = f[0];
+  b = f[1];
+#else
+  a = static_cast<float>(v[0]);
+  b = static_cast<float>(v[1]);
+#endif
+}
+
 [[gnu::always_inline]] inline void storeScaled(Pair y, Pair gain, float* out0, float* out1,
                                                std::size_t t) {
-  const Pair v = y * gain;
-  out0[t] = static_cast<float>(v[0]);
-  out1[t] = static_cast<float>(v[1]);
+  storeRounded(y * gain, out0[t], out1[t]);
 }
 
 // Makes the compiler take `p` as a new pointer, so that it reads what `p` points to afresh
@@ -49,7 +65,7 @@ using FieldPair [[gnu::may_alias, gnu::aligned(16)]] = Pair;
 // call, which costs a short run more than reading each one where a step needs it (loads
 // are cheap beside the recurrences' latency, and wider code takes them as operands).
 template <typename T>
-[[gnu::always_inline]] inline void ForgetWhere(const T*& p) {
+[[gnu::always_inline]] inline void ForgetWhere(T*& p) {
   asm("" : "+r"(p));
 }
 
@@ -59,8 +75,7 @@ template <typename T>
 class PairChain {
  public:
   [[gnu::always_inline]] explicit PairChain(StereoChain& s)
-      : s_(s),
-        c_(&s),
+      : s_(&s),
         d0a_(loadPair(s.d0, lane(0))),
         d1a_(loadPair(s.d1, lane(0))),
         d0b_(loadPair(s.d0, lane(1))),
@@ -68,12 +83,12 @@ class PairChain {
         d0c_(loadPair(s.d0, lane(2))),
         d1c_(loadPair(s.d1, lane(2))) {}
   [[gnu::always_inline]] ~PairChain() {
-    storePair(s_.d0, lane(0), d0a_);
-    storePair(s_.d1, lane(0), d1a_);
-    storePair(s_.d0, lane(1), d0b_);
-    storePair(s_.d1, lane(1), d1b_);
-    storePair(s_.d0, lane(2), d0c_);
-    storePair(s_.d1, lane(2), d1c_);
+    storePair(s_->d0, lane(0), d0a_);
+    storePair(s_->d1, lane(0), d1a_);
+    storePair(s_->d0, lane(1), d0b_);
+    storePair(s_->d1, lane(1), d1b_);
+    storePair(s_->d0, lane(2), d0c_);
+    storePair(s_->d1, lane(2), d1c_);
   }
   PairChain(const PairChain&) = delete;
   PairChain& operator=(const PairChain&) = delete;
@@ -81,8 +96,8 @@ class PairChain {
   // x through section I of both channels.
   template <int I>
   [[gnu::always_inline]] void StepSection(Pair& x) {
-    ForgetWhere(c_);
-    const CoefficientsOf<Pair> c = pairCoefficients(*c_, I);
+    ForgetWhere(s_);
+    const CoefficientsOf<Pair> c = pairCoefficients(*s_, I);
     if constexpr (I == 0) Step(c, d0a_, d1a_, x);
     if constexpr (I == 1) Step(c, d0b_, d1b_, x);
     if constexpr (I == 2) Step(c, d0c_, d1c_, x);
@@ -98,8 +113,9 @@ class PairChain {
  private:
   static constexpr int lane(int section) { return StereoChain::Lane(0, section); }
 
-  StereoChain& s_;
-  const StereoChain* c_;
+  // One pointer for the coefficients and the states, so that a call needs one register for
+  // the chain.
+  StereoChain* s_;
   // Sections 0 (a), 1 (b) and 2 (c), each in its own registers, so that no section's
   // recurrence waits on another's.
   Pair d0a_, d1a_, d0b_, d1b_, d0c_, d1c_;

@@ -85,17 +85,16 @@ template <bool LowActive>
 class QuadChain {
  public:
   [[gnu::always_inline]] __attribute__((target("avx2"))) explicit QuadChain(StereoChain& s)
-      : s_(s),
-        c_(&s),
+      : s_(&s),
         qd0_(loadQuad(s.d0)),
         qd1_(loadQuad(s.d1)),
         s2d0_(loadPair(s.d0, kLane2)),
         s2d1_(loadPair(s.d1, kLane2)) {}
   [[gnu::always_inline]] __attribute__((target("avx2"))) ~QuadChain() {
-    storeQuad(s_.d0, qd0_);
-    storeQuad(s_.d1, qd1_);
-    storePair(s_.d0, kLane2, s2d0_);
-    storePair(s_.d1, kLane2, s2d1_);
+    storeQuad(s_->d0, qd0_);
+    storeQuad(s_->d1, qd1_);
+    storePair(s_->d0, kLane2, s2d0_);
+    storePair(s_->d1, kLane2, s2d1_);
   }
   QuadChain(const QuadChain&) = delete;
   QuadChain& operator=(const QuadChain&) = delete;
@@ -112,7 +111,7 @@ class QuadChain {
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Advance(Pair next) {
     reload();
     Pair y = lowPair(w_);
-    Step(pairCoefficients(*c_, 2), s2d0_, s2d1_, y);
+    Step(pairCoefficients(*s_, 2), s2d0_, s2d1_, y);
     w_ = shiftIn(w_, next);
     Step(quadCoefficients(), qd0_, qd1_, w_);
     return y;
@@ -120,7 +119,7 @@ class QuadChain {
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Flush() {
     reload();
     Pair y = lowPair(w_);
-    Step(pairCoefficients(*c_, 2), s2d0_, s2d1_, y);
+    Step(pairCoefficients(*s_, 2), s2d0_, s2d1_, y);
     return y;
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Last() {
@@ -141,15 +140,14 @@ class QuadChain {
   static constexpr int kLane2 = StereoChain::Lane(0, 2);
 
   // Each step reads the coefficients afresh; see ForgetWhere.
-  [[gnu::always_inline]] void reload() { ForgetWhere(c_); }
+  [[gnu::always_inline]] void reload() { ForgetWhere(s_); }
   [[gnu::always_inline]] __attribute__((target("avx2"))) CoefficientsOf<Quad> quadCoefficients()
       const {
-    return {loadQuad(c_->B0), loadQuad(c_->B1), loadQuad(c_->B2), loadQuad(c_->A1),
-            loadQuad(c_->A2)};
+    return {loadQuad(s_->B0), loadQuad(s_->B1), loadQuad(s_->B2), loadQuad(s_->A1),
+            loadQuad(s_->A2)};
   }
 
-  StereoChain& s_;
-  const StereoChain* c_;
+  StereoChain* s_;
   // Lanes 0-1: section 1's output waiting for section 2; lanes 2-3: section 0's waiting
   // for section 1.
   Quad w_{};

@@ -57,14 +57,8 @@ class CrossMixFrame {
     float& cell1 = rings_.cells1[position_];
     const chain::Pair y =
         chain::Pair{double{cell0}, double{cell1}} + chain::Pair{double{x0}, double{x1}} * direct_;
-    // Both channels rounded to 32 bits by one conversion each.
-    using Floats2 = float __attribute__((vector_size(8)));
-    const Floats2 c = __builtin_convertvector(v * cross_, Floats2);
-    const Floats2 o = __builtin_convertvector(y, Floats2);
-    cell0 = c[0];
-    cell1 = c[1];
-    out0_[t] = o[0];
-    out1_[t] = o[1];
+    chain::storeRounded(v * cross_, cell0, cell1);
+    chain::storeRounded(y, out0_[t], out1_[t]);
   }
 
  private:

@@ -73,6 +73,13 @@ __attribute__((target("avx2"))) void scaledAddAVX2Code(const float* x0, const fl
 // step more than its frames, which only a longer run amortises.
 constexpr std::size_t kQuadCrossMixFrames = 8;
 
+// A run of one frame with the length known: straight code in the caller-saved registers.
+[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixOneAVX2Code(
+    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
+    float* out1, double directGain, double crossGain) {
+  return CrossMix(chain, rings, in0, in1, out0, out1, 1, directGain, crossGain);
+}
+
 [[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixPairsAVX2Code(
     StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
     float* out1, std::size_t frames, double directGain, double crossGain) {
@@ -92,6 +99,9 @@ __attribute__((target("avx2"))) bool crossMixAVX2Code(StereoChain& chain, DelayR
                                                       const float* in0, const float* in1,
                                                       float* out0, float* out1, std::size_t frames,
                                                       double directGain, double crossGain) {
+  if (frames == 1) {
+    return crossMixOneAVX2Code(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+  }
   if (frames < kQuadCrossMixFrames) {
     return crossMixPairsAVX2Code(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
   }

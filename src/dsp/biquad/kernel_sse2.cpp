@@ -25,9 +25,18 @@ void scaledAddSSE2(const float* x0, const float* x1, const float* e0, const floa
   ScaledAdd(x0, x1, e0, e1, out0, out1, frames, gain);
 }
 
+// A run of one frame with the length known: straight code in the caller-saved registers.
+[[gnu::noinline]] bool crossMixOneSSE2(StereoChain& chain, DelayRings& rings, const float* in0,
+                                       const float* in1, float* out0, float* out1,
+                                       double directGain, double crossGain) {
+  return CrossMix(chain, rings, in0, in1, out0, out1, 1, directGain, crossGain);
+}
+
 bool crossMixSSE2(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
                   float* out0, float* out1, std::size_t frames, double directGain,
                   double crossGain) {
+  if (frames == 1)
+    return crossMixOneSSE2(chain, rings, in0, in1, out0, out1, directGain, crossGain);
   return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
