@@ -1,7 +1,6 @@
 #include "bridge/events.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "bridge/host_access.h"
@@ -11,10 +10,13 @@
 namespace sondrel::bridge {
 
 std::uint8_t velocityToMIDI(float velocity) {
-  double rounded = std::round(static_cast<double>(velocity) * 127.0);
-  if (rounded > 127.0) return 127;
-  if (rounded > 0.0) return static_cast<std::uint8_t>(rounded);
-  return 0;
+  const double scaled = static_cast<double>(velocity) * 127.0;
+  if (!(scaled > 0.0)) return 0;  // NaN too
+  if (scaled >= 126.5) return 127;
+  // Rounding half away from zero without a library call: below 126.5 the
+  // truncation fits, and the fraction scaled - whole is exact.
+  const auto whole = static_cast<std::uint8_t>(scaled);
+  return static_cast<std::uint8_t>(whole + (scaled - whole >= 0.5 ? 1 : 0));
 }
 
 bool convertEvent(const vst3::Event& hostEvent, midi::Event& out) {
@@ -65,13 +67,13 @@ std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEv
 
 void publishInputEvents(process::ContextControl context, std::span<const midi::Event> blockEvents,
                         const midi::OffsetOrder& order, std::int64_t start, std::int64_t end) {
-  context.ClearInputEvents();
+  midi::EventQueue& queue = context.Events().Input();
+  queue.Clear();
   order.ForEachIn(start, end, [&](std::size_t i) {
     // Block events are converted notes, which carry no payload: the copy
-    // without one is the whole event, moved into the queue.
-    midi::Event e = blockEvents[i].WithoutPayload();
-    e.Offset = static_cast<std::int32_t>(e.Offset - start);  // start <= offset: no wrap
-    context.AddInputEvent(std::move(e));
+    // without one is the whole event.
+    const midi::Event& e = blockEvents[i];
+    queue.AddWithoutPayload(e, static_cast<std::int32_t>(e.Offset - start));  // no wrap
   });
 }
 

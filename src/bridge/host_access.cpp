@@ -12,14 +12,6 @@ std::int32_t getEventCount(vst3::IEventList* list) {
   return list->lpVtbl->getEventCount(list);
 }
 
-vst3::tresult getEvent(vst3::IEventList* list, std::int32_t index, vst3::Event* place) {
-  if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEvent == nullptr ||
-      place == nullptr) {
-    return vst3::kResultFalse;
-  }
-  return list->lpVtbl->getEvent(list, index, place);
-}
-
 void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
                    std::uint8_t note, std::uint8_t velocity, bool noteOn) {
   if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->addEvent == nullptr) return;

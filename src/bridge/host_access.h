@@ -60,7 +60,14 @@ inline float** getChannelBuffers32(const vst3::AudioBusBuffers* bus) {
 
 // Events: 0 / 1 (false) when anything, the event place included, is absent.
 std::int32_t getEventCount(vst3::IEventList* list);
-vst3::tresult getEvent(vst3::IEventList* list, std::int32_t index, vst3::Event* place);
+// Inline: a block may ask it for every one of thousands of events.
+inline vst3::tresult getEvent(vst3::IEventList* list, std::int32_t index, vst3::Event* place) {
+  if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEvent == nullptr ||
+      place == nullptr) {
+    return vst3::kResultFalse;
+  }
+  return list->lpVtbl->getEvent(list, index, place);
+}
 // Adds one note-on or note-off on bus 0 (velocity / 127, note ID -1); the
 // host's answer is ignored. Nothing happens when anything is absent.
 void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,

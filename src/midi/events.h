@@ -51,13 +51,17 @@ struct Event {
   // event for every other kind.
   Event WithoutPayload() const {
     Event copy;
-    copy.Offset = Offset;
-    copy.Bend = Bend;
-    copy.Type = Type;
-    copy.Channel = Channel;
-    copy.Data1 = Data1;
-    copy.Data2 = Data2;
+    copy.AssignWithoutPayload(*this);
     return copy;
+  }
+  // Sets every field but the payload to other's, allocating nothing.
+  void AssignWithoutPayload(const Event& other) {
+    Offset = other.Offset;
+    Bend = other.Bend;
+    Type = other.Type;
+    Channel = other.Channel;
+    Data1 = other.Data1;
+    Data2 = other.Data2;
   }
 };
 

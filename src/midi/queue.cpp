@@ -42,6 +42,16 @@ void EventQueue::Add(Event&& event) {
   }
 }
 
+void EventQueue::AddWithoutPayload(const Event& event, std::int32_t offset) {
+  if (full()) return;
+  const std::size_t pos = insertPosition(offset);
+  Event& added = pos == events_.size()
+                     ? events_.emplace_back()
+                     : *events_.emplace(events_.begin() + static_cast<std::ptrdiff_t>(pos));
+  added.AssignWithoutPayload(event);
+  added.Offset = offset;
+}
+
 void EventQueue::AppendAllEvents(std::vector<Event>& out) const {
   out.insert(out.end(), events_.begin(), events_.end());
 }

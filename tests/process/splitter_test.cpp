@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alloc_count.h"
@@ -178,6 +179,39 @@ TEST_F(SplitterTest, ShortViewsLoseTheirChannelsInLaterStretches) {
   core_.ResetParameterChanges();
   add({{1, 2}, {2, 6}});
   EXPECT_EQ(run(), "R0-2 A2:1 R2-6 A6:2 R6-8");
+}
+
+TEST_F(SplitterTest, BusViewsThatDifferFromTheFlatOnesAreNarrowedOnTheirOwn) {
+  // The input bus lists its channels the other way round, the output bus has
+  // one view of its own: each is cut where it sits, the flat lists as usual.
+  std::vector<float> own(kBlock);
+  core_.InputBuses()[0].Channels = {ctx_.Input[1], ctx_.Input[0]};
+  core_.OutputBuses()[0].Channels[1] = ChannelView(own.data(), kBlock);
+  add({{1, 3}});
+  using Seen = std::pair<const float*, std::size_t>;
+  std::vector<Seen> seen;
+  splitter_.Run(
+      ctx_,
+      [&](std::int64_t, std::int64_t) {
+        const std::vector<ChannelView>& in = ctx_.Buses->InputBuses[0].Channels;
+        const std::vector<ChannelView>& out = ctx_.Buses->OutputBuses[0].Channels;
+        for (const ChannelView* v : {&in[0], &in[1], &out[0], &out[1], &ctx_.Input[0]}) {
+          seen.emplace_back(v->data(), v->size());
+        }
+      },
+      [](std::span<const ParameterChange>) {});
+  EXPECT_EQ(seen, (std::vector<Seen>{{in_[1].data(), 3},
+                                     {in_[0].data(), 3},
+                                     {out_[0].data(), 3},
+                                     {own.data(), 3},
+                                     {in_[0].data(), 3},
+                                     {in_[1].data() + 3, 5},
+                                     {in_[0].data() + 3, 5},
+                                     {out_[0].data() + 3, 5},
+                                     {own.data() + 3, 5},
+                                     {in_[0].data() + 3, 5}}));
+  EXPECT_EQ(ctx_.Buses->InputBuses[0].Channels[0].data(), in_[1].data());
+  EXPECT_EQ(ctx_.Buses->OutputBuses[0].Channels[1].size(), static_cast<std::size_t>(kBlock));
 }
 
 TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {

@@ -80,14 +80,32 @@ void Splitter::begin(Context& context, std::int64_t numSamples) {
     if (views.size() > static_cast<std::size_t>(last - next)) return false;
     for (ChannelView& view : views) {
       if (view.size() < length) return false;
-      *next++ = {&view, view};
+      *next++ = {&view, &view, view};
     }
     return true;
   };
   inPlace_ = note(core.Input()) && note(core.Output());
   if (inPlace_ && context.Buses != nullptr) {
-    for (BusBuffers& bus : core.InputBuses()) inPlace_ = inPlace_ && note(bus.Channels);
-    for (BusBuffers& bus : core.OutputBuses()) inPlace_ = inPlace_ && note(bus.Channels);
+    // The core lists the bus views flat as well, bus after bus: a bus view
+    // equal to the flat one at its turn becomes that one's twin, so a
+    // stretch computes each view once.
+    BlockView* flat = blockViews_.data();
+    BlockView* const flatEnd = next;
+    const auto noteBus = [&](std::vector<ChannelView>& views) {
+      for (ChannelView& view : views) {
+        if (view.size() < length) return false;
+        if (flat != flatEnd && flat->view.data() == view.data() &&
+            flat->view.size() == view.size()) {
+          (flat++)->twin = &view;
+          continue;
+        }
+        if (next == last) return false;
+        *next++ = {&view, &view, view};
+      }
+      return true;
+    };
+    for (BusBuffers& bus : core.InputBuses()) inPlace_ = inPlace_ && noteBus(bus.Channels);
+    for (BusBuffers& bus : core.OutputBuses()) inPlace_ = inPlace_ && noteBus(bus.Channels);
   }
   blockViewCount_ = static_cast<std::size_t>(next - blockViews_.data());
 }

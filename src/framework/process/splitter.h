@@ -42,10 +42,12 @@ class Splitter {
  private:
   friend class SubBlock;
 
-  // One channel view of the block, flat or in a bus list, where it sits in
-  // the context.
+  // One channel view of the block where it sits in the context: in a flat
+  // list and, when a bus list holds the same view, there too (the twin);
+  // otherwise the twin is the place itself.
   struct BlockView {
     ChannelView* place;
+    ChannelView* twin;
     ChannelView view;
   };
 
@@ -89,7 +91,9 @@ class SubBlock {
     if (splitter.inPlace_) {
       const std::size_t length = b - a;
       for (const Splitter::BlockView& v : splitter.blockViewsInUse()) {
-        *v.place = ChannelView(v.view.data() + a, length);
+        const ChannelView part(v.view.data() + a, length);
+        *v.place = part;
+        *v.twin = part;
       }
     } else {
       splitter.narrowBySlicing(context, a, b);
@@ -104,7 +108,10 @@ class SubBlock {
     const ContextControl core(context_);
     if (blockTransport_) core.Transport() = *blockTransport_;
     if (splitter_.inPlace_) {
-      for (const Splitter::BlockView& v : splitter_.blockViewsInUse()) *v.place = v.view;
+      for (const Splitter::BlockView& v : splitter_.blockViewsInUse()) {
+        *v.place = v.view;
+        *v.twin = v.view;
+      }
     } else {
       splitter_.restoreSliced(context_);
     }
