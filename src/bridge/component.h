@@ -190,7 +190,6 @@ class componentImpl final : public Component {
   void publish(std::unique_ptr<blockStorage> storage);
 
   // The per-block steps (component_process.cpp).
-  void prepareProcessContext(process::ContextControl core);
   // `changes` is the host's list, not null.
   void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes,
                                std::int64_t room);

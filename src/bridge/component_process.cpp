@@ -151,7 +151,9 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
 
   process::Context& ctx = *s->context;
   const process::ContextControl core(ctx);
-  prepareProcessContext(core);
+  core.SetSampleRate(std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire)));
+  core.ResetParameterChanges();
+  core.ClearAllEvents();
   core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
   updateTransport(core.Transport(), data->processContext);
   mapAudioBuffers(core, *data);
@@ -192,12 +194,6 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
         applyParameterChanges(core, group);
       });
   return {};
-}
-
-void componentImpl::prepareProcessContext(process::ContextControl core) {
-  core.SetSampleRate(std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire)));
-  core.ResetParameterChanges();
-  core.ClearAllEvents();
 }
 
 void componentImpl::collectParameterChanges(process::ContextControl core,
