@@ -218,8 +218,10 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
   }
 }
 
-void componentImpl::applyParameterChanges(process::ContextControl core,
-                                          std::span<const process::ParameterChange> group) {
+// Inline in the sub-block walk: each offset's group of changes (mostly a
+// single one) would otherwise pay a call of its own.
+[[gnu::always_inline]] inline void componentImpl::applyParameterChanges(
+    process::ContextControl core, std::span<const process::ParameterChange> group) {
   // The context's registry is the processor's, so the change's own lookup
   // tells whether the automation hook hears of it. A lambda, so every change
   // is applied inline.
