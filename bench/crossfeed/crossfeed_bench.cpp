@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chain_bound.h"
+#include "dsp/biquad/kernels.h"
 #include "paired_bound.h"
 #include "ratio_reporter.h"
 #include "sondrel/crossfeed.h"
@@ -88,6 +89,28 @@ void BM_BlockPaired(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_BlockPaired)->ArgName("wide")->Arg(1)->Arg(0);
+
+// The block path's filter pass alone, the stereo-chain kernel over the same chunks, so that
+// the block figures split into filtering and mixing. Argument: 256-bit registers allowed.
+void BM_ChainPaired(benchmark::State& state) {
+  const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
+  std::vector<float> out0(kFrames), out1(kFrames);
+  biquad::RegisterBuiltinKernels();
+  const biquad::registry::OpEntry kernels = biquad::SelectKernels(
+      state.range(0) != 0 ? biquad::registry::kAVX2 : biquad::registry::kSSE2);
+  biquad::StereoChain chain;
+  for (int i = 0; i < biquad::kChainSections; ++i) {
+    chain.SetCoefficients(i, crossfeed::newShape(0, i, kRate));
+  }
+  bench::PairWithBound(state, kFrames, [&] {
+    for (std::size_t at = 0; at < kFrames; at += crossfeed::kMaxSubBlock) {
+      kernels.ProcessStereoChain(chain, &left[at], &right[at], &out0[at], &out1[at],
+                                 crossfeed::kMaxSubBlock, kCross);
+    }
+    benchmark::DoNotOptimize(out0.data());
+  });
+}
+BENCHMARK(BM_ChainPaired)->ArgName("wide")->Arg(1)->Arg(0);
 
 // Sub-blocks of the given length, as sample-accurate automation cuts them, each followed by
 // the processor's recovery check, against the bound in the same iterations.
