@@ -122,41 +122,49 @@ class PairChain {
 };
 
 // Runs frames 0..n-1 through the chain in 128-bit registers, one pair per section, and
-// hands each frame's cascade outputs to `emit(y, t)` in frame order. Frame t is read
-// before the outputs of frames up to t - 1 are emitted, so `emit` may write over the
-// inputs of the frames it is given. Returns whether every state word is finite at the end.
+// hands each frame's cascade outputs y and its input pair x (as `frame` reads it) to
+// `emit(y, x, t)` in frame order. Frame t is read before the outputs of frames up to t - 1
+// are emitted, so `emit` may write over the inputs of the frames it is given. Returns
+// whether every state word is finite at the end.
 template <typename Emit>
 [[gnu::always_inline]] inline bool PipelinePairs(StereoChain& s, const float* in0, const float* in1,
                                                  std::size_t n, Emit&& emit) {
   if (n == 0) return s.StatesFinite();
   PairChain chain(s);
 
-  // a: section 0's output waiting for section 1; b: section 1's waiting for section 2.
-  Pair a = frame(in0, in1, 0);
+  // a: section 0's output waiting for section 1; b: section 1's waiting for section 2; xa
+  // and xb their frames' inputs.
+  Pair xa = frame(in0, in1, 0);
+  Pair a = xa;
   chain.StepSection<0>(a);
-  Pair b{};
+  Pair xb{}, b{};
   if (n >= 2) {
     b = a;
+    xb = xa;
     chain.StepSection<1>(b);
-    a = frame(in0, in1, 1);
+    xa = frame(in0, in1, 1);
+    a = xa;
     chain.StepSection<0>(a);
   }
   for (std::size_t t = 2; t < n; ++t) {
     Pair y = b;
+    const Pair x = xb;
     chain.StepSection<2>(y);
     b = a;
+    xb = xa;
     chain.StepSection<1>(b);
-    a = frame(in0, in1, t);
+    xa = frame(in0, in1, t);
+    a = xa;
     chain.StepSection<0>(a);
-    emit(y, t - 2);
+    emit(y, x, t - 2);
   }
   if (n >= 2) {
     chain.StepSection<2>(b);
-    emit(b, n - 2);
+    emit(b, xb, n - 2);
   }
   chain.StepSection<1>(a);
   chain.StepSection<2>(a);
-  emit(a, n - 1);
+  emit(a, xa, n - 1);
   return chain.StatesFinite();
 }
 
@@ -164,7 +172,8 @@ template <typename Emit>
 [[gnu::always_inline]] inline void RunPairs(StereoChain& s, const float* in0, const float* in1,
                                             float* out0, float* out1, std::size_t n, double gain) {
   const Pair g{gain, gain};
-  PipelinePairs(s, in0, in1, n, [&](Pair y, std::size_t t) { storeScaled(y, g, out0, out1, t); });
+  PipelinePairs(s, in0, in1, n,
+                [&](Pair y, Pair, std::size_t t) { storeScaled(y, g, out0, out1, t); });
 }
 
 }  // namespace sondrel::biquad::chain

@@ -155,22 +155,30 @@ class QuadChain {
   Pair s2d0_, s2d1_;
 };
 
-// As PipelinePairs, in 256-bit registers: each frame's cascade outputs to `emit(y, t)` in
-// frame order, frame t read before the frames up to t - 1 are emitted; returns whether
-// every state word is finite at the end.
+// As PipelinePairs, in 256-bit registers: each frame's cascade outputs and input pair to
+// `emit(y, x, t)` in frame order, frame t read before the frames up to t - 1 are emitted; returns
+// whether every state word is finite at the end.
 template <typename Emit>
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline bool PipelineQuads(
     StereoChain& s, const float* in0, const float* in1, std::size_t n, Emit&& emit) {
   if (n == 0) return s.StatesFinite();
   QuadChain chain(s);
-  chain.Begin(frame(in0, in1, 0));
-  if (n >= 2) chain.Second(frame(in0, in1, 1));
-  for (std::size_t t = 2; t < n; ++t) {
-    const Pair y = chain.Advance(frame(in0, in1, t));
-    emit(y, t - 2);
+  // The inputs of the last frame taken and of the one before.
+  Pair x1 = frame(in0, in1, 0), x2{};
+  chain.Begin(x1);
+  if (n >= 2) {
+    x2 = x1;
+    x1 = frame(in0, in1, 1);
+    chain.Second(x1);
   }
-  if (n >= 2) emit(chain.Flush(), n - 2);
-  emit(chain.Last(), n - 1);
+  for (std::size_t t = 2; t < n; ++t) {
+    const Pair x = x2;
+    x2 = x1;
+    x1 = frame(in0, in1, t);
+    emit(chain.Advance(x1), x, t - 2);
+  }
+  if (n >= 2) emit(chain.Flush(), x2, n - 2);
+  emit(chain.Last(), x1, n - 1);
   return chain.StatesFinite();
 }
 

@@ -32,15 +32,13 @@ using ProcessCrossMixFn = bool (*)(StereoChain& chain, DelayRings& rings, const 
 
 namespace kernel {
 
-// One frame's mix, given the chain outputs of frame t.
+// One frame's mix, given the chain outputs of frame t and the chain's input pair
+// {in1[t], in0[t]}.
 class CrossMixFrame {
  public:
-  [[gnu::always_inline]] CrossMixFrame(DelayRings& rings, const float* in0, const float* in1,
-                                       float* out0, float* out1, double directGain,
-                                       double crossGain)
+  [[gnu::always_inline]] CrossMixFrame(DelayRings& rings, float* out0, float* out1,
+                                       double directGain, double crossGain)
       : rings_(rings),
-        in0_(in0),
-        in1_(in1),
         out0_(out0),
         out1_(out1),
         direct_{directGain, directGain},
@@ -50,21 +48,19 @@ class CrossMixFrame {
   CrossMixFrame(const CrossMixFrame&) = delete;
   CrossMixFrame& operator=(const CrossMixFrame&) = delete;
 
-  [[gnu::always_inline]] void operator()(chain::Pair v, std::size_t t) {
+  [[gnu::always_inline]] void operator()(chain::Pair v, chain::Pair x, std::size_t t) {
     if (++position_ >= rings_.length) position_ = 0;
-    const float x0 = in0_[t], x1 = in1_[t];
+    // Each output's own input, as loaded for the opposite chain: no second read.
+    const chain::Pair own = __builtin_shufflevector(x, x, 1, 0);
     float& cell0 = rings_.cells0[position_];
     float& cell1 = rings_.cells1[position_];
-    const chain::Pair y =
-        chain::Pair{double{cell0}, double{cell1}} + chain::Pair{double{x0}, double{x1}} * direct_;
+    const chain::Pair y = chain::Pair{double{cell0}, double{cell1}} + own * direct_;
     chain::storeRounded(v * cross_, cell0, cell1);
     chain::storeRounded(y, out0_[t], out1_[t]);
   }
 
  private:
   DelayRings& rings_;
-  const float* in0_;
-  const float* in1_;
   float* out0_;
   float* out1_;
   const chain::Pair direct_;
@@ -78,7 +74,7 @@ class CrossMixFrame {
                                             const float* in1, float* out0, float* out1,
                                             std::size_t frames, double directGain,
                                             double crossGain) {
-  CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
+  CrossMixFrame mix(rings, out0, out1, directGain, crossGain);
   return chain::PipelinePairs(chain, in1, in0, frames, mix);
 }
 

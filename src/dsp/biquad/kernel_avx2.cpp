@@ -89,7 +89,7 @@ constexpr std::size_t kQuadCrossMixFrames = 8;
 [[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixQuadsAVX2Code(
     StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
     float* out1, std::size_t frames, double directGain, double crossGain) {
-  CrossMixFrame mix(rings, in0, in1, out0, out1, directGain, crossGain);
+  CrossMixFrame mix(rings, out0, out1, directGain, crossGain);
   // Channel 0 of the chain filters input 1, channel 1 input 0.
   return chain::PipelineQuads(chain, in1, in0, frames, mix);
 }
