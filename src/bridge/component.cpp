@@ -49,8 +49,7 @@ base::Error reserveHostItems(blockStorage& s, std::int32_t maxBlockSize) {
   s.hostItemRoom = std::clamp<std::int64_t>(maxBlockSize, kMinBlockItems, kMaxBlockItems);
   auto room = static_cast<std::size_t>(s.hostItemRoom);
   if (base::Error err = process::ContextControl(*s.context).ReserveInputEvents(room)) return err;
-  if (base::Error err = s.eventOrder.Reserve(room)) return err;
-  s.blockEvents.reserve(room);
+  if (base::Error err = s.blockNotes.Reserve(room)) return err;
   return {};
 }
 

@@ -84,9 +84,8 @@ struct blockStorage {
   std::unique_ptr<process::Context> context;
   // Cuts the context's blocks at the parameter changes, sized for the layout.
   process::Splitter splitter;
-  // The block's converted host events, in host order, and their offset order.
-  std::vector<midi::Event> blockEvents;
-  midi::OffsetOrder eventOrder;
+  // The block's converted host events, added in host order, then sorted.
+  midi::OffsetOrder blockNotes;
   // Host events and parameter queues plus points a block looks at, at most.
   std::int64_t hostItemRoom = 0;
   // Room for draining the processor's output events.

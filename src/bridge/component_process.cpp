@@ -158,11 +158,11 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   updateTransport(core.Transport(), data->processContext);
   mapAudioBuffers(core, *data);
   // Without a list the block has no events; after a block without events
-  // the converted list and its order are empty already.
-  if (data->inputEvents != nullptr || !s->blockEvents.empty()) {
+  // its notes are empty already.
+  if (data->inputEvents != nullptr || !s->blockNotes.Empty()) {
     core.Events().Input().CountDropped(
-        collectInputEvents(s->blockEvents, data->inputEvents, cEvent_, ctx.NumSamples()));
-    s->eventOrder.Sort(s->blockEvents);
+        collectInputEvents(s->blockNotes, data->inputEvents, cEvent_, ctx.NumSamples()));
+    s->blockNotes.Sort();
   }
   if (data->inputParameterChanges != nullptr) {
     collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
@@ -175,9 +175,7 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
       [&](std::int64_t start, std::int64_t end) {
         // Without events in the block the input queue stays as every block
         // starts it, empty; without queued notes there is nothing to send.
-        if (!s->blockEvents.empty()) {
-          publishInputEvents(core, s->blockEvents, s->eventOrder, start, end);
-        }
+        if (!s->blockNotes.Empty()) publishInputEvents(core, s->blockNotes, start, end);
         processor_->ProcessAudio(ctx);
         if (!ctx.Events().Output().IsEmpty()) {
           sendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <vector>
 
 #include "framework/process/context_control.h"
 #include "midi/events.h"
@@ -21,17 +19,18 @@ std::uint8_t velocityToMIDI(float velocity);
 // payload-free event, and answers true; other kinds answer false.
 bool convertEvent(const vst3::Event& hostEvent, midi::Event& out);
 
-// Refills blockEvents (keeping its storage) with the host's convertible
-// events inside the block (0 <= offset < numSamples), in host order; `place`
-// receives each host event in turn. Events the host refuses to hand out are
-// skipped. No more events are asked for than blockEvents has room for;
-// returns how many of those the host claimed were never asked for.
-std::int64_t collectInputEvents(std::vector<midi::Event>& blockEvents, vst3::IEventList* list,
+// Refills `notes` with the host's convertible events inside the block
+// (0 <= offset < numSamples), in host order, each kept whole in the value the
+// order holds with its offset; `place` receives each host event in turn.
+// Events the host refuses to hand out are skipped. No more events are asked
+// for than `notes` has room for; returns how many of those the host claimed
+// were never asked for.
+std::int64_t collectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list,
                                 vst3::Event& place, std::int64_t numSamples);
 
-// Refills the context's input queue with the events at start <= offset < end,
-// their offsets made relative to start; `order` is blockEvents' offset order.
-void publishInputEvents(process::ContextControl context, std::span<const midi::Event> blockEvents,
-                        const midi::OffsetOrder& order, std::int64_t start, std::int64_t end);
+// Refills the context's input queue with the notes at start <= offset < end,
+// their offsets made relative to start; `notes` is sorted.
+void publishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
+                        std::int64_t start, std::int64_t end);
 
 }  // namespace sondrel::bridge

@@ -51,17 +51,13 @@ struct Event {
   // event for every other kind.
   Event WithoutPayload() const {
     Event copy;
-    copy.AssignWithoutPayload(*this);
+    copy.Offset = Offset;
+    copy.Bend = Bend;
+    copy.Type = Type;
+    copy.Channel = Channel;
+    copy.Data1 = Data1;
+    copy.Data2 = Data2;
     return copy;
-  }
-  // Sets every field but the payload to other's, allocating nothing.
-  void AssignWithoutPayload(const Event& other) {
-    Offset = other.Offset;
-    Bend = other.Bend;
-    Type = other.Type;
-    Channel = other.Channel;
-    Data1 = other.Data1;
-    Data2 = other.Data2;
   }
 };
 

@@ -23,21 +23,10 @@ base::Error OffsetOrder::Reserve(std::size_t n) {
   return {};
 }
 
-void OffsetOrder::Sort(std::span<const Event> events) {
-  // Hosts pass an empty list most blocks; an empty order stays as it is.
-  if (events.empty() && keys_.empty()) return;
-  keys_.clear();
-  next_ = 0;
-  std::uint32_t largest = 0;
-  bool sorted = true;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    auto offset = static_cast<std::uint32_t>(events[i].Offset);
-    sorted = sorted && (i == 0 || offset >= (keys_.back() >> 32));
-    largest = std::max(largest, offset);
-    keys_.push_back(std::uint64_t{offset} << 32 | i);
-  }
-  if (sorted) return;
-  base::SortByRank(keys_, scratch_, counts_, largest, [](std::uint64_t k) { return k >> 32; });
+void OffsetOrder::Sort() {
+  if (sorted_) return;
+  base::SortByRank(keys_, scratch_, counts_, largest_, [](std::uint64_t k) { return k >> 32; });
+  sorted_ = true;
 }
 
 std::size_t OffsetOrder::startOf(std::int64_t offset) const {

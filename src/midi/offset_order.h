@@ -1,16 +1,14 @@
-// The order of a block's events by sample offset, stable for equal offsets,
-// found in linear time and without allocating: (offset, position) keys
-// sorted by offset. The events stay where they are; the order is read
-// through the keys.
+// A block's items in sample offset order, stable for equal offsets, found in
+// linear time and without allocating. Each item is a 32-bit value of the
+// caller's choosing (a position in a list, or a whole packed note) kept with
+// its offset in one key, so reading the order touches nothing else.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "base/error.h"
-#include "midi/events.h"
 
 namespace sondrel::midi {
 
@@ -20,22 +18,39 @@ class OffsetOrder {
   OffsetOrder(const OffsetOrder&) = delete;
   OffsetOrder& operator=(const OffsetOrder&) = delete;
 
-  // [main-thread] Room for ordering up to n events.
+  // [main-thread] Room for ordering up to n items.
   base::Error Reserve(std::size_t n);
   std::size_t Capacity() const { return keys_.capacity(); }
+  std::size_t Size() const { return keys_.size(); }
+  bool Empty() const { return keys_.empty(); }
 
-  // [audio-thread] Orders `events` (at most Capacity() of them, every offset
-  // non-negative) by offset; equal offsets keep their positions' order.
-  void Sort(std::span<const Event> events);
-  // [audio-thread] Positions in `events` of the sorted events whose offset is
-  // in [start, end), in order. Ranges that follow one another, as sub-blocks
+  // [audio-thread] Starts a new order with no items.
+  void Clear() {
+    keys_.clear();
+    next_ = 0;
+    largest_ = 0;
+    sorted_ = true;
+  }
+  // [audio-thread] Adds an item at a non-negative offset, within the room.
+  void Add(std::int32_t offset, std::uint32_t value) {
+    const auto at = static_cast<std::uint32_t>(offset);
+    sorted_ = sorted_ && at >= largest_;
+    largest_ = at > largest_ ? at : largest_;
+    keys_.push_back(std::uint64_t{at} << 32 | value);
+  }
+  // [audio-thread] Orders the items by offset; equal offsets keep the order
+  // they were added in.
+  void Sort();
+  // [audio-thread] f(offset, value) for each sorted item whose offset is in
+  // [start, end), in order. Ranges that follow one another, as sub-blocks
   // do, continue where the last one ended instead of searching.
   template <class F>
   void ForEachIn(std::int64_t start, std::int64_t end, F&& f) const {
     std::size_t i = startOf(start);
     for (; i < keys_.size(); ++i) {
-      if (static_cast<std::int64_t>(keys_[i] >> 32) >= end) break;
-      f(static_cast<std::size_t>(keys_[i] & 0xFFFFFFFFu));
+      const std::int64_t offset = offsetAt(i);
+      if (offset >= end) break;
+      f(offset, static_cast<std::uint32_t>(keys_[i]));
     }
     next_ = i;
   }
@@ -46,9 +61,11 @@ class OffsetOrder {
   std::size_t startOf(std::int64_t offset) const;
   std::size_t lowerBound(std::int64_t offset) const;
 
-  std::vector<std::uint64_t> keys_;     // offset in the high half, position in the low
+  std::vector<std::uint64_t> keys_;     // offset in the high half, value in the low
   std::vector<std::uint64_t> scratch_;  // as much room as keys_
   std::vector<std::uint32_t> counts_;   // the sort's counter table
+  std::uint32_t largest_ = 0;           // the largest offset added
+  bool sorted_ = true;                  // added in offset order
   mutable std::size_t next_ = 0;        // where the last range ended
 };
 

@@ -42,14 +42,14 @@ void EventQueue::Add(Event&& event) {
   }
 }
 
-void EventQueue::AddWithoutPayload(const Event& event, std::int32_t offset) {
-  if (full()) return;
+Event* EventQueue::AddAt(std::int32_t offset) {
+  if (full()) return nullptr;
   const std::size_t pos = insertPosition(offset);
   Event& added = pos == events_.size()
                      ? events_.emplace_back()
                      : *events_.emplace(events_.begin() + static_cast<std::ptrdiff_t>(pos));
-  added.AssignWithoutPayload(event);
   added.Offset = offset;
+  return &added;
 }
 
 void EventQueue::AppendAllEvents(std::vector<Event>& out) const {

@@ -28,9 +28,11 @@ class EventQueue {
   // offsets keep insertion order. A full queue drops the event and counts it.
   void Add(const Event& event);
   void Add(Event&& event);
-  // Add for a copy of event without its payload, at `offset`: built in
-  // place, so nothing is copied twice and nothing allocates.
-  void AddWithoutPayload(const Event& event, std::int32_t offset);
+  // Adds an event at `offset`, every other field at its default, placed as
+  // Add places it, and returns it for the caller to fill in (nothing is
+  // copied, nothing allocates); null, the event dropped and counted, when
+  // the queue is full.
+  Event* AddAt(std::int32_t offset);
   // Appends copies of all queued events, in queue order, to out.
   void AppendAllEvents(std::vector<Event>& out) const;
   // Calls f(const Event&) for each queued event in order; f must not change

@@ -1,8 +1,9 @@
-// Ordering a block's events by offset: stable, at any offset size.
+// Ordering a block's items by offset: stable, at any offset size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "midi/offset_order.h"
@@ -10,20 +11,22 @@
 namespace sondrel::midi {
 namespace {
 
-std::vector<Event> withOffsets(const std::vector<std::int32_t>& offsets) {
-  std::vector<Event> events;
-  for (std::int32_t o : offsets) {
-    Event e;
-    e.Offset = o;
-    events.push_back(e);
+// An order of items whose values are their positions in `offsets`, sorted.
+void sortPositions(OffsetOrder& o, const std::vector<std::int32_t>& offsets) {
+  o.Clear();
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    o.Add(offsets[i], static_cast<std::uint32_t>(i));
   }
-  return events;
+  o.Sort();
 }
 
-// Positions in order over the whole range.
-std::vector<std::size_t> order(const OffsetOrder& o) {
+// Positions in order over the whole range, each checked against its offset.
+std::vector<std::size_t> order(const OffsetOrder& o, const std::vector<std::int32_t>& offsets) {
   std::vector<std::size_t> out;
-  o.ForEachIn(0, std::int64_t{1} << 40, [&](std::size_t i) { out.push_back(i); });
+  o.ForEachIn(0, std::int64_t{1} << 40, [&](std::int64_t offset, std::uint32_t i) {
+    EXPECT_EQ(offset, offsets[i]);
+    out.push_back(i);
+  });
   return out;
 }
 
@@ -55,20 +58,18 @@ TEST(OffsetOrder, MatchesAStableSort) {
   for (const std::vector<std::int32_t>& offsets : cases) {
     OffsetOrder o;
     ASSERT_TRUE(o.Reserve(offsets.size()).ok());
-    std::vector<Event> events = withOffsets(offsets);
-    o.Sort(events);
-    EXPECT_EQ(order(o), expected(offsets)) << offsets.size() << " events";
+    sortPositions(o, offsets);
+    EXPECT_EQ(order(o, offsets), expected(offsets)) << offsets.size() << " items";
   }
 }
 
 TEST(OffsetOrder, ARangeGivesTheEventsInsideIt) {
   OffsetOrder o;
   ASSERT_TRUE(o.Reserve(8).ok());
-  std::vector<Event> events = withOffsets({64, 0, 63, 64, 200, 128});
-  o.Sort(events);
+  sortPositions(o, {64, 0, 63, 64, 200, 128});
   auto in = [&](std::int64_t a, std::int64_t b) {
     std::vector<std::size_t> out;
-    o.ForEachIn(a, b, [&](std::size_t i) { out.push_back(i); });
+    o.ForEachIn(a, b, [&](std::int64_t, std::uint32_t i) { out.push_back(i); });
     return out;
   };
   EXPECT_EQ(in(0, 64), (std::vector<std::size_t>{1, 2}));
@@ -78,13 +79,31 @@ TEST(OffsetOrder, ARangeGivesTheEventsInsideIt) {
   EXPECT_EQ(in(128, std::int64_t{1} << 33), (std::vector<std::size_t>{5, 4}));
 }
 
+TEST(OffsetOrder, ValuesComeBackWholeBesideTheirOffsets) {
+  OffsetOrder o;
+  ASSERT_TRUE(o.Reserve(4).ok());
+  o.Clear();
+  o.Add(5, 0xFFFFFFFFu);
+  o.Add(2, 0x80000000u);
+  o.Add(5, 0);
+  o.Add(0x7FFFFFFF, 7);
+  o.Sort();
+  std::vector<std::pair<std::int64_t, std::uint32_t>> seen;
+  o.ForEachIn(0, std::int64_t{1} << 40,
+              [&](std::int64_t offset, std::uint32_t value) { seen.emplace_back(offset, value); });
+  EXPECT_EQ(seen, (std::vector<std::pair<std::int64_t, std::uint32_t>>{
+                      {2, 0x80000000u}, {5, 0xFFFFFFFFu}, {5, 0}, {0x7FFFFFFF, 7}}));
+  o.Clear();
+  EXPECT_TRUE(o.Empty());
+}
+
 TEST(OffsetOrder, SortingWithinTheReserveDoesNotGrow) {
   OffsetOrder o;
   ASSERT_TRUE(o.Reserve(100).ok());
   const std::size_t room = o.Capacity();
-  std::vector<Event> events = withOffsets(std::vector<std::int32_t>(100, 0));
-  for (std::size_t i = 0; i < events.size(); ++i) events[i].Offset = static_cast<int>(99 - i);
-  o.Sort(events);
+  std::vector<std::int32_t> offsets(100);
+  for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = static_cast<int>(99 - i);
+  sortPositions(o, offsets);
   EXPECT_EQ(o.Capacity(), room);
 }
 

@@ -34,31 +34,25 @@ TEST(EventQueue, KeepsOffsetOrderAndInsertionOrderForTies) {
   EXPECT_FALSE(q.IsEmpty());
 }
 
-// Placed as Add places it, at the given offset, every field but the payload
-// taken from the event; a full queue drops and counts it.
-TEST(EventQueue, AddWithoutPayloadPlacesACopyAtTheOffset) {
+// Placed as Add places it, at the given offset, with every other field at
+// its default for the caller to fill in; a full queue drops and counts it.
+TEST(EventQueue, AddAtPlacesADefaultEventAtTheOffset) {
   EventQueue q;
-  Event sysex = at(50, 7);
-  sysex.Type = EventType::SysEx;
-  sysex.SysEx.assign(64, 0x11);
-  sysex.Bend = -5;
-  sysex.Channel = 3;
-  q.AddWithoutPayload(at(40, 1), 10);
-  q.AddWithoutPayload(sysex, 4);
-  q.AddWithoutPayload(at(0, 2), 10);
+  q.AddAt(10)->Data1 = 1;
+  Event* early = q.AddAt(4);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->Type, EventType::NoteOff);
+  EXPECT_EQ(early->Bend, 0);
+  EXPECT_EQ(early->Channel, 0);
+  EXPECT_EQ(early->Data2, 0);
+  EXPECT_TRUE(early->SysEx.empty());
+  early->Data1 = 7;
+  q.AddAt(10)->Data1 = 2;
   EXPECT_EQ(contents(q), (std::vector<std::pair<int, int>>{{4, 7}, {10, 1}, {10, 2}}));
-  std::vector<Event> out;
-  q.AppendAllEvents(out);
-  EXPECT_TRUE(out[0].SysEx.empty());
-  EXPECT_EQ(out[0].Type, EventType::SysEx);
-  EXPECT_EQ(out[0].Bend, -5);
-  EXPECT_EQ(out[0].Channel, 3);
-  EXPECT_EQ(out[0].Data2, 100);
-  EXPECT_EQ(sysex.SysEx.size(), 64u);
 
   const std::size_t room = q.Capacity();
-  while (q.Size() < room) q.AddWithoutPayload(at(0, 3), 20);
-  q.AddWithoutPayload(at(0, 4), 0);
+  while (q.Size() < room) q.AddAt(20);
+  EXPECT_EQ(q.AddAt(0), nullptr);
   EXPECT_EQ(q.Size(), room);
   EXPECT_EQ(q.Capacity(), room);
   EXPECT_EQ(q.Dropped(), 1);
