@@ -20,18 +20,20 @@ class ParameterReading {
   const T& Get(const param::Parameter& parameter, Derive&& derive) {
     const double normalized = parameter.GetNormalized();
     const auto bits = std::bit_cast<std::uint64_t>(normalized);
-    if (!known_ || bits != bits_) {
+    if (bits != bits_) {
       value_ = derive(parameter.Denormalize(normalized));
       bits_ = bits;
-      known_ = true;
     }
     return value_;
   }
 
  private:
+  // A stored value is always in 0..1, never a NaN, so these bits of one
+  // stand for "nothing derived yet" without a flag to test as well.
+  static constexpr std::uint64_t kNothingYet = ~std::uint64_t{0};
+
   T value_{};
-  std::uint64_t bits_ = 0;
-  bool known_ = false;
+  std::uint64_t bits_ = kNothingYet;
 };
 
 }  // namespace sondrel::crossfeed

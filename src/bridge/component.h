@@ -92,6 +92,9 @@ struct blockStorage {
   std::vector<midi::Event> outputEvents;
   // The layout's first event output bus (sharing its live activation flag).
   std::optional<bus::Info> noteOutputBus;
+  // Whether the context's transport holds the host's record of the last
+  // block; when not, it is the cleared record.
+  bool hostTransport = false;
 };
 
 class componentImpl final : public Component {

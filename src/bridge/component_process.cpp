@@ -155,7 +155,12 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   core.ResetParameterChanges();
   core.ClearAllEvents();
   core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
-  updateTransport(core.Transport(), data->processContext);
+  // Without the host's record the transport is the cleared one, which it
+  // already is after a block without a record.
+  if (data->processContext != nullptr || s->hostTransport) {
+    updateTransport(core.Transport(), data->processContext);
+    s->hostTransport = data->processContext != nullptr;
+  }
   mapAudioBuffers(core, *data);
   // Without a list the block has no events; after a block without events
   // its notes are empty already.
