@@ -42,12 +42,10 @@ void EventQueue::Add(Event&& event) {
   }
 }
 
-Event* EventQueue::AddAt(std::int32_t offset) {
+Event* EventQueue::insertAt(std::int32_t offset) {
   if (full()) return nullptr;
-  const std::size_t pos = insertPosition(offset);
-  Event& added = pos == events_.size()
-                     ? events_.emplace_back()
-                     : *events_.emplace(events_.begin() + static_cast<std::ptrdiff_t>(pos));
+  const auto pos = static_cast<std::ptrdiff_t>(insertPosition(offset));
+  Event& added = *events_.emplace(events_.begin() + pos);
   added.Offset = offset;
   return &added;
 }

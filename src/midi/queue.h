@@ -32,7 +32,17 @@ class EventQueue {
   // Add places it, and returns it for the caller to fill in (nothing is
   // copied, nothing allocates); null, the event dropped and counted, when
   // the queue is full.
-  Event* AddAt(std::int32_t offset);
+  // Inline for events in offset order with room left, as a block's
+  // sub-blocks publish them.
+  Event* AddAt(std::int32_t offset) {
+    if (events_.size() < events_.capacity() &&
+        (events_.empty() || events_.back().Offset <= offset)) {
+      Event& added = events_.emplace_back();  // within the reserve
+      added.Offset = offset;
+      return &added;
+    }
+    return insertAt(offset);
+  }
   // Appends copies of all queued events, in queue order, to out.
   void AppendAllEvents(std::vector<Event>& out) const;
   // Calls f(const Event&) for each queued event in order; f must not change
@@ -59,6 +69,8 @@ class EventQueue {
 
  private:
   std::size_t insertPosition(std::int32_t offset) const;
+  // AddAt for a full queue or an event before the last one.
+  Event* insertAt(std::int32_t offset);
   bool full();
 
   std::vector<Event> events_;
