@@ -53,21 +53,32 @@ void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host
   t.SamplesToNextClock = has(state, vst3::kClockValid) ? host->samplesToNextClock : 0;
 }
 
-// The host's channel pointers of a bus that can be mapped whole, else null:
-// an inactive bus, one whose channel count differs from the layout's, or one
-// with an absent channel pointer gets no channels and its host buffers are
-// not touched. A layout count below 1 (possible without the builder's
-// checks) maps nothing, whatever count the host claims.
-float** completeChannels(const vst3::AudioBusBuffers& host, const bus::Info& info) {
+// The host's channel pointer array of a bus that may be mapped, else null:
+// an inactive bus or one whose channel count differs from the layout's gets
+// no channels and its host buffers are not touched. A layout count below 1
+// (possible without the builder's checks) maps nothing, whatever count the
+// host claims.
+float** busChannels(const vst3::AudioBusBuffers& host, const bus::Info& info) {
   if (info.ChannelCount < 1 || !info.Active() || host.numChannels != info.ChannelCount) {
     return nullptr;
   }
-  float** channels = getChannelBuffers32(&host);
-  if (channels == nullptr) return nullptr;
-  for (std::int32_t c = 0; c < host.numChannels; ++c) {
-    if (channels[c] == nullptr) return nullptr;
+  return getChannelBuffers32(&host);
+}
+
+// Writes the bus's views into both lists; false, with the views left to be
+// dropped, when a channel pointer is absent: such a bus gets no channels.
+// The check rides along with the writes, so a complete bus is walked once.
+bool writeViews(process::ChannelView* busOut, process::ChannelView* flatOut, float** channels,
+                std::size_t count, std::size_t length) {
+  for (std::size_t c = 0; c < count; ++c) {
+    if (channels[c] == nullptr) return false;
+    // Both copies come from the same registers: reading back a view just
+    // stored as two words stalls store forwarding.
+    const process::ChannelView channel(channels[c], length);
+    busOut[c] = channel;
+    flatOut[c] = channel;
   }
-  return channels;
+  return true;
 }
 
 // Points every bus view of one direction at the host's buffers (or at none)
@@ -86,24 +97,17 @@ void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusB
   std::size_t listed = 0;
   for (std::size_t i = 0; i < buses; ++i) {
     std::vector<process::ChannelView>& channelList = bus[i].Channels;
-    float** channels = i < mapped ? completeChannels(hostBuses[i], bus[i].BusInfo) : nullptr;
-    if (channels == nullptr) {
-      channelList.clear();
-      continue;
-    }
+    float** channels = i < mapped ? busChannels(hostBuses[i], bus[i].BusInfo) : nullptr;
     const auto count = static_cast<std::size_t>(bus[i].BusInfo.ChannelCount);
-    if (flat.size() < listed + count) flat.resize(listed + count);
-    if (channelList.size() != count) channelList.resize(count);
-    process::ChannelView* busOut = channelList.data();
-    process::ChannelView* flatOut = flat.data() + listed;
-    for (std::size_t c = 0; c < count; ++c) {
-      // Both copies come from the same registers: reading back a view just
-      // stored as two words stalls store forwarding.
-      const process::ChannelView channel(channels[c], length);
-      busOut[c] = channel;
-      flatOut[c] = channel;
+    if (channels != nullptr) {
+      if (flat.size() < listed + count) flat.resize(listed + count);
+      if (channelList.size() != count) channelList.resize(count);
+      if (writeViews(channelList.data(), flat.data() + listed, channels, count, length)) {
+        listed += count;
+        continue;
+      }
     }
-    listed += count;
+    channelList.clear();
   }
   if (flat.size() != listed) flat.resize(listed);
 }
