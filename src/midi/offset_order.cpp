@@ -29,12 +29,6 @@ void OffsetOrder::Sort() {
   sorted_ = true;
 }
 
-std::size_t OffsetOrder::startOf(std::int64_t offset) const {
-  bool continues = next_ <= keys_.size() && (next_ == 0 || offsetAt(next_ - 1) < offset) &&
-                   (next_ == keys_.size() || offsetAt(next_) >= offset);
-  return continues ? next_ : lowerBound(offset);
-}
-
 std::size_t OffsetOrder::lowerBound(std::int64_t offset) const {
   if (offset <= 0) return 0;
   auto key = static_cast<std::uint64_t>(std::min<std::int64_t>(offset, 0xFFFFFFFF)) << 32;

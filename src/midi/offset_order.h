@@ -57,8 +57,14 @@ class OffsetOrder {
 
  private:
   std::int64_t offsetAt(std::size_t i) const { return static_cast<std::int64_t>(keys_[i] >> 32); }
-  // The first position with an offset of at least `offset`.
-  std::size_t startOf(std::int64_t offset) const;
+  // The first position with an offset of at least `offset`. Inline: every
+  // sub-block asks it, nearly always where the last range ended.
+  std::size_t startOf(std::int64_t offset) const {
+    const std::size_t size = keys_.size();
+    const bool continues = next_ <= size && (next_ == 0 || offsetAt(next_ - 1) < offset) &&
+                           (next_ == size || offsetAt(next_) >= offset);
+    return continues ? next_ : lowerBound(offset);
+  }
   std::size_t lowerBound(std::int64_t offset) const;
 
   std::vector<std::uint64_t> keys_;     // offset in the high half, value in the low
