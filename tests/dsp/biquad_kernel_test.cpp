@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -200,12 +201,12 @@ TEST(BiquadKernels, StereoChainMatchesProcessSampleBitForBit) {
 TEST(BiquadKernels, CrossMixMatchesProcessSampleThroughTheRingBitForBit) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<float> dist(-1, 1);
-  // Rings shorter than, as long as and longer than the runs, and a position a shrunk ring
-  // no longer covers.
+  // Rings shorter than, as long as and longer than the runs, a position a shrunk ring no
+  // longer covers, and one that runs of up to 18 frames do not take past the ring's end.
   struct Ring {
     std::size_t length, position;
   };
-  const Ring rings[] = {{1, 0}, {2, 1}, {3, 0}, {17, 16}, {5, 9}};
+  const Ring rings[] = {{1, 0}, {2, 1}, {3, 0}, {17, 16}, {5, 9}, {24, 5}};
   constexpr std::size_t kCells = 32;
   for (const registry::OpEntry& entry : builtinEntries()) {
     for (std::size_t n = 0; n <= 20; ++n) {
@@ -290,6 +291,69 @@ TEST(BiquadKernels, CrossMixReportsANonFiniteState) {
                                            out1.data(), n, 0.9, 0.5))
             << entry.Name << " " << value << " " << n;
         EXPECT_FALSE(chain.StatesFinite());
+      }
+    }
+  }
+}
+
+// Each section with B0 = B1 = B2 = A1 = 0 and A2 = -1 swaps its two states every frame
+// without changing them, so that a large finite or subnormal state is still there at the
+// end of a run of any length.
+StereoChain swappingChain() {
+  StereoChain chain;
+  for (int i = 0; i < kChainSections; ++i) chain.SetCoefficients(i, {0, 0, 0, 0, -1});
+  return chain;
+}
+
+TEST(BiquadKernels, CrossMixDecidesFinitenessAsTheStoredStates) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                           kInf,
+                           -kInf,
+                           kMax,
+                           -kMax,
+                           1e300,
+                           std::numeric_limits<float>::max(),
+                           std::numeric_limits<double>::denorm_min(),
+                           -1e-310};
+  std::mt19937_64 rng(9);
+  const StereoChain chains[] = {unevenChain(rng), swappingChain()};
+  const std::vector<float> in0(16, 0.25f), in1(16, -0.5f);
+  for (const registry::OpEntry& entry : builtinEntries()) {
+    for (const StereoChain& start : chains) {
+      for (double value : values) {
+        // One state word holding the value, or (the last case) every word, whose sum a
+        // large value would take out of range.
+        for (int word = 0; word <= 2 * kChainLanes; ++word) {
+          for (std::size_t n : {1, 2, 3, 4, 5, 8, 9, 16}) {
+            StereoChain got = start;
+            if (word == 2 * kChainLanes) {
+              got.d0.fill(value);
+              got.d1.fill(value);
+            } else {
+              (word < kChainLanes ? got.d0[word] : got.d1[word - kChainLanes]) = value;
+            }
+            StereoChain expected = got;
+            for (std::size_t t = 0; t < n; ++t) {
+              double v = in1[t], w = in0[t];
+              for (int i = 0; i < kChainSections; ++i) {
+                v = expected.ProcessSample(0, i, v);
+                w = expected.ProcessSample(1, i, w);
+              }
+            }
+            // The swapping chain keeps every finite value to the end.
+            if (&start == &chains[1] && std::isfinite(value)) {
+              ASSERT_TRUE(expected.StatesFinite());
+            }
+            std::vector<float> out0(n), out1(n), cells0(32), cells1(32);
+            DelayRings delay{cells0.data(), cells1.data(), 24, 0};
+            const bool finite = entry.ProcessCrossMix(got, delay, in0.data(), in1.data(),
+                                                      out0.data(), out1.data(), n, 0.9, 0.5);
+            EXPECT_EQ(finite, expected.StatesFinite())
+                << entry.Name << " " << value << " word " << word << " length " << n;
+          }
+        }
       }
     }
   }

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,6 +61,17 @@ using FieldPair [[gnu::may_alias, gnu::aligned(16)]] = Pair;
   storeRounded(y * gain, out0[t], out1[t]);
 }
 
+// Whether no lane of a or b is NaN. With x - x in every lane, which is zero for a finite x
+// and NaN otherwise, that is whether every x is finite: with 128-bit registers one
+// comparison, taking no lane out.
+[[gnu::always_inline]] inline bool NoNaN(Pair a, Pair b) {
+#if defined(__SSE2__)
+  return _mm_movemask_pd(_mm_cmpunord_pd(__m128d(a), __m128d(b))) == 0;
+#else
+  return a[0] == a[0] && a[1] == a[1] && b[0] == b[0] && b[1] == b[1];
+#endif
+}
+
 // Makes the compiler take `p` as a new pointer, so that it reads what `p` points to afresh
 // instead of keeping an earlier read. The coefficients of a chain are more than the spare
 // registers: kept from step to step, they are copied onto the stack at the start of every
@@ -103,11 +116,12 @@ class PairChain {
     if constexpr (I == 2) Step(c, d0c_, d1c_, x);
   }
 
-  // As StereoChain::StatesFinite, from the registers.
+  // As StereoChain::StatesFinite, from the registers. Section 2's d0 is the last word a
+  // run computes, so it joins the others in the final test rather than in the sum.
   [[gnu::always_inline]] bool StatesFinite() const {
-    const Pair sum = ((d0a_ - d0a_) + (d1a_ - d1a_)) + ((d0b_ - d0b_) + (d1b_ - d1b_)) +
-                     ((d0c_ - d0c_) + (d1c_ - d1c_));
-    return sum[0] + sum[1] == 0;
+    const Pair rest =
+        ((d0a_ - d0a_) + (d1a_ - d1a_)) + ((d0b_ - d0b_) + (d1b_ - d1b_)) + (d1c_ - d1c_);
+    return NoNaN(rest, d0c_ - d0c_);
   }
 
  private:
@@ -121,14 +135,30 @@ class PairChain {
   Pair d0a_, d1a_, d0b_, d1b_, d0c_, d1c_;
 };
 
+// Calls step(t) for t = first..n-1 in order: a loop, or straight code when n is a
+// std::integral_constant, which the compiler does not always unroll by itself.
+template <std::size_t First, typename Frames, typename Step>
+[[gnu::always_inline]] inline void StepFrames(Frames n, Step&& step) {
+  if constexpr (std::is_integral_v<Frames>) {
+    for (std::size_t t = First; t < n; ++t) step(t);
+  } else {
+    constexpr std::size_t count = Frames::value > First ? Frames::value - First : 0;
+    [&]<std::size_t... T>(std::index_sequence<T...>) __attribute__((always_inline)) {
+      (step(First + T), ...);
+    }
+    (std::make_index_sequence<count>{});
+  }
+}
+
 // Runs frames 0..n-1 through the chain in 128-bit registers, one pair per section, and
 // hands each frame's cascade outputs y and its input pair x (as `frame` reads it) to
 // `emit(y, x, t)` in frame order. Frame t is read before the outputs of frames up to t - 1
 // are emitted, so `emit` may write over the inputs of the frames it is given. Returns
-// whether every state word is finite at the end.
-template <typename Emit>
+// whether every state word is finite at the end. `n` is a std::size_t or, for straight
+// code, a std::integral_constant.
+template <typename Frames, typename Emit>
 [[gnu::always_inline]] inline bool PipelinePairs(StereoChain& s, const float* in0, const float* in1,
-                                                 std::size_t n, Emit&& emit) {
+                                                 Frames n, Emit&& emit) {
   if (n == 0) return s.StatesFinite();
   PairChain chain(s);
 
@@ -146,18 +176,19 @@ template <typename Emit>
     a = xa;
     chain.StepSection<0>(a);
   }
-  for (std::size_t t = 2; t < n; ++t) {
-    Pair y = b;
-    const Pair x = xb;
-    chain.StepSection<2>(y);
-    b = a;
-    xb = xa;
-    chain.StepSection<1>(b);
-    xa = frame(in0, in1, t);
-    a = xa;
-    chain.StepSection<0>(a);
-    emit(y, x, t - 2);
-  }
+  StepFrames<2>(
+      n, [&](std::size_t t) __attribute__((always_inline)) {
+        Pair y = b;
+        const Pair x = xb;
+        chain.StepSection<2>(y);
+        b = a;
+        xb = xa;
+        chain.StepSection<1>(b);
+        xa = frame(in0, in1, t);
+        a = xa;
+        chain.StepSection<0>(a);
+        emit(y, x, t - 2);
+      });
   if (n >= 2) {
     chain.StepSection<2>(b);
     emit(b, xb, n - 2);

@@ -128,12 +128,12 @@ class QuadChain {
     return Flush();
   }
 
-  // As StereoChain::StatesFinite, from the registers.
+  // As StereoChain::StatesFinite, from the registers; section 2's d0, the last word a run
+  // computes, joins the others in the final test.
   [[gnu::always_inline]] __attribute__((target("avx2"))) bool StatesFinite() const {
     const Quad q = (qd0_ - qd0_) + (qd1_ - qd1_);
-    const Pair sum =
-        ((s2d0_ - s2d0_) + (s2d1_ - s2d1_)) + (lowPair(q) + __builtin_shufflevector(q, q, 2, 3));
-    return sum[0] + sum[1] == 0;
+    const Pair rest = (lowPair(q) + __builtin_shufflevector(q, q, 2, 3)) + (s2d1_ - s2d1_);
+    return NoNaN(rest, s2d0_ - s2d0_);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include "dsp/biquad/chain_pipeline_avx2.h"
+#include "dsp/biquad/cross_mix_avx2.h"
 #endif
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
@@ -80,6 +81,19 @@ constexpr std::size_t kQuadCrossMixFrames = 8;
   return CrossMix(chain, rings, in0, in1, out0, out1, 1, directGain, crossGain);
 }
 
+// Runs of two and four frames, the shortest sub-blocks automation cuts after one.
+[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixTwoAVX2Code(
+    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
+    float* out1, double directGain, double crossGain) {
+  return CrossMixShort<2>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+}
+
+[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixFourAVX2Code(
+    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
+    float* out1, double directGain, double crossGain) {
+  return CrossMixShort<4>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+}
+
 [[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixPairsAVX2Code(
     StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
     float* out1, std::size_t frames, double directGain, double crossGain) {
@@ -101,6 +115,12 @@ __attribute__((target("avx2"))) bool crossMixAVX2Code(StereoChain& chain, DelayR
                                                       double directGain, double crossGain) {
   if (frames == 1) {
     return crossMixOneAVX2Code(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+  }
+  if (frames == 2) {
+    return crossMixTwoAVX2Code(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+  }
+  if (frames == 4) {
+    return crossMixFourAVX2Code(chain, rings, in0, in1, out0, out1, directGain, crossGain);
   }
   if (frames < kQuadCrossMixFrames) {
     return crossMixPairsAVX2Code(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
