@@ -10,11 +10,6 @@
 #include "framework/process/context.h"
 
 namespace sondrel::crossfeed {
-namespace {
-
-std::size_t shorter(std::size_t a, std::size_t b) { return b < a ? b : a; }
-
-}  // namespace
 
 std::string formatModel(double plain) {
   // A value that is not a number names model 0; it must never become an index.
@@ -88,8 +83,8 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
   const process::ChannelView in0 = context.Input[0], in1 = context.Input[1];
   const process::ChannelView out0 = context.Output[0], out1 = context.Output[1];
   std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
-  frames = shorter(shorter(frames, in0.size()), in1.size());
-  frames = shorter(shorter(frames, out0.size()), out1.size());
+  frames = std::min(std::min(frames, in0.size()), in1.size());
+  frames = std::min(std::min(frames, out0.size()), out1.size());
   network_->processBlock(in0.data(), in1.data(), out0.data(), out1.data(), frames, gains.gd, gc);
   network_->recover();
 }
