@@ -10,7 +10,7 @@
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 
 class CopyProcessor : public plugin::BaseProcessor {
  public:
@@ -27,4 +27,4 @@ class CopyProcessor : public plugin::BaseProcessor {
   }
 };
 
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

@@ -17,7 +17,7 @@
 #include "framework/bus/builder.h"
 #include "host_block.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 class NoteCopyProcessor : public CopyProcessor {
@@ -79,6 +79,6 @@ void BM_HostileBlock(benchmark::State& state) {
 BENCHMARK(BM_HostileBlock)->ArgsProduct({{512, 16384}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest
 
 BENCHMARK_MAIN();

@@ -14,7 +14,7 @@
 #include "framework/process/context_control.h"
 #include "host_block.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 // changes evenly spread offsets, alternating between the two parameters.
@@ -90,6 +90,6 @@ BENCHMARK(BM_Process)->Apply(blockSizes);
 BENCHMARK(BM_DirectProcessAudio)->Apply(blockSizes);
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest
 
 BENCHMARK_MAIN();

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace sondrel::biquad;
+using namespace zarnek::biquad;
 
 constexpr std::size_t kSamples = 4096;
 const Coefficients kCoefficients{0.0675, 0.135, 0.0675, -1.143, 0.4128};
@@ -49,7 +49,7 @@ void BM_ProcessSample(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kSamples));
 }
 BENCHMARK(BM_ProcessSample);
-BENCHMARK(sondrel::bench::BM_Bound)->Name("BM_Bound");
+BENCHMARK(zarnek::bench::BM_Bound)->Name("BM_Bound");
 
 void BM_Kernel(benchmark::State& state, const registry::OpEntry& entry) {
   const std::vector<double> source = noise();
@@ -74,5 +74,5 @@ int main(int argc, char** argv) {
   for (const registry::OpEntry& entry : entries) {
     benchmark::RegisterBenchmark(("BM_Kernel/" + entry.Name).c_str(), BM_Kernel, entry);
   }
-  return sondrel::bench::RunWithRatios(argc, argv, "BM_Bound");
+  return zarnek::bench::RunWithRatios(argc, argv, "BM_Bound");
 }

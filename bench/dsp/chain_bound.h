@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace sondrel::bench {
+namespace zarnek::bench {
 
 inline constexpr std::size_t kChainSamples = 4096;
 
@@ -53,4 +53,4 @@ inline void BM_Bound(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kChainSamples));
 }
 
-}  // namespace sondrel::bench
+}  // namespace zarnek::bench

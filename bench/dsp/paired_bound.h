@@ -17,7 +17,7 @@
 
 #include "chain_bound.h"
 
-namespace sondrel::bench {
+namespace zarnek::bench {
 
 // Time-stamp counter ticks where there is one, else nanoseconds.
 inline std::uint64_t ticks() {
@@ -67,4 +67,4 @@ void PairWithBound(benchmark::State& state, std::size_t frames, Work&& work) {
   state.counters["tick_GHz"] = static_cast<double>(ticks() - tickStart) / seconds / 1e9;
 }
 
-}  // namespace sondrel::bench
+}  // namespace zarnek::bench

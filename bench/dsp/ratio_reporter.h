@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace sondrel::bench {
+namespace zarnek::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -89,4 +89,4 @@ inline int RunWithRatios(int argc, char** argv, const char* bound) {
   return 0;
 }
 
-}  // namespace sondrel::bench
+}  // namespace zarnek::bench

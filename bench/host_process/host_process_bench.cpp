@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace sondrel;
+using namespace zarnek;
 
 constexpr double kRate = 48000;
 constexpr vst3::int32 kMaxBlock = 4096;
@@ -87,7 +87,8 @@ void HostVsBare(benchmark::State& state) {
   std::unique_ptr<testhost::HostInstance> started = startSondrel(state);
   if (!started) return;
   testhost::HostInstance& h = *started;
-  std::unique_ptr<crossfeed::Crossfeed> network = crossfeed::newCrossfeed(false, kRate);
+  std::unique_ptr<sondrel::crossfeed::Crossfeed> network =
+      sondrel::crossfeed::newCrossfeed(false, kRate);
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
   host::Ref<host::ParameterChanges> changes[2];
@@ -165,7 +166,8 @@ void HostProcessPerThread(benchmark::State& state) {
 // itself scales from one busy core to eight, the bound for the figure above.
 void BarePerThread(benchmark::State& state) {
   constexpr std::size_t kFrames = 32;
-  std::unique_ptr<crossfeed::Crossfeed> network = crossfeed::newCrossfeed(false, kRate);
+  std::unique_ptr<sondrel::crossfeed::Crossfeed> network =
+      sondrel::crossfeed::newCrossfeed(false, kRate);
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
   const Gains plain = gainsOf(0.5);

@@ -33,7 +33,7 @@ enum class Lifecycle { kNone, kSetUp };
 // Initialises, sets up and activates the instance, then takes it down again,
 // as a host does that loads a plug-in and closes it without playing.
 void setUpAndTakeDown(void* obj) {
-  using namespace sondrel::vst3;
+  using namespace zarnek::vst3;
   auto* component = static_cast<IComponent*>(obj);
   void* audio = nullptr;
   component->lpVtbl->initialize(component, nullptr);
@@ -53,28 +53,28 @@ void setUpAndTakeDown(void* obj) {
 }
 
 void churn(benchmark::State& state, Lifecycle lifecycle) {
-  auto opened = sondrel::host::Module::Open(SONDREL_BUNDLE_PATH);
+  auto opened = zarnek::host::Module::Open(SONDREL_BUNDLE_PATH);
   if (!opened.ok()) {
     state.SkipWithError(opened.error.Message().c_str());
     return;
   }
-  std::unique_ptr<sondrel::host::Module> module = std::move(opened.value);
+  std::unique_ptr<zarnek::host::Module> module = std::move(opened.value);
   auto cid = module->ClassId("Sondrel");
   if (!cid) {
     state.SkipWithError("no class named Sondrel");
     return;
   }
-  sondrel::vst3::IPluginFactory* factory = module->Factory();
+  zarnek::vst3::IPluginFactory* factory = module->Factory();
   auto createOne = [&]() -> bool {
     void* obj = nullptr;
-    if (factory->lpVtbl->createInstance(factory, sondrel::vst3::AsChar8(*cid),
-                                        sondrel::vst3::AsChar8(sondrel::vst3::IID_IComponent),
-                                        &obj) != sondrel::vst3::kResultOk ||
+    if (factory->lpVtbl->createInstance(factory, zarnek::vst3::AsChar8(*cid),
+                                        zarnek::vst3::AsChar8(zarnek::vst3::IID_IComponent),
+                                        &obj) != zarnek::vst3::kResultOk ||
         obj == nullptr) {
       return false;
     }
     if (lifecycle == Lifecycle::kSetUp) setUpAndTakeDown(obj);
-    auto* unknown = static_cast<sondrel::vst3::FUnknown*>(obj);
+    auto* unknown = static_cast<zarnek::vst3::FUnknown*>(obj);
     unknown->lpVtbl->release(unknown);
     return true;
   };

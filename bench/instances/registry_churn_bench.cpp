@@ -13,7 +13,7 @@
 
 namespace {
 
-using sondrel::bridge::componentWrapper;
+using zarnek::bridge::componentWrapper;
 
 // The low part of an id names its slot.
 constexpr std::uint64_t kSlotPart = (std::uint64_t{1} << 24) - 1;
@@ -25,7 +25,7 @@ void BM_RegisterAndRelease(benchmark::State& state) {
   std::int64_t refused = 0;
   for (auto _ : state) {
     auto wrapper = std::make_unique<componentWrapper>(nullptr);
-    std::uint64_t id = sondrel::bridge::registerComponent(wrapper);
+    std::uint64_t id = zarnek::bridge::registerComponent(wrapper);
     if (id == 0) {
       ++refused;
       continue;
@@ -33,7 +33,7 @@ void BM_RegisterAndRelease(benchmark::State& state) {
     if (id <= last) ++notIncreasing;
     last = id;
     highestSlot = std::max(highestSlot, id & kSlotPart);
-    sondrel::bridge::unregisterComponent(id);
+    zarnek::bridge::unregisterComponent(id);
   }
   state.counters["ids_not_increasing"] = static_cast<double>(notIncreasing);
   state.counters["refused"] = static_cast<double>(refused);

@@ -8,7 +8,7 @@
 #include "framework/process/context.h"
 #include "framework/process/context_control.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 constexpr std::int32_t kBlock = 16384;
@@ -68,4 +68,4 @@ BENCHMARK(BM_SortParameterChanges)->Arg(1)->Arg(2)->Arg(16)->Arg(256);
 BENCHMARK(BM_InsertionSortReference)->Arg(1)->Arg(2)->Arg(16)->Arg(256);
 
 }  // namespace
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -20,7 +20,7 @@
 namespace {
 
 using namespace sondrel::render;
-namespace host = sondrel::host;
+namespace host = zarnek::host;
 
 constexpr int kFiles = 20;
 constexpr double kRate = 44100;
@@ -57,8 +57,8 @@ const std::vector<std::string>& inputFiles() {
   return files;
 }
 
-const host::Module* sondrel() {
-  static auto module = host::Module::Open(SONDREL_BUNDLE);
+const zarnek::host::Module* sondrel() {
+  static auto module = zarnek::host::Module::Open(SONDREL_BUNDLE);
   return module.ok() ? module.value.get() : nullptr;
 }
 

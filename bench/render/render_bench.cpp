@@ -23,7 +23,7 @@
 namespace {
 
 using namespace sondrel::render;
-namespace host = sondrel::host;
+namespace host = zarnek::host;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kRate = 44100;
@@ -59,8 +59,8 @@ const std::string& inputFile() {
 }
 
 // The bundle, loaded once; null when it cannot be loaded.
-const sondrel::host::Module* sondrel() {
-  static auto module = host::Module::Open(SONDREL_BUNDLE);
+const zarnek::host::Module* sondrel() {
+  static auto module = zarnek::host::Module::Open(SONDREL_BUNDLE);
   return module.ok() ? module.value.get() : nullptr;
 }
 
@@ -86,7 +86,7 @@ bool copyFile(const std::string& out) {
   return !output.value.Commit();
 }
 
-bool renderFile(const host::ClassEntry& entry, const std::string& out) {
+bool renderFile(const zarnek::host::ClassEntry& entry, const std::string& out) {
   auto input = AudioInput::Open(inputFile(), false);
   auto format = ChooseOutputFormat(out, std::nullopt);
   if (!input.ok() || !format.ok()) return false;

@@ -7,7 +7,7 @@
 
 #include "framework/process/context.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 inline void ApplyGain(process::Context& ctx, float gain) {
   const auto frames = static_cast<std::size_t>(ctx.NumSamples());
@@ -23,4 +23,4 @@ inline void ApplyGain(process::Context& ctx, float gain) {
   }
 }
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

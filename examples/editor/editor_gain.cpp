@@ -10,7 +10,7 @@
 #include "framework/plugin/capabilities.h"
 #include "framework/process/context.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 namespace {
 
 class EditorGain final : public plugin::BaseProcessor, public plugin::EditorProvider {
@@ -46,4 +46,4 @@ class EditorPlugin final : public plugin::Plugin {
 
 std::shared_ptr<const plugin::Plugin> EditorExample() { return std::make_shared<EditorPlugin>(); }
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

@@ -6,10 +6,10 @@
 
 #include "framework/plugin/plugin.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 inline constexpr std::uint32_t kEditorGainID = 0;
 
 std::shared_ptr<const plugin::Plugin> EditorExample();
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

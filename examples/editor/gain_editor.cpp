@@ -7,7 +7,7 @@
 
 #include "editor/editor_gain.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 namespace {
 
@@ -109,4 +109,4 @@ void GainEditor::edit(double normalized) {
   context_.Parameters.PerformEdit(kEditorGainID, std::clamp(normalized, 0.0, 1.0));
 }
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

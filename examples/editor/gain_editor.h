@@ -9,7 +9,7 @@
 #include "framework/param/parameter.h"
 #include "framework/plugin/editor.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 class GainEditor final : public plugin::EditorView,
                          public plugin::ResizableEditor,
@@ -50,4 +50,4 @@ class GainEditor final : public plugin::EditorView,
   double drawn_ = -1;
 };
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

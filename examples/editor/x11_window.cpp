@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 namespace {
 
@@ -130,4 +130,4 @@ void X11Window::Draw(double value, std::string_view label, bool focused, float s
   xcb_flush(connection_);
 }
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

@@ -11,7 +11,7 @@
 #include "base/error.h"
 #include "framework/plugin/editor.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 class X11Window {
  public:
@@ -46,4 +46,4 @@ class X11Window {
   plugin::EditorSize size_;
 };
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

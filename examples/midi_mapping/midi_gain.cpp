@@ -9,7 +9,7 @@
 #include "framework/plugin/capabilities.h"
 #include "framework/process/context.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 namespace {
 
 // The host's numbers for the controllers this example answers to.
@@ -83,4 +83,4 @@ std::shared_ptr<const plugin::Plugin> MIDIMappingExample() {
   return std::make_shared<MIDIMappingPlugin>();
 }
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

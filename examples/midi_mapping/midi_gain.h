@@ -6,11 +6,11 @@
 
 #include "framework/plugin/plugin.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 inline constexpr std::uint32_t kMidiGainID = 0;
 inline constexpr std::uint32_t kMidiBalanceID = 1;
 
 std::shared_ptr<const plugin::Plugin> MIDIMappingExample();
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

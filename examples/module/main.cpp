@@ -11,13 +11,13 @@
 namespace {
 
 void registerClasses() {
-  sondrel::bridge::Product product;
+  zarnek::bridge::Product product;
   product.Name = "ZarnekExamples";
-  product.Factory = sondrel::bridge::FactoryInfo{"Velloran", "", ""};
-  product.Plugins = {sondrel::examples::ProgramsExample(), sondrel::examples::MIDIMappingExample()};
+  product.Factory = zarnek::bridge::FactoryInfo{"Velloran", "", ""};
+  product.Plugins = {zarnek::examples::ProgramsExample(), zarnek::examples::MIDIMappingExample()};
 #if defined(__linux__)
   // The editor example needs an X11 window from the host (built on Linux only).
-  product.Plugins.push_back(sondrel::examples::EditorExample());
+  product.Plugins.push_back(zarnek::examples::EditorExample());
 #endif
   product.MustRegister();
 }
@@ -25,7 +25,7 @@ void registerClasses() {
 // The examples use no DSP kernels; the start-up still creates the editor
 // timer table before the classes.
 __attribute__((constructor)) void loadModule() {
-  sondrel::bridge::RunModuleStartup(nullptr, registerClasses);
+  zarnek::bridge::RunModuleStartup(nullptr, registerClasses);
 }
 
 }  // namespace

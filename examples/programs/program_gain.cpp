@@ -11,7 +11,7 @@
 #include "framework/plugin/capabilities.h"
 #include "framework/process/context.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 namespace {
 
 struct Program {
@@ -72,4 +72,4 @@ std::shared_ptr<const plugin::Plugin> ProgramsExample() {
   return std::make_shared<ProgramsPlugin>();
 }
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

@@ -6,7 +6,7 @@
 
 #include "framework/plugin/plugin.h"
 
-namespace sondrel::examples {
+namespace zarnek::examples {
 
 inline constexpr std::uint32_t kProgramGainID = 0;
 // The program-change parameter the framework creates for the program list.
@@ -14,4 +14,4 @@ inline constexpr std::uint32_t kProgramParameterID = 1;
 
 std::shared_ptr<const plugin::Plugin> ProgramsExample();
 
-}  // namespace sondrel::examples
+}  // namespace zarnek::examples

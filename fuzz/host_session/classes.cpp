@@ -9,11 +9,11 @@
 #include "programs/program_gain.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 void registerClasses() {
-  bridge::Product product = crossfeed::SondrelProduct();
+  bridge::Product product = sondrel::crossfeed::SondrelProduct();
   product.Name = "FuzzHost";
   product.Plugins.push_back(examples::ProgramsExample());
   product.Plugins.push_back(examples::MIDIMappingExample());
@@ -27,4 +27,4 @@ __attribute__((constructor)) void loadModule() {
 
 }  // namespace
 
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

@@ -7,7 +7,7 @@
 
 #include "vst3/constants.h"
 
-namespace sondrel::fuzzhost {
+namespace zarnek::fuzzhost {
 namespace {
 
 vst3::tresult noInterface(void*, const vst3::char8*, void** obj) {
@@ -113,4 +113,4 @@ vst3::tresult TrickStream::tell(void* s, vst3::int64* pos) {
   return vst3::kResultOk;
 }
 
-}  // namespace sondrel::fuzzhost
+}  // namespace zarnek::fuzzhost

@@ -9,7 +9,7 @@
 #include "vst3/event_interfaces.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::fuzzhost {
+namespace zarnek::fuzzhost {
 
 // Claims `queues` queues of `points` points each, all for one ID; every
 // other point is refused, the rest carry NaN at scattered offsets.
@@ -75,4 +75,4 @@ class TrickStream {
   std::size_t failAfter_;
 };
 
-}  // namespace sondrel::fuzzhost
+}  // namespace zarnek::fuzzhost

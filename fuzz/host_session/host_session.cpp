@@ -36,7 +36,7 @@
 #include "vst3/records.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::fuzzhost {
+namespace zarnek::fuzzhost {
 namespace {
 
 // Processor time of the calling thread, so a busy machine's scheduling stalls
@@ -482,11 +482,11 @@ void componentCalls(Instance& inst, FuzzedDataProvider& in) {
 }
 
 }  // namespace
-}  // namespace sondrel::fuzzhost
+}  // namespace zarnek::fuzzhost
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace sondrel::fuzzhost;
-  static sondrel::vst3::IPluginFactory* factory = GetPluginFactory();
+  using namespace zarnek::fuzzhost;
+  static zarnek::vst3::IPluginFactory* factory = GetPluginFactory();
   if (factory == nullptr) std::abort();
   FuzzedDataProvider in(data, size);
   Instance instances[kMaxInstances];

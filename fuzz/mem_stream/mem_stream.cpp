@@ -16,8 +16,8 @@
 
 namespace {
 
-using namespace sondrel::vst3;
-using namespace sondrel::host;
+using namespace zarnek::vst3;
+using namespace zarnek::host;
 
 // Writes are checked for real only up to here; beyond it (but within the
 // stream's own limit) they would allocate too much to be worth exercising.

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace sondrel;
+using namespace zarnek;
 
 const param::Parameter& continuous() {
   static const auto p = param::New(0, "Mix").Range(-100, 100).Build();

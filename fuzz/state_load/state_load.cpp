@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace sondrel;
+using namespace zarnek;
 
 class PieceReader final : public base::ByteReader {
  public:

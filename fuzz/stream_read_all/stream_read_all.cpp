@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace sondrel::vst3;
+using namespace zarnek::vst3;
 
 struct ScriptedStream {
   IBStream stream{&kVtbl};

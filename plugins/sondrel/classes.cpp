@@ -6,8 +6,8 @@
 
 namespace sondrel::crossfeed {
 
-plugin::Info Sondrel::GetInfo() const {
-  plugin::Info info;
+zarnek::plugin::Info Sondrel::GetInfo() const {
+  zarnek::plugin::Info info;
   info.ID = std::string(kClassIDPrefix) + (retained_ ? ".sondrel.retained" : ".sondrel");
   info.Name = retained_ ? "Sondrel (Retained)" : "Sondrel";
   info.Version = SONDREL_VERSION;
@@ -16,14 +16,14 @@ plugin::Info Sondrel::GetInfo() const {
   return info;
 }
 
-std::unique_ptr<plugin::Processor> Sondrel::CreateProcessor() const {
+std::unique_ptr<zarnek::plugin::Processor> Sondrel::CreateProcessor() const {
   return newProcessor(retained_);
 }
 
-bridge::Product SondrelProduct() {
-  bridge::Product product;
+zarnek::bridge::Product SondrelProduct() {
+  zarnek::bridge::Product product;
   product.Name = "Sondrel";
-  product.Factory = bridge::FactoryInfo{"Velloran", "", ""};
+  product.Factory = zarnek::bridge::FactoryInfo{"Velloran", "", ""};
   product.Plugins = {std::make_shared<Sondrel>(false), std::make_shared<Sondrel>(true)};
   return product;
 }

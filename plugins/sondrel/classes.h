@@ -14,12 +14,12 @@ inline constexpr char kClassIDPrefix[] = "com.velloran";
 
 // One class: the standard crossfeed, or the retained one (both outputs from
 // the right input, its own delays and filter design).
-class Sondrel final : public plugin::Plugin {
+class Sondrel final : public zarnek::plugin::Plugin {
  public:
   explicit Sondrel(bool retained) : retained_(retained) {}
 
-  plugin::Info GetInfo() const override;
-  std::unique_ptr<plugin::Processor> CreateProcessor() const override;
+  zarnek::plugin::Info GetInfo() const override;
+  std::unique_ptr<zarnek::plugin::Processor> CreateProcessor() const override;
 
  private:
   bool retained_;
@@ -27,6 +27,6 @@ class Sondrel final : public plugin::Plugin {
 
 // "Sondrel" with factory vendor "Velloran" (empty URL and e-mail) and the
 // standard class before the retained one.
-bridge::Product SondrelProduct();
+zarnek::bridge::Product SondrelProduct();
 
 }  // namespace sondrel::crossfeed

@@ -28,7 +28,7 @@ class DefaultEnvironment {
   std::fenv_t saved_;
 };
 
-bool allFinite(const biquad::Coefficients& c) {
+bool allFinite(const zarnek::biquad::Coefficients& c) {
   return std::isfinite(c.B0) && std::isfinite(c.B1) && std::isfinite(c.B2) && std::isfinite(c.A1) &&
          std::isfinite(c.A2);
 }
@@ -43,7 +43,7 @@ double roundHalfEven(double v) {
   return std::fmod(down, 2.0) == 0 ? down : down + 1;
 }
 
-biquad::Section newShape(int model, int shape, double rate) {
+zarnek::biquad::Section newShape(int model, int shape, double rate) {
   const ShapeRow& row = models[model][shape];
   const double w0 = (kTwoPi * row.frequency) / rate;
   const double s = std::sin(w0);
@@ -55,7 +55,7 @@ biquad::Section newShape(int model, int shape, double rate) {
   }
   const double A = std::pow(10.0, row.gain / 40);
 
-  biquad::Coefficients k;
+  zarnek::biquad::Coefficients k;
   if (shape == 0) {
     const double t = (A - 1) * c;
     const double sqrtA = std::sqrt(A);
@@ -78,14 +78,14 @@ biquad::Section newShape(int model, int shape, double rate) {
   // not zero and sinh overflows; such a section passes its input unchanged.
   if (!allFinite(k)) k = {1, 0, 0, 0, 0};
 
-  biquad::Section section;
+  zarnek::biquad::Section section;
   section.SetCoefficients(k);
   return section;
 }
 
 Crossfeed::Crossfeed(bool retained)
     : retained_(retained), referenceDesigns_(designAll(kReferenceRate)) {
-  selectKernels(biquad::registry::kAVX2);
+  selectKernels(zarnek::biquad::registry::kAVX2);
 }
 
 Crossfeed::ModelDesigns Crossfeed::designAll(double rate) {

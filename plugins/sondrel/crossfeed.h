@@ -16,7 +16,7 @@ namespace sondrel::crossfeed {
 
 inline constexpr int kModelCount = 3;
 inline constexpr int kShapeCount = 3;
-static_assert(kShapeCount == biquad::kChainSections, "a path is one stereo-chain cascade");
+static_assert(kShapeCount == zarnek::biquad::kChainSections, "a path is one stereo-chain cascade");
 // Frames per delay ring; enough for the longest delay at 384000 Hz.
 inline constexpr int kRingSize = 135;
 // Frames the block path runs in one go; longer blocks are done in chunks, and tiny
@@ -49,7 +49,7 @@ double roundHalfEven(double v);
 
 // Designs shape `shape` of model `model` at design rate `rate`, with zero state. A design
 // whose coefficients are not all finite yields the identity section instead.
-biquad::Section newShape(int model, int shape, double rate);
+zarnek::biquad::Section newShape(int model, int shape, double rate);
 
 struct Frame {
   float out0;
@@ -96,7 +96,7 @@ class Crossfeed {
   int model() const { return model_; }
   int length() const { return static_cast<int>(delay_.length); }
   int position() const { return static_cast<int>(delay_.position); }
-  biquad::Section shape(int path, int index) const { return shape_.Get(path, index); }
+  zarnek::biquad::Section shape(int path, int index) const { return shape_.Get(path, index); }
   const std::array<float, kRingSize>& history(int path) const { return history_[path]; }
 
  private:
@@ -109,7 +109,8 @@ class Crossfeed {
   // Every design setCoefficients can ask for, made once per rate in the default
   // floating-point environment: the same function on the same inputs as designing on
   // demand, so the same bits.
-  using ModelDesigns = std::array<std::array<biquad::Coefficients, kShapeCount>, kModelCount>;
+  using ModelDesigns =
+      std::array<std::array<zarnek::biquad::Coefficients, kShapeCount>, kModelCount>;
   static ModelDesigns designAll(double rate);
 
   bool retained_;
@@ -119,15 +120,15 @@ class Crossfeed {
   int model_ = 0;
   // Shape i of path p is channel p's section i. Path 0 feeds output 0 from input 1, path 1
   // feeds output 1 from input 0; both always carry the same coefficients.
-  biquad::StereoChain shape_{};
+  zarnek::biquad::StereoChain shape_{};
   std::array<std::array<float, kRingSize>, 2> history_{};
   // The rings' cells with the active delay length and the current position, in the form
   // the block path's kernel takes and updates in place.
-  biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
+  zarnek::biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
   // Block path: the kernels chosen from the registry (the one-pass kernel for short runs,
   // the chain and mix kernels for long ones), and the crossfeed values of one chunk per
   // path before they pass through the ring.
-  void selectKernels(biquad::registry::SIMDLevel ceiling);
+  void selectKernels(zarnek::biquad::registry::SIMDLevel ceiling);
   void runShort(const float* direct0, const float* in1, float* out0, float* out1,
                 std::size_t frames, float gd, float gc);
   [[gnu::noinline]] void runChunks(const float* direct0, const float* in1, float* out0, float* out1,
@@ -138,9 +139,9 @@ class Crossfeed {
   void filterChunk(const float* direct0, const float* in1, std::size_t frames, float gc);
   void mixChunk(const float* direct0, const float* in1, float* out0, float* out1,
                 std::size_t frames, float gd);
-  biquad::ProcessCrossMixFn crossMix_ = nullptr;
-  biquad::ProcessStereoChainFn filterPaths_ = nullptr;
-  biquad::ScaledAddFn mixDirect_ = nullptr;
+  zarnek::biquad::ProcessCrossMixFn crossMix_ = nullptr;
+  zarnek::biquad::ProcessStereoChainFn filterPaths_ = nullptr;
+  zarnek::biquad::ScaledAddFn mixDirect_ = nullptr;
   alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
   // Whether the last block left every section state finite.
   bool statesFinite_ = true;

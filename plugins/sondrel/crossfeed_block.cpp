@@ -27,15 +27,15 @@ constexpr std::size_t kMinChainFrames = 128;
 
 }  // namespace
 
-void Crossfeed::selectKernels(biquad::registry::SIMDLevel ceiling) {
-  const biquad::registry::OpEntry kernels = biquad::SelectKernels(ceiling);
+void Crossfeed::selectKernels(zarnek::biquad::registry::SIMDLevel ceiling) {
+  const zarnek::biquad::registry::OpEntry kernels = zarnek::biquad::SelectKernels(ceiling);
   filterPaths_ = kernels.ProcessStereoChain;
   mixDirect_ = kernels.ScaledAdd;
   crossMix_ = kernels.ProcessCrossMix;
 }
 
 void Crossfeed::allowWideRegisters(bool allow) {
-  selectKernels(allow ? biquad::registry::kAVX2 : biquad::registry::kSSE2);
+  selectKernels(allow ? zarnek::biquad::registry::kAVX2 : zarnek::biquad::registry::kSSE2);
 }
 
 void Crossfeed::filterChunk(const float* direct0, const float* in1, std::size_t frames, float gc) {

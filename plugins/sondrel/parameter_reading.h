@@ -17,7 +17,7 @@ class ParameterReading {
   // plain value comes from the very bits compared, so the result is what
   // deriving it afresh would give, whichever thread changed the value.
   template <class Derive>
-  const T& Get(const param::Parameter& parameter, Derive&& derive) {
+  const T& Get(const zarnek::param::Parameter& parameter, Derive&& derive) {
     const double normalized = parameter.GetNormalized();
     const auto bits = std::bit_cast<std::uint64_t>(normalized);
     if (bits != bits_) {

@@ -21,31 +21,32 @@ std::string formatModel(double plain) {
 std::string formatPolarity(double plain) { return plain > 0.5 ? "-" : "+"; }
 
 CrossfeedProcessor::CrossfeedProcessor(bool retained)
-    : plugin::BaseProcessor(bus::NewEffectStereo()), retained_(retained) {
+    : zarnek::plugin::BaseProcessor(zarnek::bus::NewEffectStereo()), retained_(retained) {
   controls_[kEffectID] =
-      param::New(kEffectID, "Effect").Range(0, 100).Default(50).Unit("%").Build();
-  controls_[kModelID] = param::New(kModelID, "Model")
+      zarnek::param::New(kEffectID, "Effect").Range(0, 100).Default(50).Unit("%").Build();
+  controls_[kModelID] = zarnek::param::New(kModelID, "Model")
                             .Range(0, 2)
                             .Default(0)
                             .Steps(2)
                             .Formatter(formatModel, nullptr)
                             .Build();
-  controls_[kPolarityID] = param::New(kPolarityID, "Polarity")
+  controls_[kPolarityID] = zarnek::param::New(kPolarityID, "Polarity")
                                .Range(0, 1)
                                .Default(0)
                                .Steps(1)
                                .Formatter(formatPolarity, nullptr)
                                .Build();
-  if (base::Error err = Parameters().Add({controls_[0], controls_[1], controls_[2]})) {
+  if (zarnek::base::Error err = Parameters().Add({controls_[0], controls_[1], controls_[2]})) {
     throw std::runtime_error(err.Message());
   }
 }
 
-base::Error CrossfeedProcessor::Initialize(double sampleRate, std::int32_t maxBlockSize) {
+zarnek::base::Error CrossfeedProcessor::Initialize(double sampleRate, std::int32_t maxBlockSize) {
   if (!(sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate)) {
-    return base::Error::New("unsupported Sondrel sample rate " + base::FormatFloat(sampleRate));
+    return zarnek::base::Error::New("unsupported Sondrel sample rate " +
+                                    zarnek::base::FormatFloat(sampleRate));
   }
-  if (base::Error err = BaseProcessor::Initialize(sampleRate, maxBlockSize)) return err;
+  if (zarnek::base::Error err = BaseProcessor::Initialize(sampleRate, maxBlockSize)) return err;
   if (!network_) {
     network_ = newCrossfeed(retained_, sampleRate);
   } else if (sampleRate != network_->rate()) {
@@ -54,7 +55,7 @@ base::Error CrossfeedProcessor::Initialize(double sampleRate, std::int32_t maxBl
   return {};
 }
 
-void CrossfeedProcessor::ProcessAudio(process::Context& context) {
+void CrossfeedProcessor::ProcessAudio(zarnek::process::Context& context) {
   if (!network_ || context.Input.size() != 2 || context.Output.size() != 2) {
     context.Clear();
     return;
@@ -80,8 +81,8 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
 
   // Never touch samples beyond any of the four views. The views and lengths are
   // taken by value, so they stay in registers.
-  const process::ChannelView in0 = context.Input[0], in1 = context.Input[1];
-  const process::ChannelView out0 = context.Output[0], out1 = context.Output[1];
+  const zarnek::process::ChannelView in0 = context.Input[0], in1 = context.Input[1];
+  const zarnek::process::ChannelView out0 = context.Output[0], out1 = context.Output[1];
   std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
   frames = std::min(std::min(frames, in0.size()), in1.size());
   frames = std::min(std::min(frames, out0.size()), out1.size());
@@ -91,7 +92,7 @@ void CrossfeedProcessor::ProcessAudio(process::Context& context) {
 
 void CrossfeedProcessor::parameterChanged(std::uint32_t paramID, double normalized) {
   if (paramID >= controls_.size()) return;
-  param::Parameter& control = *controls_[paramID];
+  zarnek::param::Parameter& control = *controls_[paramID];
   // The stored plain value is the 32-bit product of the 32-bit value and the maximum.
   const float plain = static_cast<float>(normalized) * static_cast<float>(control.Max);
   control.SetPlain(plain);
@@ -106,17 +107,18 @@ void CrossfeedProcessor::ControllerParameterChanged(std::uint32_t paramID, doubl
   parameterChanged(paramID, normalized);
 }
 
-base::Error CrossfeedProcessor::SaveCustomState(base::ByteWriter& writer) {
+zarnek::base::Error CrossfeedProcessor::SaveCustomState(zarnek::base::ByteWriter& writer) {
   const std::uint8_t byte = modelRevision_.load(std::memory_order_acquire) != 0 ? 1 : 0;
-  const base::StreamResult r = writer.Write(std::span<const std::uint8_t>(&byte, 1));
+  const zarnek::base::StreamResult r = writer.Write(std::span<const std::uint8_t>(&byte, 1));
   if (r.error) return r.error;
-  if (r.count != 1) return base::Error::New("short write");
+  if (r.count != 1) return zarnek::base::Error::New("short write");
   return {};
 }
 
-base::Error CrossfeedProcessor::LoadCustomState(base::ByteReader& reader) {
+zarnek::base::Error CrossfeedProcessor::LoadCustomState(zarnek::base::ByteReader& reader) {
   std::uint8_t byte = 0;
-  const base::StreamResult r = base::ReadFull(reader, std::span<std::uint8_t>(&byte, 1));
+  const zarnek::base::StreamResult r =
+      zarnek::base::ReadFull(reader, std::span<std::uint8_t>(&byte, 1));
   if (r.error) return r.error;
   switch (byte) {
     case 0:

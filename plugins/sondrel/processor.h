@@ -25,7 +25,7 @@ inline constexpr std::uint32_t kPolarityID = 2;
 inline constexpr double kMinSampleRate = 8000;
 inline constexpr double kMaxSampleRate = 384000;
 
-inline constexpr base::ErrorDef ErrInvalidModelState{"invalid Sondrel model state"};
+inline constexpr zarnek::base::ErrorDef ErrInvalidModelState{"invalid Sondrel model state"};
 
 // The Model parameter's text: the plain value rounded (halves to even) and clamped to 0..2;
 // a value that is not a number names model 0.
@@ -33,24 +33,24 @@ std::string formatModel(double plain);
 // The Polarity parameter's text: "-" above 0.5, else "+".
 std::string formatPolarity(double plain);
 
-class CrossfeedProcessor final : public plugin::BaseProcessor,
-                                 public plugin::StatefulProcessor,
-                                 public plugin::AutomationParameterProcessor,
-                                 public plugin::ControllerParameterProcessor {
+class CrossfeedProcessor final : public zarnek::plugin::BaseProcessor,
+                                 public zarnek::plugin::StatefulProcessor,
+                                 public zarnek::plugin::AutomationParameterProcessor,
+                                 public zarnek::plugin::ControllerParameterProcessor {
  public:
   explicit CrossfeedProcessor(bool retained);
 
   // Refuses rates outside 8000..384000 Hz; the first accepted rate creates the network,
   // later ones retune it when they differ.
-  base::Error Initialize(double sampleRate, std::int32_t maxBlockSize) override;
-  void ProcessAudio(process::Context& context) override;
+  zarnek::base::Error Initialize(double sampleRate, std::int32_t maxBlockSize) override;
+  void ProcessAudio(zarnek::process::Context& context) override;
 
   void AutomationParameterChanged(std::uint32_t paramID, double normalized) override;
   void ControllerParameterChanged(std::uint32_t paramID, double normalized) override;
 
   // One byte: 1 once the Model parameter has been changed (or such a state loaded), else 0.
-  base::Error SaveCustomState(base::ByteWriter& writer) override;
-  base::Error LoadCustomState(base::ByteReader& reader) override;
+  zarnek::base::Error SaveCustomState(zarnek::base::ByteWriter& writer) override;
+  zarnek::base::Error LoadCustomState(zarnek::base::ByteReader& reader) override;
 
  private:
   void parameterChanged(std::uint32_t paramID, double normalized);
@@ -60,7 +60,7 @@ class CrossfeedProcessor final : public plugin::BaseProcessor,
     float gc;  // cross, before the polarity
   };
 
-  std::array<std::shared_ptr<param::Parameter>, 3> controls_;
+  std::array<std::shared_ptr<zarnek::param::Parameter>, 3> controls_;
   bool retained_;
   std::unique_ptr<Crossfeed> network_;
   // Counts Model changes from any thread; the audio thread applies them.

@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 // The reader has no more bytes to give.
 inline constexpr ErrorDef ErrEndOfData{"end of data"};
@@ -56,4 +56,4 @@ inline StreamResult ReadFull(ByteReader& reader, std::span<std::uint8_t> buffer)
   return {filled, Error()};
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

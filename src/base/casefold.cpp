@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 struct CaseMapping {
@@ -116,4 +116,4 @@ std::string ToLower(std::string_view text) {
   return out;
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

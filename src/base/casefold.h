@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 // The simple case fold of c (CaseFolding.txt, statuses C and S), or c.
 char32_t SimpleFold(char32_t c);
@@ -18,4 +18,4 @@ bool EqualFold(std::string_view a, std::string_view b);
 // text with every character replaced by its simple lowercase mapping.
 std::string ToLower(std::string_view text);
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 namespace {
 
@@ -162,4 +162,4 @@ void WritePanicBlock(std::string_view label, std::string_view description,
   errno = savedErrno;
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

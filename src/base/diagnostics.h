@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 // Writes `text` to standard error in one write(2); a broken pipe is ignored
 // and the SIGPIPE it raises is consumed, so the host is never killed by it.
@@ -27,4 +27,4 @@ void CaptureStack(StackTrace& trace) noexcept;
 void WritePanicBlock(std::string_view label, std::string_view description,
                      const StackTrace* trace = nullptr) noexcept;
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -1,6 +1,6 @@
 #include "base/error.h"
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 namespace {
 const std::vector<Error> kNoParts;
@@ -82,4 +82,4 @@ int CodeOf(const Error& err) {
   return CodeOf(err.Unwrap());
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

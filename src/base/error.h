@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 // A sentinel error: compare by identity with Is(err, ErrSomething).
 // A non-zero code makes every error carrying the same code match it.
@@ -86,4 +86,4 @@ struct Result {
   bool ok() const { return error.ok(); }
 };
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

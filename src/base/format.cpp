@@ -9,7 +9,7 @@
 
 #include "base/utf.h"
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 std::string FormatFloat(double value) {
   if (std::isnan(value)) return "NaN";
@@ -142,4 +142,4 @@ std::string FormatHex32(std::uint32_t value) {
   return out;
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

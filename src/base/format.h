@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 // The shortest decimal that reads back as the same double; exponent form
 // ("1e+06", "1.5e-05") when the decimal exponent is below -4 or 6 or more,
@@ -25,4 +25,4 @@ std::string FormatUint(std::uint64_t value);
 // "0x" and eight upper-case hexadecimal digits.
 std::string FormatHex32(std::uint32_t value);
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

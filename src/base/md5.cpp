@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 namespace {
 
@@ -103,4 +103,4 @@ MD5Digest MD5(std::string_view bytes) {
   return hasher.Finish();
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 using MD5Digest = std::array<std::uint8_t, 16>;
 
@@ -27,4 +27,4 @@ class MD5Hasher {
 
 MD5Digest MD5(std::string_view bytes);
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

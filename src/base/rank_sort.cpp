@@ -1,6 +1,6 @@
 #include "base/rank_sort.h"
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 // Wider digits gain little: the table would outgrow the caches.
@@ -24,4 +24,4 @@ unsigned RankDigitWidth(std::size_t n, unsigned bits, std::size_t counters) {
   return (bits + passes - 1) / passes;
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

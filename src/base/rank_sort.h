@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 // [any-thread] The size of the counter table SortByRank needs for up to n
 // items: a power of two, at least 256.
@@ -54,4 +54,4 @@ void SortByRank(std::vector<T>& items, std::vector<T>& scratch, std::span<std::u
   }
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

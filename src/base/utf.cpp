@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::string takeUTF16(const char16_t* field, std::size_t size) {
   return out;
 }
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sondrel::base {
+namespace zarnek::base {
 
 // Decodes the UTF-8 character at the front of `text` into `rune` and returns
 // its length in bytes; returns 0 when `text` is empty or its first byte does
@@ -41,4 +41,4 @@ void putUTF16(char16_t* field, std::size_t size, std::string_view text);
 // or all units when there is none; unpaired surrogates become U+FFFD.
 std::string takeUTF16(const char16_t* field, std::size_t size);
 
-}  // namespace sondrel::base
+}  // namespace zarnek::base

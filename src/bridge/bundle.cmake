@@ -35,7 +35,7 @@ function(zarnek_vst3_bundle target)
     target_link_options(${target} PRIVATE -Wl,--version-script=${ZARNEK_BRIDGE_DIR}/exports.map
       -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARNEK_BRIDGE_DIR}/exports.map)
-    if(NOT SONDREL_SANITIZE)
+    if(NOT ZARNEK_SANITIZE)
       target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     endif()
   endif()

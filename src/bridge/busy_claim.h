@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // Held when the flag was free; otherwise the other side has it and the caller
 // goes without. Released on every way out.
@@ -25,4 +25,4 @@ class busyClaim {
   bool held_;
 };
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -10,7 +10,7 @@
 #include "bridge/guard.h"
 #include "vst3/constants.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -105,9 +105,9 @@ const FactoryClass* FindClass(const vst3::TUID& cid) {
   return nullptr;
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge
 
-using namespace sondrel;
+using namespace zarnek;
 
 extern "C" vst3::tresult BridgeGetFactoryInfo(vst3::char8* vendor, vst3::char8* url,
                                               vst3::char8* email, vst3::int32* flags) {

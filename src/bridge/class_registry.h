@@ -14,7 +14,7 @@
 #include "framework/plugin/plugin.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 struct FactoryInfo {
   std::string Vendor = "Zarnek";
@@ -50,26 +50,24 @@ const std::vector<FactoryClass>& Classes();
 // valid for the life of the process.
 const FactoryClass* FindClass(const vst3::TUID& cid);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge
 
 extern "C" {
 
 // Fills the fields whose addresses are not null: vendor (64 bytes), URL (256)
 // and e-mail (128) by the 8-bit text-field rule, and 16 (kUnicode) into flags.
 // kResultOk, or kResultFalse when a failure was contained.
-sondrel::vst3::tresult BridgeGetFactoryInfo(sondrel::vst3::char8* vendor, sondrel::vst3::char8* url,
-                                            sondrel::vst3::char8* email,
-                                            sondrel::vst3::int32* flags);
+zarnek::vst3::tresult BridgeGetFactoryInfo(zarnek::vst3::char8* vendor, zarnek::vst3::char8* url,
+                                           zarnek::vst3::char8* email, zarnek::vst3::int32* flags);
 
 // The number of published classes.
-sondrel::vst3::int32 BridgeCountClasses();
+zarnek::vst3::int32 BridgeCountClasses();
 
 // Fills the class record fields of class `index`: 16-byte cid, cardinality
 // kManyInstances, category "Audio Module Class" (32 bytes) and name (64
 // bytes). kResultFalse for an index out of range.
-sondrel::vst3::tresult BridgeGetClassInfo(sondrel::vst3::int32 index, sondrel::vst3::char8* cid,
-                                          sondrel::vst3::int32* cardinality,
-                                          sondrel::vst3::char8* category,
-                                          sondrel::vst3::char8* name);
+zarnek::vst3::tresult BridgeGetClassInfo(zarnek::vst3::int32 index, zarnek::vst3::char8* cid,
+                                         zarnek::vst3::int32* cardinality,
+                                         zarnek::vst3::char8* category, zarnek::vst3::char8* name);
 
 }  // extern "C"

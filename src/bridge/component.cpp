@@ -13,7 +13,7 @@
 #include "vst3/constants.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 inline constexpr base::ErrorDef errSetupMemory{"not enough memory for the process storage"};
@@ -346,4 +346,4 @@ base::Error componentImpl::SetProcessing(bool state) {
   return {};
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -27,11 +27,11 @@
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
-namespace sondrel::state {
+namespace zarnek::state {
 class Manager;
 }
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // The three fixed errors of Process.
 inline constexpr base::ErrorDef errNilProcessData{"process: nil process data"};
@@ -246,4 +246,4 @@ class componentImpl final : public Component {
 // A core for processor.
 std::unique_ptr<componentImpl> newComponent(std::unique_ptr<plugin::Processor> processor);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -16,18 +16,18 @@
 #include "base/error.h"
 #include "vst3/types.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 struct ProcessData;
 struct ProcessSetup;
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 class EditorProvider;
 class MIDIControllerMapper;
 struct FactoryProgramList;
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // One bus as the core reports it; the dispatch layer copies it into the
 // host's record (the name through the UTF-16 field rule).
@@ -141,4 +141,4 @@ class Component {
   virtual std::optional<std::int32_t> WatchedLatency() = 0;
 };
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -11,7 +11,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using namespace vst3;
@@ -247,4 +247,4 @@ uint32 component_release(ComponentObject* object) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

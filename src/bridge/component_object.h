@@ -12,7 +12,7 @@
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 struct ComponentObject;
 
@@ -66,4 +66,4 @@ vst3::uint32 component_addRef(ComponentObject* object);
 vst3::uint32 component_release(ComponentObject* object);
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -6,7 +6,7 @@
 #include "bridge/component.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 param::Parameter* find(const componentImpl& core, std::uint32_t id) {
@@ -89,4 +89,4 @@ base::Error componentImpl::SetParamNormalized(std::uint32_t id, double normalize
   return {};
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

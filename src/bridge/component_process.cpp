@@ -17,7 +17,7 @@
 #include "vst3/constants.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 bool has(std::uint32_t state, std::uint32_t bit) { return (state & bit) != 0; }
@@ -251,4 +251,4 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
   }
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -9,7 +9,7 @@
 #include "framework/state/memory_io.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 base::Result<std::unique_ptr<state::Manager>> componentImpl::stateManager() const {
   base::Result<param::Registry*> registry = parameterRegistry();
@@ -66,4 +66,4 @@ std::optional<std::int32_t> componentImpl::WatchedLatency() {
   return latencyChanges_->GetLatencySamples();
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

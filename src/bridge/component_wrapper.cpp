@@ -11,7 +11,7 @@
 #include "bridge/host_callbacks.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 componentWrapper::componentWrapper(std::unique_ptr<Component> core) : component(std::move(core)) {}
 
@@ -99,4 +99,4 @@ extern "C" void BridgeReleaseComponent(std::uint64_t id) {
   });
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 class Component;
 struct ComponentObject;
@@ -45,4 +45,4 @@ struct componentWrapper {
   std::shared_mutex handlerMu_;
 };
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -15,7 +15,7 @@
 #include "framework/plugin/capabilities.h"
 #include "vst3/base_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 // Once the id is issued, every way out but success tears the instance down.
@@ -77,10 +77,10 @@ ComponentObject* createInstance(const vst3::char8* cid) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge
 
-extern "C" sondrel::vst3::FUnknown* BridgeCreateInstance(const sondrel::vst3::char8* cid) {
-  using namespace sondrel;
+extern "C" zarnek::vst3::FUnknown* BridgeCreateInstance(const zarnek::vst3::char8* cid) {
+  using namespace zarnek;
   return bridge::recoverPanic<vst3::FUnknown*>("BridgeCreateInstance", [&] {
     return reinterpret_cast<vst3::FUnknown*>(bridge::createInstance(cid));
   });

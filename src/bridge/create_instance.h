@@ -11,6 +11,6 @@ extern "C" {
 // class, the class makes no processor, or a step fails. A failure after the
 // handle id was issued unregisters it and tears down what was built, as the
 // final release would.
-sondrel::vst3::FUnknown* BridgeCreateInstance(const sondrel::vst3::char8* cid);
+zarnek::vst3::FUnknown* BridgeCreateInstance(const zarnek::vst3::char8* cid);
 
 }  // extern "C"

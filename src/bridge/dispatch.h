@@ -19,7 +19,7 @@
 
 extern "C" {
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 using vst3::int32;
 using vst3::ParamID;
@@ -89,11 +89,11 @@ tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 cha
 // releases the handler.
 void BridgeReleaseComponent(HandleId id);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge
 
 }  // extern "C"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // The result code of a core outcome: any error is kResultFalse.
 inline vst3::tresult resultOf(const base::Error& err) {
@@ -123,4 +123,4 @@ T withComponentOr(const char* label, HandleId id, T noHandle, F&& body) noexcept
   });
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -8,13 +8,13 @@
 #include "vst3/records.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 struct PlugViewObject;
 }
 
 extern "C" {
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 using vst3::tresult;
 using ViewHandle = std::uint64_t;
@@ -41,6 +41,6 @@ tresult BridgePlugViewScale(ViewHandle view, float factor);        // [ui-thread
 // Runs the timer callback named by `callback`.
 void BridgePlugViewTimerTick(std::uint64_t callback);  // [ui-thread]
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge
 
 }  // extern "C"

@@ -7,7 +7,7 @@
 #include "bridge/uitimer/uitimer.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -69,4 +69,4 @@ base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& sta
   });
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -9,7 +9,7 @@
 #include "bridge/view_object.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 constexpr std::int64_t kMaxEdge = std::numeric_limits<std::int32_t>::max();
@@ -102,4 +102,4 @@ base::Error requestResize(const std::shared_ptr<viewState>& state, plugin::Edito
   return base::Error::New("host resizeView returned " + base::FormatInt(result));
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

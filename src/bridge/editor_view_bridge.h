@@ -22,7 +22,7 @@
 #include "framework/plugin/editor.h"
 #include "vst3/records.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 class Component;
 struct PlugViewObject;
@@ -93,4 +93,4 @@ base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& sta
                                            std::int64_t nanoseconds,
                                            std::function<void()> callback);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

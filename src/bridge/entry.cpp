@@ -4,24 +4,24 @@
 #include "bridge/startup.h"
 #include "vst3/factory_interfaces.h"
 
-using namespace sondrel;
+using namespace zarnek;
 
 // Module entry and exit keep no state: the module is ready once its start-up
 // has run, so the factory works whether or not, and in whatever order, the
 // host calls them.
-SONDREL_EXPORT vst3::int32 zarnekModuleEntry() {
+ZARNEK_EXPORT vst3::int32 zarnekModuleEntry() {
   bridge::AwaitModuleStartup();
   return 1;
 }
 
-SONDREL_EXPORT vst3::int32 zarnekModuleExit() {
+ZARNEK_EXPORT vst3::int32 zarnekModuleExit() {
   bridge::AwaitModuleStartup();
   return 1;
 }
 
-SONDREL_EXPORT vst3::IPluginFactory* zarnekGetPluginFactory() {
+ZARNEK_EXPORT vst3::IPluginFactory* zarnekGetPluginFactory() {
   bridge::AwaitModuleStartup();
   return bridge::AcquireFactory();
 }
 
-SONDREL_EXPORT vst3::IPluginFactory* GetPluginFactory() { return zarnekGetPluginFactory(); }
+ZARNEK_EXPORT vst3::IPluginFactory* GetPluginFactory() { return zarnekGetPluginFactory(); }

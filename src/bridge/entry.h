@@ -4,13 +4,13 @@
 
 #include "vst3/factory_interfaces.h"
 
-#define SONDREL_EXPORT extern "C" __attribute__((visibility("default")))
+#define ZARNEK_EXPORT extern "C" __attribute__((visibility("default")))
 
-SONDREL_EXPORT sondrel::vst3::int32 zarnekModuleEntry();
-SONDREL_EXPORT sondrel::vst3::int32 zarnekModuleExit();
-SONDREL_EXPORT sondrel::vst3::IPluginFactory* zarnekGetPluginFactory();
-SONDREL_EXPORT sondrel::vst3::IPluginFactory* GetPluginFactory();
+ZARNEK_EXPORT zarnek::vst3::int32 zarnekModuleEntry();
+ZARNEK_EXPORT zarnek::vst3::int32 zarnekModuleExit();
+ZARNEK_EXPORT zarnek::vst3::IPluginFactory* zarnekGetPluginFactory();
+ZARNEK_EXPORT zarnek::vst3::IPluginFactory* GetPluginFactory();
 // Platform entry points (entry_linux.cpp, entry_darwin.cpp); the bundle
 // reference is not used.
-SONDREL_EXPORT bool bundleEntry(void* bundle);
-SONDREL_EXPORT bool bundleExit();
+ZARNEK_EXPORT bool bundleEntry(void* bundle);
+ZARNEK_EXPORT bool bundleExit();

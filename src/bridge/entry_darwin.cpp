@@ -2,6 +2,6 @@
 // and bundleExit; both only answer true.
 #include "bridge/entry.h"
 
-SONDREL_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
+ZARNEK_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
 
-SONDREL_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }
+ZARNEK_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }

@@ -3,12 +3,12 @@
 // finds the same set; all four only answer true.
 #include "bridge/entry.h"
 
-SONDREL_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
+ZARNEK_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
 
-SONDREL_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }
+ZARNEK_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }
 
-SONDREL_EXPORT bool ModuleEntry(void* sharedLibraryHandle) {
+ZARNEK_EXPORT bool ModuleEntry(void* sharedLibraryHandle) {
   return bundleEntry(sharedLibraryHandle);
 }
 
-SONDREL_EXPORT bool ModuleExit() { return bundleExit(); }
+ZARNEK_EXPORT bool ModuleExit() { return bundleExit(); }

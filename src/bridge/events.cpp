@@ -7,7 +7,7 @@
 #include "vst3/constants.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 // A converted note in the 32 bits an order keeps beside its offset: type,
@@ -95,4 +95,4 @@ void publishInputEvents(process::ContextControl context, const midi::OffsetOrder
   });
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -10,7 +10,7 @@
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // velocity * 127 rounded half away from zero, limited to 0..127; NaN gives 0.
 std::uint8_t velocityToMIDI(float velocity);
@@ -33,4 +33,4 @@ std::int64_t collectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list
 void publishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
                         std::int64_t start, std::int64_t end);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -10,7 +10,7 @@
 #include "vst3/base_interfaces.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -101,4 +101,4 @@ vst3::IPluginFactory* AcquireFactory() noexcept {
   return reinterpret_cast<vst3::IPluginFactory*>(object);
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -6,7 +6,7 @@
 
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 struct FactoryObject {
   const vst3::IPluginFactoryVtbl* lpVtbl;
@@ -19,4 +19,4 @@ struct FactoryObject {
 // reference taken before it could be freed, or a new one.
 vst3::IPluginFactory* AcquireFactory() noexcept;
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

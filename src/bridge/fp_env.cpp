@@ -4,7 +4,7 @@
 #include <cfenv>
 #include <cstring>
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 static_assert(sizeof(std::fenv_t) <= 64, "the saved environment does not fit");
 
@@ -21,6 +21,6 @@ DefaultFpEnvironment::~DefaultFpEnvironment() {
   std::fesetenv(&env);
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge
 
 #endif

@@ -11,7 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -70,4 +70,4 @@ class DefaultFpEnvironment {
 
 #endif
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

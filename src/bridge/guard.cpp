@@ -7,7 +7,7 @@
 #include "base/diagnostics.h"
 #include "bridge/throw_site.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 void logPanic(std::string_view label, std::string_view description) noexcept {
   base::WritePanicBlock(label, description);
@@ -42,4 +42,4 @@ void logCurrentPanic(const char* label) noexcept {
   base::WritePanicBlock(label != nullptr ? label : "", text, haveSite ? &site : nullptr);
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -10,7 +10,7 @@
 
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // Writes "zarnek: panic in <label>: <description>\n<stack trace>\n" to stderr.
 void logPanic(std::string_view label, std::string_view description) noexcept;
@@ -51,4 +51,4 @@ vst3::tresult recoverPanicResult(const char* label, F&& body) noexcept {
   return vst3::kResultFalse;
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -8,7 +8,7 @@
 #include "bridge/component_interface.h"
 #include "bridge/component_wrapper.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // One slot per live instance, reused after the instance is gone. `state` holds
 // the open bit and the number of calls in flight; `id` is the id the slot
@@ -224,4 +224,4 @@ ComponentRef getComponent(std::uint64_t id) {
   return ref;
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -16,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 struct componentWrapper;
 
@@ -91,4 +91,4 @@ ComponentRef unregisterComponent(std::uint64_t id);
 // Lock-free lookup, safe on the audio thread; empty for an unknown or closed id.
 ComponentRef getComponent(std::uint64_t id);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 template <class T>
 class HandleTable {
@@ -48,4 +48,4 @@ class HandleTable {
   std::unordered_map<std::uint64_t, std::shared_ptr<T>> entries_;
 };
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -3,7 +3,7 @@
 #include "vst3/constants.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 std::int32_t getEventCount(vst3::IEventList* list) {
   if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEventCount == nullptr) {
@@ -40,4 +40,4 @@ void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8
   list->lpVtbl->addEvent(list, &e);
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

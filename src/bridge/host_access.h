@@ -7,7 +7,7 @@
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // Parameter changes: 0 / null when anything is absent. Inline: every block
 // with changes asks them once per queue and once per point.
@@ -73,4 +73,4 @@ inline vst3::tresult getEvent(vst3::IEventList* list, std::int32_t index, vst3::
 void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
                    std::uint8_t note, std::uint8_t velocity, bool noteOn);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -4,7 +4,7 @@
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 const vst3::IComponentHandlerVtbl* handlerTable(void* handler) {
@@ -75,4 +75,4 @@ void funknown_release(void* object) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 extern "C" {
 std::int32_t componentHandler_beginEdit(void* handler, std::uint32_t paramId);
@@ -16,4 +16,4 @@ void funknown_addRef(void* object);
 void funknown_release(void* object);
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

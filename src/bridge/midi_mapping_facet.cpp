@@ -4,7 +4,7 @@
 #include "bridge/optional_facets.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using namespace vst3;
@@ -33,4 +33,4 @@ const IMidiMappingVtbl midiMappingVtbl = {
     midi_mapping_assignment,
 };
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

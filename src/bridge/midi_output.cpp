@@ -3,7 +3,7 @@
 #include "bridge/host_access.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 bool sendable(const midi::Event& e, std::int64_t numSamples) {
@@ -33,4 +33,4 @@ void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
   context.ClearOutputEvents();
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

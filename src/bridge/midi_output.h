@@ -10,7 +10,7 @@
 #include "midi/events.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // Sends the note-ons and note-offs the processor queued during the sub-block
 // starting at chunkStart, then clears the queue. Nothing is sent, and the
@@ -21,4 +21,4 @@ void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
                      const std::optional<bus::Info>& noteOutputBus, std::vector<midi::Event>& drain,
                      std::int64_t chunkStart);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

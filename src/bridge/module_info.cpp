@@ -5,7 +5,7 @@
 #include "bridge/class_registry.h"
 #include "vst3/constants.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::string ModuleInfoJson(const std::string& moduleName, const std::string& ver
   return json + "}\n";
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // The JSON text for the registered classes, under the module name and version
 // given (the version also stands for every class without one of its own).
 std::string ModuleInfoJson(const std::string& moduleName, const std::string& version);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

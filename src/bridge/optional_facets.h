@@ -5,9 +5,9 @@
 
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 extern const vst3::IUnitInfoVtbl programs_vtable;
 extern const vst3::IMidiMappingVtbl midiMappingVtbl;
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -3,7 +3,7 @@
 #include "base/diagnostics.h"
 #include "bridge/guard.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 base::Error Product::Register() const {
   if (Plugins.empty()) return {};
@@ -35,4 +35,4 @@ void Product::MustRegister() const noexcept {
   }
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

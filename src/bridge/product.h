@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "bridge/class_registry.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 struct Product {
   std::string Name;     // prefixes registration errors
@@ -24,4 +24,4 @@ struct Product {
   void MustRegister() const noexcept;
 };
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

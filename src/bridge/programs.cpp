@@ -9,7 +9,7 @@
 #include "framework/param/choice.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 bool validList(const plugin::FactoryProgramList& list) {
@@ -193,4 +193,4 @@ base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
   return std::make_unique<factoryPrograms>(std::move(list), std::move(parameter), provider);
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -16,7 +16,7 @@
 #include "framework/param/registry.h"
 #include "framework/plugin/capabilities.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // The selection word. Bit 31: processing. Bit 30: a thread is inside
 // ApplyFactoryProgram; whoever finds it set leaves its program pending
@@ -70,4 +70,4 @@ class factoryPrograms final : public programState {
 base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
     plugin::FactoryProgramProvider& provider, param::Registry* registry);
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

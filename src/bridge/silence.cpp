@@ -5,7 +5,7 @@
 
 #include "vst3/constants.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 void silenceOutputs(const vst3::ProcessData* data) noexcept {
   if (data == nullptr || data->outputs == nullptr || data->numOutputs <= 0 ||
@@ -28,4 +28,4 @@ void silenceOutputs(const vst3::ProcessData* data) noexcept {
   }
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

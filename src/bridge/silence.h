@@ -3,7 +3,7 @@
 
 #include "vst3/records.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // Zeroes every output channel the host passed (valid pointers only, as many
 // channels as each bus counts, numSamples samples of the block's sample size),
@@ -11,4 +11,4 @@ namespace sondrel::bridge {
 // half-rendered audio on.
 void silenceOutputs(const vst3::ProcessData* data) noexcept;
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -9,7 +9,7 @@
 #include "bridge/guard.h"
 #include "bridge/uitimer/uitimer.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -67,4 +67,4 @@ void AwaitModuleStartup() noexcept {
   }
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -3,7 +3,7 @@
 // point waits for it, so no host call sees a half-registered library.
 #pragma once
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // Runs the module's start-up once: `registerKernels`, then the editor timer
 // table, then `registerClasses` (either may be null). Concurrent and later
@@ -15,4 +15,4 @@ void RunModuleStartup(void (*registerKernels)(), void (*registerClasses)()) noex
 // called from inside the start-up itself).
 void AwaitModuleStartup() noexcept;
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -11,7 +11,7 @@ extern "C" {
 
 [[noreturn]] void __wrap___cxa_throw(void* exception, std::type_info* type,
                                      void (*destroy)(void*)) {
-  sondrel::bridge::RecordThrowSite(type);
+  zarnek::bridge::RecordThrowSite(type);
   __real___cxa_throw(exception, type, destroy);
 }
 

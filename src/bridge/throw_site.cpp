@@ -1,6 +1,6 @@
 #include "bridge/throw_site.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -25,4 +25,4 @@ bool TakeThrowSite(const std::type_info* type, base::StackTrace& trace) noexcept
   return matches;
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -7,7 +7,7 @@
 
 #include "base/diagnostics.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 // Records the calling thread's stack for an exception of `type` being thrown.
 void RecordThrowSite(const std::type_info* type) noexcept;
@@ -16,4 +16,4 @@ void RecordThrowSite(const std::type_info* type) noexcept;
 // was of `type`; false (and nothing recorded any more) otherwise.
 bool TakeThrowSite(const std::type_info* type, base::StackTrace& trace) noexcept;
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -9,7 +9,7 @@
 #include "vst3/base_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using namespace vst3;
@@ -102,4 +102,4 @@ void stopPlugViewTimer(TimerHandlerObject* timer) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -10,7 +10,7 @@
 
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 struct PlugViewObject;
 
@@ -37,4 +37,4 @@ TimerHandlerObject* startPlugViewTimer(PlugViewObject* view, std::uint64_t callb
 void stopPlugViewTimer(TimerHandlerObject* timer);  // [ui-thread]
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

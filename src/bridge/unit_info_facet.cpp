@@ -10,7 +10,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using namespace vst3;
@@ -85,4 +85,4 @@ const IUnitInfoVtbl programs_vtable = {
     programs_select_unit, programs_unit_by_bus,     programs_set_data,
 };
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

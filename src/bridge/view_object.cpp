@@ -11,7 +11,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using namespace vst3;
@@ -177,4 +177,4 @@ tresult requestPlugViewResize(PlugViewObject* view, ViewRect* rect) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

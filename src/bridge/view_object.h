@@ -12,7 +12,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 struct PlugViewObject;
 
@@ -52,4 +52,4 @@ vst3::IPlugView* controller_createView(void* self,
 vst3::tresult requestPlugViewResize(PlugViewObject* view, vst3::ViewRect* rect);  // [ui-thread]
 }
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

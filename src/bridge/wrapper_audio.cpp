@@ -8,7 +8,7 @@
 #include "bridge/silence.h"
 #include "vst3/constants.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 extern "C" {
 
 tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, int32 numIns,
@@ -90,4 +90,4 @@ uint32 BridgeAudioGetTailSamples(HandleId id) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -4,7 +4,7 @@
 #include "bridge/dispatch.h"
 #include "vst3/base_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 extern "C" {
 
@@ -63,4 +63,4 @@ tresult BridgeComponentSetActive(HandleId id, TBool state) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

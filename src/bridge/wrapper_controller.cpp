@@ -6,7 +6,7 @@
 #include "bridge/dispatch.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 constexpr std::size_t kString128 = 128;
 }  // namespace
@@ -94,4 +94,4 @@ tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHan
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

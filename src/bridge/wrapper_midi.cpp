@@ -7,7 +7,7 @@
 #include "framework/plugin/capabilities.h"
 #include "vst3/constants.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 // MIDI channels per event bus, and the controller numbers the host may ask
@@ -55,4 +55,4 @@ tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 cha
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

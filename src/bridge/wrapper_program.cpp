@@ -4,7 +4,7 @@
 #include "bridge/dispatch.h"
 #include "framework/plugin/factory_programs.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 constexpr std::size_t kString128 = 128;
@@ -49,4 +49,4 @@ tresult BridgeFactoryProgramName(HandleId id, int32 listId, int32 programIndex,
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

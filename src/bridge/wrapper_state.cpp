@@ -8,7 +8,7 @@
 #include "vst3/stream.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -82,4 +82,4 @@ tresult BridgeEditControllerGetState(HandleId id, vst3::IBStream* stream) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -18,7 +18,7 @@
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/editor.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 
 namespace {
 
@@ -233,4 +233,4 @@ void BridgePlugViewTimerTick(std::uint64_t callback) {
 
 }  // extern "C"
 
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

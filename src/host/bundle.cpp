@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::string ModuleBinaryPath(const std::string& path) {
          std::string(kModuleSuffix);
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

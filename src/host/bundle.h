@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 // The folder under Contents that holds this platform's module file.
 std::string_view PlatformFolder();
@@ -15,4 +15,4 @@ std::string_view PlatformFolder();
 // otherwise Contents/<platform folder>/<bundle stem> inside it.
 std::string ModuleBinaryPath(const std::string& path);
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

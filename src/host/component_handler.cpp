@@ -4,7 +4,7 @@
 
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 namespace {
 
@@ -104,4 +104,4 @@ vst3::tresult ComponentHandler::finishGroupEdit(void* self) {
   return ThisFace2::Of(self).record("finishGroupEdit", vst3::kResultOk);
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

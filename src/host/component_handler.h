@@ -12,7 +12,7 @@
 #include "host/host_object.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class ComponentHandler final : public HostObject {
  public:
@@ -55,4 +55,4 @@ class ComponentHandler final : public HostObject {
   std::vector<std::string> calls_;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

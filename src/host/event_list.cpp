@@ -5,7 +5,7 @@
 #include "vst3/constants.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 const vst3::IEventListVtbl EventList::kTable = {
     queryInterface, ThisFace::AddRef, ThisFace::Release, getEventCount, getEvent, addEvent,
@@ -62,4 +62,4 @@ vst3::Event NoteEvent(bool on, vst3::int32 offset, vst3::int16 channel, vst3::in
   return e;
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -10,7 +10,7 @@
 #include "host/host_object.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class EventList final : public HostObject {
  public:
@@ -43,4 +43,4 @@ class EventList final : public HostObject {
 vst3::Event NoteEvent(bool on, vst3::int32 offset, vst3::int16 channel, vst3::int16 pitch,
                       float velocity);
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -3,7 +3,7 @@
 #include "base/utf.h"
 #include "vst3/base_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 const vst3::IHostApplicationVtbl HostApplication::kTable = {
     queryInterface, ThisFace::AddRef, ThisFace::Release, getName, createInstance,
@@ -27,4 +27,4 @@ vst3::tresult HostApplication::createInstance(void*, vst3::char8*, vst3::char8*,
   return vst3::kResultFalse;
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

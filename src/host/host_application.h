@@ -7,7 +7,7 @@
 #include "host/host_object.h"
 #include "vst3/base_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class HostApplication final : public HostObject {
  public:
@@ -30,4 +30,4 @@ class HostApplication final : public HostObject {
   const std::string name_;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -2,7 +2,7 @@
 
 #include "vst3/base_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 vst3::tresult QueryOne(HostObject& object, void* face, const vst3::char8* iid, void** obj,
                        const vst3::TUID& own) {
@@ -16,4 +16,4 @@ vst3::tresult QueryOne(HostObject& object, void* face, const vst3::char8* iid, v
   return vst3::kNoInterface;
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -11,7 +11,7 @@
 
 #include "vst3/types.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class HostObject {
  public:
@@ -70,4 +70,4 @@ class Ref {
   Object* object_;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 Library::Library(const std::string& file, OnClose onClose) {
   const int keep = onClose == OnClose::StayMapped ? RTLD_NODELETE : 0;
@@ -24,4 +24,4 @@ bool Library::Close() {
   return closed;
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class Library {
  public:
@@ -37,4 +37,4 @@ class Library {
   std::string error_;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

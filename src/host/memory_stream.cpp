@@ -9,7 +9,7 @@
 #include "vst3/constants.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 using namespace vst3;  // the stream speaks the interface's own types and codes
 
@@ -162,4 +162,4 @@ std::span<const std::uint8_t> MemoryStream::Bytes() const {
   return {stream_->data, static_cast<std::size_t>(stream_->size)};
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

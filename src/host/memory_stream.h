@@ -1,7 +1,7 @@
 // A self-contained IBStream in memory, for callers that need a stream object of
 // their own (a plug-in author's tools, tests standing in for a host):
 //
-//   sondrel::host::MemoryStream stream(bytes);       // seekable, position 0
+//   zarnek::host::MemoryStream stream(bytes);       // seekable, position 0
 //   component->lpVtbl->setState(component, stream.Get());
 //
 // The buffer grows on write (gaps read as zeros), reads stop at the end of the
@@ -16,7 +16,7 @@
 
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 // The C object. `stream` is first, so a MemStream* is its IBStream*.
 struct MemStream {
@@ -75,4 +75,4 @@ class MemoryStream {
   MemStream* stream_;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

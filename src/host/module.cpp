@@ -9,7 +9,7 @@
 #include "vst3/constants.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 namespace {
 
@@ -154,4 +154,4 @@ base::Result<const ClassEntry*> Module::FindAudioClass(const std::string& name) 
   return base::Error::New(path_ + " has no class \"" + name + "\" (it has " + known + ")");
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

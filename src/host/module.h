@@ -13,7 +13,7 @@
 #include "host/library.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 struct ClassEntry {
   int index = 0;
@@ -68,4 +68,4 @@ class Module {
 // The TUID as 32 upper-case hexadecimal digits.
 std::string FormatTUID(const vst3::TUID& id);
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -4,7 +4,7 @@
 
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 const vst3::IParamValueQueueVtbl ParamValueQueue::kTable = {
     queryInterface, ThisFace::AddRef, ThisFace::Release, getParameterId,
@@ -74,4 +74,4 @@ vst3::tresult ParamValueQueue::addPoint(void* self, vst3::int32 offset, double v
   return vst3::kResultOk;
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

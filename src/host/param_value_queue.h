@@ -9,7 +9,7 @@
 #include "host/host_object.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class ParamValueQueue {
  public:
@@ -61,4 +61,4 @@ class ParamValueQueue {
   std::vector<Point> points_;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -2,7 +2,7 @@
 
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 const vst3::IParameterChangesVtbl ParameterChanges::kTable = {
     queryInterface,    ThisFace::AddRef, ThisFace::Release,
@@ -80,4 +80,4 @@ vst3::IParamValueQueue* ParameterChanges::addParameterData(void* self, const vst
   return q.Get();
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

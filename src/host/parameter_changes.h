@@ -12,7 +12,7 @@
 #include "host/param_value_queue.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class ParameterChanges final : public HostObject {
  public:
@@ -59,4 +59,4 @@ class ParameterChanges final : public HostObject {
   std::vector<ParamValueQueue*> used_;                    // this block's entries, in order
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -2,7 +2,7 @@
 
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 const vst3::IPlugFrameVtbl PlugFrame::kTable = {queryInterface, ThisFace::AddRef, ThisFace::Release,
                                                 resizeView};
@@ -35,4 +35,4 @@ vst3::tresult PlugFrame::resizeView(void* self, vst3::IPlugView* view, vst3::Vie
   return frame.answer_;
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

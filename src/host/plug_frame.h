@@ -10,7 +10,7 @@
 #include "host/run_loop.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class PlugFrame final : public HostObject {
  public:
@@ -42,4 +42,4 @@ class PlugFrame final : public HostObject {
   std::function<void(vst3::IPlugView*)> hook_;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -4,7 +4,7 @@
 
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 const vst3::IRunLoopVtbl RunLoop::kTable = {
     queryInterface,         ThisFace::AddRef, ThisFace::Release, registerEventHandler,
@@ -62,4 +62,4 @@ vst3::tresult RunLoop::unregisterTimer(void* self, vst3::ITimerHandler* handler)
   return vst3::kResultOk;
 }
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

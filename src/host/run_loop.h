@@ -9,7 +9,7 @@
 #include "host/host_object.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 
 class RunLoop final : public HostObject {
  public:
@@ -50,4 +50,4 @@ class RunLoop final : public HostObject {
   bool refuse_ = false;
 };
 
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 namespace {
 
 constexpr std::array<std::string_view, 14> kTypeNames = {
@@ -100,4 +100,4 @@ Event NewNoteOn(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity) 
   return e;
 }
 
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 
 enum class EventType : std::uint8_t {
   NoteOff = 0,
@@ -64,4 +64,4 @@ struct Event {
 // A note-on with the values stored unchanged, no payload, bend 0, offset 0.
 Event NewNoteOn(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity);
 
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

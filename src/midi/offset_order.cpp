@@ -6,7 +6,7 @@
 
 #include "base/rank_sort.h"
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 
 inline constexpr base::ErrorDef ErrOrderStorage{"event order storage could not be reserved"};
 
@@ -36,4 +36,4 @@ std::size_t OffsetOrder::lowerBound(std::int64_t offset) const {
                                   keys_.begin());
 }
 
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

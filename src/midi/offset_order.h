@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 
 class OffsetOrder {
  public:
@@ -75,4 +75,4 @@ class OffsetOrder {
   mutable std::size_t next_ = 0;        // where the last range ended
 };
 
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

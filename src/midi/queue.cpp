@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 namespace {
 
 constexpr std::size_t kInitialRoom = 128;
@@ -68,4 +68,4 @@ base::Error EventQueue::Reserve(std::size_t n) {
 
 std::size_t EventQueue::Capacity() const { return events_.capacity(); }
 
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

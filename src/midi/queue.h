@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "midi/events.h"
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 
 // Returned by Reserve when the storage cannot grow that far.
 inline constexpr base::ErrorDef ErrEventStorage{"event storage could not be reserved"};
@@ -108,4 +108,4 @@ class EventBuffer {
   EventQueue output_;
 };
 
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

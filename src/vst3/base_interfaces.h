@@ -17,25 +17,25 @@
 // the object it implements.
 
 // Slots 0-2 of every table: queryInterface, addRef and release, each [any-thread].
-#define SONDREL_VST3_FUNKNOWN_SLOTS                                                         \
-  ::sondrel::vst3::tresult (*queryInterface)(void* self, const ::sondrel::vst3::char8* iid, \
-                                             void** obj);                                   \
-  ::sondrel::vst3::uint32 (*addRef)(void* self);                                            \
-  ::sondrel::vst3::uint32 (*release)(void* self);
+#define ZARNEK_VST3_FUNKNOWN_SLOTS                                                        \
+  ::zarnek::vst3::tresult (*queryInterface)(void* self, const ::zarnek::vst3::char8* iid, \
+                                            void** obj);                                  \
+  ::zarnek::vst3::uint32 (*addRef)(void* self);                                           \
+  ::zarnek::vst3::uint32 (*release)(void* self);
 
 // Slots 3-4 of IPluginBase and the interfaces derived from it: initialize and
 // terminate, both [main-thread].
-#define SONDREL_VST3_PLUGINBASE_SLOTS                                                     \
-  ::sondrel::vst3::tresult (*initialize)(void* self, ::sondrel::vst3::FUnknown* context); \
-  ::sondrel::vst3::tresult (*terminate)(void* self);
+#define ZARNEK_VST3_PLUGINBASE_SLOTS                                                    \
+  ::zarnek::vst3::tresult (*initialize)(void* self, ::zarnek::vst3::FUnknown* context); \
+  ::zarnek::vst3::tresult (*terminate)(void* self);
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct FUnknown;
 struct FUnknownVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
 };
 struct FUnknown {
   const FUnknownVtbl* lpVtbl;
@@ -43,8 +43,8 @@ struct FUnknown {
 
 struct IPluginBase;
 struct IPluginBaseVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
-  SONDREL_VST3_PLUGINBASE_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_PLUGINBASE_SLOTS
 };
 struct IPluginBase {
   const IPluginBaseVtbl* lpVtbl;
@@ -52,7 +52,7 @@ struct IPluginBase {
 
 struct IHostApplication;
 struct IHostApplicationVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*getName)(void* self, char16* name);
   // [main-thread]
@@ -62,11 +62,11 @@ struct IHostApplication {
   const IHostApplicationVtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -82,4 +82,4 @@ static_assert(sizeof(FUnknownVtbl) == 3 * sizeof(void*));
 static_assert(sizeof(IPluginBaseVtbl) == 5 * sizeof(void*));
 static_assert(sizeof(IHostApplicationVtbl) == 5 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

@@ -7,14 +7,14 @@
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IBStream;
 
 struct IComponent;
 struct IComponentVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
-  SONDREL_VST3_PLUGINBASE_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_PLUGINBASE_SLOTS
   // [main-thread]
   tresult (*getControllerClassId)(void* self, char8* classId);
   // [main-thread]
@@ -40,7 +40,7 @@ struct IComponent {
 
 struct IAudioProcessor;
 struct IAudioProcessorVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*setBusArrangements)(void* self, SpeakerArrangement* inputs, int32 numIns,
                                 SpeakerArrangement* outputs, int32 numOuts);
@@ -65,7 +65,7 @@ struct IAudioProcessor {
 
 struct IProcessContextRequirements;
 struct IProcessContextRequirementsVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   uint32 (*getProcessContextRequirements)(void* self);
 };
@@ -73,11 +73,11 @@ struct IProcessContextRequirements {
   const IProcessContextRequirementsVtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -94,4 +94,4 @@ static_assert(sizeof(IComponentVtbl) == 14 * sizeof(void*));
 static_assert(sizeof(IAudioProcessorVtbl) == 11 * sizeof(void*));
 static_assert(sizeof(IProcessContextRequirementsVtbl) == 4 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

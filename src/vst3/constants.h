@@ -3,7 +3,7 @@
 
 #include "vst3/types.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // ProcessContext::state bits.
 inline constexpr uint32 kPlaying = 1u << 1;
@@ -168,4 +168,4 @@ static_assert(SpeakerArr::k51 == 63 && SpeakerArr::k70Music == 1591 &&
 static_assert(SpeakerArr::kMono == 524288);
 static_assert(kContTimeValid == 131072 && kChordValid == 262144 && kClockValid == 32768);
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

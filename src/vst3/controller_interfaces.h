@@ -8,7 +8,7 @@
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IBStream;
 struct IPlugView;
@@ -16,8 +16,8 @@ struct IComponentHandler;
 
 struct IEditController;
 struct IEditControllerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
-  SONDREL_VST3_PLUGINBASE_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_PLUGINBASE_SLOTS
   // [main-thread]
   tresult (*setComponentState)(void* self, IBStream* state);
   // [main-thread]
@@ -53,7 +53,7 @@ struct IEditController {
 
 struct IEditController2;
 struct IEditController2Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
   tresult (*setKnobMode)(void* self, int32 mode);
   // [ui-thread]
@@ -67,7 +67,7 @@ struct IEditController2 {
 
 struct IComponentHandler;
 struct IComponentHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread] [ui-thread]
   tresult (*beginEdit)(void* self, ParamID id);
   // [main-thread] [ui-thread]
@@ -83,7 +83,7 @@ struct IComponentHandler {
 
 struct IComponentHandler2;
 struct IComponentHandler2Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread] [ui-thread]
   tresult (*setDirty)(void* self, TBool state);
   // [main-thread] [ui-thread]
@@ -99,7 +99,7 @@ struct IComponentHandler2 {
 
 struct IUnitInfo;
 struct IUnitInfoVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   int32 (*getUnitCount)(void* self);
   // [main-thread]
@@ -134,7 +134,7 @@ struct IUnitInfo {
 
 struct IUnitHandler;
 struct IUnitHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*notifyUnitSelection)(void* self, int32 unitId);
   // [main-thread]
@@ -146,7 +146,7 @@ struct IUnitHandler {
 
 struct IMidiMapping;
 struct IMidiMappingVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*getMidiControllerAssignment)(void* self, int32 busIndex, int16 channel,
                                          int16 midiControllerNumber, ParamID* id);
@@ -155,11 +155,11 @@ struct IMidiMapping {
   const IMidiMappingVtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -187,4 +187,4 @@ static_assert(sizeof(IUnitInfoVtbl) == 15 * sizeof(void*));
 static_assert(sizeof(IUnitHandlerVtbl) == 5 * sizeof(void*));
 static_assert(sizeof(IMidiMappingVtbl) == 4 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

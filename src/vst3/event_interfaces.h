@@ -7,13 +7,13 @@
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IParamValueQueue;
 
 struct IParameterChanges;
 struct IParameterChangesVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [audio-thread]
   int32 (*getParameterCount)(void* self);
   // [audio-thread]
@@ -27,7 +27,7 @@ struct IParameterChanges {
 
 struct IParamValueQueue;
 struct IParamValueQueueVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [audio-thread]
   ParamID (*getParameterId)(void* self);
   // [audio-thread]
@@ -43,7 +43,7 @@ struct IParamValueQueue {
 
 struct IEventList;
 struct IEventListVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [audio-thread]
   int32 (*getEventCount)(void* self);
   // [audio-thread]
@@ -55,11 +55,11 @@ struct IEventList {
   const IEventListVtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -75,4 +75,4 @@ static_assert(sizeof(IParameterChangesVtbl) == 6 * sizeof(void*));
 static_assert(sizeof(IParamValueQueueVtbl) == 7 * sizeof(void*));
 static_assert(sizeof(IEventListVtbl) == 6 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

@@ -7,22 +7,22 @@
 
 // Slots 3-6 of IPluginFactory and the interfaces derived from it: getFactoryInfo,
 // countClasses and getClassInfo [any-thread], createInstance [main-thread].
-#define SONDREL_VST3_PLUGINFACTORY_SLOTS                                                       \
-  ::sondrel::vst3::tresult (*getFactoryInfo)(void* self, ::sondrel::vst3::PFactoryInfo* info); \
-  ::sondrel::vst3::int32 (*countClasses)(void* self);                                          \
-  ::sondrel::vst3::tresult (*getClassInfo)(void* self, ::sondrel::vst3::int32 index,           \
-                                           ::sondrel::vst3::PClassInfo* info);                 \
-  ::sondrel::vst3::tresult (*createInstance)(void* self, const ::sondrel::vst3::char8* cid,    \
-                                             const ::sondrel::vst3::char8* iid, void** obj);
+#define ZARNEK_VST3_PLUGINFACTORY_SLOTS                                                      \
+  ::zarnek::vst3::tresult (*getFactoryInfo)(void* self, ::zarnek::vst3::PFactoryInfo* info); \
+  ::zarnek::vst3::int32 (*countClasses)(void* self);                                         \
+  ::zarnek::vst3::tresult (*getClassInfo)(void* self, ::zarnek::vst3::int32 index,           \
+                                          ::zarnek::vst3::PClassInfo* info);                 \
+  ::zarnek::vst3::tresult (*createInstance)(void* self, const ::zarnek::vst3::char8* cid,    \
+                                            const ::zarnek::vst3::char8* iid, void** obj);
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IPluginFactory;
 struct IPluginFactoryVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
-  SONDREL_VST3_PLUGINFACTORY_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_PLUGINFACTORY_SLOTS
 };
 struct IPluginFactory {
   const IPluginFactoryVtbl* lpVtbl;
@@ -30,8 +30,8 @@ struct IPluginFactory {
 
 struct IPluginFactory2;
 struct IPluginFactory2Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
-  SONDREL_VST3_PLUGINFACTORY_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_PLUGINFACTORY_SLOTS
   // [any-thread]
   tresult (*getClassInfo2)(void* self, int32 index, PClassInfo2* info);
 };
@@ -41,8 +41,8 @@ struct IPluginFactory2 {
 
 struct IPluginFactory3;
 struct IPluginFactory3Vtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
-  SONDREL_VST3_PLUGINFACTORY_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_PLUGINFACTORY_SLOTS
   // [any-thread]
   tresult (*getClassInfo2)(void* self, int32 index, PClassInfo2* info);
   // [any-thread]
@@ -54,11 +54,11 @@ struct IPluginFactory3 {
   const IPluginFactory3Vtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -74,4 +74,4 @@ static_assert(sizeof(IPluginFactoryVtbl) == 7 * sizeof(void*));
 static_assert(sizeof(IPluginFactory2Vtbl) == 8 * sizeof(void*));
 static_assert(sizeof(IPluginFactory3Vtbl) == 10 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

@@ -8,14 +8,14 @@
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IMessage;
 struct IAttributeList;
 
 struct IConnectionPoint;
 struct IConnectionPointVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*connect)(void* self, IConnectionPoint* other);
   // [main-thread]
@@ -29,7 +29,7 @@ struct IConnectionPoint {
 
 struct IMessage;
 struct IMessageVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   const char8* (*getMessageID)(void* self);
   // [main-thread]
@@ -43,7 +43,7 @@ struct IMessage {
 
 struct IAttributeList;
 struct IAttributeListVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*setInt)(void* self, const char8* id, int64 value);
   // [main-thread]
@@ -65,11 +65,11 @@ struct IAttributeList {
   const IAttributeListVtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -85,4 +85,4 @@ static_assert(sizeof(IConnectionPointVtbl) == 6 * sizeof(void*));
 static_assert(sizeof(IMessageVtbl) == 6 * sizeof(void*));
 static_assert(sizeof(IAttributeListVtbl) == 11 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

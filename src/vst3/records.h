@@ -6,7 +6,7 @@
 
 #include "vst3/types.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IParameterChanges;
 struct IEventList;
@@ -397,4 +397,4 @@ static_assert(offsetof(ProgramListInfo, id) == 0);
 static_assert(offsetof(ProgramListInfo, name) == 4);
 static_assert(offsetof(ProgramListInfo, programCount) == 260);
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

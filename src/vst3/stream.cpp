@@ -7,7 +7,7 @@
 #include "vst3/constants.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::optional<StreamWrapper> NewStreamWrapper(IBStream* stream) {
   return StreamWrapper(stream);
 }
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

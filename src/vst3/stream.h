@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // A host stream call that answered with a non-zero result.
 struct StreamError {
@@ -59,4 +59,4 @@ class StreamWrapper final : public base::ByteReader, public base::ByteWriter {
 // No wrapper for a null stream.
 std::optional<StreamWrapper> NewStreamWrapper(IBStream* stream);
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

@@ -7,11 +7,11 @@
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IBStream;
 struct IBStreamVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*read)(void* self, void* buffer, int32 numBytes, int32* numBytesRead);
   // [main-thread]
@@ -27,7 +27,7 @@ struct IBStream {
 
 struct ISizeableStream;
 struct ISizeableStreamVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [main-thread]
   tresult (*getStreamSize)(void* self, int64* size);
   // [main-thread]
@@ -37,11 +37,11 @@ struct ISizeableStream {
   const ISizeableStreamVtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -54,4 +54,4 @@ inline constexpr TUID IID_ISizeableStream{{0x04, 0xF9, 0x54, 0x9E, 0xE0, 0x2F, 0
 static_assert(sizeof(IBStreamVtbl) == 7 * sizeof(void*));
 static_assert(sizeof(ISizeableStreamVtbl) == 5 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

@@ -1,6 +1,6 @@
 #include "vst3/types.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 namespace {
 
@@ -26,4 +26,4 @@ base::Error ErrorFromCode(int code) {
   return base::Error::WithCode(code, "unknown error");
 }
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

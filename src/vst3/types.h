@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 using int8 = std::int8_t;
 using uint8 = std::uint8_t;
@@ -80,4 +80,4 @@ const char* ErrorMessage(int code);
 // the code with the message "unknown error". Code 0 is success.
 base::Error ErrorFromCode(int code);
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

@@ -8,13 +8,13 @@
 
 extern "C" {
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 struct IPlugFrame;
 
 struct IPlugView;
 struct IPlugViewVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
   tresult (*isPlatformTypeSupported)(void* self, const char8* type);
   // [ui-thread]
@@ -46,7 +46,7 @@ struct IPlugView {
 
 struct IPlugFrame;
 struct IPlugFrameVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
   tresult (*resizeView)(void* self, IPlugView* view, ViewRect* newSize);
 };
@@ -56,7 +56,7 @@ struct IPlugFrame {
 
 struct IPlugViewContentScaleSupport;
 struct IPlugViewContentScaleSupportVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
   tresult (*setContentScaleFactor)(void* self, float factor);
 };
@@ -66,7 +66,7 @@ struct IPlugViewContentScaleSupport {
 
 struct IEventHandler;
 struct IEventHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
   void (*onFDIsSet)(void* self, int32 fd);
 };
@@ -76,7 +76,7 @@ struct IEventHandler {
 
 struct ITimerHandler;
 struct ITimerHandlerVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
   void (*onTimer)(void* self);
 };
@@ -86,7 +86,7 @@ struct ITimerHandler {
 
 struct IRunLoop;
 struct IRunLoopVtbl {
-  SONDREL_VST3_FUNKNOWN_SLOTS
+  ZARNEK_VST3_FUNKNOWN_SLOTS
   // [ui-thread]
   tresult (*registerEventHandler)(void* self, IEventHandler* handler, int32 fd);
   // [ui-thread]
@@ -100,11 +100,11 @@ struct IRunLoop {
   const IRunLoopVtbl* lpVtbl;
 };
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3
 
 }  // extern "C"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 
 // Interface IDs as stored in memory on this platform: each of the four
 // 32-bit groups of the published ID, most significant byte first.
@@ -130,4 +130,4 @@ static_assert(sizeof(IEventHandlerVtbl) == 4 * sizeof(void*));
 static_assert(sizeof(ITimerHandlerVtbl) == 4 * sizeof(void*));
 static_assert(sizeof(IRunLoopVtbl) == 7 * sizeof(void*));
 
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sondrel::test_support {
+namespace zarnek::test_support {
 
 class CapturedStderr {
  public:
@@ -41,4 +41,4 @@ class CapturedStderr {
   int saved_ = -1;
 };
 
-}  // namespace sondrel::test_support
+}  // namespace zarnek::test_support

@@ -3,7 +3,7 @@
 
 #include "base/casefold.h"
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 TEST(SimpleFold, TakesCommonAndSimpleMappingsOnly) {
@@ -67,4 +67,4 @@ TEST(ToLower, MapsEveryCharacterAndKeepsInvalidBytes) {
 }
 
 }  // namespace
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 using test_support::CapturedStderr;
@@ -71,4 +71,4 @@ TEST(WriteToStderrDeathTest, LeavesTheSignalMaskAsItWas) {
 }
 
 }  // namespace
-}  // namespace sondrel::base
+}  // namespace zarnek::base

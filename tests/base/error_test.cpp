@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 constexpr ErrorDef ErrFirst{"first"};
@@ -61,4 +61,4 @@ TEST(Error, ResultCarriesValueOrError) {
 }
 
 }  // namespace
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 struct FloatCase {
@@ -140,4 +140,4 @@ TEST(FormatHex32, EightUpperCaseDigits) {
 }
 
 }  // namespace
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 std::string hex(const MD5Digest& digest) {
@@ -59,4 +59,4 @@ TEST(MD5, LongInputMatchesKnownDigest) {
 }
 
 }  // namespace
-}  // namespace sondrel::base
+}  // namespace zarnek::base

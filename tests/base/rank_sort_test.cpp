@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 struct Item {
@@ -79,4 +79,4 @@ TEST(SortByRank, MatchesAStableSort) {
 }
 
 }  // namespace
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sondrel::base {
+namespace zarnek::base {
 namespace {
 
 std::string field8(const char* field, std::size_t size) { return std::string(field, size); }
@@ -147,4 +147,4 @@ TEST(TakeUTF16, RoundTripsWhatPutWrote) {
 }
 
 }  // namespace
-}  // namespace sondrel::base
+}  // namespace zarnek::base

@@ -6,7 +6,7 @@
 #include "framework/bus/builder.h"
 #include "framework/bus/errors.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 namespace {
 
 TEST(Validate, NeedsAMainOutputBus) {
@@ -135,4 +135,4 @@ TEST(Layouts, EachCallHasItsOwnFlags) {
 }
 
 }  // namespace
-}  // namespace sondrel::bus
+}  // namespace zarnek::bus

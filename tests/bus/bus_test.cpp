@@ -5,7 +5,7 @@
 #include "framework/bus/bus.h"
 #include "framework/bus/errors.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 namespace {
 
 Configuration mixedLayout() {
@@ -100,4 +100,4 @@ TEST(Configuration, ActiveChannelCountsAndSidechain) {
 }
 
 }  // namespace
-}  // namespace sondrel::bus
+}  // namespace zarnek::bus

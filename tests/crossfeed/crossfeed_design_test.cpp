@@ -14,7 +14,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // |H(e^{j 2 pi f / rate})| of one section, evaluated directly from its coefficients.
-double magnitude(const biquad::Coefficients& c, double f, double rate) {
+double magnitude(const zarnek::biquad::Coefficients& c, double f, double rate) {
   const std::complex<double> z1 = std::polar(1.0, -2 * kPi * f / rate);
   const std::complex<double> z2 = z1 * z1;
   return std::abs((c.B0 + c.B1 * z1 + c.B2 * z2) / (1.0 + c.A1 * z1 + c.A2 * z2));
@@ -49,7 +49,7 @@ TEST(CrossfeedDesign, SectionGainsAtZeroAndAtTheirFrequency) {
       for (int i = 0; i < kShapeCount; ++i) {
         const ShapeRow& row = models[m][i];
         if (row.frequency >= rate / 2) continue;
-        const biquad::Section s = newShape(m, i, rate);
+        const zarnek::biquad::Section s = newShape(m, i, rate);
         SCOPED_TRACE(::testing::Message() << "model " << m << " shape " << i << " at " << rate);
         EXPECT_NEAR((s.B0 + s.B1 + s.B2) / (1 + s.A1 + s.A2), 1.0, 1e-9);
         // Peaking sections reach their full gain at the centre, the shelf half of it.
@@ -64,7 +64,7 @@ TEST(CrossfeedDesign, SectionGainsAtZeroAndAtTheirFrequency) {
 
 TEST(CrossfeedDesign, ShelfTendsToItsFullGainTowardsHalfTheRate) {
   for (int m = 0; m < kModelCount; ++m) {
-    const biquad::Section s = newShape(m, 0, 192000);
+    const zarnek::biquad::Section s = newShape(m, 0, 192000);
     EXPECT_NEAR(decibels(magnitude(s, 95000, 192000)), models[m][0].gain, 0.2) << m;
   }
 }
@@ -74,7 +74,7 @@ struct PeakTerms {
   double cosine;
   double alpha;
 };
-PeakTerms peakTerms(const biquad::Section& s, double gainDb) {
+PeakTerms peakTerms(const zarnek::biquad::Section& s, double gainDb) {
   const double A = std::pow(10.0, gainDb / 40);
   return {-s.B1 / (s.B0 + s.B2), A * (1 - s.A2) / (1 + s.A2)};
 }
@@ -83,7 +83,7 @@ TEST(CrossfeedDesign, FrequencyAboveHalfTheRateUsesUnclampedAngle) {
   // Model 1's 12000 Hz peak at 22050 Hz: w0 is above pi.
   const double w0 = 2 * kPi * 12000 / 22050;
   ASSERT_GT(w0, kPi);
-  const biquad::Section s = newShape(1, 2, 22050);
+  const zarnek::biquad::Section s = newShape(1, 2, 22050);
   const PeakTerms t = peakTerms(s, models[1][2].gain);
   EXPECT_NEAR(t.cosine, std::cos(w0), 1e-12);
   const double s0 = std::sin(w0);
@@ -97,13 +97,13 @@ TEST(CrossfeedDesign, ZeroSineGivesZeroAlpha) {
   const double rate = std::numeric_limits<double>::infinity();
   for (int m = 0; m < kModelCount; ++m) {
     for (int i = 1; i < kShapeCount; ++i) {
-      const biquad::Section s = newShape(m, i, rate);
+      const zarnek::biquad::Section s = newShape(m, i, rate);
       EXPECT_NEAR(peakTerms(s, models[m][i].gain).alpha, 0.0, 1e-15);
       EXPECT_DOUBLE_EQ(s.B0, 1.0);
       EXPECT_DOUBLE_EQ(s.B1, -2.0);
       EXPECT_DOUBLE_EQ(s.A2, 1.0);
     }
-    const biquad::Section shelf = newShape(m, 0, rate);
+    const zarnek::biquad::Section shelf = newShape(m, 0, rate);
     const double A = std::pow(10.0, models[m][0].gain / 40);
     EXPECT_DOUBLE_EQ(shelf.B0, A * A);
     EXPECT_DOUBLE_EQ(shelf.B1, -2 * A * A);
@@ -112,14 +112,14 @@ TEST(CrossfeedDesign, ZeroSineGivesZeroAlpha) {
   }
 }
 
-bool finite(const biquad::Section& s) {
+bool finite(const zarnek::biquad::Section& s) {
   return std::isfinite(s.B0) && std::isfinite(s.B1) && std::isfinite(s.B2) && std::isfinite(s.A1) &&
          std::isfinite(s.A2);
 }
 
 TEST(CrossfeedDesign, OverflowingDesignBecomesTheIdentity) {
   // At 8000 Hz model 0's 8000 Hz peak has sin w0 of about 1e-16.
-  const biquad::Section s = newShape(0, 2, 8000);
+  const zarnek::biquad::Section s = newShape(0, 2, 8000);
   EXPECT_EQ(s.B0, 1);
   EXPECT_EQ(s.B1, 0);
   EXPECT_EQ(s.B2, 0);

@@ -84,7 +84,7 @@ TEST(CrossfeedNetwork, ModelChangeKeepsStandardDelayAndResizesRetained) {
   EXPECT_EQ(retained->length(), 15);
 }
 
-bool sameCoefficients(const biquad::Section& a, const biquad::Section& b) {
+bool sameCoefficients(const zarnek::biquad::Section& a, const zarnek::biquad::Section& b) {
   return a.B0 == b.B0 && a.B1 == b.B1 && a.B2 == b.B2 && a.A1 == b.A1 && a.A2 == b.A2;
 }
 
@@ -103,7 +103,7 @@ TEST(CrossfeedNetwork, DesignRatesOfEachBehaviour) {
     network->selectModel(1, c.useRate);
     for (int p = 0; p < 2; ++p) {
       for (int i = 0; i < kShapeCount; ++i) {
-        const biquad::Section designed = newShape(1, i, i < 2 ? c.rate01 : c.rate2);
+        const zarnek::biquad::Section designed = newShape(1, i, i < 2 ? c.rate01 : c.rate2);
         EXPECT_TRUE(sameCoefficients(network->shape(p, i), designed))
             << c.retained << c.useRate << " path " << p << " shape " << i;
       }
@@ -116,7 +116,7 @@ TEST(CrossfeedNetwork, DesignRatesOfEachBehaviour) {
   }
 }
 
-bool sameBits(const biquad::Section& a, const biquad::Section& b) {
+bool sameBits(const zarnek::biquad::Section& a, const zarnek::biquad::Section& b) {
   const double x[5] = {a.B0, a.B1, a.B2, a.A1, a.A2}, y[5] = {b.B0, b.B1, b.B2, b.A1, b.A2};
   return std::memcmp(x, y, sizeof x) == 0;
 }
@@ -143,7 +143,7 @@ TEST(CrossfeedNetwork, ModelChangesGiveTheBitsOfADesignAtTheirRate) {
 }
 
 TEST(CrossfeedNetwork, SetUpDesignsInTheDefaultRoundingWhateverTheCallersMode) {
-  std::vector<biquad::Section> expected;
+  std::vector<zarnek::biquad::Section> expected;
   for (int m = 0; m < kModelCount; ++m) {
     for (int i = 0; i < kShapeCount; ++i) expected.push_back(newShape(m, i, 48000));
   }
@@ -168,7 +168,7 @@ TEST(CrossfeedNetwork, SetUpDesignsInTheDefaultRoundingWhateverTheCallersMode) {
 TEST(CrossfeedNetwork, RedesignKeepsSectionStates) {
   auto network = newCrossfeed(false, 48000);
   for (int n = 0; n < 100; ++n) network->sample(0.5f, -0.25f, 0.9f, 0.5f);
-  const biquad::Section before = network->shape(1, 1);
+  const zarnek::biquad::Section before = network->shape(1, 1);
   network->selectModel(2, true);
   EXPECT_EQ(network->shape(1, 1).d0, before.d0);
   EXPECT_EQ(network->shape(1, 1).d1, before.d1);
@@ -177,7 +177,8 @@ TEST(CrossfeedNetwork, RedesignKeepsSectionStates) {
 
 // The chain's response to `x`, run through fresh copies of a network's sections.
 std::vector<double> chainResponse(const Crossfeed& network, int path, const std::vector<float>& x) {
-  biquad::Section s[3] = {network.shape(path, 0), network.shape(path, 1), network.shape(path, 2)};
+  zarnek::biquad::Section s[3] = {network.shape(path, 0), network.shape(path, 1),
+                                  network.shape(path, 2)};
   std::vector<double> y;
   for (float v : x) {
     double u = v;

@@ -10,7 +10,7 @@
 #include "dsp/biquad/registry.h"
 #include "dsp/biquad/section.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 namespace {
 
 std::uint64_t bits(double v) {
@@ -386,4 +386,4 @@ TEST(BiquadKernels, ScaledAddRoundsEachFrameOnceAndMayWorkInPlace) {
 }
 
 }  // namespace
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

@@ -5,7 +5,7 @@
 
 #include "dsp/biquad/section.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 namespace {
 
 // The direct-form difference equation y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1]
@@ -87,4 +87,4 @@ TEST(BiquadSection, FlushDenormalsZeroesOnlyNegligibleStateWords) {
 }
 
 }  // namespace
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace sondrel::host {
+namespace zarnek::host {
 namespace {
 
 TEST(Bundle, ModuleFileInsideTheBundleFolder) {
@@ -41,4 +41,4 @@ TEST(Bundle, ModuleFileInsideTheBundleFolder) {
 }
 
 }  // namespace
-}  // namespace sondrel::host
+}  // namespace zarnek::host

@@ -10,7 +10,7 @@
 #include "host/parameter_changes.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 namespace {
 
 using namespace vst3;
@@ -69,4 +69,4 @@ TEST(HostObjectThreads, LastReleaseOnAnyThreadFrees) {
 }
 
 }  // namespace
-}  // namespace sondrel::host
+}  // namespace zarnek::host

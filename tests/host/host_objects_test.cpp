@@ -17,7 +17,7 @@
 #include "vst3/event_interfaces.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 namespace {
 
 using vst3::int32;
@@ -288,4 +288,4 @@ TEST(EventList, HandsOutItsEventsAndTakesThePlugInsOwnUntilFull) {
 }
 
 }  // namespace
-}  // namespace sondrel::host
+}  // namespace zarnek::host

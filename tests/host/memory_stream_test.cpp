@@ -10,7 +10,7 @@
 #include "vst3/stream.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::host {
+namespace zarnek::host {
 namespace {
 
 using namespace vst3;
@@ -238,4 +238,4 @@ TEST(MemoryStream, HoldsBytesAtPositionZeroForTheStreamWrapper) {
 }
 
 }  // namespace
-}  // namespace sondrel::host
+}  // namespace zarnek::host

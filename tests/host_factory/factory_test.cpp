@@ -13,7 +13,7 @@
 #include "vst3/component_interfaces.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel {
+namespace zarnek {
 namespace {
 
 using test_support::ModuleExports;
@@ -308,4 +308,4 @@ TEST(TwoModules, KeepTheirOwnRegistries) {
 }
 
 }  // namespace
-}  // namespace sondrel
+}  // namespace zarnek

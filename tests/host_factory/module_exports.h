@@ -10,7 +10,7 @@
 #include "host/library.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::test_support {
+namespace zarnek::test_support {
 
 struct ModuleExports {
   using GetFactoryFn = vst3::IPluginFactory* (*)();
@@ -68,4 +68,4 @@ struct ModuleExports {
   std::string path;
 };
 
-}  // namespace sondrel::test_support
+}  // namespace zarnek::test_support

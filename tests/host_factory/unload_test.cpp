@@ -5,7 +5,7 @@
 #include "host/library.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel {
+namespace zarnek {
 namespace {
 
 using GetFactoryFn = vst3::IPluginFactory* (*)();
@@ -45,4 +45,4 @@ TEST(ModuleUnload, ScanUnloadAndLoadAgain) {
 }
 
 }  // namespace
-}  // namespace sondrel
+}  // namespace zarnek

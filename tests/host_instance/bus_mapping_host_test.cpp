@@ -11,7 +11,7 @@
 #include "vst3/constants.h"
 #include "vst3/records.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 constexpr vst3::int32 kMaxBlock = 256;
@@ -115,4 +115,4 @@ TEST(BusMapping, EachBlockMapsTheBuffersTheHostGivesThen) {
 }
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

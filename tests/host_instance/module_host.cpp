@@ -8,7 +8,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 
 const SharedModule& SharedModule::Load(const std::string& path) {
   static std::mutex mu;
@@ -73,4 +73,4 @@ void HostInstance::stop() {
   component->lpVtbl->terminate(component);
 }
 
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

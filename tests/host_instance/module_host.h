@@ -12,7 +12,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 
 class SharedModule {
  public:
@@ -55,4 +55,4 @@ class HostInstance {
   vst3::IEditController* controller = nullptr;
 };
 
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

@@ -20,7 +20,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 constexpr vst3::ParamID kEffect = 0;
@@ -440,4 +440,4 @@ INSTANTIATE_TEST_SUITE_P(Classes, BothClasses, ::testing::Bool(),
                          });
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

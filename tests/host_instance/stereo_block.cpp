@@ -1,6 +1,6 @@
 #include "stereo_block.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 
 StereoBlock::StereoBlock(vst3::int32 maxFrames) {
   for (int c = 0; c < 2; ++c) {
@@ -28,4 +28,4 @@ vst3::ProcessData* StereoBlock::prepare(vst3::int32 frames, vst3::IParameterChan
   return &data;
 }
 
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

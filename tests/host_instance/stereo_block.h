@@ -7,7 +7,7 @@
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 
 // Buffers and the ProcessData of one block with one stereo input and one
 // stereo output bus.
@@ -28,4 +28,4 @@ struct StereoBlock {
   vst3::ProcessData data{};
 };
 
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

@@ -20,7 +20,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 class TestModule : public ::testing::Test {
@@ -238,4 +238,4 @@ TEST_F(TestModule, ProcessRunsInTheDefaultEnvironmentWhateverTheHostSet) {
 #endif
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

@@ -10,7 +10,7 @@
 #include "stereo_block.h"
 #include "vst3/constants.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 class UnrenderedBlocks : public ::testing::Test {
@@ -92,4 +92,4 @@ TEST_F(UnrenderedBlocks, SixtyFourBitSamplesAreRefusedAtSetUpAndSilencedPerBlock
 }
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

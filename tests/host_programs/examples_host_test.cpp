@@ -14,7 +14,7 @@
 #include "stereo_block.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 constexpr vst3::int32 kBlock = 64;
@@ -137,4 +137,4 @@ TEST(ExampleMIDIMapping, MappedChangesApplyAtTheirPositions) {
 }
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

@@ -10,7 +10,7 @@
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 constexpr vst3::ParamID kAsked = 0;
@@ -106,4 +106,4 @@ TEST(MIDIMapping, TheFacetSharesTheObjectsCount) {
 }
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

@@ -11,7 +11,7 @@
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 
 // One reference to interface I of an instance, released at the end of scope;
 // empty when the instance does not offer it.
@@ -55,4 +55,4 @@ inline double plainValue(const HostInstance& h, vst3::ParamID id) {
 
 inline std::string text(const vst3::char16* field) { return base::takeUTF16(field, 128); }
 
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

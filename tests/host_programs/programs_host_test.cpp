@@ -18,7 +18,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/factory_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 constexpr vst3::ParamID kApplications = 0;
@@ -283,4 +283,4 @@ TEST_F(ProgramsTest, ASingleProgramIsAlwaysCurrent) {
 }
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

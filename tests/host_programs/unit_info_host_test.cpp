@@ -11,7 +11,7 @@
 #include "vst3/base_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 class UnitInfoTest : public ::testing::Test {
@@ -160,4 +160,4 @@ TEST(OptionalInterfaces, OfferedOnlyForTheCapabilitiesTheProcessorHas) {
 }
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

@@ -6,7 +6,7 @@
 
 #include "midi/events.h"
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 namespace {
 
 Event make(EventType type, std::uint8_t channel, std::uint8_t d1, std::uint8_t d2,
@@ -117,4 +117,4 @@ TEST(Event, NormalizedBend) {
 }
 
 }  // namespace
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

@@ -8,7 +8,7 @@
 
 #include "midi/offset_order.h"
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 namespace {
 
 // An order of items whose values are their positions in `offsets`, sorted.
@@ -108,4 +108,4 @@ TEST(OffsetOrder, SortingWithinTheReserveDoesNotGrow) {
 }
 
 }  // namespace
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

@@ -5,7 +5,7 @@
 
 #include "midi/queue.h"
 
-namespace sondrel::midi {
+namespace zarnek::midi {
 namespace {
 
 Event at(std::int32_t offset, std::uint8_t tag) {
@@ -171,4 +171,4 @@ TEST(EventBuffer, RoutesEachSideToItsQueue) {
 }
 
 }  // namespace
-}  // namespace sondrel::midi
+}  // namespace zarnek::midi

@@ -13,8 +13,8 @@
 namespace {
 
 using nlohmann::json;
-using sondrel::host::FormatTUID;
-using sondrel::host::Module;
+using zarnek::host::FormatTUID;
+using zarnek::host::Module;
 
 json readModuleInfo() {
   std::ifstream in(SONDREL_BUNDLE "/Contents/Resources/moduleinfo.json");
@@ -35,11 +35,11 @@ TEST(ModuleInfo, MatchesTheLoadedModuleFieldByField) {
   EXPECT_EQ(factoryInfo.at("URL"), factory.url);
   EXPECT_EQ(factoryInfo.at("E-Mail"), factory.email);
   const json& flags = factoryInfo.at("Flags");
-  EXPECT_EQ(flags.at("Unicode"), (factory.flags & sondrel::vst3::kUnicode) != 0);
+  EXPECT_EQ(flags.at("Unicode"), (factory.flags & zarnek::vst3::kUnicode) != 0);
   EXPECT_EQ(flags.at("Classes Discardable"),
-            (factory.flags & sondrel::vst3::kClassesDiscardable) != 0);
+            (factory.flags & zarnek::vst3::kClassesDiscardable) != 0);
   EXPECT_EQ(flags.at("Component Non Discardable"),
-            (factory.flags & sondrel::vst3::kComponentNonDiscardable) != 0);
+            (factory.flags & zarnek::vst3::kComponentNonDiscardable) != 0);
   EXPECT_TRUE(info.at("Compatibility").empty());
 
   const json& classes = info.at("Classes");
@@ -60,7 +60,7 @@ TEST(ModuleInfo, MatchesTheLoadedModuleFieldByField) {
     EXPECT_EQ(c.at("Vendor"), details.Vendor);
     EXPECT_EQ(c.at("Version"), SONDREL_VERSION);
     EXPECT_EQ(details.Version, SONDREL_VERSION);
-    EXPECT_EQ(c.at("SDKVersion"), sondrel::vst3::kVstVersionString);
+    EXPECT_EQ(c.at("SDKVersion"), zarnek::vst3::kVstVersionString);
     EXPECT_EQ(c.at("Sub Categories"), json::array({"Fx", "Spatial"}));
     EXPECT_EQ(c.at("Class Flags"), 0);
     EXPECT_TRUE(c.at("Snapshots").empty());

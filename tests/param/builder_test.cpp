@@ -6,7 +6,7 @@
 #include "framework/param/builder.h"
 #include "framework/param/errors.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -178,4 +178,4 @@ TEST(Validation, BuildReturnsTheParameterOfAFailedValidation) {
 }
 
 }  // namespace
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -6,7 +6,7 @@
 #include "framework/param/choice.h"
 #include "framework/param/errors.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -133,4 +133,4 @@ TEST(Choice, SpacingOtherThanOneFailsValidation) {
 }
 
 }  // namespace
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -7,7 +7,7 @@
 #include "framework/param/builder.h"
 #include "framework/param/parameter.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -169,4 +169,4 @@ TEST(FormatValue, UsesTheCustomFormatter) {
 }
 
 }  // namespace
-}  // namespace sondrel::param
+}  // namespace zarnek::param

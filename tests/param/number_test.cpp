@@ -8,7 +8,7 @@
 #include "framework/param/errors.h"
 #include "framework/param/number.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 struct Accepted {
@@ -95,4 +95,4 @@ TEST(ParseValue, UsesTheCustomParser) {
 }
 
 }  // namespace
-}  // namespace sondrel::param
+}  // namespace zarnek::param

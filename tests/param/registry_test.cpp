@@ -10,7 +10,7 @@
 #include "framework/param/errors.h"
 #include "framework/param/registry.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 TEST(Registry, KeepsRegistrationOrder) {
@@ -156,4 +156,4 @@ TEST(Registry, FrozenRegistryServesReadersOnManyThreads) {
 }
 
 }  // namespace
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -7,7 +7,7 @@
 #include "framework/param/builder.h"
 #include "framework/param/smoother.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -92,4 +92,4 @@ TEST(SmootherAttached, FollowsThePlainValue) {
 }
 
 }  // namespace
-}  // namespace sondrel::param
+}  // namespace zarnek::param

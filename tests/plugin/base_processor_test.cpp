@@ -8,7 +8,7 @@
 #include "framework/plugin/base_processor.h"
 #include "framework/process/context.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 namespace {
 
 // The smallest complete processor: BaseProcessor plus ProcessAudio.
@@ -93,4 +93,4 @@ TEST(BaseProcessor, ResetHookAloneRunsOnDeactivation) {
 }
 
 }  // namespace
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -8,7 +8,7 @@
 #include "framework/plugin/capabilities.h"
 #include "framework/process/context.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 namespace {
 
 class Plain : public BaseProcessor {
@@ -157,4 +157,4 @@ TEST(ReadFull, PassesTheReadersOwnError) {
 }
 
 }  // namespace
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

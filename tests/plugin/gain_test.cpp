@@ -11,7 +11,7 @@
 #include "framework/process/context.h"
 #include "framework/process/context_control.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 namespace {
 
 class GainProcessor : public BaseProcessor {
@@ -66,4 +66,4 @@ TEST(GainProcessor, ScalesEachChannelByThePlainGain) {
 }
 
 }  // namespace
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -11,7 +11,7 @@
 #include "framework/process/context.h"
 #include "framework/process/context_control.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 using Changes = std::vector<ParameterChange>;
@@ -154,4 +154,4 @@ TEST(ApplyParameterChange, SetsTheRegisteredParameter) {
 }
 
 }  // namespace
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -12,7 +12,7 @@
 #include "framework/process/multibus.h"
 #include "midi/events.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 template <class C>
@@ -141,4 +141,4 @@ concept processorUse = requires(C& c, const midi::Event& e) {
 static_assert(processorUse<Context>);
 
 }  // namespace
-}  // namespace sondrel::process
+}  // namespace zarnek::process

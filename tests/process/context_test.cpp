@@ -9,7 +9,7 @@
 #include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 TEST(NewContext, SizesTheChangeQueueByTheBlockSize) {
@@ -174,4 +174,4 @@ TEST(MultiBus, IsLinkedBothWaysAndClearsOutputs) {
 }
 
 }  // namespace
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -9,7 +9,7 @@
 #include "framework/process/context.h"
 #include "framework/process/context_control.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 using testsupport::allocations;
@@ -73,4 +73,4 @@ TEST(RealTime, BlockOperationsDoNotAllocate) {
 }
 
 }  // namespace
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -16,7 +16,7 @@
 #include "framework/process/multibus.h"
 #include "framework/process/splitter.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 constexpr std::int64_t kBlock = 8;
@@ -273,4 +273,4 @@ TEST_F(SplitterTest, RunDoesNotAllocateOnceReserved) {
 }
 
 }  // namespace
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -5,7 +5,7 @@
 
 #include "framework/process/transport.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 TEST(Transport, SamplesPerBeat) {
@@ -84,4 +84,4 @@ TEST(Transport, CountersNearTheLimitWrap) {
 }
 
 }  // namespace
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -27,8 +27,8 @@ struct CountingSource {
   std::chrono::microseconds pause{0};
 
   AudioSource Get() {
-    return [this](float* interleaved, std::int64_t n) -> base::Result<std::int64_t> {
-      if (calls++ == failAt) return base::Error::New("cannot read in.wav: bad block");
+    return [this](float* interleaved, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
+      if (calls++ == failAt) return zarnek::base::Error::New("cannot read in.wav: bad block");
       std::this_thread::sleep_for(pause);
       const std::int64_t got = std::min(n, frames - next);
       for (std::int64_t i = 0; i < 2 * got; ++i) interleaved[i] = static_cast<float>(2 * next + i);
@@ -46,9 +46,9 @@ struct KeepingSink {
   std::chrono::microseconds pause{0};
 
   AudioSink Get() {
-    return [this](float* interleaved, std::int64_t n) -> base::Error {
+    return [this](float* interleaved, std::int64_t n) -> zarnek::base::Error {
       if (static_cast<std::int64_t>(sizes.size()) == failAt) {
-        return base::Error::New("cannot write out.wav: no space left on device");
+        return zarnek::base::Error::New("cannot write out.wav: no space left on device");
       }
       std::this_thread::sleep_for(pause);
       samples.insert(samples.end(), interleaved, interleaved + 2 * n);
@@ -61,8 +61,8 @@ struct KeepingSink {
 // Negates every sample, so that the sink shows which chunks went through it.
 ChunkStep negating(std::int64_t failAt = -1, std::chrono::microseconds pause = {}) {
   auto calls = std::make_shared<std::int64_t>(0);
-  return [=](float* interleaved, std::int64_t n) -> base::Error {
-    if ((*calls)++ == failAt) return base::Error::New("the plug-in failed");
+  return [=](float* interleaved, std::int64_t n) -> zarnek::base::Error {
+    if ((*calls)++ == failAt) return zarnek::base::Error::New("the plug-in failed");
     std::this_thread::sleep_for(pause);
     for (std::int64_t i = 0; i < 2 * n; ++i) interleaved[i] = -interleaved[i];
     return {};
@@ -167,7 +167,7 @@ TEST(ChunkPipeline, AnExceptionInAnyStageReachesTheCaller) {
     const auto maybeThrow = throwing(stage, 2);
     std::int64_t reads = 0, steps = 0, writes = 0;
     std::int64_t left = 20 * kChunk;
-    const AudioSource source = [&](float*, std::int64_t n) -> base::Result<std::int64_t> {
+    const AudioSource source = [&](float*, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
       maybeThrow(0, reads++);
       const std::int64_t got = std::min(n, left);
       left -= got;
@@ -175,11 +175,11 @@ TEST(ChunkPipeline, AnExceptionInAnyStageReachesTheCaller) {
     };
     const ChunkStep step = [&](float*, std::int64_t) {
       maybeThrow(1, steps++);
-      return base::Error();
+      return zarnek::base::Error();
     };
     const AudioSink sink = [&](float*, std::int64_t) {
       maybeThrow(2, writes++);
-      return base::Error();
+      return zarnek::base::Error();
     };
     try {
       (void)RunChunkPipeline(kChunk, source, step, sink);

@@ -23,7 +23,7 @@
 #include "vst3/stream_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-using namespace sondrel::vst3;
+using namespace zarnek::vst3;
 
 namespace {
 
@@ -105,7 +105,7 @@ tresult cBusInfo(void*, int32 type, int32 dir, int32 index, BusInfo* bus) {
   bus->mediaType = kAudio;
   bus->direction = dir;
   bus->channelCount = 2;
-  sondrel::base::putUTF16(bus->name, 128, dir == kInput ? "In" : "Out");
+  zarnek::base::putUTF16(bus->name, 128, dir == kInput ? "In" : "Out");
   bus->busType = kMain;
   bus->flags = kDefaultActive;
   return kResultOk;
@@ -218,8 +218,8 @@ tresult eInfo(void*, int32 index, ParameterInfo* info) {
   if (index < 0 || index > 1 || info == nullptr) return kResultFalse;
   *info = {};
   info->id = static_cast<ParamID>(index);
-  sondrel::base::putUTF16(info->title, 128, index == 0 ? "Gain" : "Invert");
-  sondrel::base::putUTF16(info->shortTitle, 128, index == 0 ? "Gain" : "Invert");
+  zarnek::base::putUTF16(info->title, 128, index == 0 ? "Gain" : "Invert");
+  zarnek::base::putUTF16(info->shortTitle, 128, index == 0 ? "Gain" : "Invert");
   info->stepCount = index == 0 ? 0 : 1;
   info->defaultNormalizedValue = index == 0 ? 0.5 : 0;
   info->flags = kCanAutomate;
@@ -236,14 +236,14 @@ tresult eString(void*, ParamID id, ParamValue v, char16* out) {
   } else {
     text = v > 0.5 ? "on" : "off";
   }
-  sondrel::base::putUTF16(out, 128, text);
+  zarnek::base::putUTF16(out, 128, text);
   return kResultOk;
 }
 // Gain parses a plain number; Invert parses nothing, like a list whose host
 // must match its value texts.
 tresult eValue(void*, ParamID id, char16* in, ParamValue* v) {
   if (id != kGain || in == nullptr || v == nullptr) return kResultFalse;
-  const std::string text = sondrel::base::takeUTF16(in, 128);
+  const std::string text = zarnek::base::takeUTF16(in, 128);
   double plain = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), plain);
   if (ec != std::errc() || end != text.data() + text.size()) return kResultFalse;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr double kRate = 44100;
 
-const host::Module& sondrel() {
-  static auto module = host::Module::Open(SONDREL_BUNDLE);
+const zarnek::host::Module& sondrel() {
+  static auto module = zarnek::host::Module::Open(SONDREL_BUNDLE);
   if (!module.ok()) throw std::runtime_error(module.error.Message());
   return *module.value;
 }
@@ -51,7 +51,7 @@ std::vector<float> renderedBlockByBlock(const std::vector<float>& input, std::in
   const auto frames = static_cast<std::int64_t>(input.size() / 2);
   std::vector<float> output(input.size());
   std::vector<float> inL(blockSize), inR(blockSize), outL(blockSize), outR(blockSize);
-  host::Ref<host::ParameterChanges> changes;
+  zarnek::host::Ref<zarnek::host::ParameterChanges> changes;
   for (std::int64_t start = 0; start < frames; start += blockSize) {
     const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(blockSize, frames - start));
     for (std::int32_t i = 0; i < n; ++i) {
@@ -74,7 +74,7 @@ std::vector<float> renderedBlockByBlock(const std::vector<float>& input, std::in
 }
 
 AudioSource reading(const std::vector<float>& input, std::int64_t& at) {
-  return [&input, &at](float* interleaved, std::int64_t n) -> base::Result<std::int64_t> {
+  return [&input, &at](float* interleaved, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
     const std::int64_t got = std::min(n, static_cast<std::int64_t>(input.size() / 2) - at);
     std::copy_n(input.begin() + 2 * at, 2 * got, interleaved);
     at += got;
@@ -119,7 +119,7 @@ TEST(RenderAudio, OutputIsThatOfAPlainBlockLoop) {
         *instance, reading(input, at),
         [&](float* interleaved, std::int64_t n) {
           output.insert(output.end(), interleaved, interleaved + 2 * n);
-          return base::Error();
+          return zarnek::base::Error();
         },
         schedule.value, c.blockSize, [&](std::int64_t done) { progress.push_back(done); });
     ASSERT_TRUE(stats.ok()) << stats.error.Message();
@@ -159,15 +159,16 @@ TEST(RenderAudio, AFailedReadOrWriteInTheMiddleIsReported) {
     const auto read = reading(input, at);
     auto stats = RenderAudio(
         *instance,
-        [&](float* interleaved, std::int64_t n) -> base::Result<std::int64_t> {
-          if (reads++ == c.readFails) return base::Error::New("cannot read in.wav: bad sector");
+        [&](float* interleaved, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
+          if (reads++ == c.readFails)
+            return zarnek::base::Error::New("cannot read in.wav: bad sector");
           return read(interleaved, n);
         },
         [&](float*, std::int64_t) {
           if (writes++ == c.writeFails) {
-            return base::Error::New("cannot write out.wav: no space left on device");
+            return zarnek::base::Error::New("cannot write out.wav: no space left on device");
           }
-          return base::Error();
+          return zarnek::base::Error();
         },
         {}, 512, nullptr);
     ASSERT_FALSE(stats.ok());

@@ -23,7 +23,7 @@
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::testhost {
+namespace zarnek::testhost {
 namespace {
 
 using testsupport::allocations;
@@ -216,4 +216,4 @@ TEST(RealTimeWatch, SeesAllocationsLocksAndWaits) {
 }
 
 }  // namespace
-}  // namespace sondrel::testhost
+}  // namespace zarnek::testhost

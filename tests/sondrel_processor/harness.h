@@ -32,7 +32,7 @@ class Harness {
  public:
   explicit Harness(bool retained, double rate = 48000) : processor(newProcessor(retained)) {
     initError = processor->Initialize(rate, 4096);
-    context = std::move(process::NewContext(4096, processor->GetParameters()).value);
+    context = std::move(zarnek::process::NewContext(4096, processor->GetParameters()).value);
   }
 
   // One ProcessAudio over `in`, returning the output.
@@ -46,10 +46,11 @@ class Harness {
   // One ProcessAudio over `frames` frames of these channels; outputs may be the inputs.
   void processFrames(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      std::size_t frames) {
-    const process::ContextControl core(*context);
-    core.Input() = {process::ChannelView(const_cast<float*>(inLeft), frames),
-                    process::ChannelView(const_cast<float*>(inRight), frames)};
-    core.Output() = {process::ChannelView(outLeft, frames), process::ChannelView(outRight, frames)};
+    const zarnek::process::ContextControl core(*context);
+    core.Input() = {zarnek::process::ChannelView(const_cast<float*>(inLeft), frames),
+                    zarnek::process::ChannelView(const_cast<float*>(inRight), frames)};
+    core.Output() = {zarnek::process::ChannelView(outLeft, frames),
+                     zarnek::process::ChannelView(outRight, frames)};
     core.SetNumSamples(static_cast<std::int64_t>(frames));
     processor->ProcessAudio(*context);
   }
@@ -61,8 +62,8 @@ class Harness {
   }
 
   std::unique_ptr<CrossfeedProcessor> processor;
-  base::Error initError;
-  std::unique_ptr<process::Context> context;
+  zarnek::base::Error initError;
+  std::unique_ptr<zarnek::process::Context> context;
 };
 
 // The gains for an Effect plain value, worked out here from their definition.

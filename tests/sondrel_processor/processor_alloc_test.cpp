@@ -10,8 +10,8 @@
 namespace sondrel::crossfeed {
 namespace {
 
-using testsupport::allocations;
-using testsupport::counting;
+using zarnek::testsupport::allocations;
+using zarnek::testsupport::counting;
 
 TEST(CrossfeedProcessAllocations, NoneWhileProcessing) {
   // The counter sees allocations at all.
@@ -23,9 +23,11 @@ TEST(CrossfeedProcessAllocations, NoneWhileProcessing) {
   for (bool retained : {false, true}) {
     testing::Harness h(retained, 44100);
     testing::Stereo buffer = testing::noise(4096, 50);
-    const process::ContextControl core(*h.context);
-    core.Input() = {process::ChannelView(buffer.left), process::ChannelView(buffer.right)};
-    core.Output() = {process::ChannelView(buffer.left), process::ChannelView(buffer.right)};
+    const zarnek::process::ContextControl core(*h.context);
+    core.Input() = {zarnek::process::ChannelView(buffer.left),
+                    zarnek::process::ChannelView(buffer.right)};
+    core.Output() = {zarnek::process::ChannelView(buffer.left),
+                     zarnek::process::ChannelView(buffer.right)};
     allocations = 0;
     counting = true;
     for (int block = 0; block < 2000; ++block) {

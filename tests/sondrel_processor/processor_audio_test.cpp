@@ -163,7 +163,7 @@ TEST(CrossfeedProcess, EveryBlockFollowsTheStoredValues) {
   for (bool retained : {false, true}) {
     Harness h(retained);
     auto reference = newCrossfeed(retained, 48000);
-    param::Registry& params = *h.processor->GetParameters();
+    zarnek::param::Registry& params = *h.processor->GetParameters();
     unsigned seed = 40;
     for (const Step& step : steps) {
       params.Get(kEffectID)->SetNormalized(step.effect);
@@ -190,7 +190,7 @@ TEST(CrossfeedProcess, NonStereoContextsAreCleared) {
     Harness h(false);
     std::vector<std::vector<float>> ins(c.inputs, std::vector<float>(16, 0.5f));
     std::vector<std::vector<float>> outs(c.outputs, std::vector<float>(16, 7.0f));
-    const process::ContextControl core(*h.context);
+    const zarnek::process::ContextControl core(*h.context);
     core.Input().clear();
     core.Output().clear();
     for (auto& v : ins) core.Input().emplace_back(v);
@@ -218,9 +218,11 @@ TEST(CrossfeedProcess, InPlaceBuffersGiveTheSameOutput) {
   const Stereo in = noise(5000, 29);
   const Stereo expected = a.process(in);
   Stereo work = in;
-  const process::ContextControl core(*b.context);
-  core.Input() = {process::ChannelView(work.left), process::ChannelView(work.right)};
-  core.Output() = {process::ChannelView(work.left), process::ChannelView(work.right)};
+  const zarnek::process::ContextControl core(*b.context);
+  core.Input() = {zarnek::process::ChannelView(work.left),
+                  zarnek::process::ChannelView(work.right)};
+  core.Output() = {zarnek::process::ChannelView(work.left),
+                   zarnek::process::ChannelView(work.right)};
   core.SetNumSamples(5000);
   b.processor->ProcessAudio(*b.context);
   EXPECT_TRUE(sameBits(work.left, expected.left));

@@ -23,10 +23,10 @@ TEST(CrossfeedParameters, ThreeAutomatableControlsInIDOrder) {
       {0, "Effect", 100, 0, 50, "%"}, {1, "Model", 2, 2, 0, ""}, {2, "Polarity", 1, 1, 0, ""}};
   for (bool retained : {false, true}) {
     auto processor = newProcessor(retained);
-    param::Registry* params = processor->GetParameters();
+    zarnek::param::Registry* params = processor->GetParameters();
     ASSERT_EQ(params->Count(), 3);
     for (int i = 0; i < 3; ++i) {
-      const param::Parameter* p = params->GetByIndex(i);
+      const zarnek::param::Parameter* p = params->GetByIndex(i);
       const Expected& e = expected[i];
       EXPECT_EQ(p->ID, e.id);
       EXPECT_EQ(p->Name, e.name);
@@ -35,12 +35,16 @@ TEST(CrossfeedParameters, ThreeAutomatableControlsInIDOrder) {
       EXPECT_EQ(p->Max, e.max);
       EXPECT_EQ(p->StepCount, e.steps);
       EXPECT_EQ(p->Unit, e.unit);
-      EXPECT_EQ(p->Flags, param::kCanAutomate);
+      EXPECT_EQ(p->Flags, zarnek::param::kCanAutomate);
       EXPECT_DOUBLE_EQ(p->GetPlain(), e.defaultPlain) << e.name;
       EXPECT_DOUBLE_EQ(p->Denormalize(p->DefaultValue), e.defaultPlain) << e.name;
     }
-    EXPECT_EQ(processor->GetBuses()->GetBusCount(bus::MediaTypeAudio, bus::DirectionInput), 1);
-    EXPECT_EQ(processor->GetBuses()->GetBusCount(bus::MediaTypeAudio, bus::DirectionOutput), 1);
+    EXPECT_EQ(processor->GetBuses()->GetBusCount(zarnek::bus::MediaTypeAudio,
+                                                 zarnek::bus::DirectionInput),
+              1);
+    EXPECT_EQ(processor->GetBuses()->GetBusCount(zarnek::bus::MediaTypeAudio,
+                                                 zarnek::bus::DirectionOutput),
+              1);
     EXPECT_EQ(processor->GetLatencySamples(), 0);
     EXPECT_EQ(processor->GetTailSamples(), 0);
   }
@@ -48,7 +52,7 @@ TEST(CrossfeedParameters, ThreeAutomatableControlsInIDOrder) {
 
 TEST(CrossfeedParameters, Texts) {
   auto processor = newProcessor(false);
-  param::Registry* params = processor->GetParameters();
+  zarnek::param::Registry* params = processor->GetParameters();
   struct Case {
     std::uint32_t id;
     double plain;
@@ -78,7 +82,7 @@ TEST(CrossfeedParameters, Texts) {
 
 TEST(CrossfeedParameters, ChangesStoreThe32BitProductAndIgnoreUnknownIDs) {
   Harness h(false);
-  param::Registry* params = h.processor->GetParameters();
+  zarnek::param::Registry* params = h.processor->GetParameters();
   const double v = 0.123456789012345;
   h.processor->AutomationParameterChanged(kEffectID, v);
   const float plain = static_cast<float>(v) * 100.0f;
@@ -112,7 +116,7 @@ TEST(CrossfeedInitialize, AcceptsOnlyRatesFrom8000To384000) {
                         {std::nan(""), "unsupported Sondrel sample rate NaN"}};
   for (const Case& c : cases) {
     auto processor = newProcessor(false);
-    const base::Error err = processor->Initialize(c.rate, 512);
+    const zarnek::base::Error err = processor->Initialize(c.rate, 512);
     if (c.error == nullptr) {
       EXPECT_TRUE(err.ok()) << c.rate << ": " << err.Message();
       EXPECT_EQ(processor->SampleRate(), c.rate);
@@ -125,16 +129,16 @@ TEST(CrossfeedInitialize, AcceptsOnlyRatesFrom8000To384000) {
 
 TEST(CrossfeedInitialize, InitialiseHookErrorIsReturnedAndNoNetworkIsMade) {
   auto processor = newProcessor(false);
-  const base::ErrorDef hookFailed{"hook failed"};
-  processor->OnInitialize([&](double, std::int32_t) { return base::Error(hookFailed); });
-  const base::Error err = processor->Initialize(48000, 256);
-  EXPECT_TRUE(base::Is(err, hookFailed));
+  const zarnek::base::ErrorDef hookFailed{"hook failed"};
+  processor->OnInitialize([&](double, std::int32_t) { return zarnek::base::Error(hookFailed); });
+  const zarnek::base::Error err = processor->Initialize(48000, 256);
+  EXPECT_TRUE(zarnek::base::Is(err, hookFailed));
   // Without a network the processor keeps producing silence.
-  auto context = std::move(process::NewContext(4, processor->GetParameters()).value);
+  auto context = std::move(zarnek::process::NewContext(4, processor->GetParameters()).value);
   std::vector<float> in{1, 1, 1, 1}, outL{9, 9, 9, 9}, outR{9, 9, 9, 9};
-  const process::ContextControl core(*context);
-  core.Input() = {process::ChannelView(in), process::ChannelView(in)};
-  core.Output() = {process::ChannelView(outL), process::ChannelView(outR)};
+  const zarnek::process::ContextControl core(*context);
+  core.Input() = {zarnek::process::ChannelView(in), zarnek::process::ChannelView(in)};
+  core.Output() = {zarnek::process::ChannelView(outL), zarnek::process::ChannelView(outR)};
   core.SetNumSamples(4);
   processor->ProcessAudio(*context);
   EXPECT_EQ(outL, std::vector<float>(4, 0.0f));

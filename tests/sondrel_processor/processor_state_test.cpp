@@ -15,13 +15,13 @@ using testing::sameBits;
 using testing::Stereo;
 
 std::vector<std::uint8_t> saved(CrossfeedProcessor& p) {
-  state::BufferWriter writer;
+  zarnek::state::BufferWriter writer;
   EXPECT_TRUE(p.SaveCustomState(writer).ok());
   return writer.Bytes();
 }
 
-base::Error load(CrossfeedProcessor& p, std::vector<std::uint8_t> bytes) {
-  state::BytesReader reader(bytes);
+zarnek::base::Error load(CrossfeedProcessor& p, std::vector<std::uint8_t> bytes) {
+  zarnek::state::BytesReader reader(bytes);
   return p.LoadCustomState(reader);
 }
 
@@ -48,36 +48,37 @@ TEST(CrossfeedState, LoadingOneDesignsAtTheRealRateOnTheNextBlock) {
 TEST(CrossfeedState, RefusesOtherBytesAndPassesReadErrorsOn) {
   Harness h(false);
   h.set(kModelID, 0.5);
-  const base::Error bad = load(*h.processor, {2});
-  EXPECT_TRUE(base::Is(bad, ErrInvalidModelState));
+  const zarnek::base::Error bad = load(*h.processor, {2});
+  EXPECT_TRUE(zarnek::base::Is(bad, ErrInvalidModelState));
   EXPECT_EQ(bad.Message(), "invalid Sondrel model state");
   EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
 
-  const base::Error empty = load(*h.processor, {});
-  EXPECT_TRUE(base::Is(empty, base::ErrEndOfData));
+  const zarnek::base::Error empty = load(*h.processor, {});
+  EXPECT_TRUE(zarnek::base::Is(empty, zarnek::base::ErrEndOfData));
 
-  struct FailingReader final : base::ByteReader {
-    base::StreamResult Read(std::span<std::uint8_t>) override { return {0, failure}; }
-    base::ErrorDef failure{"reader broke"};
+  struct FailingReader final : zarnek::base::ByteReader {
+    zarnek::base::StreamResult Read(std::span<std::uint8_t>) override { return {0, failure}; }
+    zarnek::base::ErrorDef failure{"reader broke"};
   } failing;
-  EXPECT_TRUE(base::Is(h.processor->LoadCustomState(failing), failing.failure));
+  EXPECT_TRUE(zarnek::base::Is(h.processor->LoadCustomState(failing), failing.failure));
   EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
 }
 
 TEST(CrossfeedState, SaveReportsWriterFailures) {
-  struct Writer final : base::ByteWriter {
-    base::StreamResult Write(std::span<const std::uint8_t> data) override {
+  struct Writer final : zarnek::base::ByteWriter {
+    zarnek::base::StreamResult Write(std::span<const std::uint8_t> data) override {
       ++calls;
-      return {fail ? 0 : data.size() - 1, fail ? base::Error(failure) : base::Error()};
+      return {fail ? 0 : data.size() - 1,
+              fail ? zarnek::base::Error(failure) : zarnek::base::Error()};
     }
     bool fail = false;
     int calls = 0;
-    base::ErrorDef failure{"writer broke"};
+    zarnek::base::ErrorDef failure{"writer broke"};
   };
   Harness h(false);
   Writer failing;
   failing.fail = true;
-  EXPECT_TRUE(base::Is(h.processor->SaveCustomState(failing), failing.failure));
+  EXPECT_TRUE(zarnek::base::Is(h.processor->SaveCustomState(failing), failing.failure));
   Writer shortWriter;
   EXPECT_EQ(h.processor->SaveCustomState(shortWriter).Message(), "short write");
   EXPECT_EQ(shortWriter.calls, 1);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sondrel::state::testing {
+namespace zarnek::state::testing {
 
 class Blob {
  public:
@@ -40,4 +40,4 @@ class Blob {
   }
 };
 
-}  // namespace sondrel::state::testing
+}  // namespace zarnek::state::testing

@@ -12,7 +12,7 @@
 #include "framework/param/builder.h"
 #include "framework/state/memory_io.h"
 
-namespace sondrel::state {
+namespace zarnek::state {
 namespace {
 
 using testing::Blob;
@@ -361,4 +361,4 @@ TEST_F(ManagerTest, WriteFailuresNameTheField) {
 }
 
 }  // namespace
-}  // namespace sondrel::state
+}  // namespace zarnek::state

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace sondrel::state {
+namespace zarnek::state {
 namespace {
 
 TEST(BytesReader, ReadsInPiecesThenReportsTheEnd) {
@@ -43,4 +43,4 @@ TEST(BufferWriter, CollectsEveryWrite) {
 }
 
 }  // namespace
-}  // namespace sondrel::state
+}  // namespace zarnek::state

@@ -12,7 +12,7 @@
 #include "vst3/constants.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::vst3::testing {
+namespace zarnek::vst3::testing {
 
 struct FakeHostStream {
   IBStream stream{&kVtbl};
@@ -113,4 +113,4 @@ struct FakeHostStream {
   static constexpr IBStreamVtbl kVtbl = {queryInterface, addRef, release, read, write, seek, tell};
 };
 
-}  // namespace sondrel::vst3::testing
+}  // namespace zarnek::vst3::testing

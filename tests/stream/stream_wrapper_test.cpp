@@ -9,7 +9,7 @@
 
 #include "fake_host_stream.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 namespace {
 
 using testing::FakeHostStream;
@@ -306,4 +306,4 @@ TEST(StreamWrapperReadAll, ChunkedPathStopsAtTheLimit) {
 }
 
 }  // namespace
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

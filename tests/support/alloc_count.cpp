@@ -7,28 +7,28 @@
 #include <limits>
 #include <new>
 
-namespace sondrel::testsupport {
+namespace zarnek::testsupport {
 
 // Constant-initialised, so allocations made by other start-up code find them ready.
 constinit std::atomic<bool> counting{false};
 constinit std::atomic<std::int64_t> allocations{0};
 constinit std::atomic<std::int64_t> deallocations{0};
 
-}  // namespace sondrel::testsupport
+}  // namespace zarnek::testsupport
 
 namespace {
 
-using sondrel::testsupport::kMallocCounted;
+using zarnek::testsupport::kMallocCounted;
 
 void noteIn(std::atomic<std::int64_t>& counter) {
-  if (sondrel::testsupport::counting.load(std::memory_order_relaxed)) {
+  if (zarnek::testsupport::counting.load(std::memory_order_relaxed)) {
     counter.fetch_add(1, std::memory_order_relaxed);
   }
 }
-void note() { noteIn(sondrel::testsupport::allocations); }
+void note() { noteIn(zarnek::testsupport::allocations); }
 // Releasing a null pointer is no heap work.
 void noteFree(void* p) {
-  if (p != nullptr) noteIn(sondrel::testsupport::deallocations);
+  if (p != nullptr) noteIn(zarnek::testsupport::deallocations);
 }
 
 void release(void* p) noexcept {
@@ -106,7 +106,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { releas
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
-#if !defined(SONDREL_SANITIZER_ALLOCATOR) && defined(__GLIBC__)
+#if !defined(ZARNEK_SANITIZER_ALLOCATOR) && defined(__GLIBC__)
 // Every allocator entry point of the C library, forwarded to glibc's own.
 extern "C" {
 void* __libc_malloc(std::size_t);

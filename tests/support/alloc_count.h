@@ -13,16 +13,16 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SONDREL_SANITIZER_ALLOCATOR 1
+#define ZARNEK_SANITIZER_ALLOCATOR 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SONDREL_SANITIZER_ALLOCATOR 1
+#define ZARNEK_SANITIZER_ALLOCATOR 1
 #endif
 
-namespace sondrel::testsupport {
+namespace zarnek::testsupport {
 
-#if !defined(SONDREL_SANITIZER_ALLOCATOR) && defined(__GLIBC__)
+#if !defined(ZARNEK_SANITIZER_ALLOCATOR) && defined(__GLIBC__)
 inline constexpr bool kMallocCounted = true;
 #else
 inline constexpr bool kMallocCounted = false;
@@ -32,4 +32,4 @@ extern std::atomic<bool> counting;
 extern std::atomic<std::int64_t> allocations;
 extern std::atomic<std::int64_t> deallocations;
 
-}  // namespace sondrel::testsupport
+}  // namespace zarnek::testsupport

@@ -5,7 +5,7 @@
 
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 constexpr std::size_t kMaxClasses = 64;
@@ -24,4 +24,4 @@ void AppendTestClasses(bridge::PluginList& plugins) {
   for (std::size_t i = 0; i < makerCount; ++i) plugins.push_back(makers[i]());
 }
 
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

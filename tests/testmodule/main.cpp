@@ -6,7 +6,7 @@
 #include "dsp/biquad/kernels.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 
 namespace {
 
@@ -24,4 +24,4 @@ __attribute__((constructor)) void loadModule() {
 
 }  // namespace
 
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

@@ -8,7 +8,7 @@
 #include "bridge/product.h"
 #include "framework/plugin/plugin.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 
 // The reverse-domain prefix of every test class ID.
 inline constexpr char kTestClassPrefix[] = "com.velloran.test.";
@@ -22,11 +22,11 @@ void AddTestClass(PluginMaker maker) noexcept;
 // a module's start-up.
 void AppendTestClasses(bridge::PluginList& plugins);
 
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule
 
 // Load-time constructors of this priority run before the module's start-up,
 // which has the default priority.
 #define ZARNEK_TEST_CLASS(maker)                                               \
   __attribute__((constructor(200))) static void zarnekAddTestClass_##maker() { \
-    ::sondrel::testmodule::AddTestClass(&maker);                               \
+    ::zarnek::testmodule::AddTestClass(&maker);                                \
   }

@@ -18,7 +18,7 @@
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::racetest {
+namespace zarnek::racetest {
 namespace {
 
 TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(Classes, CrossfeedRace, ::testing::Values("Sondrel", "S
                          });
 
 }  // namespace
-}  // namespace sondrel::racetest
+}  // namespace zarnek::racetest

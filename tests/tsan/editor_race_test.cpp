@@ -21,7 +21,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::racetest {
+namespace zarnek::racetest {
 namespace {
 
 class MeterEditor final : public plugin::EditorView {
@@ -120,4 +120,4 @@ TEST(EditorRace, AViewLivesOnTheUserInterfaceThreadWhileAudioRuns) {
 }
 
 }  // namespace
-}  // namespace sondrel::racetest
+}  // namespace zarnek::racetest

@@ -18,7 +18,7 @@
 #include "stereo_block.h"
 #include "vst3/component_interfaces.h"
 
-namespace sondrel::racetest {
+namespace zarnek::racetest {
 namespace {
 
 using bridge::ComponentObject;
@@ -117,4 +117,4 @@ TEST(LifetimeRace, DeactivationThroughTheInterfaceWhileProcessing) {
 }
 
 }  // namespace
-}  // namespace sondrel::racetest
+}  // namespace zarnek::racetest

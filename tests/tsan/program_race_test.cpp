@@ -14,7 +14,7 @@
 #include "stereo_block.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::racetest {
+namespace zarnek::racetest {
 namespace {
 
 constexpr vst3::ParamID kApplications = 0;
@@ -83,4 +83,4 @@ TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
 }
 
 }  // namespace
-}  // namespace sondrel::racetest
+}  // namespace zarnek::racetest

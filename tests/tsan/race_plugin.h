@@ -16,7 +16,7 @@
 #include "framework/process/context.h"
 #include "vst3/component_interfaces.h"
 
-namespace sondrel::racetest {
+namespace zarnek::racetest {
 
 class GainProcessor : public plugin::BaseProcessor,
                       public plugin::ControllerParameterProcessor,
@@ -89,4 +89,4 @@ inline vst3::IComponent* CreateProcessing(const vst3::TUID& cid) {
   return component;
 }
 
-}  // namespace sondrel::racetest
+}  // namespace zarnek::racetest

@@ -12,7 +12,7 @@
 #include "vst3/types.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::vst3 {
+namespace zarnek::vst3 {
 namespace {
 
 TEST(ErrorCodes, MessagesByCode) {
@@ -95,4 +95,4 @@ TEST(InterfaceIDs, ComparisonIsByRawBytes) {
 }
 
 }  // namespace
-}  // namespace sondrel::vst3
+}  // namespace zarnek::vst3

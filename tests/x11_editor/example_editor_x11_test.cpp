@@ -23,7 +23,7 @@
 #include "vst3/view_interfaces.h"
 #include "xvfb_server.h"
 
-namespace sondrel::x11test {
+namespace zarnek::x11test {
 namespace {
 
 constexpr std::uint32_t kBar = 0x3fb36b;
@@ -235,4 +235,4 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
 }
 
 }  // namespace
-}  // namespace sondrel::x11test
+}  // namespace zarnek::x11test

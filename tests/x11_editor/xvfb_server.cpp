@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace sondrel::x11test {
+namespace zarnek::x11test {
 
 XvfbServer::XvfbServer() {
   int fds[2];
@@ -52,4 +52,4 @@ XvfbServer::~XvfbServer() {
   waitpid(pid_, nullptr, 0);
 }
 
-}  // namespace sondrel::x11test
+}  // namespace zarnek::x11test

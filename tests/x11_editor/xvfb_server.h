@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sondrel::x11test {
+namespace zarnek::x11test {
 
 class XvfbServer {
  public:
@@ -24,4 +24,4 @@ class XvfbServer {
   std::string error_;
 };
 
-}  // namespace sondrel::x11test
+}  // namespace zarnek::x11test

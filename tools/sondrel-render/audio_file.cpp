@@ -86,16 +86,18 @@ AudioInput::~AudioInput() {
   if (file_ != nullptr) sf_close(file_);
 }
 
-base::Result<AudioInput> AudioInput::Open(const std::string& path, bool upmix) {
+zarnek::base::Result<AudioInput> AudioInput::Open(const std::string& path, bool upmix) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
-    return base::Error::New("cannot read " + path + ": " + std::strerror(errno));
+    return zarnek::base::Error::New("cannot read " + path + ": " + std::strerror(errno));
   }
-  if (S_ISDIR(st.st_mode)) return base::Error::New("cannot read " + path + ": it is a directory");
+  if (S_ISDIR(st.st_mode))
+    return zarnek::base::Error::New("cannot read " + path + ": it is a directory");
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {
-    return base::Error::New("cannot read " + path + ": " + sndfileMessage(sf_strerror(nullptr)));
+    return zarnek::base::Error::New("cannot read " + path + ": " +
+                                    sndfileMessage(sf_strerror(nullptr)));
   }
   AudioInput input;
   input.file_ = file;
@@ -104,30 +106,32 @@ base::Result<AudioInput> AudioInput::Open(const std::string& path, bool upmix) {
   input.frames_ = info.frames;
   input.channels_ = info.channels;
   if (info.channels == 1 && !upmix) {
-    return base::Error::New(path +
-                            " is mono; the plug-in takes stereo (use --upmix to feed the channel "
-                            "to both inputs)");
+    return zarnek::base::Error::New(
+        path +
+        " is mono; the plug-in takes stereo (use --upmix to feed the channel "
+        "to both inputs)");
   }
   if (info.channels > 2) {
-    return base::Error::New(path + " has " + std::to_string(info.channels) +
-                            " channels; only stereo or mono input can be rendered");
+    return zarnek::base::Error::New(path + " has " + std::to_string(info.channels) +
+                                    " channels; only stereo or mono input can be rendered");
   }
   if (info.channels < 1 || info.samplerate <= 0) {
-    return base::Error::New("cannot read " + path + ": no audio channels");
+    return zarnek::base::Error::New("cannot read " + path + ": no audio channels");
   }
   const auto claimed = HeaderFrames(path, info.channels * bytesPerSample(info.format));
   if (claimed && *claimed != info.frames) input.claimed_ = claimed;
   return input;
 }
 
-base::Result<std::int64_t> AudioInput::Read(float* interleaved, std::int64_t frames) {
+zarnek::base::Result<std::int64_t> AudioInput::Read(float* interleaved, std::int64_t frames) {
   // Mono is read into the first half of the buffer and spread from there.
   std::int64_t got = 0;
   while (got < frames) {
     const sf_count_t n = sf_readf_float(file_, interleaved + channels_ * got, frames - got);
     if (n <= 0) {
       if (sf_error(file_) != SF_ERR_NO_ERROR) {
-        return base::Error::New("cannot read " + path_ + ": " + sndfileMessage(sf_strerror(file_)));
+        return zarnek::base::Error::New("cannot read " + path_ + ": " +
+                                        sndfileMessage(sf_strerror(file_)));
       }
       break;
     }
@@ -143,11 +147,11 @@ base::Result<std::int64_t> AudioInput::Read(float* interleaved, std::int64_t fra
   return got;
 }
 
-base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
-                                              std::optional<int> bitDepth) {
+zarnek::base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
+                                                      std::optional<int> bitDepth) {
   if (bitDepth && *bitDepth != 16 && *bitDepth != 24 && *bitDepth != 32) {
-    return base::Error::New("bit depth " + std::to_string(*bitDepth) +
-                            " is not one of 16, 24 or 32");
+    return zarnek::base::Error::New("bit depth " + std::to_string(*bitDepth) +
+                                    " is not one of 16, 24 or 32");
   }
   const std::string ext = LowerExtension(path);
   int container = 0;
@@ -161,16 +165,17 @@ base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
     container = SF_FORMAT_FLAC, name = "FLAC", holdsFloat = false;
   } else if (ext == "ogg" || ext == "oga") {
     if (bitDepth) {
-      return base::Error::New("Ogg Vorbis output has no bit depth; leave out --bit-depth");
+      return zarnek::base::Error::New("Ogg Vorbis output has no bit depth; leave out --bit-depth");
     }
     return OutputFormat{SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", false};
   } else {
-    return base::Error::New("unknown output format for " + path +
-                            " (use .wav, .flac, .aiff or .ogg)");
+    return zarnek::base::Error::New("unknown output format for " + path +
+                                    " (use .wav, .flac, .aiff or .ogg)");
   }
   const int depth = bitDepth.value_or(holdsFloat ? 32 : 24);
   if (depth == 32 && !holdsFloat) {
-    return base::Error::New(name + " holds at most 24-bit samples; use --bit-depth 16 or 24");
+    return zarnek::base::Error::New(name +
+                                    " holds at most 24-bit samples; use --bit-depth 16 or 24");
   }
   switch (depth) {
     case 16:
@@ -201,15 +206,16 @@ AudioOutput::~AudioOutput() {
   if (file_ != nullptr) sf_close(file_);
 }
 
-base::Result<AudioOutput> AudioOutput::Create(const std::string& path, const OutputFormat& format,
-                                              double sampleRate) {
+zarnek::base::Result<AudioOutput> AudioOutput::Create(const std::string& path,
+                                                      const OutputFormat& format,
+                                                      double sampleRate) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(std::lround(sampleRate));
   info.channels = 2;
   info.format = format.sndfileFormat;
   if (sf_format_check(&info) == 0) {
-    return base::Error::New(format.description + " cannot hold stereo audio at " +
-                            FormatShortest(sampleRate) + " Hz");
+    return zarnek::base::Error::New(format.description + " cannot hold stereo audio at " +
+                                    FormatShortest(sampleRate) + " Hz");
   }
   auto pending = PendingFile::Create(path);
   if (!pending.ok()) return pending.error;
@@ -217,7 +223,8 @@ base::Result<AudioOutput> AudioOutput::Create(const std::string& path, const Out
   output.pending_ = std::move(pending.value);
   SNDFILE* file = sf_open_fd(output.pending_.Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (file == nullptr) {
-    return base::Error::New("cannot write " + path + ": " + sndfileMessage(sf_strerror(nullptr)));
+    return zarnek::base::Error::New("cannot write " + path + ": " +
+                                    sndfileMessage(sf_strerror(nullptr)));
   }
   output.file_ = file;
   output.floatWav_ = format.sndfileFormat == (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -229,19 +236,19 @@ base::Result<AudioOutput> AudioOutput::Create(const std::string& path, const Out
   return output;
 }
 
-base::Error AudioOutput::Write(const float* interleaved, std::int64_t frames) {
+zarnek::base::Error AudioOutput::Write(const float* interleaved, std::int64_t frames) {
   if (sf_writef_float(file_, interleaved, frames) != frames) {
-    return base::Error::New("cannot write " + pending_.Target() + ": " +
-                            sndfileMessage(sf_strerror(file_)));
+    return zarnek::base::Error::New("cannot write " + pending_.Target() + ": " +
+                                    sndfileMessage(sf_strerror(file_)));
   }
   return {};
 }
 
-base::Error AudioOutput::Commit() {
+zarnek::base::Error AudioOutput::Commit() {
   const int closed = sf_close(std::exchange(file_, nullptr));
   if (closed != 0) {
-    return base::Error::New("cannot write " + pending_.Target() + ": " +
-                            sndfileMessage(sf_error_number(closed)));
+    return zarnek::base::Error::New("cannot write " + pending_.Target() + ": " +
+                                    sndfileMessage(sf_error_number(closed)));
   }
   if (floatWav_) {
     if (auto err = CompleteFloatWavHeader(pending_.Descriptor(), pending_.Target())) return err;

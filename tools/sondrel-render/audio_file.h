@@ -24,7 +24,7 @@ class AudioInput {
   ~AudioInput();
 
   // Opens `path`; mono is refused unless `upmix`, more than two channels always.
-  static base::Result<AudioInput> Open(const std::string& path, bool upmix);
+  static zarnek::base::Result<AudioInput> Open(const std::string& path, bool upmix);
 
   double SampleRate() const { return rate_; }
   // The frames the file holds.
@@ -34,7 +34,7 @@ class AudioInput {
   std::optional<std::int64_t> ClaimedFrames() const { return claimed_; }
   // Reads `frames` stereo frames into `interleaved`, fewer only at the end of
   // the file; returns the count read (0 at the end) or an error.
-  base::Result<std::int64_t> Read(float* interleaved, std::int64_t frames);
+  zarnek::base::Result<std::int64_t> Read(float* interleaved, std::int64_t frames);
 
  private:
   SNDFILE* file_ = nullptr;
@@ -59,7 +59,8 @@ struct OutputFormat {
 // The format for `path` by its extension (.wav, .flac, .aif/.aiff, .ogg) and
 // the requested bit depth (none = the format's default: 32-bit float where the
 // container holds floats, 24-bit for FLAC).
-base::Result<OutputFormat> ChooseOutputFormat(const std::string& path, std::optional<int> bitDepth);
+zarnek::base::Result<OutputFormat> ChooseOutputFormat(const std::string& path,
+                                                      std::optional<int> bitDepth);
 
 // Writes interleaved stereo 32-bit floats to a pending output file.
 class AudioOutput {
@@ -71,12 +72,12 @@ class AudioOutput {
   AudioOutput& operator=(AudioOutput&& other) noexcept;
   ~AudioOutput();
 
-  static base::Result<AudioOutput> Create(const std::string& path, const OutputFormat& format,
-                                          double sampleRate);
+  static zarnek::base::Result<AudioOutput> Create(const std::string& path,
+                                                  const OutputFormat& format, double sampleRate);
 
-  base::Error Write(const float* interleaved, std::int64_t frames);
+  zarnek::base::Error Write(const float* interleaved, std::int64_t frames);
   // Finishes the file and moves it to its name.
-  base::Error Commit();
+  zarnek::base::Error Commit();
 
  private:
   SNDFILE* file_ = nullptr;

@@ -55,8 +55,8 @@ std::string unquote(std::string_view s) {
 
 }  // namespace
 
-base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text,
-                                                           std::string_view fileName) {
+zarnek::base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text,
+                                                                   std::string_view fileName) {
   std::vector<AutomationPoint> points;
   int lineNumber = 0;
   while (!text.empty()) {
@@ -68,8 +68,8 @@ base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text
     if (line.empty()) continue;
 
     const auto fail = [&](const std::string& why) {
-      return base::Error::New(std::string(fileName) + ":" + std::to_string(lineNumber) + ": " +
-                              why);
+      return zarnek::base::Error::New(std::string(fileName) + ":" + std::to_string(lineNumber) +
+                                      ": " + why);
     };
     AutomationPoint point;
     point.line = lineNumber;
@@ -96,7 +96,7 @@ base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text
   return points;
 }
 
-base::Result<std::vector<AutomationPoint>> ReadAutomationFile(const std::string& path) {
+zarnek::base::Result<std::vector<AutomationPoint>> ReadAutomationFile(const std::string& path) {
   auto text = ReadTextFile(path);
   if (!text.ok()) return text.error;
   return ParseAutomation(text.value, path);

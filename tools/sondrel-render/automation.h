@@ -24,10 +24,10 @@ struct AutomationPoint {
 
 // The points in file order; an unreadable line, or a time before the one
 // above it, fails with its line number.
-base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text,
-                                                           std::string_view fileName);
+zarnek::base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text,
+                                                                   std::string_view fileName);
 
 // Reads and parses the file at `path`.
-base::Result<std::vector<AutomationPoint>> ReadAutomationFile(const std::string& path);
+zarnek::base::Result<std::vector<AutomationPoint>> ReadAutomationFile(const std::string& path);
 
 }  // namespace sondrel::render

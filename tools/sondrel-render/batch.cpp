@@ -24,12 +24,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Creates `folder` and the folders above it that are missing.
-base::Error makeFolders(const std::string& folder) {
+zarnek::base::Error makeFolders(const std::string& folder) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-      return base::Error::New("cannot create the folder " + part + ": " + std::strerror(errno));
+      return zarnek::base::Error::New("cannot create the folder " + part + ": " +
+                                      std::strerror(errno));
     }
   }
   return {};
@@ -94,10 +95,10 @@ struct Tally {
   std::atomic<bool> problem{false};
 };
 
-void renderOne(const host::Module& module, const host::ClassEntry& entry,
+void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
                const JobSettings& settings, const BatchOptions& options, const BatchItem& item,
                BatchProgress& progress, Tally& tally) {
-  const auto failed = [&](const base::Error& err) {
+  const auto failed = [&](const zarnek::base::Error& err) {
     PrintError(item.input + ": " + err.Message());
     ++tally.failed;
   };
@@ -128,8 +129,8 @@ void renderOne(const host::Module& module, const host::ClassEntry& entry,
 
 }  // namespace
 
-int RunBatch(const host::Module& module, const host::ClassEntry& entry, const JobSettings& settings,
-             const BatchOptions& options) {
+int RunBatch(const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
+             const JobSettings& settings, const BatchOptions& options) {
   const auto inputs =
       CollectBatchInputs(options.inputs, options.outputDir, options.extension, options.recursive);
   Tally tally;

@@ -26,7 +26,7 @@ struct BatchOptions {
 
 // Renders the batch; returns the exit code (kExitFailed when any file failed,
 // kExitProblem when one was clipped or short without an --allow option).
-int RunBatch(const host::Module& module, const host::ClassEntry& entry, const JobSettings& settings,
-             const BatchOptions& options);
+int RunBatch(const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
+             const JobSettings& settings, const BatchOptions& options);
 
 }  // namespace sondrel::render

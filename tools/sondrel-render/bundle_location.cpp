@@ -67,7 +67,7 @@ std::vector<std::string> DefaultBundleCandidates() {
 std::string FindDefaultBundle() {
   for (const auto& candidate : DefaultBundleCandidates()) {
     struct stat st {};
-    if (stat(host::ModuleBinaryPath(candidate).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (stat(zarnek::host::ModuleBinaryPath(candidate).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       return candidate;
     }
   }

@@ -27,7 +27,7 @@ class Pipeline {
     for (auto& slot : slots_) slot.samples.resize(2 * static_cast<size_t>(chunkFrames));
   }
 
-  base::Error Run() {
+  zarnek::base::Error Run() {
     std::array<std::thread, 2> workers;
     const auto joinWorkers = [&] {
       for (auto& worker : workers) {
@@ -110,9 +110,9 @@ class Pipeline {
   // either), in order, and counts the chunks it has finished in `done`,
   // signalling `next`. Stops at the first failure of `work`, returning it, or
   // when the run is abandoned.
-  base::Error passOn(const std::int64_t& upstream, const bool& upstreamDone,
-                     std::condition_variable& wakes, std::int64_t& done,
-                     std::condition_variable& next, const ChunkStep& work) {
+  zarnek::base::Error passOn(const std::int64_t& upstream, const bool& upstreamDone,
+                             std::condition_variable& wakes, std::int64_t& done,
+                             std::condition_variable& next, const ChunkStep& work) {
     for (std::int64_t k = 0;; ++k) {
       {
         std::unique_lock lock(mutex_);
@@ -162,14 +162,14 @@ class Pipeline {
   std::int64_t filled_ = 0, processed_ = 0, written_ = 0;
   bool readingDone_ = false, processingDone_ = false;
   bool stopReading_ = false, abandoned_ = false;
-  base::Error readError_, stepError_, writeError_;
+  zarnek::base::Error readError_, stepError_, writeError_;
   std::exception_ptr thrown_;
 };
 
 }  // namespace
 
-base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
-                             const ChunkStep& step, const AudioSink& sink) {
+zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
+                                     const ChunkStep& step, const AudioSink& sink) {
   return Pipeline(chunkFrames, source, step, sink).Run();
 }
 

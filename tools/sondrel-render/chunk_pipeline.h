@@ -14,11 +14,11 @@ namespace sondrel::render {
 
 // Fills n interleaved stereo frames, fewer only at the end; returns the
 // count, 0 at the end.
-using AudioSource = std::function<base::Result<std::int64_t>(float*, std::int64_t)>;
+using AudioSource = std::function<zarnek::base::Result<std::int64_t>(float*, std::int64_t)>;
 // Takes n interleaved stereo frames (and may change them in place).
-using AudioSink = std::function<base::Error(float*, std::int64_t)>;
+using AudioSink = std::function<zarnek::base::Error(float*, std::int64_t)>;
 // Changes n interleaved stereo frames in place.
-using ChunkStep = std::function<base::Error(float*, std::int64_t)>;
+using ChunkStep = std::function<zarnek::base::Error(float*, std::int64_t)>;
 
 // Moves the source's audio in chunks of `chunkFrames` through `step` (on the
 // calling thread) into the sink (on a writer thread), each chunk in order and
@@ -27,7 +27,7 @@ using ChunkStep = std::function<base::Error(float*, std::int64_t)>;
 // before it has been written; a failed write stops the other two promptly.
 // An exception thrown by any of the three reaches the caller once both
 // threads have ended.
-base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
-                             const ChunkStep& step, const AudioSink& sink);
+zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
+                                     const ChunkStep& step, const AudioSink& sink);
 
 }  // namespace sondrel::render

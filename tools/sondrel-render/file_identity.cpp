@@ -30,19 +30,19 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-base::Error CheckOutputsAreNewFiles(const std::vector<std::string>& inputs,
-                                    const std::vector<std::string>& outputs) {
+zarnek::base::Error CheckOutputsAreNewFiles(const std::vector<std::string>& inputs,
+                                            const std::vector<std::string>& outputs) {
   for (size_t o = 0; o < outputs.size(); ++o) {
     for (const auto& input : inputs) {
       if (sameFile(outputs[o], input)) {
-        return base::Error::New("refusing to write " + outputs[o] + ": it is the input " + input +
-                                " (choose another output file)");
+        return zarnek::base::Error::New("refusing to write " + outputs[o] + ": it is the input " +
+                                        input + " (choose another output file)");
       }
     }
     for (size_t other = 0; other < o; ++other) {
       if (sameFile(outputs[o], outputs[other])) {
-        return base::Error::New("refusing to write " + outputs[o] + " twice (it is also " +
-                                outputs[other] + ")");
+        return zarnek::base::Error::New("refusing to write " + outputs[o] + " twice (it is also " +
+                                        outputs[other] + ")");
       }
     }
   }

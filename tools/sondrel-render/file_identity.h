@@ -12,7 +12,7 @@ namespace sondrel::render {
 // Fails, naming both paths, when an output is the same file as an input or as
 // another output. Outputs that do not exist yet match nothing but a repeated
 // spelling of their own path.
-base::Error CheckOutputsAreNewFiles(const std::vector<std::string>& inputs,
-                                    const std::vector<std::string>& outputs);
+zarnek::base::Error CheckOutputsAreNewFiles(const std::vector<std::string>& inputs,
+                                            const std::vector<std::string>& outputs);
 
 }  // namespace sondrel::render

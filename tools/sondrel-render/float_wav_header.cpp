@@ -26,10 +26,11 @@ void put32(unsigned char* p, std::uint32_t v) {
 
 }  // namespace
 
-base::Error CompleteFloatWavHeader(int fd, const std::string& name) {
+zarnek::base::Error CompleteFloatWavHeader(int fd, const std::string& name) {
   std::array<unsigned char, kMaxHeader> head{};
   const ssize_t got = pread(fd, head.data(), head.size(), 0);
-  if (got < 0) return base::Error::New("cannot write " + name + ": " + std::strerror(errno));
+  if (got < 0)
+    return zarnek::base::Error::New("cannot write " + name + ": " + std::strerror(errno));
   const auto size = static_cast<size_t>(got);
   if (size < 12 || std::memcmp(head.data(), "RIFF", 4) != 0 ||
       std::memcmp(head.data() + 8, "WAVE", 4) != 0) {
@@ -67,7 +68,7 @@ base::Error CompleteFloatWavHeader(int fd, const std::string& name) {
   const size_t changed = end - format;
   if (pwrite(fd, head.data() + format, changed, static_cast<off_t>(format)) !=
       static_cast<ssize_t>(changed)) {
-    return base::Error::New("cannot write " + name + ": " + std::strerror(errno));
+    return zarnek::base::Error::New("cannot write " + name + ": " + std::strerror(errno));
   }
   return {};
 }

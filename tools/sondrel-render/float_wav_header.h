@@ -15,6 +15,6 @@ namespace sondrel::render {
 
 // Rewrites the header of the finished float WAV file open at `fd` in place;
 // leaves any other layout as it is.
-base::Error CompleteFloatWavHeader(int fd, const std::string& name);
+zarnek::base::Error CompleteFloatWavHeader(int fd, const std::string& name);
 
 }  // namespace sondrel::render

@@ -14,10 +14,13 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string flagNames(std::int32_t flags) {
   static constexpr std::pair<std::int32_t, const char*> kNames[] = {
-      {vst3::kCanAutomate, "automatable"},  {vst3::kIsReadOnly, "read-only"},
-      {vst3::kIsWrapAround, "wrap-around"}, {vst3::kIsList, "list"},
-      {vst3::kIsHidden, "hidden"},          {vst3::kIsProgramChange, "program change"},
-      {vst3::kIsBypass, "bypass"}};
+      {zarnek::vst3::kCanAutomate, "automatable"},
+      {zarnek::vst3::kIsReadOnly, "read-only"},
+      {zarnek::vst3::kIsWrapAround, "wrap-around"},
+      {zarnek::vst3::kIsList, "list"},
+      {zarnek::vst3::kIsHidden, "hidden"},
+      {zarnek::vst3::kIsProgramChange, "program change"},
+      {zarnek::vst3::kIsBypass, "bypass"}};
   std::string names;
   for (const auto& [bit, name] : kNames) {
     if ((flags & bit) != 0) names += (names.empty() ? "" : ", ") + std::string(name);
@@ -27,7 +30,7 @@ std::string flagNames(std::int32_t flags) {
 
 }  // namespace
 
-base::Result<std::string> DescribeModule(const host::Module& module, bool verbose) {
+zarnek::base::Result<std::string> DescribeModule(const zarnek::host::Module& module, bool verbose) {
   const auto& factory = module.Description();
   std::string text = "bundle " + module.Path() + "\n";
   text += "  (without --bundle: " + DescribeBundleSearch() + ")\n";
@@ -47,10 +50,10 @@ base::Result<std::string> DescribeModule(const host::Module& module, bool verbos
       text += "\n";
     }
     if (verbose) {
-      text += "  class ID " + host::FormatTUID(entry.cid) + ", cardinality " +
+      text += "  class ID " + zarnek::host::FormatTUID(entry.cid) + ", cardinality " +
               std::to_string(entry.cardinality) + "\n";
     }
-    if (entry.category != vst3::kVstAudioEffectClass) continue;
+    if (entry.category != zarnek::vst3::kVstAudioEffectClass) continue;
     // One class that cannot be created does not hide the others.
     auto instance = PluginInstance::Create(module, entry);
     if (!instance.ok()) {

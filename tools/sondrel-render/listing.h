@@ -10,6 +10,6 @@
 
 namespace sondrel::render {
 
-base::Result<std::string> DescribeModule(const host::Module& module, bool verbose);
+zarnek::base::Result<std::string> DescribeModule(const zarnek::host::Module& module, bool verbose);
 
 }  // namespace sondrel::render

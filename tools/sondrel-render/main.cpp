@@ -28,17 +28,17 @@
 namespace sondrel::render {
 namespace {
 
-int fail(const base::Error& err, int code = kExitFailed) {
+int fail(const zarnek::base::Error& err, int code = kExitFailed) {
   PrintError(err.Message());
   return code;
 }
 
-base::Result<std::string> chooseBundle(const Options& options) {
+zarnek::base::Result<std::string> chooseBundle(const Options& options) {
   if (!options.bundle.empty()) return options.bundle;
   std::string found = FindDefaultBundle();
   if (found.empty()) {
-    return base::Error::New("no Sondrel bundle found (" + DescribeBundleSearch() +
-                            "); name one with --bundle");
+    return zarnek::base::Error::New("no Sondrel bundle found (" + DescribeBundleSearch() +
+                                    "); name one with --bundle");
   }
   return found;
 }
@@ -47,7 +47,7 @@ int printVersion(const Options& options) {
   PrintResult(std::string("sondrel-render ") + SONDREL_VERSION);
   auto bundle = chooseBundle(options);
   if (!bundle.ok()) return fail(bundle.error);
-  auto module = host::Module::Open(bundle.value);
+  auto module = zarnek::host::Module::Open(bundle.value);
   if (!module.ok()) return fail(module.error);
   std::string classes;
   for (const auto* entry : module.value->AudioClasses()) {
@@ -80,7 +80,7 @@ int run(const Options& options) {
   if (!bundle.ok()) return fail(bundle.error);
 
   if (options.list) {
-    auto module = host::Module::Open(bundle.value);
+    auto module = zarnek::host::Module::Open(bundle.value);
     if (!module.ok()) return fail(module.error);
     auto text = DescribeModule(*module.value, options.verbose);
     if (!text.ok()) return fail(text.error);
@@ -113,7 +113,7 @@ int run(const Options& options) {
     settings.automationFile = options.automation;
   }
 
-  auto module = host::Module::Open(bundle.value);
+  auto module = zarnek::host::Module::Open(bundle.value);
   if (!module.ok()) return fail(module.error);
   auto entry = module.value->FindAudioClass(options.className);
   if (!entry.ok()) return fail(entry.error);

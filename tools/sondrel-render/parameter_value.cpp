@@ -7,8 +7,9 @@
 
 namespace sondrel::render {
 
-base::Result<double> ValueInRange(const PluginInstance& instance,
-                                  const ParameterDescription& parameter, const std::string& text) {
+zarnek::base::Result<double> ValueInRange(const PluginInstance& instance,
+                                          const ParameterDescription& parameter,
+                                          const std::string& text) {
   if (const auto number = ParseDouble(text)) {
     const double a = instance.PlainOfValue(parameter.id, 0);
     const double b = instance.PlainOfValue(parameter.id, 1);
@@ -23,8 +24,8 @@ base::Result<double> ValueInRange(const PluginInstance& instance,
           range += (k == 0 ? " \"" : ", \"") + instance.TextOfValue(parameter.id, step) + "\"";
         }
       }
-      return base::Error::New("\"" + text + "\" is outside the range of \"" + parameter.title +
-                              "\" (" + range + ")");
+      return zarnek::base::Error::New("\"" + text + "\" is outside the range of \"" +
+                                      parameter.title + "\" (" + range + ")");
     }
   }
   return instance.ValueFromText(parameter, text);

@@ -12,7 +12,8 @@ namespace sondrel::render {
 
 // The normalised value of `text` for `parameter`; a number outside the plain
 // range is refused with the range in the message.
-base::Result<double> ValueInRange(const PluginInstance& instance,
-                                  const ParameterDescription& parameter, const std::string& text);
+zarnek::base::Result<double> ValueInRange(const PluginInstance& instance,
+                                          const ParameterDescription& parameter,
+                                          const std::string& text);
 
 }  // namespace sondrel::render

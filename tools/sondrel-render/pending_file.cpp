@@ -25,8 +25,8 @@ namespace sondrel::render {
 
 namespace {
 
-base::Error systemError(const std::string& context, int err) {
-  return base::Error::New(context + ": " + std::strerror(err));
+zarnek::base::Error systemError(const std::string& context, int err) {
+  return zarnek::base::Error::New(context + ": " + std::strerror(err));
 }
 
 // When this process started: temporary files older than that cannot be ours.
@@ -105,24 +105,24 @@ void untrack(const char* path) {
 
 // Where the data finally goes: `target`, or the file a symbolic link names.
 // Only a regular file (or a new name) can be replaced.
-base::Result<std::string> destinationOf(const std::string& target) {
+zarnek::base::Result<std::string> destinationOf(const std::string& target) {
   std::string path = target;
   struct stat st {};
   if (lstat(target.c_str(), &st) != 0) return path;
   if (S_ISLNK(st.st_mode)) {
     char* resolved = realpath(target.c_str(), nullptr);
     if (resolved == nullptr) {
-      return base::Error::New("cannot write " + target +
-                              ": it is a symbolic link to a missing file");
+      return zarnek::base::Error::New("cannot write " + target +
+                                      ": it is a symbolic link to a missing file");
     }
     path = resolved;
     free(resolved);
     if (stat(path.c_str(), &st) != 0) return path;
   }
   if (S_ISDIR(st.st_mode))
-    return base::Error::New("cannot write " + target + ": it is a directory");
+    return zarnek::base::Error::New("cannot write " + target + ": it is a directory");
   if (!S_ISREG(st.st_mode)) {
-    return base::Error::New("cannot write " + target + ": it is not a regular file");
+    return zarnek::base::Error::New("cannot write " + target + ": it is not a regular file");
   }
   return path;
 }
@@ -169,8 +169,8 @@ void PendingFile::discard() {
   temporary_.clear();
 }
 
-base::Result<PendingFile> PendingFile::Create(const std::string& target) {
-  if (target.empty()) return base::Error::New("empty output file name");
+zarnek::base::Result<PendingFile> PendingFile::Create(const std::string& target) {
+  if (target.empty()) return zarnek::base::Error::New("empty output file name");
   auto destination = destinationOf(target);
   if (!destination.ok()) return destination.error;
   const std::string& final = destination.value;
@@ -211,7 +211,7 @@ base::Result<PendingFile> PendingFile::Create(const std::string& target) {
   return file;
 }
 
-base::Error PendingFile::Write(std::string_view bytes) {
+zarnek::base::Error PendingFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
@@ -223,7 +223,7 @@ base::Error PendingFile::Write(std::string_view bytes) {
   return {};
 }
 
-base::Error PendingFile::Commit() {
+zarnek::base::Error PendingFile::Commit() {
   if (fd_ >= 0) {
     const int fd = std::exchange(fd_, -1);
     if (close(fd) != 0) return systemError("cannot write " + target_, errno);

@@ -31,14 +31,14 @@ class PendingFile {
   // Creates the temporary file beside `target` (beside the file it links to,
   // for a symbolic link); fails with a message naming the target when its
   // folder cannot be written or the target is not a regular file.
-  static base::Result<PendingFile> Create(const std::string& target);
+  static zarnek::base::Result<PendingFile> Create(const std::string& target);
 
   // The open descriptor of the temporary file, owned by this object.
   int Descriptor() const { return fd_; }
   // Writes all of `bytes` to the temporary file.
-  base::Error Write(std::string_view bytes);
+  zarnek::base::Error Write(std::string_view bytes);
   // Closes the temporary file and moves it to the target name.
-  base::Error Commit();
+  zarnek::base::Error Commit();
 
   // The name as given, for messages.
   const std::string& Target() const { return target_; }

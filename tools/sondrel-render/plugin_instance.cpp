@@ -18,20 +18,21 @@ namespace sondrel::render {
 namespace {
 
 template <class Interface>
-Interface* queryFrom(vst3::FUnknown* object, const vst3::TUID& iid) {
+Interface* queryFrom(zarnek::vst3::FUnknown* object, const zarnek::vst3::TUID& iid) {
   if (object == nullptr || object->lpVtbl == nullptr || object->lpVtbl->queryInterface == nullptr) {
     return nullptr;
   }
   void* found = nullptr;
-  if (object->lpVtbl->queryInterface(object, vst3::AsChar8(iid), &found) != vst3::kResultOk) {
+  if (object->lpVtbl->queryInterface(object, zarnek::vst3::AsChar8(iid), &found) !=
+      zarnek::vst3::kResultOk) {
     return nullptr;
   }
   return static_cast<Interface*>(found);
 }
 
 template <class Interface>
-vst3::FUnknown* unknown(Interface* object) {
-  return reinterpret_cast<vst3::FUnknown*>(object);
+zarnek::vst3::FUnknown* unknown(Interface* object) {
+  return reinterpret_cast<zarnek::vst3::FUnknown*>(object);
 }
 
 template <class Interface>
@@ -42,9 +43,9 @@ void releaseObject(Interface*& object) {
   object = nullptr;
 }
 
-std::string resultText(vst3::tresult r) { return "result " + std::to_string(r); }
+std::string resultText(zarnek::vst3::tresult r) { return "result " + std::to_string(r); }
 
-bool isZero(const vst3::TUID& id) {
+bool isZero(const zarnek::vst3::TUID& id) {
   return std::all_of(std::begin(id.bytes), std::end(id.bytes), [](auto b) { return b == 0; });
 }
 
@@ -52,12 +53,12 @@ bool isZero(const vst3::TUID& id) {
 
 PluginInstance::~PluginInstance() {
   Stop();
-  auto* componentPoint =
-      queryFrom<vst3::IConnectionPoint>(unknown(component_), vst3::IID_IConnectionPoint);
-  auto* controllerPoint =
-      separateController_
-          ? queryFrom<vst3::IConnectionPoint>(unknown(controller_), vst3::IID_IConnectionPoint)
-          : nullptr;
+  auto* componentPoint = queryFrom<zarnek::vst3::IConnectionPoint>(
+      unknown(component_), zarnek::vst3::IID_IConnectionPoint);
+  auto* controllerPoint = separateController_
+                              ? queryFrom<zarnek::vst3::IConnectionPoint>(
+                                    unknown(controller_), zarnek::vst3::IID_IConnectionPoint)
+                              : nullptr;
   if (componentPoint != nullptr && controllerPoint != nullptr) {
     componentPoint->lpVtbl->disconnect(componentPoint, controllerPoint);
     controllerPoint->lpVtbl->disconnect(controllerPoint, componentPoint);
@@ -74,62 +75,66 @@ PluginInstance::~PluginInstance() {
   releaseObject(component_);
 }
 
-base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(
-    const host::Module& module, const host::ClassEntry& entry) {
+zarnek::base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(
+    const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry) {
   std::unique_ptr<PluginInstance> instance(new PluginInstance());
   instance->className_ = entry.name;
   auto* factory = module.Factory();
   void* object = nullptr;
-  const vst3::tresult created = factory->lpVtbl->createInstance(
-      factory, vst3::AsChar8(entry.cid), vst3::AsChar8(vst3::IID_IComponent), &object);
-  if (created != vst3::kResultOk || object == nullptr) {
-    return base::Error::New("cannot create an instance of \"" + entry.name + "\" (" +
-                            resultText(created) + ")");
+  const zarnek::vst3::tresult created =
+      factory->lpVtbl->createInstance(factory, zarnek::vst3::AsChar8(entry.cid),
+                                      zarnek::vst3::AsChar8(zarnek::vst3::IID_IComponent), &object);
+  if (created != zarnek::vst3::kResultOk || object == nullptr) {
+    return zarnek::base::Error::New("cannot create an instance of \"" + entry.name + "\" (" +
+                                    resultText(created) + ")");
   }
-  instance->component_ = static_cast<vst3::IComponent*>(object);
-  const vst3::tresult initialized =
+  instance->component_ = static_cast<zarnek::vst3::IComponent*>(object);
+  const zarnek::vst3::tresult initialized =
       instance->component_->lpVtbl->initialize(instance->component_, instance->host_->Context());
-  if (initialized != vst3::kResultOk) {
+  if (initialized != zarnek::vst3::kResultOk) {
     releaseObject(instance->component_);
-    return base::Error::New("\"" + entry.name + "\" failed to initialise (" +
-                            resultText(initialized) + ")");
+    return zarnek::base::Error::New("\"" + entry.name + "\" failed to initialise (" +
+                                    resultText(initialized) + ")");
   }
-  instance->processor_ =
-      queryFrom<vst3::IAudioProcessor>(unknown(instance->component_), vst3::IID_IAudioProcessor);
+  instance->processor_ = queryFrom<zarnek::vst3::IAudioProcessor>(
+      unknown(instance->component_), zarnek::vst3::IID_IAudioProcessor);
   if (instance->processor_ == nullptr) {
-    return base::Error::New("\"" + entry.name + "\" is not an audio processor");
+    return zarnek::base::Error::New("\"" + entry.name + "\" is not an audio processor");
   }
   if (auto err = instance->findController(module)) return err;
   return instance;
 }
 
-base::Error PluginInstance::findController(const host::Module& module) {
-  controller_ = queryFrom<vst3::IEditController>(unknown(component_), vst3::IID_IEditController);
+zarnek::base::Error PluginInstance::findController(const zarnek::host::Module& module) {
+  controller_ = queryFrom<zarnek::vst3::IEditController>(unknown(component_),
+                                                         zarnek::vst3::IID_IEditController);
   if (controller_ == nullptr) {
-    vst3::TUID cid{};
+    zarnek::vst3::TUID cid{};
     if (component_->lpVtbl->getControllerClassId(component_, reinterpret_cast<char*>(cid.bytes)) !=
-            vst3::kResultOk ||
+            zarnek::vst3::kResultOk ||
         isZero(cid)) {
       return {};  // no controller: no parameters to list or set
     }
     void* object = nullptr;
     auto* factory = module.Factory();
-    if (factory->lpVtbl->createInstance(factory, vst3::AsChar8(cid),
-                                        vst3::AsChar8(vst3::IID_IEditController),
-                                        &object) != vst3::kResultOk ||
+    if (factory->lpVtbl->createInstance(factory, zarnek::vst3::AsChar8(cid),
+                                        zarnek::vst3::AsChar8(zarnek::vst3::IID_IEditController),
+                                        &object) != zarnek::vst3::kResultOk ||
         object == nullptr) {
-      return base::Error::New("cannot create the edit controller of \"" + className_ + "\"");
+      return zarnek::base::Error::New("cannot create the edit controller of \"" + className_ +
+                                      "\"");
     }
-    controller_ = static_cast<vst3::IEditController*>(object);
+    controller_ = static_cast<zarnek::vst3::IEditController*>(object);
     separateController_ = true;
-    if (controller_->lpVtbl->initialize(controller_, host_->Context()) != vst3::kResultOk) {
-      return base::Error::New("the edit controller of \"" + className_ + "\" failed to initialise");
+    if (controller_->lpVtbl->initialize(controller_, host_->Context()) != zarnek::vst3::kResultOk) {
+      return zarnek::base::Error::New("the edit controller of \"" + className_ +
+                                      "\" failed to initialise");
     }
     controllerInitialized_ = true;
-    auto* componentPoint =
-        queryFrom<vst3::IConnectionPoint>(unknown(component_), vst3::IID_IConnectionPoint);
-    auto* controllerPoint =
-        queryFrom<vst3::IConnectionPoint>(unknown(controller_), vst3::IID_IConnectionPoint);
+    auto* componentPoint = queryFrom<zarnek::vst3::IConnectionPoint>(
+        unknown(component_), zarnek::vst3::IID_IConnectionPoint);
+    auto* controllerPoint = queryFrom<zarnek::vst3::IConnectionPoint>(
+        unknown(controller_), zarnek::vst3::IID_IConnectionPoint);
     if (componentPoint != nullptr && controllerPoint != nullptr) {
       componentPoint->lpVtbl->connect(componentPoint, controllerPoint);
       controllerPoint->lpVtbl->connect(controllerPoint, componentPoint);
@@ -137,9 +142,10 @@ base::Error PluginInstance::findController(const host::Module& module) {
     releaseObject(componentPoint);
     releaseObject(controllerPoint);
     // The controller starts from the component's state, as in any host.
-    host::MemoryStream state;
-    if (component_->lpVtbl->getState(component_, state.Get()) == vst3::kResultOk &&
-        host::memStreamSeek(state.Get(), 0, vst3::kIBSeekSet, nullptr) == vst3::kResultOk) {
+    zarnek::host::MemoryStream state;
+    if (component_->lpVtbl->getState(component_, state.Get()) == zarnek::vst3::kResultOk &&
+        zarnek::host::memStreamSeek(state.Get(), 0, zarnek::vst3::kIBSeekSet, nullptr) ==
+            zarnek::vst3::kResultOk) {
       controller_->lpVtbl->setComponentState(controller_, state.Get());
     }
   }
@@ -148,18 +154,19 @@ base::Error PluginInstance::findController(const host::Module& module) {
 }
 
 std::optional<ProgramList> PluginInstance::FactoryPrograms() const {
-  auto* units = queryFrom<vst3::IUnitInfo>(unknown(controller_), vst3::IID_IUnitInfo);
+  auto* units =
+      queryFrom<zarnek::vst3::IUnitInfo>(unknown(controller_), zarnek::vst3::IID_IUnitInfo);
   if (units == nullptr) return std::nullopt;
   std::optional<ProgramList> list;
-  vst3::ProgramListInfo info{};
+  zarnek::vst3::ProgramListInfo info{};
   if (units->lpVtbl->getProgramListCount(units) > 0 &&
-      units->lpVtbl->getProgramListInfo(units, 0, &info) == vst3::kResultOk) {
+      units->lpVtbl->getProgramListInfo(units, 0, &info) == zarnek::vst3::kResultOk) {
     list.emplace();
-    list->name = base::takeUTF16(info.name, 128);
-    for (vst3::int32 i = 0; i < info.programCount; ++i) {
-      vst3::String128 name{};
-      if (units->lpVtbl->getProgramName(units, info.id, i, name) != vst3::kResultOk) break;
-      list->programs.push_back(base::takeUTF16(name, 128));
+    list->name = zarnek::base::takeUTF16(info.name, 128);
+    for (zarnek::vst3::int32 i = 0; i < info.programCount; ++i) {
+      zarnek::vst3::String128 name{};
+      if (units->lpVtbl->getProgramName(units, info.id, i, name) != zarnek::vst3::kResultOk) break;
+      list->programs.push_back(zarnek::base::takeUTF16(name, 128));
     }
   }
   releaseObject(units);
@@ -169,17 +176,19 @@ std::optional<ProgramList> PluginInstance::FactoryPrograms() const {
 std::vector<ParameterDescription> PluginInstance::Parameters() const {
   std::vector<ParameterDescription> list;
   if (controller_ == nullptr) return list;
-  const vst3::int32 count = controller_->lpVtbl->getParameterCount(controller_);
-  for (vst3::int32 i = 0; i < count; ++i) {
-    vst3::ParameterInfo info{};
-    if (controller_->lpVtbl->getParameterInfo(controller_, i, &info) != vst3::kResultOk) continue;
-    list.push_back({info.id, base::takeUTF16(info.title, 128), base::takeUTF16(info.units, 128),
-                    info.stepCount, info.defaultNormalizedValue, info.flags});
+  const zarnek::vst3::int32 count = controller_->lpVtbl->getParameterCount(controller_);
+  for (zarnek::vst3::int32 i = 0; i < count; ++i) {
+    zarnek::vst3::ParameterInfo info{};
+    if (controller_->lpVtbl->getParameterInfo(controller_, i, &info) != zarnek::vst3::kResultOk)
+      continue;
+    list.push_back({info.id, zarnek::base::takeUTF16(info.title, 128),
+                    zarnek::base::takeUTF16(info.units, 128), info.stepCount,
+                    info.defaultNormalizedValue, info.flags});
   }
   return list;
 }
 
-base::Result<ParameterDescription> PluginInstance::FindParameter(
+zarnek::base::Result<ParameterDescription> PluginInstance::FindParameter(
     const std::string& nameOrId) const {
   const auto list = Parameters();
   for (const auto& p : list) {
@@ -196,22 +205,23 @@ base::Result<ParameterDescription> PluginInstance::FindParameter(
   std::string known;
   for (const auto& p : list) known += (known.empty() ? "" : ", ") + p.title;
   if (known.empty()) {
-    return base::Error::New("unknown parameter \"" + nameOrId + "\": \"" + className_ +
-                            "\" has no parameters");
+    return zarnek::base::Error::New("unknown parameter \"" + nameOrId + "\": \"" + className_ +
+                                    "\" has no parameters");
   }
-  return base::Error::New("unknown parameter \"" + nameOrId + "\" (\"" + className_ + "\" has " +
-                          known + ")");
+  return zarnek::base::Error::New("unknown parameter \"" + nameOrId + "\" (\"" + className_ +
+                                  "\" has " + known + ")");
 }
 
-base::Result<double> PluginInstance::ValueFromText(const ParameterDescription& parameter,
-                                                   const std::string& text) const {
-  if (controller_ == nullptr) return base::Error::New("\"" + className_ + "\" has no controller");
-  vst3::String128 field{};
-  base::putUTF16(field, 128, text);
+zarnek::base::Result<double> PluginInstance::ValueFromText(const ParameterDescription& parameter,
+                                                           const std::string& text) const {
+  if (controller_ == nullptr)
+    return zarnek::base::Error::New("\"" + className_ + "\" has no controller");
+  zarnek::vst3::String128 field{};
+  zarnek::base::putUTF16(field, 128, text);
   double value = 0;
   std::optional<double> found;
   if (controller_->lpVtbl->getParamValueByString(controller_, parameter.id, field, &value) ==
-      vst3::kResultOk) {
+      zarnek::vst3::kResultOk) {
     found = value;
   } else if (parameter.stepCount > 0) {
     // A list parameter whose controller parses no text: match the texts the
@@ -232,42 +242,43 @@ base::Result<double> PluginInstance::ValueFromText(const ParameterDescription& p
                  TextOfValue(parameter.id, static_cast<double>(k) / parameter.stepCount) + "\"";
     }
     if (!choices.empty()) choices += ")";
-    return base::Error::New("the plug-in rejects \"" + text + "\" as a value of \"" +
-                            parameter.title + "\"" + choices);
+    return zarnek::base::Error::New("the plug-in rejects \"" + text + "\" as a value of \"" +
+                                    parameter.title + "\"" + choices);
   }
   if (!std::isfinite(*found) || *found < 0 || *found > 1) {
-    return base::Error::New("\"" + text + "\" is outside the range of \"" + parameter.title +
-                            "\" (" + FormatShortest(PlainOfValue(parameter.id, 0)) + " to " +
-                            FormatShortest(PlainOfValue(parameter.id, 1)) + ")");
+    return zarnek::base::Error::New("\"" + text + "\" is outside the range of \"" +
+                                    parameter.title + "\" (" +
+                                    FormatShortest(PlainOfValue(parameter.id, 0)) + " to " +
+                                    FormatShortest(PlainOfValue(parameter.id, 1)) + ")");
   }
   return *found;
 }
 
-std::string PluginInstance::TextOfValue(vst3::ParamID id, double normalized) const {
+std::string PluginInstance::TextOfValue(zarnek::vst3::ParamID id, double normalized) const {
   if (controller_ == nullptr) return "";
-  vst3::String128 field{};
+  zarnek::vst3::String128 field{};
   if (controller_->lpVtbl->getParamStringByValue(controller_, id, normalized, field) !=
-      vst3::kResultOk) {
+      zarnek::vst3::kResultOk) {
     return "";
   }
-  return base::takeUTF16(field, 128);
+  return zarnek::base::takeUTF16(field, 128);
 }
 
-double PluginInstance::PlainOfValue(vst3::ParamID id, double normalized) const {
+double PluginInstance::PlainOfValue(zarnek::vst3::ParamID id, double normalized) const {
   if (controller_ == nullptr) return normalized;
   return controller_->lpVtbl->normalizedParamToPlain(controller_, id, normalized);
 }
 
-double PluginInstance::CurrentValue(vst3::ParamID id) const {
+double PluginInstance::CurrentValue(zarnek::vst3::ParamID id) const {
   if (controller_ == nullptr) return 0;
   return controller_->lpVtbl->getParamNormalized(controller_, id);
 }
 
-base::Error PluginInstance::SetParameter(vst3::ParamID id, double normalized) {
-  if (controller_ != nullptr &&
-      controller_->lpVtbl->setParamNormalized(controller_, id, normalized) != vst3::kResultOk) {
-    return base::Error::New("the plug-in refuses value " + FormatShortest(normalized) +
-                            " for parameter " + std::to_string(id));
+zarnek::base::Error PluginInstance::SetParameter(zarnek::vst3::ParamID id, double normalized) {
+  if (controller_ != nullptr && controller_->lpVtbl->setParamNormalized(
+                                    controller_, id, normalized) != zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("the plug-in refuses value " + FormatShortest(normalized) +
+                                    " for parameter " + std::to_string(id));
   }
   auto it = std::find_if(pendingValues_.begin(), pendingValues_.end(),
                          [&](const auto& p) { return p.first == id; });
@@ -279,67 +290,73 @@ base::Error PluginInstance::SetParameter(vst3::ParamID id, double normalized) {
   return {};
 }
 
-base::Error PluginInstance::LoadState(const std::vector<std::uint8_t>& bytes) {
-  host::MemoryStream state(bytes);
-  if (component_->lpVtbl->setState(component_, state.Get()) != vst3::kResultOk) {
-    return base::Error::New("\"" + className_ + "\" refuses the saved state");
+zarnek::base::Error PluginInstance::LoadState(const std::vector<std::uint8_t>& bytes) {
+  zarnek::host::MemoryStream state(bytes);
+  if (component_->lpVtbl->setState(component_, state.Get()) != zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("\"" + className_ + "\" refuses the saved state");
   }
   if (separateController_) {
-    host::MemoryStream copy(bytes);
+    zarnek::host::MemoryStream copy(bytes);
     controller_->lpVtbl->setComponentState(controller_, copy.Get());
   }
   return {};
 }
 
-base::Result<std::vector<std::uint8_t>> PluginInstance::SaveState() {
-  host::MemoryStream state;
-  if (component_->lpVtbl->getState(component_, state.Get()) != vst3::kResultOk) {
-    return base::Error::New("\"" + className_ + "\" could not save its state");
+zarnek::base::Result<std::vector<std::uint8_t>> PluginInstance::SaveState() {
+  zarnek::host::MemoryStream state;
+  if (component_->lpVtbl->getState(component_, state.Get()) != zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("\"" + className_ + "\" could not save its state");
   }
   return std::vector<std::uint8_t>(state.Bytes().begin(), state.Bytes().end());
 }
 
-base::Error PluginInstance::setUpBuses() {
-  const vst3::int32 ins = component_->lpVtbl->getBusCount(component_, vst3::kAudio, vst3::kInput);
-  const vst3::int32 outs = component_->lpVtbl->getBusCount(component_, vst3::kAudio, vst3::kOutput);
+zarnek::base::Error PluginInstance::setUpBuses() {
+  const zarnek::vst3::int32 ins =
+      component_->lpVtbl->getBusCount(component_, zarnek::vst3::kAudio, zarnek::vst3::kInput);
+  const zarnek::vst3::int32 outs =
+      component_->lpVtbl->getBusCount(component_, zarnek::vst3::kAudio, zarnek::vst3::kOutput);
   if (ins < 1 || outs < 1) {
-    return base::Error::New("\"" + className_ + "\" is not an effect with audio input and output");
+    return zarnek::base::Error::New("\"" + className_ +
+                                    "\" is not an effect with audio input and output");
   }
-  std::vector<vst3::SpeakerArrangement> inArr(static_cast<size_t>(ins)),
+  std::vector<zarnek::vst3::SpeakerArrangement> inArr(static_cast<size_t>(ins)),
       outArr(static_cast<size_t>(outs));
-  for (vst3::int32 i = 0; i < ins; ++i) {
-    processor_->lpVtbl->getBusArrangement(processor_, vst3::kInput, i,
+  for (zarnek::vst3::int32 i = 0; i < ins; ++i) {
+    processor_->lpVtbl->getBusArrangement(processor_, zarnek::vst3::kInput, i,
                                           &inArr[static_cast<size_t>(i)]);
   }
-  for (vst3::int32 i = 0; i < outs; ++i) {
-    processor_->lpVtbl->getBusArrangement(processor_, vst3::kOutput, i,
+  for (zarnek::vst3::int32 i = 0; i < outs; ++i) {
+    processor_->lpVtbl->getBusArrangement(processor_, zarnek::vst3::kOutput, i,
                                           &outArr[static_cast<size_t>(i)]);
   }
-  inArr[0] = vst3::SpeakerArr::kStereo;
-  outArr[0] = vst3::SpeakerArr::kStereo;
+  inArr[0] = zarnek::vst3::SpeakerArr::kStereo;
+  outArr[0] = zarnek::vst3::SpeakerArr::kStereo;
   processor_->lpVtbl->setBusArrangements(processor_, inArr.data(), ins, outArr.data(), outs);
 
-  const auto channelsOf = [&](vst3::int32 dir, vst3::int32 index) {
-    vst3::BusInfo info{};
-    if (component_->lpVtbl->getBusInfo(component_, vst3::kAudio, dir, index, &info) !=
-        vst3::kResultOk) {
+  const auto channelsOf = [&](zarnek::vst3::int32 dir, zarnek::vst3::int32 index) {
+    zarnek::vst3::BusInfo info{};
+    if (component_->lpVtbl->getBusInfo(component_, zarnek::vst3::kAudio, dir, index, &info) !=
+        zarnek::vst3::kResultOk) {
       return -1;
     }
     return static_cast<int>(info.channelCount);
   };
-  const int mainIn = channelsOf(vst3::kInput, 0), mainOut = channelsOf(vst3::kOutput, 0);
+  const int mainIn = channelsOf(zarnek::vst3::kInput, 0),
+            mainOut = channelsOf(zarnek::vst3::kOutput, 0);
   if (mainIn != 2 || mainOut != 2) {
-    return base::Error::New("\"" + className_ + "\" has no stereo input and stereo output (" +
-                            std::to_string(mainIn) + " in, " + std::to_string(mainOut) + " out)");
+    return zarnek::base::Error::New(
+        "\"" + className_ + "\" has no stereo input and stereo output (" + std::to_string(mainIn) +
+        " in, " + std::to_string(mainOut) + " out)");
   }
-  component_->lpVtbl->activateBus(component_, vst3::kAudio, vst3::kInput, 0, 1);
-  component_->lpVtbl->activateBus(component_, vst3::kAudio, vst3::kOutput, 0, 1);
+  component_->lpVtbl->activateBus(component_, zarnek::vst3::kAudio, zarnek::vst3::kInput, 0, 1);
+  component_->lpVtbl->activateBus(component_, zarnek::vst3::kAudio, zarnek::vst3::kOutput, 0, 1);
 
-  const auto prepare = [&](vst3::int32 dir, vst3::int32 count, std::vector<BusStorage>& storage,
-                           std::vector<vst3::AudioBusBuffers>& buffers) {
+  const auto prepare = [&](zarnek::vst3::int32 dir, zarnek::vst3::int32 count,
+                           std::vector<BusStorage>& storage,
+                           std::vector<zarnek::vst3::AudioBusBuffers>& buffers) {
     storage.assign(static_cast<size_t>(count), {});
-    buffers.assign(static_cast<size_t>(count), vst3::AudioBusBuffers{});
-    for (vst3::int32 i = 0; i < count; ++i) {
+    buffers.assign(static_cast<size_t>(count), zarnek::vst3::AudioBusBuffers{});
+    for (zarnek::vst3::int32 i = 0; i < count; ++i) {
       auto& bus = storage[static_cast<size_t>(i)];
       const int channels = std::max(0, channelsOf(dir, i));
       bus.pointers.assign(static_cast<size_t>(channels), nullptr);
@@ -347,12 +364,12 @@ base::Error PluginInstance::setUpBuses() {
       buffers[static_cast<size_t>(i)].numChannels = channels;
     }
   };
-  prepare(vst3::kInput, ins, inputBuses_, inputBuffers_);
-  prepare(vst3::kOutput, outs, outputBuses_, outputBuffers_);
+  prepare(zarnek::vst3::kInput, ins, inputBuses_, inputBuffers_);
+  prepare(zarnek::vst3::kOutput, outs, outputBuses_, outputBuffers_);
   return {};
 }
 
-base::Error PluginInstance::Start(double sampleRate, std::int32_t maxBlock) {
+zarnek::base::Error PluginInstance::Start(double sampleRate, std::int32_t maxBlock) {
   if (auto err = setUpBuses()) return err;
   const auto sizeBuses = [&](std::vector<BusStorage>& storage) {
     for (size_t i = 1; i < storage.size(); ++i) {
@@ -364,16 +381,19 @@ base::Error PluginInstance::Start(double sampleRate, std::int32_t maxBlock) {
   };
   sizeBuses(inputBuses_);
   sizeBuses(outputBuses_);
-  if (processor_->lpVtbl->canProcessSampleSize(processor_, vst3::kSample32) != vst3::kResultOk) {
-    return base::Error::New("\"" + className_ + "\" does not process 32-bit samples");
+  if (processor_->lpVtbl->canProcessSampleSize(processor_, zarnek::vst3::kSample32) !=
+      zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("\"" + className_ + "\" does not process 32-bit samples");
   }
-  vst3::ProcessSetup setup{vst3::kOffline, vst3::kSample32, maxBlock, sampleRate};
-  if (processor_->lpVtbl->setupProcessing(processor_, &setup) != vst3::kResultOk) {
-    return base::Error::New("\"" + className_ + "\" refuses to process at a sample rate of " +
-                            FormatShortest(sampleRate) + " Hz");
+  zarnek::vst3::ProcessSetup setup{zarnek::vst3::kOffline, zarnek::vst3::kSample32, maxBlock,
+                                   sampleRate};
+  if (processor_->lpVtbl->setupProcessing(processor_, &setup) != zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("\"" + className_ +
+                                    "\" refuses to process at a sample rate of " +
+                                    FormatShortest(sampleRate) + " Hz");
   }
-  if (component_->lpVtbl->setActive(component_, 1) != vst3::kResultOk) {
-    return base::Error::New("\"" + className_ + "\" failed to activate");
+  if (component_->lpVtbl->setActive(component_, 1) != zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("\"" + className_ + "\" failed to activate");
   }
   active_ = true;
   // Many plug-ins answer "not implemented" here; only a crash would matter.
@@ -384,12 +404,12 @@ base::Error PluginInstance::Start(double sampleRate, std::int32_t maxBlock) {
   return {};
 }
 
-base::Error PluginInstance::Process(const float* inLeft, const float* inRight, float* outLeft,
-                                    float* outRight, std::int32_t frames,
-                                    host::ParameterChanges& changes) {
+zarnek::base::Error PluginInstance::Process(const float* inLeft, const float* inRight,
+                                            float* outLeft, float* outRight, std::int32_t frames,
+                                            zarnek::host::ParameterChanges& changes) {
   // A change the block brings at offset 0 wins over the value set beforehand.
   for (const auto& [id, value] : pendingValues_) {
-    host::ParamValueQueue& queue = changes.Queue(id);
+    zarnek::host::ParamValueQueue& queue = changes.Queue(id);
     if (!queue.HasPointAt(0)) queue.AddPoint(0, value);
   }
   pendingValues_.clear();
@@ -409,8 +429,9 @@ base::Error PluginInstance::Process(const float* inLeft, const float* inRight, f
   }
 
   context_ = {};
-  context_.state = vst3::kPlaying | vst3::kContTimeValid | vst3::kTempoValid | vst3::kTimeSigValid |
-                   vst3::kProjectTimeMusicValid;
+  context_.state = zarnek::vst3::kPlaying | zarnek::vst3::kContTimeValid |
+                   zarnek::vst3::kTempoValid | zarnek::vst3::kTimeSigValid |
+                   zarnek::vst3::kProjectTimeMusicValid;
   context_.sampleRate = sampleRate_;
   context_.projectTimeSamples = position_;
   context_.continousTimeSamples = position_;
@@ -421,12 +442,12 @@ base::Error PluginInstance::Process(const float* inLeft, const float* inRight, f
 
   outputChanges_->Clear();
   outputEvents_->Events().clear();
-  vst3::ProcessData data{};
-  data.processMode = vst3::kOffline;
-  data.symbolicSampleSize = vst3::kSample32;
+  zarnek::vst3::ProcessData data{};
+  data.processMode = zarnek::vst3::kOffline;
+  data.symbolicSampleSize = zarnek::vst3::kSample32;
   data.numSamples = frames;
-  data.numInputs = static_cast<vst3::int32>(inputBuffers_.size());
-  data.numOutputs = static_cast<vst3::int32>(outputBuffers_.size());
+  data.numInputs = static_cast<zarnek::vst3::int32>(inputBuffers_.size());
+  data.numOutputs = static_cast<zarnek::vst3::int32>(outputBuffers_.size());
   data.inputs = inputBuffers_.data();
   data.outputs = outputBuffers_.data();
   data.inputParameterChanges = changes.Get();
@@ -434,10 +455,10 @@ base::Error PluginInstance::Process(const float* inLeft, const float* inRight, f
   data.inputEvents = inputEvents_->Get();
   data.outputEvents = outputEvents_->Get();
   data.processContext = &context_;
-  const vst3::tresult r = processor_->lpVtbl->process(processor_, &data);
-  if (r != vst3::kResultOk) {
-    return base::Error::New("\"" + className_ + "\" failed to process a block (" + resultText(r) +
-                            ")");
+  const zarnek::vst3::tresult r = processor_->lpVtbl->process(processor_, &data);
+  if (r != zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("\"" + className_ + "\" failed to process a block (" +
+                                    resultText(r) + ")");
   }
   position_ += frames;
   return {};

@@ -21,7 +21,7 @@
 namespace sondrel::render {
 
 struct ParameterDescription {
-  vst3::ParamID id = 0;
+  zarnek::vst3::ParamID id = 0;
   std::string title;
   std::string units;
   std::int32_t stepCount = 0;
@@ -42,59 +42,60 @@ class PluginInstance {
   ~PluginInstance();
 
   // Creates and initialises an instance of `entry` and finds its controller.
-  static base::Result<std::unique_ptr<PluginInstance>> Create(const host::Module& module,
-                                                              const host::ClassEntry& entry);
+  static zarnek::base::Result<std::unique_ptr<PluginInstance>> Create(
+      const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry);
 
   const std::string& ClassName() const { return className_; }
 
   // Parameters as the controller lists them.
   std::vector<ParameterDescription> Parameters() const;
   // A parameter by its title (exactly, then ignoring ASCII case) or its ID.
-  base::Result<ParameterDescription> FindParameter(const std::string& nameOrId) const;
+  zarnek::base::Result<ParameterDescription> FindParameter(const std::string& nameOrId) const;
   // The normalised value for `text`, converted by the plug-in; for a stepped
   // parameter whose controller parses no text, the step whose value text is `text`.
-  base::Result<double> ValueFromText(const ParameterDescription& parameter,
-                                     const std::string& text) const;
-  std::string TextOfValue(vst3::ParamID id, double normalized) const;
-  double PlainOfValue(vst3::ParamID id, double normalized) const;
-  double CurrentValue(vst3::ParamID id) const;
+  zarnek::base::Result<double> ValueFromText(const ParameterDescription& parameter,
+                                             const std::string& text) const;
+  std::string TextOfValue(zarnek::vst3::ParamID id, double normalized) const;
+  double PlainOfValue(zarnek::vst3::ParamID id, double normalized) const;
+  double CurrentValue(zarnek::vst3::ParamID id) const;
   // Sets the value on the controller and queues it for the processor's first block.
-  base::Error SetParameter(vst3::ParamID id, double normalized);
+  zarnek::base::Error SetParameter(zarnek::vst3::ParamID id, double normalized);
   // The factory programs of the root unit's program list; none when the
   // plug-in offers no unit info or no program list.
   std::optional<ProgramList> FactoryPrograms() const;
 
-  base::Error LoadState(const std::vector<std::uint8_t>& bytes);
-  base::Result<std::vector<std::uint8_t>> SaveState();
+  zarnek::base::Error LoadState(const std::vector<std::uint8_t>& bytes);
+  zarnek::base::Result<std::vector<std::uint8_t>> SaveState();
 
   // Stereo main buses, setupProcessing at `sampleRate`, then active and processing.
-  base::Error Start(double sampleRate, std::int32_t maxBlock);
+  zarnek::base::Error Start(double sampleRate, std::int32_t maxBlock);
   // Processes `frames` (<= maxBlock) stereo frames; `changes` are this block's
   // parameter changes (the queued initial values are added to the first block).
-  base::Error Process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                      std::int32_t frames, host::ParameterChanges& changes);
+  zarnek::base::Error Process(const float* inLeft, const float* inRight, float* outLeft,
+                              float* outRight, std::int32_t frames,
+                              zarnek::host::ParameterChanges& changes);
   // setProcessing(false) and setActive(false).
   void Stop();
 
  private:
   PluginInstance() = default;
-  base::Error findController(const host::Module& module);
-  base::Error setUpBuses();
+  zarnek::base::Error findController(const zarnek::host::Module& module);
+  zarnek::base::Error setUpBuses();
 
   std::string className_;
-  vst3::IComponent* component_ = nullptr;
-  vst3::IAudioProcessor* processor_ = nullptr;
-  vst3::IEditController* controller_ = nullptr;
+  zarnek::vst3::IComponent* component_ = nullptr;
+  zarnek::vst3::IAudioProcessor* processor_ = nullptr;
+  zarnek::vst3::IEditController* controller_ = nullptr;
   bool separateController_ = false;
   bool controllerInitialized_ = false;
 
-  host::Ref<host::HostApplication> host_{"sondrel-render"};
-  host::Ref<host::ComponentHandler> handler_;
-  host::Ref<host::EventList> inputEvents_;
+  zarnek::host::Ref<zarnek::host::HostApplication> host_{"sondrel-render"};
+  zarnek::host::Ref<zarnek::host::ComponentHandler> handler_;
+  zarnek::host::Ref<zarnek::host::EventList> inputEvents_;
   // Room for the notes a plug-in sends in one block; they are not used.
-  host::Ref<host::EventList> outputEvents_{4096};
-  host::Ref<host::ParameterChanges> outputChanges_;
-  std::vector<std::pair<vst3::ParamID, double>> pendingValues_;
+  zarnek::host::Ref<zarnek::host::EventList> outputEvents_{4096};
+  zarnek::host::Ref<zarnek::host::ParameterChanges> outputChanges_;
+  std::vector<std::pair<zarnek::vst3::ParamID, double>> pendingValues_;
 
   // Buses beyond the main ones get buffers of their own (silence in, ignored out).
   struct BusStorage {
@@ -102,8 +103,8 @@ class PluginInstance {
     std::vector<float*> pointers;
   };
   std::vector<BusStorage> inputBuses_, outputBuses_;
-  std::vector<vst3::AudioBusBuffers> inputBuffers_, outputBuffers_;
-  vst3::ProcessContext context_{};
+  std::vector<zarnek::vst3::AudioBusBuffers> inputBuffers_, outputBuffers_;
+  zarnek::vst3::ProcessContext context_{};
   double sampleRate_ = 0;
   std::int64_t position_ = 0;
   bool active_ = false;

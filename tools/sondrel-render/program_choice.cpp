@@ -33,24 +33,24 @@ std::string ProgramNames(const ProgramList& list) {
   return text;
 }
 
-base::Error SelectProgram(PluginInstance& instance, const std::string& nameOrIndex) {
+zarnek::base::Error SelectProgram(PluginInstance& instance, const std::string& nameOrIndex) {
   const std::string plugin = "\"" + instance.ClassName() + "\"";
   const std::optional<ProgramList> list = instance.FactoryPrograms();
   if (!list || list->programs.empty()) {
-    return base::Error::New(plugin + " has no factory programs");
+    return zarnek::base::Error::New(plugin + " has no factory programs");
   }
   const std::optional<std::size_t> index = findProgram(*list, nameOrIndex);
   if (!index) {
-    return base::Error::New("unknown program \"" + nameOrIndex + "\" (" + plugin + " has " +
-                            ProgramNames(*list) + ")");
+    return zarnek::base::Error::New("unknown program \"" + nameOrIndex + "\" (" + plugin + " has " +
+                                    ProgramNames(*list) + ")");
   }
   for (const ParameterDescription& p : instance.Parameters()) {
-    if ((p.flags & vst3::kIsProgramChange) == 0) continue;
+    if ((p.flags & zarnek::vst3::kIsProgramChange) == 0) continue;
     const std::size_t last = list->programs.size() - 1;
     const double normalized = last == 0 ? 0.0 : static_cast<double>(*index) / last;
     return instance.SetParameter(p.id, normalized);
   }
-  return base::Error::New(plugin + " has factory programs but no program-change parameter");
+  return zarnek::base::Error::New(plugin + " has factory programs but no program-change parameter");
 }
 
 }  // namespace sondrel::render

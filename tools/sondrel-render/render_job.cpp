@@ -15,7 +15,7 @@ struct Source {
   std::optional<AudioInput> file;
   DemoSignal demo;
 
-  static base::Result<Source> Open(const std::string& path, bool upmix) {
+  static zarnek::base::Result<Source> Open(const std::string& path, bool upmix) {
     Source source;
     if (!path.empty()) {
       auto opened = AudioInput::Open(path, upmix);
@@ -27,7 +27,7 @@ struct Source {
   double Rate() const { return file ? file->SampleRate() : DemoSignal::kSampleRate; }
   std::int64_t Frames() const { return file ? file->Frames() : DemoSignal::kFrames; }
   AudioSource Reader() {
-    return [this](float* interleaved, std::int64_t n) -> base::Result<std::int64_t> {
+    return [this](float* interleaved, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
       if (file) return file->Read(interleaved, n);
       return demo.Read(interleaved, n);
     };
@@ -36,10 +36,11 @@ struct Source {
 
 // One pass through a fresh instance into `sink`; the instance's state after
 // it goes to `state` when that is given.
-base::Result<RenderStats> renderPass(const host::Module& module, const host::ClassEntry& entry,
-                                     const JobSettings& settings, Source& source,
-                                     const AudioSink& sink, const RenderProgress& progress,
-                                     std::vector<std::uint8_t>* state) {
+zarnek::base::Result<RenderStats> renderPass(const zarnek::host::Module& module,
+                                             const zarnek::host::ClassEntry& entry,
+                                             const JobSettings& settings, Source& source,
+                                             const AudioSink& sink, const RenderProgress& progress,
+                                             std::vector<std::uint8_t>* state) {
   auto instance = PrepareInstance(module, entry, settings.instance, source.Rate());
   if (!instance.ok()) return instance.error;
   auto schedule = ScheduleAutomation(*instance.value, settings.automation, source.Rate(),
@@ -63,9 +64,10 @@ std::string secondsText(std::int64_t frames, double rate) {
 
 }  // namespace
 
-base::Result<JobReport> RunJob(const host::Module& module, const host::ClassEntry& entry,
-                               const JobSettings& settings, const JobFiles& files,
-                               const JobProgress& progress) {
+zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
+                                       const zarnek::host::ClassEntry& entry,
+                                       const JobSettings& settings, const JobFiles& files,
+                                       const JobProgress& progress) {
   auto source = Source::Open(files.input, settings.upmix);
   if (!source.ok()) return source.error;
   JobReport report;
@@ -86,7 +88,7 @@ base::Result<JobReport> RunJob(const host::Module& module, const host::ClassEntr
     OutputMeter meter(0, false);
     const AudioSink measure = [&](float* interleaved, std::int64_t n) {
       meter.Apply(interleaved, 2 * n);
-      return base::Error();
+      return zarnek::base::Error();
     };
     auto measured = renderPass(module, entry, settings, source.value, measure, nullptr, nullptr);
     if (!measured.ok()) return measured.error;

@@ -58,9 +58,10 @@ struct JobReport {
 using JobProgress = std::function<void(std::int64_t done, std::int64_t total, double rate)>;
 
 // Renders `files` through a new instance of `entry`.
-base::Result<JobReport> RunJob(const host::Module& module, const host::ClassEntry& entry,
-                               const JobSettings& settings, const JobFiles& files,
-                               const JobProgress& progress);
+zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
+                                       const zarnek::host::ClassEntry& entry,
+                                       const JobSettings& settings, const JobFiles& files,
+                                       const JobProgress& progress);
 
 // "rendered N frames (...) from IN to OUT in T s: F x real time" and the
 // output line with its format, level and clipping.

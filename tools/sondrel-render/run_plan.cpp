@@ -8,13 +8,13 @@ namespace sondrel::render {
 
 namespace {
 
-base::Result<std::vector<std::pair<std::string, std::string>>> parseSets(
+zarnek::base::Result<std::vector<std::pair<std::string, std::string>>> parseSets(
     const std::vector<std::string>& sets) {
   std::vector<std::pair<std::string, std::string>> values;
   for (const auto& set : sets) {
     const auto eq = set.find('=');
     if (eq == std::string::npos || eq == 0) {
-      return base::Error::New("--set " + set + ": expected NAME=VALUE");
+      return zarnek::base::Error::New("--set " + set + ": expected NAME=VALUE");
     }
     values.emplace_back(set.substr(0, eq), set.substr(eq + 1));
   }
@@ -22,39 +22,43 @@ base::Result<std::vector<std::pair<std::string, std::string>>> parseSets(
 }
 
 // A number of decibels from `low` to `high`, or none when `text` is empty.
-base::Result<std::optional<double>> parseDecibels(const std::string& option,
-                                                  const std::string& text, double low,
-                                                  double high) {
+zarnek::base::Result<std::optional<double>> parseDecibels(const std::string& option,
+                                                          const std::string& text, double low,
+                                                          double high) {
   if (text.empty()) return std::optional<double>();
   const auto db = ParseDouble(text);
   if (!db || !(*db >= low && *db <= high)) {
-    return base::Error::New(option + " " + text + " is not a number of decibels from " +
-                            FormatShortest(low) + " to " + FormatShortest(high));
+    return zarnek::base::Error::New(option + " " + text + " is not a number of decibels from " +
+                                    FormatShortest(low) + " to " + FormatShortest(high));
   }
   return std::optional<double>(*db);
 }
 
-base::Error planFiles(const Options& options, RunPlan& plan) {
+zarnek::base::Error planFiles(const Options& options, RunPlan& plan) {
   const auto& files = options.files;
   if (!options.outputDir.empty()) {
-    if (files.empty()) return base::Error::New("--output-dir needs input files or folders");
-    if (options.demo) return base::Error::New("--demo renders one file: leave out --output-dir");
+    if (files.empty()) return zarnek::base::Error::New("--output-dir needs input files or folders");
+    if (options.demo)
+      return zarnek::base::Error::New("--demo renders one file: leave out --output-dir");
     if (!options.stateOut.empty() || !options.responses.empty()) {
-      return base::Error::New(
+      return zarnek::base::Error::New(
           "--state-out and --response describe one render: leave them out with --output-dir");
     }
     plan.outputDir = options.outputDir;
     return {};
   }
   if (options.recursive || !options.format.empty() || !options.jobs.empty() || options.overwrite) {
-    return base::Error::New("--recursive, --format, --jobs and --overwrite need --output-dir");
+    return zarnek::base::Error::New(
+        "--recursive, --format, --jobs and --overwrite need --output-dir");
   }
   if (files.size() > 2) {
-    return base::Error::New("too many files: give INPUT OUTPUT (or --output-dir DIR for many)");
+    return zarnek::base::Error::New(
+        "too many files: give INPUT OUTPUT (or --output-dir DIR for many)");
   }
   if (options.demo) {
     if (files.size() == 2) {
-      return base::Error::New("--demo renders the built-in signal: give only the output file");
+      return zarnek::base::Error::New(
+          "--demo renders the built-in signal: give only the output file");
     }
     plan.output = files.empty() ? kDefaultDemoOutput : files[0];
     return {};
@@ -65,11 +69,12 @@ base::Error planFiles(const Options& options, RunPlan& plan) {
     return {};
   }
   if (files.size() == 1) {
-    return base::Error::New("missing output file after " + files[0] +
-                            ": give INPUT OUTPUT (--demo OUTPUT renders the built-in demo)");
+    return zarnek::base::Error::New(
+        "missing output file after " + files[0] +
+        ": give INPUT OUTPUT (--demo OUTPUT renders the built-in demo)");
   }
   if (options.responses.empty() && options.stateOut.empty() && !options.list) {
-    return base::Error::New(
+    return zarnek::base::Error::New(
         "no files given: give INPUT OUTPUT, or --demo [OUTPUT] (--help tells more)");
   }
   return {};
@@ -77,18 +82,19 @@ base::Error planFiles(const Options& options, RunPlan& plan) {
 
 }  // namespace
 
-base::Result<RunPlan> PlanRun(const Options& options) {
+zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
   RunPlan plan;
   const auto block = ParseInteger(options.blockSize);
   if (!block || *block < 1 || *block > 65536) {
-    return base::Error::New("block size " + options.blockSize +
-                            " is not a whole number from 1 to 65536");
+    return zarnek::base::Error::New("block size " + options.blockSize +
+                                    " is not a whole number from 1 to 65536");
   }
   plan.blockSize = static_cast<std::int32_t>(*block);
   if (!options.bitDepth.empty()) {
     const auto depth = ParseInteger(options.bitDepth);
     if (!depth || (*depth != 16 && *depth != 24 && *depth != 32)) {
-      return base::Error::New("bit depth " + options.bitDepth + " is not one of 16, 24 or 32");
+      return zarnek::base::Error::New("bit depth " + options.bitDepth +
+                                      " is not one of 16, 24 or 32");
     }
     plan.bitDepth = static_cast<int>(*depth);
   }
@@ -98,7 +104,8 @@ base::Result<RunPlan> PlanRun(const Options& options) {
   for (const auto& response : options.responses) {
     const auto ext = LowerExtension(response);
     if (ext != "svg" && ext != "csv") {
-      return base::Error::New("--response " + response + ": the file must end in .svg or .csv");
+      return zarnek::base::Error::New("--response " + response +
+                                      ": the file must end in .svg or .csv");
     }
   }
   auto gain = parseDecibels("--gain", options.gain, -100, 100);
@@ -106,7 +113,7 @@ base::Result<RunPlan> PlanRun(const Options& options) {
   auto normalize = parseDecibels("--normalize", options.normalize, -100, 0);
   if (!normalize.ok()) return normalize.error;
   if (gain.value && normalize.value) {
-    return base::Error::New("--gain and --normalize both set the level: give one of them");
+    return zarnek::base::Error::New("--gain and --normalize both set the level: give one of them");
   }
   plan.gainDb = gain.value.value_or(0);
   plan.normalizeDb = normalize.value;
@@ -121,7 +128,8 @@ base::Result<RunPlan> PlanRun(const Options& options) {
     plan.extension = LowerExtension("." + options.format);
     if (plan.extension != "wav" && plan.extension != "flac" && plan.extension != "aiff" &&
         plan.extension != "ogg") {
-      return base::Error::New("--format " + options.format + " is not one of wav, flac, aiff, ogg");
+      return zarnek::base::Error::New("--format " + options.format +
+                                      " is not one of wav, flac, aiff, ogg");
     }
     auto format = ChooseOutputFormat("." + plan.extension, plan.bitDepth);
     if (!format.ok()) return format.error;
@@ -130,7 +138,8 @@ base::Result<RunPlan> PlanRun(const Options& options) {
   if (!options.jobs.empty()) {
     const auto jobs = ParseInteger(options.jobs);
     if (!jobs || *jobs < 1 || *jobs > 256) {
-      return base::Error::New("--jobs " + options.jobs + " is not a whole number from 1 to 256");
+      return zarnek::base::Error::New("--jobs " + options.jobs +
+                                      " is not a whole number from 1 to 256");
     }
     plan.jobs = static_cast<int>(*jobs);
   }

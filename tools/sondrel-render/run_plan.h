@@ -55,6 +55,6 @@ inline constexpr const char* kDefaultDemoOutput = "sondrel-demo.wav";
 
 // Checks the options; every mistake is one error naming it (a usage error:
 // nothing has been read or written).
-base::Result<RunPlan> PlanRun(const Options& options);
+zarnek::base::Result<RunPlan> PlanRun(const Options& options);
 
 }  // namespace sondrel::render

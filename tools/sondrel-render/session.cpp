@@ -13,10 +13,9 @@
 
 namespace sondrel::render {
 
-base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module& module,
-                                                              const host::ClassEntry& entry,
-                                                              const InstanceSettings& settings,
-                                                              double sampleRate) {
+zarnek::base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(
+    const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
+    const InstanceSettings& settings, double sampleRate) {
   auto created = PluginInstance::Create(module, entry);
   if (!created.ok()) return created.error;
   auto& instance = *created.value;
@@ -37,13 +36,13 @@ base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module
   return std::move(created.value);
 }
 
-base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
+zarnek::base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
     const PluginInstance& instance, const std::vector<AutomationPoint>& points, double sampleRate,
     const std::string& fileName) {
   std::vector<ScheduledChange> schedule;
   for (const auto& point : points) {
-    const auto where = [&](const base::Error& err) {
-      return base::Error::Wrap(fileName + ":" + std::to_string(point.line), err);
+    const auto where = [&](const zarnek::base::Error& err) {
+      return zarnek::base::Error::Wrap(fileName + ":" + std::to_string(point.line), err);
     };
     auto parameter = instance.FindParameter(point.parameter);
     if (!parameter.ok()) return where(parameter.error);
@@ -63,13 +62,14 @@ std::int64_t ChunkFrames(std::int32_t blockSize) {
   return std::max<std::int64_t>(1, kChunk / blockSize) * blockSize;
 }
 
-base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
-                                      const AudioSink& sink,
-                                      const std::vector<ScheduledChange>& schedule,
-                                      std::int32_t blockSize, const RenderProgress& progress) {
+zarnek::base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
+                                              const AudioSink& sink,
+                                              const std::vector<ScheduledChange>& schedule,
+                                              std::int32_t blockSize,
+                                              const RenderProgress& progress) {
   const auto length = static_cast<size_t>(blockSize);
   std::vector<float> inL(length), inR(length), outL(length), outR(length);
-  host::Ref<host::ParameterChanges> changes;
+  zarnek::host::Ref<zarnek::host::ParameterChanges> changes;
   RenderStats stats;
   size_t next = 0;
   const ChunkStep renderChunk = [&](float* interleaved, std::int64_t frames) {
@@ -91,7 +91,7 @@ base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSourc
       JoinFrames(outL.data(), outR.data(), block, n);
       stats.frames = end;
     }
-    return base::Error();
+    return zarnek::base::Error();
   };
   // Only the writer thread counts what was written.
   std::int64_t written = 0;
@@ -99,7 +99,7 @@ base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSourc
     if (auto err = sink(interleaved, frames)) return err;
     written += frames;
     if (progress) progress(written);
-    return base::Error();
+    return zarnek::base::Error();
   };
   const auto start = std::chrono::steady_clock::now();
   if (auto err = RunChunkPipeline(ChunkFrames(blockSize), source, renderChunk, deliver)) {
@@ -116,10 +116,9 @@ constexpr std::int64_t kImpulseLength = 32768;
 constexpr int kPlotPoints = 400;
 
 // The impulse responses at both outputs for an impulse at input `channel`.
-base::Result<std::array<std::vector<float>, 2>> impulseResponses(const host::Module& module,
-                                                                 const host::ClassEntry& entry,
-                                                                 const InstanceSettings& settings,
-                                                                 double sampleRate, int channel) {
+zarnek::base::Result<std::array<std::vector<float>, 2>> impulseResponses(
+    const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
+    const InstanceSettings& settings, double sampleRate, int channel) {
   auto prepared = PrepareInstance(module, entry, settings, sampleRate);
   if (!prepared.ok()) return prepared.error;
   std::array<std::vector<float>, 2> out;
@@ -131,14 +130,14 @@ base::Result<std::array<std::vector<float>, 2>> impulseResponses(const host::Mod
     std::fill(interleaved, interleaved + 2 * n, 0.0f);
     if (produced == 0 && n > 0) interleaved[channel] = 1.0f;
     produced += n;
-    return base::Result<std::int64_t>(n);
+    return zarnek::base::Result<std::int64_t>(n);
   };
   const AudioSink keep = [&](float* interleaved, std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) {
       out[0].push_back(interleaved[2 * i]);
       out[1].push_back(interleaved[2 * i + 1]);
     }
-    return base::Error();
+    return zarnek::base::Error();
   };
   auto rendered = RenderAudio(*prepared.value, impulse, keep, {}, settings.blockSize, nullptr);
   if (!rendered.ok()) return rendered.error;
@@ -161,9 +160,10 @@ double magnitudeDb(const std::vector<float>& h, double frequency, double sampleR
 
 }  // namespace
 
-base::Result<ResponseCurves> MeasureResponse(const host::Module& module,
-                                             const host::ClassEntry& entry,
-                                             const InstanceSettings& settings, double sampleRate) {
+zarnek::base::Result<ResponseCurves> MeasureResponse(const zarnek::host::Module& module,
+                                                     const zarnek::host::ClassEntry& entry,
+                                                     const InstanceSettings& settings,
+                                                     double sampleRate) {
   ResponseCurves curves;
   curves.sampleRate = sampleRate;
   auto fromLeft = impulseResponses(module, entry, settings, sampleRate, 0);

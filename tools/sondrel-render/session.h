@@ -33,20 +33,19 @@ struct InstanceSettings {
 // A parameter change at an absolute frame, already converted by the plug-in.
 struct ScheduledChange {
   std::int64_t frame = 0;
-  vst3::ParamID id = 0;
+  zarnek::vst3::ParamID id = 0;
   double value = 0;
 };
 
 // Creates an instance of `entry`, loads the state, sets the values and starts
 // processing at `sampleRate`.
-base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(const host::Module& module,
-                                                              const host::ClassEntry& entry,
-                                                              const InstanceSettings& settings,
-                                                              double sampleRate);
+zarnek::base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(
+    const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
+    const InstanceSettings& settings, double sampleRate);
 
 // The automation points (in time order) as changes at frames of `sampleRate`;
 // points at the same frame keep their file order.
-base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
+zarnek::base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
     const PluginInstance& instance, const std::vector<AutomationPoint>& points, double sampleRate,
     const std::string& fileName);
 
@@ -68,15 +67,17 @@ std::int64_t ChunkFrames(std::int32_t blockSize);
 // block that holds its frame at its offset there. The source is read on a
 // thread of its own and the sink written on another, both in chunk order,
 // while the calling thread runs the instance.
-base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
-                                      const AudioSink& sink,
-                                      const std::vector<ScheduledChange>& schedule,
-                                      std::int32_t blockSize, const RenderProgress& progress);
+zarnek::base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
+                                              const AudioSink& sink,
+                                              const std::vector<ScheduledChange>& schedule,
+                                              std::int32_t blockSize,
+                                              const RenderProgress& progress);
 
 // Impulses into each input of fresh instances prepared like the render's,
 // measured at each output, as magnitudes from 20 Hz to half the sample rate.
-base::Result<ResponseCurves> MeasureResponse(const host::Module& module,
-                                             const host::ClassEntry& entry,
-                                             const InstanceSettings& settings, double sampleRate);
+zarnek::base::Result<ResponseCurves> MeasureResponse(const zarnek::host::Module& module,
+                                                     const zarnek::host::ClassEntry& entry,
+                                                     const InstanceSettings& settings,
+                                                     double sampleRate);
 
 }  // namespace sondrel::render

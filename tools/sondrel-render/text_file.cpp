@@ -9,18 +9,18 @@
 
 namespace sondrel::render {
 
-base::Result<std::string> ReadTextFile(const std::string& path, size_t limit) {
+zarnek::base::Result<std::string> ReadTextFile(const std::string& path, size_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Error::New("cannot read " + path + ": " + std::strerror(errno));
+  if (fd < 0) return zarnek::base::Error::New("cannot read " + path + ": " + std::strerror(errno));
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return base::Error::New("cannot read " + path + ": not a regular file");
+    return zarnek::base::Error::New("cannot read " + path + ": not a regular file");
   }
   if (static_cast<unsigned long long>(st.st_size) > limit) {
     close(fd);
-    return base::Error::New("cannot read " + path + ": larger than " + std::to_string(limit) +
-                            " bytes");
+    return zarnek::base::Error::New("cannot read " + path + ": larger than " +
+                                    std::to_string(limit) + " bytes");
   }
   std::string bytes;
   char buffer[65536];
@@ -30,14 +30,14 @@ base::Result<std::string> ReadTextFile(const std::string& path, size_t limit) {
     if (n < 0) {
       const int err = errno;
       close(fd);
-      return base::Error::New("cannot read " + path + ": " + std::strerror(err));
+      return zarnek::base::Error::New("cannot read " + path + ": " + std::strerror(err));
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
     if (bytes.size() > limit) {
       close(fd);
-      return base::Error::New("cannot read " + path + ": larger than " + std::to_string(limit) +
-                              " bytes");
+      return zarnek::base::Error::New("cannot read " + path + ": larger than " +
+                                      std::to_string(limit) + " bytes");
     }
   }
   close(fd);

@@ -8,6 +8,6 @@
 namespace sondrel::render {
 
 // The bytes of the file at `path`; refuses files above `limit` bytes.
-base::Result<std::string> ReadTextFile(const std::string& path, size_t limit = 64u << 20);
+zarnek::base::Result<std::string> ReadTextFile(const std::string& path, size_t limit = 64u << 20);
 
 }  // namespace sondrel::render

@@ -9,7 +9,7 @@ namespace {
 void registerClasses() { sondrel::crossfeed::SondrelProduct().MustRegister(); }
 
 __attribute__((constructor)) void loadModule() {
-  sondrel::bridge::RunModuleStartup(sondrel::biquad::RegisterBuiltinKernels, registerClasses);
+  zarnek::bridge::RunModuleStartup(zarnek::biquad::RegisterBuiltinKernels, registerClasses);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sondrel_moduleinfo: %s\n", err.Message().c_str());
     return 1;
   }
-  const std::string json = sondrel::bridge::ModuleInfoJson(product.Name, argv[2]);
+  const std::string json = zarnek::bridge::ModuleInfoJson(product.Name, argv[2]);
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr || std::fwrite(json.data(), 1, json.size(), out) != json.size() ||
       std::fclose(out) != 0) {

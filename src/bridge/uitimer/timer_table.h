@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "bridge/uitimer/uitimer.h"
 
-namespace sondrel::uitimer {
+namespace zarnek::uitimer {
 
 // The new timer's ID; throws std::bad_alloc when the entry cannot be made,
 // and std::logic_error when start-up did not create the table.
@@ -26,4 +26,4 @@ void runTick(std::uint64_t id) noexcept;
 // the interval and callback are already checked.
 base::Result<StopFunc> startSystemTimer(std::int64_t nanoseconds, std::function<void()> callback);
 
-}  // namespace sondrel::uitimer
+}  // namespace zarnek::uitimer

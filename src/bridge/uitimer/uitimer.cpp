@@ -12,7 +12,7 @@
 #include "bridge/guard.h"
 #include "bridge/uitimer/timer_table.h"
 
-namespace sondrel::uitimer {
+namespace zarnek::uitimer {
 
 namespace {
 
@@ -119,4 +119,4 @@ base::Result<StopFunc> Start(std::int64_t nanoseconds, std::function<void()> cal
   return startSystemTimer(nanoseconds, std::move(callback));
 }
 
-}  // namespace sondrel::uitimer
+}  // namespace zarnek::uitimer

@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::uitimer {
+namespace zarnek::uitimer {
 
 // Ends a timer; acts once.
 using StopFunc = std::function<void()>;
@@ -23,4 +23,4 @@ void CreateTimerTable();
 // same on every call, when they cannot be used.
 base::Result<StopFunc> Start(std::int64_t nanoseconds, std::function<void()> callback);
 
-}  // namespace sondrel::uitimer
+}  // namespace zarnek::uitimer

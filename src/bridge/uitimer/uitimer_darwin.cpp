@@ -11,7 +11,7 @@
 
 #include "bridge/uitimer/timer_table.h"
 
-namespace sondrel::uitimer {
+namespace zarnek::uitimer {
 
 namespace {
 
@@ -132,4 +132,4 @@ base::Result<StopFunc> startSystemTimer(std::int64_t nanoseconds, std::function<
   });
 }
 
-}  // namespace sondrel::uitimer
+}  // namespace zarnek::uitimer

@@ -3,7 +3,7 @@
 // start fails, and every later one returns that same error.
 #include "bridge/uitimer/timer_table.h"
 
-namespace sondrel::uitimer {
+namespace zarnek::uitimer {
 
 base::Result<StopFunc> startSystemTimer(std::int64_t, std::function<void()>) {
   // Made on the first call and kept for the life of the process.
@@ -12,4 +12,4 @@ base::Result<StopFunc> startSystemTimer(std::int64_t, std::function<void()>) {
   return *loadError;
 }
 
-}  // namespace sondrel::uitimer
+}  // namespace zarnek::uitimer

@@ -1,6 +1,6 @@
 #include "dsp/biquad/kernels.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 void RegisterBuiltinKernels() {
   static const bool registered = [] {
@@ -18,4 +18,4 @@ registry::OpEntry SelectKernels(registry::SIMDLevel ceiling) {
   return registry::Global().Select(ceiling);
 }
 
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

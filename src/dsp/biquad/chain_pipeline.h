@@ -17,7 +17,7 @@
 #include "dsp/biquad/recurrence.h"
 #include "dsp/biquad/stereo_chain.h"
 
-namespace sondrel::biquad::chain {
+namespace zarnek::biquad::chain {
 
 using Pair = double __attribute__((vector_size(16)));
 
@@ -207,4 +207,4 @@ template <typename Frames, typename Emit>
                 [&](Pair y, Pair, std::size_t t) { storeScaled(y, g, out0, out1, t); });
 }
 
-}  // namespace sondrel::biquad::chain
+}  // namespace zarnek::biquad::chain

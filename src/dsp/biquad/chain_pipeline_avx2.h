@@ -10,7 +10,7 @@
 
 #include "dsp/biquad/chain_pipeline.h"
 
-namespace sondrel::biquad::chain {
+namespace zarnek::biquad::chain {
 
 using Quad = double __attribute__((vector_size(32)));
 
@@ -206,4 +206,4 @@ template <typename Emit>
   storeScaled(chain.Last(), g, out0, out1, n - 1);
 }
 
-}  // namespace sondrel::biquad::chain
+}  // namespace zarnek::biquad::chain

@@ -1,7 +1,7 @@
 // The coefficient record of a biquad section.
 #pragma once
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 // Normalised coefficients of H(z) = (B0 + B1 z^-1 + B2 z^-2) / (1 + A1 z^-1 + A2 z^-2).
 // A1 and A2 keep the sign they have in the denominator. V is double for one section, or a
@@ -17,4 +17,4 @@ struct CoefficientsOf {
 
 using Coefficients = CoefficientsOf<double>;
 
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

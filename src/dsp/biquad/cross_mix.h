@@ -9,7 +9,7 @@
 #include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/stereo_chain.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 // The delay rings of both outputs: cells [0, length) of each are in use, and `position` is
 // the cell written last; a position at or beyond `length` restarts at cell 0.
@@ -79,4 +79,4 @@ class CrossMixFrame {
 }
 
 }  // namespace kernel
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

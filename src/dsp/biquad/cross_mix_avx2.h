@@ -14,7 +14,7 @@
 #include "dsp/biquad/chain_pipeline_avx2.h"
 #include "dsp/biquad/cross_mix.h"
 
-namespace sondrel::biquad::kernel {
+namespace zarnek::biquad::kernel {
 
 // The chain outputs of a run of N frames, kept in registers until the run's mix.
 template <std::size_t N>
@@ -111,4 +111,4 @@ template <std::size_t N>
   return finite;
 }
 
-}  // namespace sondrel::biquad::kernel
+}  // namespace zarnek::biquad::kernel

@@ -10,7 +10,7 @@
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/scaled_add.h"
 
-namespace sondrel::biquad::kernel {
+namespace zarnek::biquad::kernel {
 namespace {
 
 // Four samples per iteration, then the remaining zero to three one at a time.
@@ -166,4 +166,4 @@ void RegisterAVX2(registry::OpRegistry& r) {
   r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd, k.crossMix);
 }
 
-}  // namespace sondrel::biquad::kernel
+}  // namespace zarnek::biquad::kernel

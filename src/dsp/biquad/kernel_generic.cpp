@@ -4,7 +4,7 @@
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/scaled_add.h"
 
-namespace sondrel::biquad::kernel {
+namespace zarnek::biquad::kernel {
 namespace {
 
 registry::State processBlockGeneric(const registry::Coefficients& c, double d0, double d1,
@@ -36,4 +36,4 @@ void RegisterGeneric(registry::OpRegistry& r) {
              scaledAddGeneric, crossMixGeneric);
 }
 
-}  // namespace sondrel::biquad::kernel
+}  // namespace zarnek::biquad::kernel

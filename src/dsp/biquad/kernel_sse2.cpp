@@ -7,7 +7,7 @@
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/scaled_add.h"
 
-namespace sondrel::biquad::kernel {
+namespace zarnek::biquad::kernel {
 namespace {
 
 registry::State processBlockSSE2(const registry::Coefficients& c, double d0, double d1,
@@ -47,4 +47,4 @@ void RegisterSSE2(registry::OpRegistry& r) {
              crossMixSSE2);
 }
 
-}  // namespace sondrel::biquad::kernel
+}  // namespace zarnek::biquad::kernel

@@ -7,7 +7,7 @@
 #include "dsp/biquad/recurrence.h"
 #include "dsp/biquad/registry.h"
 
-namespace sondrel::biquad::kernel {
+namespace zarnek::biquad::kernel {
 
 // Two samples per iteration, then the last one of an odd length: the loop of the "generic"
 // and "sse2" kernels.
@@ -24,4 +24,4 @@ namespace sondrel::biquad::kernel {
   return {d0, d1};
 }
 
-}  // namespace sondrel::biquad::kernel
+}  // namespace zarnek::biquad::kernel

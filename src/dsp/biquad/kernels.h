@@ -4,7 +4,7 @@
 #include "dsp/biquad/registry.h"
 #include "dsp/biquad/stereo_chain.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 // Each kernel module appends its one entry. The "avx2" entry's kernels are compiled for
 // AVX2 when the processor has it; otherwise they are baseline code (the stereo chain then
@@ -23,4 +23,4 @@ void RegisterBuiltinKernels();
 // processor runs. Main thread: it reads the registry under its lock.
 registry::OpEntry SelectKernels(registry::SIMDLevel ceiling);
 
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

@@ -5,7 +5,7 @@
 
 #include "dsp/biquad/coefficients.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 // Passes x through the section (c, d0, d1): x becomes the output and the state advances. V
 // is double or a vector of doubles, one section per lane. Everything is passed by
@@ -19,4 +19,4 @@ template <typename V>
   x = y;
 }
 
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-namespace sondrel::biquad::registry {
+namespace zarnek::biquad::registry {
 
 void OpRegistry::Register(std::string name, SIMDLevel level, std::int32_t priority,
                           ProcessBlockFn fn, ProcessStereoChainFn chain, ScaledAddFn scaledAdd,
@@ -46,4 +46,4 @@ OpRegistry& Global() {
   return *global;
 }
 
-}  // namespace sondrel::biquad::registry
+}  // namespace zarnek::biquad::registry

@@ -12,7 +12,7 @@
 #include "dsp/biquad/scaled_add.h"
 #include "dsp/biquad/stereo_chain.h"
 
-namespace sondrel::biquad::registry {
+namespace zarnek::biquad::registry {
 
 // The kernels take the section's coefficient record itself.
 using Coefficients = biquad::Coefficients;
@@ -67,4 +67,4 @@ SIMDLevel SupportedLevel();
 // destruction at unload.
 OpRegistry& Global();
 
-}  // namespace sondrel::biquad::registry
+}  // namespace zarnek::biquad::registry

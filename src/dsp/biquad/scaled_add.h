@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 // out_p[j] = e_p[j] + x_p[j] * gain for both channels p, in 64 bits and rounded to 32.
 // Both channels of a frame are read before they are written, so outputs may be inputs.
@@ -47,4 +47,4 @@ namespace kernel {
 }
 
 }  // namespace kernel
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

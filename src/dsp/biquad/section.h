@@ -6,7 +6,7 @@
 #include "dsp/biquad/coefficients.h"
 #include "dsp/biquad/recurrence.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 // State words this far below anything a 32-bit sample can show are flushed to zero, so a
 // decaying filter never reaches the slow subnormal range.
@@ -37,4 +37,4 @@ struct Section : Coefficients {
   }
 };
 
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

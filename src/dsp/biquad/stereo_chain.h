@@ -10,7 +10,7 @@
 #include "dsp/biquad/recurrence.h"
 #include "dsp/biquad/section.h"
 
-namespace sondrel::biquad {
+namespace zarnek::biquad {
 
 inline constexpr int kChainSections = 3;
 inline constexpr int kChainLanes = 2 * kChainSections;
@@ -94,4 +94,4 @@ struct alignas(16) StereoChain {
 using ProcessStereoChainFn = void (*)(StereoChain& chain, const float* in0, const float* in1,
                                       float* out0, float* out1, std::size_t frames, double gain);
 
-}  // namespace sondrel::biquad
+}  // namespace zarnek::biquad

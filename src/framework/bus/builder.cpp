@@ -7,7 +7,7 @@
 #include "base/format.h"
 #include "framework/bus/errors.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 namespace {
 
 // MIDI channels of an event bus.
@@ -115,4 +115,4 @@ Configuration NewEffectStereo() {
 
 Configuration EffectStereo() { return NewEffectStereo(); }
 
-}  // namespace sondrel::bus
+}  // namespace zarnek::bus

@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "framework/bus/bus.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 
 class Builder {
  public:
@@ -49,4 +49,4 @@ Configuration Stereo();
 Configuration NewEffectStereo();
 Configuration EffectStereo();
 
-}  // namespace sondrel::bus
+}  // namespace zarnek::bus

@@ -5,7 +5,7 @@
 
 #include "framework/bus/errors.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 
 Info Info::NewLive(bus::MediaType mediaType, bus::Direction direction, std::int32_t channelCount,
                    std::string name, Type busType) {
@@ -116,4 +116,4 @@ bool Configuration::HasSidechain() const {
   return false;
 }
 
-}  // namespace sondrel::bus
+}  // namespace zarnek::bus

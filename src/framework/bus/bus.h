@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 
 // The host's values for media type, direction and bus role.
 enum MediaType : std::int32_t { MediaTypeAudio = 0, MediaTypeEvent = 1 };
@@ -91,4 +91,4 @@ class Configuration {
   std::vector<Info> eventBuses_;
 };
 
-}  // namespace sondrel::bus
+}  // namespace zarnek::bus

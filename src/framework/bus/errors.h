@@ -3,7 +3,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 
 inline constexpr base::ErrorDef ErrBusNotFound{"bus not found"};
 inline constexpr base::ErrorDef ErrChannelCountTooHigh{"channel count exceeds maximum"};
@@ -11,4 +11,4 @@ inline constexpr base::ErrorDef ErrInvalidChannelCount{"invalid channel count"};
 inline constexpr base::ErrorDef ErrNoMainOutputBus{
     "configuration must have at least one main output bus (audio or event)"};
 
-}  // namespace sondrel::bus
+}  // namespace zarnek::bus

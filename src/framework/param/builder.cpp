@@ -7,7 +7,7 @@
 #include "base/format.h"
 #include "framework/param/errors.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 Builder::Builder(std::uint32_t id, std::string name) : param_(std::make_shared<Parameter>()) {
   param_->ID = id;
@@ -125,4 +125,4 @@ BuildResult Builder::TryBuild() {
 
 std::shared_ptr<Parameter> Builder::Build() { return TryBuild().param; }
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

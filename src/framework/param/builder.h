@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "framework/param/parameter.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 struct BuildResult {
   std::shared_ptr<Parameter> param;  // present even when error is set
@@ -61,4 +61,4 @@ class Builder {
 // A builder for a new automatable parameter: range 0..1, short name = name.
 Builder New(std::uint32_t id, std::string name);
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

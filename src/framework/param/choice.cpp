@@ -10,7 +10,7 @@
 #include "base/format.h"
 #include "framework/param/errors.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 // The white space that trimming removes: ASCII spaces and controls and the
@@ -92,4 +92,4 @@ Builder Choice(std::uint32_t id, std::string name, std::vector<ChoiceOption> opt
   return b;
 }
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -7,7 +7,7 @@
 
 #include "framework/param/builder.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 struct ChoiceOption {
   double Value = 0;
@@ -20,4 +20,4 @@ struct ChoiceOption {
 // kIsList, and a formatter/parser pair by option name.
 Builder Choice(std::uint32_t id, std::string name, std::vector<ChoiceOption> options);
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

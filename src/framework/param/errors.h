@@ -3,7 +3,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 inline constexpr base::ErrorDef ErrInvalidNumber{"invalid number"};
 inline constexpr base::ErrorDef ErrUnknownOption{"unknown option"};
@@ -17,4 +17,4 @@ inline constexpr base::ErrorDef ErrNilParameter{"parameter must not be nil"};
 // Registry::Add after the registry was frozen (the instance is in use).
 inline constexpr base::ErrorDef ErrRegistryFrozen{"parameter registry is frozen"};
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -9,7 +9,7 @@
 #include "base/format.h"
 #include "framework/param/errors.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -89,4 +89,4 @@ base::Result<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

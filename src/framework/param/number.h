@@ -5,7 +5,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 // Reads an optional sign, decimal digits with an optional point and an
 // optional exponent, and nothing else (no spaces, "inf", "nan" or hex). A
@@ -13,4 +13,4 @@ namespace sondrel::param {
 // Errors wrap ErrInvalidNumber.
 base::Result<double> ParseNumber(std::string_view text);
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

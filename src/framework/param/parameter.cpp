@@ -9,7 +9,7 @@
 #include "framework/param/smoother.h"
 #include "framework/param/unit_range.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 std::string formatFixed(double value, int decimals) {
@@ -61,4 +61,4 @@ void Parameter::AttachSmoother(Smoother* smoother) {
   smoother_.store(smoother, std::memory_order_release);
 }
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

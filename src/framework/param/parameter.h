@@ -13,7 +13,7 @@
 #include "base/error.h"
 #include "framework/param/unit_range.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 class Smoother;
 
@@ -121,4 +121,4 @@ class Parameter {
   ParseFunc parseFunc_;
 };
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -6,7 +6,7 @@
 
 #include "framework/param/errors.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 // Orders the sparse entries by ID.
@@ -83,4 +83,4 @@ std::vector<Parameter*> Registry::All() const {
   return all;
 }
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

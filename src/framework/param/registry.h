@@ -13,7 +13,7 @@
 #include "base/error.h"
 #include "framework/param/parameter.h"
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 class Registry {
  public:
@@ -65,4 +65,4 @@ class Registry {
   std::vector<SparseEntry> sparse_;                 // the other IDs, ascending
 };
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

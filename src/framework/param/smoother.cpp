@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sondrel::param {
+namespace zarnek::param {
 namespace {
 
 // Longest linear ramp, in samples; longer rates are cut to it.
@@ -60,4 +60,4 @@ double Smoother::Next() {
   return current;
 }
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 enum class SmoothingType : std::int32_t {
   // Reaches the target in a straight line over `rate` samples.
@@ -47,4 +47,4 @@ class Smoother {
   std::int64_t remaining_ = 0;
 };
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

@@ -1,7 +1,7 @@
 // Clamping into the normalised range, shared by the parameter model.
 #pragma once
 
-namespace sondrel::param {
+namespace zarnek::param {
 
 // x clamped to [0, 1]; NaN and -0 give +0, so no stored value is ever -0.
 constexpr double ClampUnit(double x) {
@@ -9,4 +9,4 @@ constexpr double ClampUnit(double x) {
   return x > 1 ? 1.0 : x;
 }
 
-}  // namespace sondrel::param
+}  // namespace zarnek::param

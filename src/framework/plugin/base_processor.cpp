@@ -4,7 +4,7 @@
 
 #include "framework/bus/builder.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 BaseProcessor::BaseProcessor(std::optional<bus::Configuration> buses)
     : buses_(buses ? std::move(*buses) : bus::Stereo()) {}
@@ -19,4 +19,4 @@ base::Error BaseProcessor::SetActive(bool active) {
   return onSetActive_ ? onSetActive_(active) : base::Error();
 }
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

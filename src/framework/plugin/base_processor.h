@@ -13,7 +13,7 @@
 #include "framework/param/registry.h"
 #include "framework/plugin/processor.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 class BaseProcessor : public virtual Processor {
  public:
@@ -49,4 +49,4 @@ class BaseProcessor : public virtual Processor {
   ResetHook onReset_;
 };
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -13,7 +13,7 @@
 #include "framework/plugin/host_call.h"
 #include "framework/plugin/processor.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 class EditorContext;
 class EditorView;
@@ -115,4 +115,4 @@ class HostCallObserver : public virtual Processor {
   virtual void ObserveHostCall(const HostCall& call) = 0;
 };
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 // The host's platform type text (for example "X11EmbedWindowID"), unchanged.
 using EditorPlatform = std::string_view;
@@ -120,4 +120,4 @@ class EditorContext {
   MarkDirtyFn markDirty_;
 };
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

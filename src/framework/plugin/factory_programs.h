@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 struct FactoryProgramList {
   std::int32_t ID = 0;             // program list ID, >= 0
@@ -15,4 +15,4 @@ struct FactoryProgramList {
   std::int32_t DefaultIndex = 0;   // 0 <= DefaultIndex < Names.size()
 };
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 struct HostCall {
   // Interface and method joined by a point, for example "IComponent.setActive".
@@ -15,4 +15,4 @@ struct HostCall {
   double Float = 0;                   // the real (or flag) argument, 0 where absent
 };
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -2,7 +2,7 @@
 
 #include "base/md5.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 ClassUID generateDeterministicUID(std::string_view id) {
   ClassUID uid = base::MD5(id);
@@ -16,4 +16,4 @@ base::Error Info::ValidateUID() const {
   return {};
 }
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 inline constexpr base::ErrorDef ErrEmptyPluginID{"plugin ID cannot be empty"};
 
@@ -31,4 +31,4 @@ struct Info {
   base::Error ValidateUID() const;
 };
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

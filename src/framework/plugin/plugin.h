@@ -6,7 +6,7 @@
 #include "framework/plugin/info.h"
 #include "framework/plugin/processor.h"
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 class Plugin {
  public:
@@ -16,4 +16,4 @@ class Plugin {
   virtual std::unique_ptr<Processor> CreateProcessor() const = 0;
 };
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -5,17 +5,17 @@
 
 #include "base/error.h"
 
-namespace sondrel::bus {
+namespace zarnek::bus {
 class Configuration;
 }
-namespace sondrel::param {
+namespace zarnek::param {
 class Registry;
 }
-namespace sondrel::process {
+namespace zarnek::process {
 class Context;
 }
 
-namespace sondrel::plugin {
+namespace zarnek::plugin {
 
 // The mandatory operations. The core owns the processor for the instance's
 // life. Optional capabilities (capabilities.h) derive virtually from this
@@ -50,4 +50,4 @@ Cap* As(Processor* processor) {
   return dynamic_cast<Cap*>(processor);
 }
 
-}  // namespace sondrel::plugin
+}  // namespace zarnek::plugin

@@ -7,7 +7,7 @@
 #include "base/rank_sort.h"
 #include "framework/process/multibus.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 std::size_t changeCapacity(std::int32_t maxBlockSize) {
@@ -127,4 +127,4 @@ void Context::PassThrough() {
   for (std::size_t c = input_.size(); c < output_.size(); ++c) zero(output_[c]);
 }
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -16,7 +16,7 @@
 #include "midi/events.h"
 #include "midi/queue.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 class MultiBusContext;
 
@@ -187,4 +187,4 @@ class Context {
 base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
                                                   param::Registry* params);
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

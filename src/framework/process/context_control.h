@@ -17,7 +17,7 @@
 #include "midi/events.h"
 #include "midi/queue.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 class ContextControl {
  public:
@@ -97,4 +97,4 @@ class ContextControl {
   Context& context_;
 };
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -4,7 +4,7 @@
 
 #include "framework/process/context.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 LastChangeIndex::LastChangeIndex(std::size_t capacity)
     : tableSize_(std::bit_ceil(2 * (capacity > 0 ? capacity : 1))) {
@@ -52,4 +52,4 @@ std::int64_t LastChangeIndex::Find(std::uint32_t paramID) const {
   }
 }
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

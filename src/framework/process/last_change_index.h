@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 struct ParameterChange;
 
@@ -41,4 +41,4 @@ class LastChangeIndex {
   bool built_ = false;
 };
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 void MultiBusContext::ClearAllOutputs() {
   for (const BusBuffers& bus : outputBuses_) {
@@ -10,4 +10,4 @@ void MultiBusContext::ClearAllOutputs() {
   }
 }
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -7,7 +7,7 @@
 #include "framework/bus/bus.h"
 #include "framework/process/context.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 class MultiBusContext {
  public:
@@ -45,4 +45,4 @@ class MultiBusContext {
   Context& context_;
 };
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -6,7 +6,7 @@
 #include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 // The part [start, end) of each view that reaches past start, in order, into
@@ -141,4 +141,4 @@ void SubBlock::advance(std::int64_t start) {
   ContextControl(context_).Transport() = blockTransport_->Advanced(start, context_.SampleRate);
 }
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -14,7 +14,7 @@
 #include "framework/process/context_control.h"
 #include "framework/process/transport.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 class Splitter {
  public:
@@ -160,4 +160,4 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
   }
 }
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -1,6 +1,6 @@
 #include "framework/process/transport.h"
 
-namespace sondrel::process {
+namespace zarnek::process {
 namespace {
 
 // Sample counters are the host's and can be anything: add with wrap-around.
@@ -29,4 +29,4 @@ TransportInfo TransportInfo::Advanced(std::int64_t samples, double sampleRate) c
   return t;
 }
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace sondrel::process {
+namespace zarnek::process {
 
 // All fields zero when the host gives no transport.
 struct TransportInfo {
@@ -38,4 +38,4 @@ struct TransportInfo {
   TransportInfo Advanced(std::int64_t samples, double sampleRate) const;
 };
 
-}  // namespace sondrel::process
+}  // namespace zarnek::process

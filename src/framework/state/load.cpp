@@ -11,7 +11,7 @@
 
 #include "framework/state/manager.h"
 
-namespace sondrel::state {
+namespace zarnek::state {
 
 namespace {
 
@@ -183,4 +183,4 @@ base::Error Manager::Load(base::ByteReader& reader) const {
   return {};
 }
 
-}  // namespace sondrel::state
+}  // namespace zarnek::state

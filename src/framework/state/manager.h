@@ -15,7 +15,7 @@
 #include "base/error.h"
 #include "framework/param/registry.h"
 
-namespace sondrel::state {
+namespace zarnek::state {
 
 inline constexpr base::ErrorDef ErrNilRegistry{"state manager requires a parameter registry"};
 inline constexpr base::ErrorDef ErrInvalidFormat{"invalid state format"};
@@ -56,4 +56,4 @@ class Manager {
 // A manager without custom functions.
 inline Manager NewManager(param::Registry* registry) { return Manager(registry); }
 
-}  // namespace sondrel::state
+}  // namespace zarnek::state

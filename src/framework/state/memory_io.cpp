@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sondrel::state {
+namespace zarnek::state {
 
 base::StreamResult BytesReader::Read(std::span<std::uint8_t> buffer) {
   if (buffer.empty()) return {};
@@ -19,4 +19,4 @@ base::StreamResult BufferWriter::Write(std::span<const std::uint8_t> data) {
   return {data.size(), base::Error()};
 }
 
-}  // namespace sondrel::state
+}  // namespace zarnek::state

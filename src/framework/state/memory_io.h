@@ -10,7 +10,7 @@
 
 #include "base/byte_stream.h"
 
-namespace sondrel::state {
+namespace zarnek::state {
 
 // Reads a byte span from its start; the span must outlive the reader.
 class BytesReader final : public base::ByteReader {
@@ -39,4 +39,4 @@ class BufferWriter final : public base::ByteWriter {
   std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace sondrel::state
+}  // namespace zarnek::state

@@ -9,7 +9,7 @@
 #include "framework/state/manager.h"
 #include "framework/state/memory_io.h"
 
-namespace sondrel::state {
+namespace zarnek::state {
 
 namespace {
 
@@ -85,4 +85,4 @@ base::Error Manager::Save(base::ByteWriter& writer) const {
   return {};
 }
 
-}  // namespace sondrel::state
+}  // namespace zarnek::state

@@ -14,7 +14,7 @@
 #include "vst3/constants.h"
 #include "vst3/stream_interfaces.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using host::MemoryStream;
@@ -307,4 +307,4 @@ TEST(ComponentState, ProcessorWithoutRegistry) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

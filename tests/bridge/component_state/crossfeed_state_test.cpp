@@ -11,10 +11,10 @@
 #include "state_probe.h"
 #include "stereo_block.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
-using crossfeed::CrossfeedProcessor;
+using sondrel::crossfeed::CrossfeedProcessor;
 using testing::Instance;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -78,7 +78,7 @@ TEST(CrossfeedState, CustomByteRules) {
     CrossfeedInstance inst;
     EXPECT_EQ(inst.savedByte(), 0);
     if (c.modelChangedFirst) {
-      ASSERT_TRUE(inst.impl->SetParamNormalized(crossfeed::kModelID, 1.0).ok());
+      ASSERT_TRUE(inst.impl->SetParamNormalized(sondrel::crossfeed::kModelID, 1.0).ok());
       EXPECT_EQ(inst.savedByte(), 1);
     }
     const auto before = inst.values();
@@ -115,7 +115,7 @@ std::vector<float> firstBlockCrossfeed(Prepare prepare) {
 // The same impulse through a network designed as stated, Effect 50 %:
 // gd = 1 - 0.002 * 50, gc = (1 - gd) * 5.
 std::vector<float> networkCrossfeed(bool designAtRealRate) {
-  auto network = crossfeed::newCrossfeed(false, 96000.0);
+  auto network = sondrel::crossfeed::newCrossfeed(false, 96000.0);
   if (designAtRealRate) network->selectModel(0, true);
   const float gd = static_cast<float>(1 - 0.002 * 50.0);
   const float gc = static_cast<float>((1 - double{gd}) * 5);
@@ -143,4 +143,4 @@ TEST(CrossfeedState, LoadingByteOneDesignsAtTheRealRateOnTheNextBlock) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -13,7 +13,7 @@
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 
 // Parameters 0, 1, 2 at 0.25, latency 0; host calls are recorded.
 class PlainProbe : public plugin::BaseProcessor, public plugin::HostCallObserver {
@@ -117,4 +117,4 @@ class Instance {
   std::uint64_t id;
 };
 
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

@@ -9,7 +9,7 @@
 
 #include "core_fixture.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 constexpr std::int32_t kClaim = std::numeric_limits<std::int32_t>::max();
@@ -148,4 +148,4 @@ TEST_F(BlockBounds, CoalescingAFullQueueFindsEachParametersLastEntry) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

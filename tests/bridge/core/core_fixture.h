@@ -10,7 +10,7 @@
 #include "recording_processor.h"
 #include "vst3/records.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 
 inline vst3::ProcessSetup setupRecord(std::int32_t maxBlock, double rate) {
   vst3::ProcessSetup s{};
@@ -45,4 +45,4 @@ struct Core {
   std::unique_ptr<bridge::componentImpl> core;
 };
 
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

@@ -10,7 +10,7 @@
 #include "core_fixture.h"
 #include "host_block.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 TEST(VelocityToMIDI, RoundsHalfAwayFromZeroWithinTheMIDIRange) {
@@ -246,4 +246,4 @@ TEST(EventsWithoutNoteBus, NothingIsSent) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

@@ -9,10 +9,10 @@
 #include "host_block.h"
 #include "vst3/event_interfaces.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
-using namespace sondrel::bridge;
+using namespace zarnek::bridge;
 
 const vst3::IParameterChangesVtbl kEmptyChanges{};
 const vst3::IParamValueQueueVtbl kEmptyQueue{};
@@ -104,4 +104,4 @@ TEST(HostAccess, AddOutputNoteBuildsTheHostRecord) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

@@ -11,7 +11,7 @@
 #include "vst3/event_interfaces.h"
 #include "vst3/records.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 
 // A new queue for `id` holding `points` exactly as given, refused ones
 // included, as the tests need a host to hand them.
@@ -131,4 +131,4 @@ class HostBlock {
   std::vector<HostBus> outputs_;
 };
 
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

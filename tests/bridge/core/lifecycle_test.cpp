@@ -14,7 +14,7 @@
 #include "host_block.h"
 #include "vst3/types.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 using bridge::componentImpl;
@@ -400,9 +400,9 @@ TEST(CoreHostCalls, EachOperationReportsItself) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 class CapacityProcessor : public RecordingProcessor, public plugin::OutputEventCapacityProvider {
@@ -488,4 +488,4 @@ TEST(CoreSetup, ASampleSizeItCannotProcessIsRefusedAndTheSetUpStays) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

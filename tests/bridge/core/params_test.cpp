@@ -10,7 +10,7 @@
 #include "core_fixture.h"
 #include "vst3/types.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 TEST(CoreParams, ListsTheRegistryInRegistrationOrder) {
@@ -140,4 +140,4 @@ TEST(CoreParams, AProcessorWithoutRegistryHasNoParameters) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

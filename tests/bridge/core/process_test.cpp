@@ -12,7 +12,7 @@
 #include "core_fixture.h"
 #include "host_block.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 using Trace = std::vector<std::string>;
@@ -462,4 +462,4 @@ TEST(ProcessPlain, WithoutTheAutomationCapabilityChangesStillApply) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

@@ -11,7 +11,7 @@
 #include "base/format.h"
 #include "core_fixture.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 constexpr std::uint32_t kProgram = 9;
@@ -94,4 +94,4 @@ TEST_F(ProgramHooksTest, TheControllerSelectsThroughTheProgramState) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

@@ -14,7 +14,7 @@
 #include "framework/param/registry.h"
 #include "vst3/types.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 constexpr std::uint32_t kProgramID = 9;
@@ -188,4 +188,4 @@ TEST(FactoryPrograms, EveryDoubleMapsToAProgramOrToNone) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

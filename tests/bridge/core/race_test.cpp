@@ -8,7 +8,7 @@
 
 #include "core_fixture.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 // Echoes a note per sub-block; told of controller changes on the main thread.
@@ -112,4 +112,4 @@ TEST(CoreRace, DeactivationWhileProcessingNeverSharesTheBlockStorage) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

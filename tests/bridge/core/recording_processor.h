@@ -19,7 +19,7 @@
 #include "framework/process/context.h"
 #include "framework/process/multibus.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 
 inline constexpr std::uint32_t kGain = 1;  // continuous 0..1, default 0.5
 inline constexpr std::uint32_t kMix = 2;   // continuous 0..100 %, default 50
@@ -172,4 +172,4 @@ class PlainProcessor : public plugin::BaseProcessor {
   int calls = 0;
 };
 
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

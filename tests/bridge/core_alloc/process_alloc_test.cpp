@@ -14,7 +14,7 @@
 #include "framework/plugin/base_processor.h"
 #include "host_block.h"
 
-namespace sondrel::coretest {
+namespace zarnek::coretest {
 namespace {
 
 using testsupport::allocations;
@@ -129,4 +129,4 @@ TEST(ProcessAllocations, NoneInTheSteadyState) {
 }
 
 }  // namespace
-}  // namespace sondrel::coretest
+}  // namespace zarnek::coretest

@@ -14,7 +14,7 @@
 #include "vst3/factory_interfaces.h"
 #include "vst3/message_interfaces.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 namespace {
 
 enum class FacetKind { Component, Processor, Controller };
@@ -161,4 +161,4 @@ TEST(FinalRelease, IdZeroDoesNothing) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

@@ -12,7 +12,7 @@
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 namespace {
 
 struct ArrangementCase {
@@ -224,4 +224,4 @@ TEST(ControllerFacet, CreateViewOffersNoEditor) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

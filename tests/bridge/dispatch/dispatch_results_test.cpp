@@ -12,7 +12,7 @@
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 namespace {
 
 using Call = std::function<double(ComponentObject*)>;
@@ -171,4 +171,4 @@ TEST(DispatchResults, SetComponentHandlerNeedsALiveInstance) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

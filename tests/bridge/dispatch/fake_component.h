@@ -21,7 +21,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/records.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 
 enum class Mode { Succeed, Fail, Throw };
 
@@ -238,4 +238,4 @@ struct FakeInstance {
   bool released = false;
 };
 
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

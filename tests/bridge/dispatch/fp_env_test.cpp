@@ -11,7 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 // Kept out of the optimiser's sight so the arithmetic runs at run time.
@@ -98,4 +98,4 @@ TEST(DefaultFpEnvironment, RestoresTheHostsRoundingMode) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

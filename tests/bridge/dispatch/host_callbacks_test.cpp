@@ -13,7 +13,7 @@
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -134,4 +134,4 @@ TEST(HostCallbacks, PassTheHostsAnswerThrough) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

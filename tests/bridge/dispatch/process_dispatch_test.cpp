@@ -13,7 +13,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 namespace {
 
 struct Buffers {
@@ -164,4 +164,4 @@ TEST(ProcessEnvironment, TheCoreRunsInTheDefaultEnvironmentAndTheHostsComesBack)
 #endif
 
 }  // namespace
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

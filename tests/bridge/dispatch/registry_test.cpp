@@ -13,7 +13,7 @@
 #include "bridge/handle_registry.h"
 #include "fake_component.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 namespace {
 
 std::unique_ptr<componentWrapper> newWrapper(std::atomic<int>* destroyed) {
@@ -151,4 +151,4 @@ TEST(Registry, ManyInstancesOneAfterAnotherKeepUsingTheSameFewSlots) {
   EXPECT_LT(slots.size(), 8u) << "released slots are reused instead of new ones";
 }
 }  // namespace
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

@@ -14,7 +14,7 @@
 #include "fake_host_stream.h"
 #include "host/component_handler.h"
 
-namespace sondrel::bridge::testing {
+namespace zarnek::bridge::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -110,4 +110,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, StateLoadLatency,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace sondrel::bridge::testing
+}  // namespace zarnek::bridge::testing

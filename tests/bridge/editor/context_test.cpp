@@ -12,7 +12,7 @@
 #include "view_fixture.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::editortest {
+namespace zarnek::editortest {
 namespace {
 
 using test_support::CapturedStderr;
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
-}  // namespace sondrel::editortest
+}  // namespace zarnek::editortest

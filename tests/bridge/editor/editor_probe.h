@@ -17,7 +17,7 @@
 #include "framework/plugin/editor.h"
 #include "vst3/types.h"
 
-namespace sondrel::editortest {
+namespace zarnek::editortest {
 
 using plugin::EditorContext;
 using plugin::EditorKey;
@@ -171,4 +171,4 @@ inline ProbeClasses RegisterProbeClasses() {
   return {ClassIdOf(*probe), ClassIdOf(*plain)};
 }
 
-}  // namespace sondrel::editortest
+}  // namespace zarnek::editortest

@@ -13,7 +13,7 @@
 #include "vst3/base_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::editortest {
+namespace zarnek::editortest {
 namespace {
 
 using test_support::CapturedStderr;
@@ -260,4 +260,4 @@ TEST(SystemTimer, AFiringFindsOnlyRegisteredCallbacksAndLogsFailures) {
 }
 
 }  // namespace
-}  // namespace sondrel::editortest
+}  // namespace zarnek::editortest

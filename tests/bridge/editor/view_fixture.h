@@ -10,7 +10,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::editortest {
+namespace zarnek::editortest {
 
 inline constexpr char kX11[] = "X11EmbedWindowID";
 
@@ -77,4 +77,4 @@ class ViewTest : public ::testing::Test {
 // A native parent handle; the probe only records it.
 inline void* const kParent = reinterpret_cast<void*>(std::uintptr_t{0x2a});
 
-}  // namespace sondrel::editortest
+}  // namespace zarnek::editortest

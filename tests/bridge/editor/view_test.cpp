@@ -12,7 +12,7 @@
 #include "vst3/controller_interfaces.h"
 #include "vst3/view_interfaces.h"
 
-namespace sondrel::editortest {
+namespace zarnek::editortest {
 namespace {
 
 using vst3::ViewRect;
@@ -335,4 +335,4 @@ TEST_F(ViewTest, SetFrameHoldsOneReferenceToTheCurrentFrame) {
 }
 
 }  // namespace
-}  // namespace sondrel::editortest
+}  // namespace zarnek::editortest

@@ -6,7 +6,7 @@
 
 #include "framework/plugin/plugin.h"
 
-namespace sondrel::test_support {
+namespace zarnek::test_support {
 
 class FakePlugin final : public plugin::Plugin {
  public:
@@ -25,4 +25,4 @@ inline std::shared_ptr<const plugin::Plugin> fake(std::string id, std::string na
   return std::make_shared<FakePlugin>(std::move(id), std::move(name));
 }
 
-}  // namespace sondrel::test_support
+}  // namespace zarnek::test_support

@@ -10,7 +10,7 @@
 #include "base/diagnostics.h"
 #include "capture_stderr.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using test_support::CapturedStderr;
@@ -103,4 +103,4 @@ TEST(RecoverPanic, AnEarlierCaughtThrowIsNotReported) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

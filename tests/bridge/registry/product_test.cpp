@@ -8,7 +8,7 @@
 #include "fake_plugin.h"
 #include "sondrel/classes.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using test_support::CapturedStderr;
@@ -69,7 +69,7 @@ TEST(Product, MustRegisterFailureLeavesTheClassListEmpty) {
 }
 
 TEST(Product, ShippedRegistrationSucceeds) {
-  Product shipped = crossfeed::SondrelProduct();
+  Product shipped = sondrel::crossfeed::SondrelProduct();
   EXPECT_EQ(shipped.Name, "Sondrel");
   CapturedStderr captured;
   shipped.MustRegister();
@@ -79,7 +79,7 @@ TEST(Product, ShippedRegistrationSucceeds) {
   EXPECT_EQ(Classes()[1].name, "Sondrel (Retained)");
   EXPECT_TRUE(sameInfo(CurrentFactoryInfo(), FactoryInfo{"Velloran", "", ""}));
 
-  const std::string prefix = crossfeed::kClassIDPrefix;
+  const std::string prefix = sondrel::crossfeed::kClassIDPrefix;
   struct Expected {
     std::string id, name, vendor;
   };
@@ -96,4 +96,4 @@ TEST(Product, ShippedRegistrationSucceeds) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -10,7 +10,7 @@
 #include "fake_plugin.h"
 #include "framework/plugin/info.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using test_support::fake;
@@ -146,4 +146,4 @@ TEST(BridgeGetFactoryInfo, WritesTheFieldsByTheTextRule) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -12,7 +12,7 @@
 #include "capture_stderr.h"
 #include "fake_plugin.h"
 
-namespace sondrel::bridge {
+namespace zarnek::bridge {
 namespace {
 
 using test_support::CapturedStderr;
@@ -58,4 +58,4 @@ TEST(ModuleStartup, EntryPointsWaitAndAFailureLeavesNoClasses) {
 }
 
 }  // namespace
-}  // namespace sondrel::bridge
+}  // namespace zarnek::bridge

@@ -7,7 +7,7 @@
 #include "bridge/startup.h"
 #include "framework/plugin/plugin.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 class SameID final : public plugin::Plugin {
@@ -28,4 +28,4 @@ void startModule() {
 __attribute__((constructor)) void loadModule() { bridge::RunModuleStartup(nullptr, startModule); }
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

@@ -11,7 +11,7 @@
 #include "framework/plugin/capabilities.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 class CallObserverProcessor final : public plugin::BaseProcessor,
@@ -56,4 +56,4 @@ std::shared_ptr<const plugin::Plugin> makeCallObserver() {
 ZARNEK_TEST_CLASS(makeCallObserver)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

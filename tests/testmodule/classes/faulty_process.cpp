@@ -9,7 +9,7 @@
 #include "framework/process/context.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 class FaultyProcessor final : public plugin::BaseProcessor {
@@ -44,4 +44,4 @@ std::shared_ptr<const plugin::Plugin> makeFaultyProcess() {
 ZARNEK_TEST_CLASS(makeFaultyProcess)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

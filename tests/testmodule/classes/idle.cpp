@@ -5,7 +5,7 @@
 #include "framework/plugin/base_processor.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 class IdleProcessor final : public plugin::BaseProcessor {
@@ -27,4 +27,4 @@ std::shared_ptr<const plugin::Plugin> makeIdle() { return std::make_shared<Idle>
 ZARNEK_TEST_CLASS(makeIdle)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

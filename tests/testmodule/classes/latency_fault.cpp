@@ -11,7 +11,7 @@
 #include "framework/plugin/capabilities.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 class LatencyFaultProcessor final : public plugin::BaseProcessor,
@@ -46,4 +46,4 @@ std::shared_ptr<const plugin::Plugin> makeLatencyFault() {
 ZARNEK_TEST_CLASS(makeLatencyFault)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

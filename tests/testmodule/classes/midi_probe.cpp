@@ -15,7 +15,7 @@
 #include "framework/plugin/capabilities.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 constexpr std::uint32_t kAsked = 0;
@@ -94,4 +94,4 @@ ZARNEK_TEST_CLASS(makeMidiProbe)
 ZARNEK_TEST_CLASS(makeMidiOutputOnly)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

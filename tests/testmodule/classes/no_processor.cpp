@@ -4,7 +4,7 @@
 
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 class NoProcessor final : public plugin::Plugin {
@@ -20,4 +20,4 @@ std::shared_ptr<const plugin::Plugin> makeNoProcessor() { return std::make_share
 ZARNEK_TEST_CLASS(makeNoProcessor)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

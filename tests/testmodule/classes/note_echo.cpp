@@ -12,7 +12,7 @@
 #include "framework/process/context.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 constexpr std::uint32_t kLevel = 1;
@@ -67,4 +67,4 @@ std::shared_ptr<const plugin::Plugin> makeNoteEcho() { return std::make_shared<N
 ZARNEK_TEST_CLASS(makeNoteEcho)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

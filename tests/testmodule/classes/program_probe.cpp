@@ -16,7 +16,7 @@
 #include "framework/process/context.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 constexpr std::uint32_t kApplications = 0;
@@ -121,4 +121,4 @@ ZARNEK_PROGRAM_CLASS(makeInvalidProgramName, 5)
 ZARNEK_PROGRAM_CLASS(makeInvalidParameterID, 6)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule

@@ -8,7 +8,7 @@
 #include "framework/process/context.h"
 #include "test_classes.h"
 
-namespace sondrel::testmodule {
+namespace zarnek::testmodule {
 namespace {
 
 class RoundingProbeProcessor final : public plugin::BaseProcessor {
@@ -42,4 +42,4 @@ std::shared_ptr<const plugin::Plugin> makeRoundingProbe() {
 ZARNEK_TEST_CLASS(makeRoundingProbe)
 
 }  // namespace
-}  // namespace sondrel::testmodule
+}  // namespace zarnek::testmodule
