@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "bridge/component.h"
+#include "bridge/core/component.h"
 #include "copy_processor.h"
 #include "framework/bus/builder.h"
 #include "host_block.h"

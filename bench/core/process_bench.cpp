@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bridge/component.h"
+#include "bridge/core/component.h"
 #include "copy_processor.h"
 #include "framework/process/context_control.h"
 #include "host_block.h"

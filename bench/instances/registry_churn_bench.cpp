@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "bridge/component_interface.h"
-#include "bridge/component_wrapper.h"
-#include "bridge/handle_registry.h"
+#include "bridge/core/component_interface.h"
+#include "bridge/dispatch/component_wrapper.h"
+#include "bridge/registry/handle_registry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The examples bundle's start-up: one class per example, registered once while
 // the library is loaded.
-#include "bridge/product.h"
-#include "bridge/startup.h"
+#include "bridge/registry/product.h"
+#include "bridge/registry/startup.h"
 #include "midi_mapping/midi_gain.h"
 #include "programs/program_gain.h"
 #if defined(__linux__)

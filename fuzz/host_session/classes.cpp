@@ -2,8 +2,8 @@
 // two crossfeed classes, the examples without an editor and the test module's
 // well-behaved classes, so that one factory offers them all.
 #include "sondrel/classes.h"
-#include "bridge/product.h"
-#include "bridge/startup.h"
+#include "bridge/registry/product.h"
+#include "bridge/registry/startup.h"
 #include "dsp/biquad/kernels.h"
 #include "midi_mapping/midi_gain.h"
 #include "programs/program_gain.h"

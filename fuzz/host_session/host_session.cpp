@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/entry.h"
+#include "bridge/abi/entry.h"
 #include "fuzz_objects.h"
 #include "host/component_handler.h"
 #include "host/event_list.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "bridge/product.h"
+#include "bridge/registry/product.h"
 #include "framework/plugin/plugin.h"
 
 namespace sondrel::crossfeed {

@@ -10,7 +10,7 @@ function(zarnek_vst3_bundle target)
     set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${target}
       LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER})
     target_link_options(${target} PRIVATE
-      -Wl,-exported_symbols_list,${ZARNEK_BRIDGE_DIR}/exports_darwin.txt)
+      -Wl,-exported_symbols_list,${ZARNEK_BRIDGE_DIR}/abi/exports_darwin.txt)
     file(WRITE ${bundle}/Contents/Info.plist
 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 <!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">
@@ -32,9 +32,9 @@ function(zarnek_vst3_bundle target)
       LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER})
     # Only the entry points are exported: the version script also hides the
     # C++ runtime's symbols and the template instances the headers mark visible.
-    target_link_options(${target} PRIVATE -Wl,--version-script=${ZARNEK_BRIDGE_DIR}/exports.map
+    target_link_options(${target} PRIVATE -Wl,--version-script=${ZARNEK_BRIDGE_DIR}/abi/exports.map
       -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARNEK_BRIDGE_DIR}/exports.map)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARNEK_BRIDGE_DIR}/abi/exports.map)
     if(NOT ZARNEK_SANITIZE)
       target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     endif()

@@ -1,8 +1,8 @@
 // The test module's start-up: the DSP kernels, then every test class under
 // the product "ZarnekTest". The factory information stays at the built-in
 // defaults.
-#include "bridge/product.h"
-#include "bridge/startup.h"
+#include "bridge/registry/product.h"
+#include "bridge/registry/startup.h"
 #include "dsp/biquad/kernels.h"
 #include "test_classes.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "bridge/product.h"
+#include "bridge/registry/product.h"
 #include "framework/plugin/plugin.h"
 
 namespace zarnek::testmodule {

@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "bridge/component_object.h"
-#include "bridge/create_instance.h"
-#include "bridge/dispatch.h"
+#include "bridge/abi/component_object.h"
+#include "bridge/dispatch/create_instance.h"
+#include "bridge/dispatch/dispatch.h"
 #include "host/component_handler.h"
 #include "host/parameter_changes.h"
 #include "module_host.h"

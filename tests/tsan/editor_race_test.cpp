@@ -7,9 +7,9 @@
 #include <atomic>
 #include <thread>
 
-#include "bridge/component_object.h"
-#include "bridge/create_instance.h"
-#include "bridge/dispatch.h"
+#include "bridge/abi/component_object.h"
+#include "bridge/dispatch/create_instance.h"
+#include "bridge/dispatch/dispatch.h"
 #include "framework/plugin/editor.h"
 #include "host/component_handler.h"
 #include "host/parameter_changes.h"

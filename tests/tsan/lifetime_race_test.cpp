@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/component_object.h"
-#include "bridge/create_instance.h"
-#include "bridge/dispatch.h"
+#include "bridge/abi/component_object.h"
+#include "bridge/dispatch/create_instance.h"
+#include "bridge/dispatch/dispatch.h"
 #include "host/parameter_changes.h"
 #include "race_plugin.h"
 #include "stereo_block.h"

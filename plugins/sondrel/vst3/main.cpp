@@ -1,6 +1,6 @@
 // The module's start-up, run once while the library is loaded: the DSP
 // kernels first, then (after the editor timer table) the plug-in classes.
-#include "bridge/startup.h"
+#include "bridge/registry/startup.h"
 #include "dsp/biquad/kernels.h"
 #include "sondrel/classes.h"
 

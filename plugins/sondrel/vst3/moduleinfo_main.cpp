@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "bridge/class_registry.h"
-#include "bridge/module_info.h"
+#include "bridge/registry/class_registry.h"
+#include "bridge/registry/module_info.h"
 #include "sondrel/classes.h"
 
 int main(int argc, char** argv) {

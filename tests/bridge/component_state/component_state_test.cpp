@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bridge/dispatch.h"
+#include "bridge/dispatch/dispatch.h"
 #include "fake_host_stream.h"
 #include "host/component_handler.h"
 #include "host/memory_stream.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/component.h"
-#include "bridge/dispatch.h"
+#include "bridge/core/component.h"
+#include "bridge/dispatch/dispatch.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/component.h"
+#include "bridge/core/component.h"
 #include "host_block.h"
 #include "recording_processor.h"
 #include "vst3/records.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "bridge/events.h"
+#include "bridge/core/events.h"
 #include "core_fixture.h"
 #include "host_block.h"
 

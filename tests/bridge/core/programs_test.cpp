@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/programs.h"
+#include "bridge/core/programs.h"
 #include "framework/param/builder.h"
 #include "framework/param/registry.h"
 #include "vst3/types.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "alloc_count.h"
-#include "bridge/component.h"
+#include "bridge/core/component.h"
 #include "framework/bus/builder.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "bridge/component_object.h"
-#include "bridge/handle_registry.h"
+#include "bridge/abi/component_object.h"
+#include "bridge/registry/handle_registry.h"
 #include "fake_component.h"
 #include "host/component_handler.h"
 #include "vst3/base_interfaces.h"

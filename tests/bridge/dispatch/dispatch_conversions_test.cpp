@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/utf.h"
-#include "bridge/dispatch.h"
+#include "bridge/dispatch/dispatch.h"
 #include "fake_component.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"

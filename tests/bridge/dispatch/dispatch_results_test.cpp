@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "bridge/component_object.h"
-#include "bridge/dispatch.h"
+#include "bridge/abi/component_object.h"
+#include "bridge/dispatch/dispatch.h"
 #include "fake_component.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "bridge/component_interface.h"
-#include "bridge/component_object.h"
-#include "bridge/component_wrapper.h"
-#include "bridge/dispatch.h"
-#include "bridge/handle_registry.h"
+#include "bridge/core/component_interface.h"
+#include "bridge/abi/component_object.h"
+#include "bridge/dispatch/component_wrapper.h"
+#include "bridge/dispatch/dispatch.h"
+#include "bridge/registry/handle_registry.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/records.h"

@@ -1,4 +1,4 @@
-#include "bridge/fp_env.h"
+#include "bridge/support/fp_env.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/component_wrapper.h"
-#include "bridge/handle_registry.h"
-#include "bridge/host_callbacks.h"
+#include "bridge/dispatch/component_wrapper.h"
+#include "bridge/registry/handle_registry.h"
+#include "bridge/dispatch/host_callbacks.h"
 #include "fake_component.h"
 #include "host/component_handler.h"
 #include "vst3/constants.h"

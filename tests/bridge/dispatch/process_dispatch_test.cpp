@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bridge/dispatch.h"
+#include "bridge/dispatch/dispatch.h"
 #include "fake_component.h"
 
 #if defined(__x86_64__) || defined(__i386__)

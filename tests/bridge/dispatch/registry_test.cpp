@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "bridge/component_wrapper.h"
-#include "bridge/handle_registry.h"
+#include "bridge/dispatch/component_wrapper.h"
+#include "bridge/registry/handle_registry.h"
 #include "fake_component.h"
 
 namespace zarnek::bridge::testing {

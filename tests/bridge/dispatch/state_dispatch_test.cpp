@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/dispatch.h"
+#include "bridge/dispatch/dispatch.h"
 #include "fake_component.h"
 #include "fake_host_stream.h"
 #include "host/component_handler.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/class_registry.h"
+#include "bridge/registry/class_registry.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "bridge/uitimer/timer_table.h"
-#include "bridge/uitimer/uitimer.h"
+#include "bridge/editor/uitimer/timer_table.h"
+#include "bridge/editor/uitimer/uitimer.h"
 #include "capture_stderr.h"
 #include "host/plug_frame.h"
 #include "host/run_loop.h"

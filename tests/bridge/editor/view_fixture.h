@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/create_instance.h"
+#include "bridge/dispatch/create_instance.h"
 #include "editor_probe.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"

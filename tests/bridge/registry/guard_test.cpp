@@ -1,4 +1,4 @@
-#include "bridge/guard.h"
+#include "bridge/support/guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/product.h"
+#include "bridge/registry/product.h"
 
 #include <gtest/gtest.h>
 

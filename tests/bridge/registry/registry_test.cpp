@@ -1,4 +1,4 @@
-#include "bridge/class_registry.h"
+#include "bridge/registry/class_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/startup.h"
+#include "bridge/registry/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "bridge/class_registry.h"
+#include "bridge/registry/class_registry.h"
 #include "capture_stderr.h"
 #include "fake_plugin.h"
 

@@ -3,8 +3,8 @@
 // failure and leaves a usable, empty factory instead of ending the host.
 #include <memory>
 
-#include "bridge/product.h"
-#include "bridge/startup.h"
+#include "bridge/registry/product.h"
+#include "bridge/registry/startup.h"
 #include "framework/plugin/plugin.h"
 
 namespace zarnek::testmodule {

@@ -1,0 +1,104 @@
+#include "bridge/abi/factory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "bridge/registry/class_registry.h"
+#include "bridge/dispatch/create_instance.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/factory_interfaces.h"
+
+namespace zarnek::bridge {
+
+namespace {
+
+constinit std::mutex singletonMutex;
+// Guarded by singletonMutex.
+FactoryObject* globalFactory = nullptr;
+
+FactoryObject* self(void* factory) { return static_cast<FactoryObject*>(factory); }
+
+extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
+  if (iid == nullptr || obj == nullptr) return vst3::kInvalidArgument;
+  if (vst3::SameTUID(iid, vst3::IID_FUnknown) || vst3::SameTUID(iid, vst3::IID_IPluginFactory)) {
+    self(factory)->refCount.fetch_add(1, std::memory_order_relaxed);
+    *obj = factory;
+    return vst3::kResultOk;
+  }
+  *obj = nullptr;
+  return vst3::kNoInterface;
+}
+
+extern "C" vst3::uint32 factory_addRef(void* factory) {
+  return self(factory)->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// The count reaches zero only under the singleton mutex, so the object cannot
+// be handed out again between the last decrement and the free.
+extern "C" vst3::uint32 factory_release(void* factory) {
+  FactoryObject* object = self(factory);
+  std::lock_guard lock(singletonMutex);
+  vst3::uint32 count = object->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (count == 0) {
+    if (globalFactory == object) globalFactory = nullptr;
+    object->~FactoryObject();
+    std::free(object);
+  }
+  return count;
+}
+
+extern "C" vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
+  if (info == nullptr) return vst3::kInvalidArgument;
+  std::memset(info, 0, sizeof *info);
+  return BridgeGetFactoryInfo(info->vendor, info->url, info->email, &info->flags);
+}
+
+extern "C" vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
+
+extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
+  if (info == nullptr) return vst3::kInvalidArgument;
+  std::memset(info, 0, sizeof *info);
+  vst3::tresult result =
+      BridgeGetClassInfo(index, info->cid, &info->cardinality, info->category, info->name);
+  // A contained failure may have written part of the record.
+  if (result != vst3::kResultOk) std::memset(info, 0, sizeof *info);
+  return result;
+}
+
+extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
+                                                const vst3::char8* iid, void** obj) {
+  if (obj == nullptr) return vst3::kInvalidArgument;
+  *obj = nullptr;
+  if (cid == nullptr || iid == nullptr) return vst3::kInvalidArgument;
+  vst3::FUnknown* instance = BridgeCreateInstance(cid);
+  if (instance == nullptr) return vst3::kNoInterface;
+  vst3::tresult result = instance->lpVtbl->queryInterface(instance, iid, obj);
+  instance->lpVtbl->release(instance);
+  if (result == vst3::kResultOk) return vst3::kResultOk;
+  *obj = nullptr;
+  return vst3::kNoInterface;
+}
+
+constexpr vst3::IPluginFactoryVtbl factoryVtbl = {
+    factory_queryInterface, factory_addRef,       factory_release,        factory_getFactoryInfo,
+    factory_countClasses,   factory_getClassInfo, factory_createInstance,
+};
+
+}  // namespace
+
+vst3::IPluginFactory* AcquireFactory() noexcept {
+  std::lock_guard lock(singletonMutex);
+  if (globalFactory != nullptr) {
+    globalFactory->refCount.fetch_add(1, std::memory_order_relaxed);
+    return reinterpret_cast<vst3::IPluginFactory*>(globalFactory);
+  }
+  void* memory = std::malloc(sizeof(FactoryObject));
+  if (memory == nullptr) return nullptr;
+  auto* object = new (memory) FactoryObject{&factoryVtbl, {1}};
+  globalFactory = object;
+  return reinterpret_cast<vst3::IPluginFactory*>(object);
+}
+
+}  // namespace zarnek::bridge

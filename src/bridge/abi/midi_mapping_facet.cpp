@@ -1,0 +1,36 @@
+// The MIDI-mapping facet: which parameter a MIDI controller drives.
+#include "bridge/abi/component_object.h"
+#include "bridge/dispatch/dispatch.h"
+#include "bridge/abi/optional_facets.h"
+#include "vst3/controller_interfaces.h"
+
+namespace zarnek::bridge {
+namespace {
+
+using namespace vst3;
+
+ComponentObject* ownerOf(void* self) { return reinterpret_cast<Facet*>(self)->owner; }
+
+tresult midi_mapping_query(void* self, const char8* iid, void** obj) {
+  return component_queryInterface(ownerOf(self), iid, obj);
+}
+uint32 midi_mapping_add_ref(void* self) { return component_addRef(ownerOf(self)); }
+uint32 midi_mapping_release(void* self) { return component_release(ownerOf(self)); }
+
+tresult midi_mapping_assignment(void* self, int32 busIndex, int16 channel, int16 controller,
+                                ParamID* id) {
+  if (id == nullptr) return kInvalidArgument;
+  return BridgeGetMIDIControllerAssignment(ownerOf(self)->handleId, busIndex, channel, controller,
+                                           id);
+}
+
+}  // namespace
+
+const IMidiMappingVtbl midiMappingVtbl = {
+    midi_mapping_query,
+    midi_mapping_add_ref,
+    midi_mapping_release,
+    midi_mapping_assignment,
+};
+
+}  // namespace zarnek::bridge

@@ -1,0 +1,180 @@
+#include "bridge/abi/view_object.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "bridge/abi/component_object.h"
+#include "bridge/dispatch/dispatch_view.h"
+#include "bridge/dispatch/host_callbacks.h"
+#include "vst3/base_interfaces.h"
+#include "vst3/controller_interfaces.h"
+#include "vst3/view_interfaces.h"
+
+namespace zarnek::bridge {
+namespace {
+
+using namespace vst3;
+
+PlugViewObject* asView(void* self) { return reinterpret_cast<PlugViewObject*>(self); }
+// The content-scale facet points back at the view it belongs to.
+PlugViewObject* viewOfScaleFacet(void* self) { return reinterpret_cast<ViewFacet*>(self)->owner; }
+ViewHandle handleOf(void* self) { return asView(self)->viewHandle; }
+
+tresult queryView(PlugViewObject* view, const char8* iid, void** obj) {
+  if (obj == nullptr) return kInvalidArgument;
+  *obj = nullptr;
+  if (iid == nullptr) return kInvalidArgument;
+  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPlugView)) {
+    *obj = view;
+  } else if (SameTUID(iid, IID_IPlugViewContentScaleSupport) && view->scaleSupported != 0) {
+    *obj = &view->contentScale;
+  } else {
+    return kNoInterface;
+  }
+  view->refCount.fetch_add(1, std::memory_order_relaxed);
+  return kResultOk;
+}
+
+uint32 addViewRef(PlugViewObject* view) {
+  return view->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint32 releaseView(PlugViewObject* view) {
+  uint32 count = view->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (count == 0) {
+    BridgePlugViewDestroy(view->viewHandle);
+    if (view->frame != nullptr) funknown_release(view->frame);
+    funknown_release(view->controller);
+    view->~PlugViewObject();
+    std::free(view);
+  }
+  return count;
+}
+
+// ---- IPlugView ----
+
+tresult view_query_interface(void* self, const char8* iid, void** obj) {  // [any-thread]
+  return queryView(asView(self), iid, obj);
+}
+uint32 view_add_ref(void* self) { return addViewRef(asView(self)); }   // [any-thread]
+uint32 view_release(void* self) { return releaseView(asView(self)); }  // [any-thread]
+tresult view_supports_platform(void* self, const char8* type) {        // [ui-thread]
+  if (type == nullptr) return kResultFalse;
+  return BridgePlugViewSupportsPlatform(handleOf(self), type);
+}
+tresult view_attach(void* self, void* parent, const char8* type) {  // [ui-thread]
+  if (parent == nullptr || type == nullptr) return kInvalidArgument;
+  return BridgePlugViewAttach(handleOf(self), parent, type);
+}
+tresult view_remove(void* self) { return BridgePlugViewRemove(handleOf(self)); }  // [ui-thread]
+tresult view_wheel(void* self, float distance) {                                  // [ui-thread]
+  return BridgePlugViewWheel(handleOf(self), distance);
+}
+tresult view_key_down(void* self, char16 key, int16 keyCode, int16 modifiers) {  // [ui-thread]
+  return BridgePlugViewKey(handleOf(self), key, keyCode, modifiers, true);
+}
+tresult view_key_up(void* self, char16 key, int16 keyCode, int16 modifiers) {  // [ui-thread]
+  return BridgePlugViewKey(handleOf(self), key, keyCode, modifiers, false);
+}
+tresult view_get_size(void* self, ViewRect* rect) {  // [ui-thread]
+  if (rect == nullptr) return kInvalidArgument;
+  return BridgePlugViewGetSize(handleOf(self), rect);
+}
+tresult view_resize(void* self, ViewRect* rect) {  // [ui-thread]
+  if (rect == nullptr) return kInvalidArgument;
+  return BridgePlugViewResize(handleOf(self), rect);
+}
+tresult view_focus(void* self, TBool state) {  // [ui-thread]
+  return BridgePlugViewFocus(handleOf(self), state);
+}
+tresult view_set_frame(void* self, IPlugFrame* frame) {  // [ui-thread]
+  PlugViewObject* view = asView(self);
+  if (frame == view->frame) return kResultOk;
+  if (frame != nullptr) funknown_addRef(frame);
+  IPlugFrame* previous = view->frame;
+  view->frame = frame;
+  if (previous != nullptr) funknown_release(previous);
+  return kResultOk;
+}
+tresult view_can_resize(void* self) {
+  return BridgePlugViewCanResize(handleOf(self));
+}  // [ui-thread]
+tresult view_constrain_size(void* self, ViewRect* rect) {  // [ui-thread]
+  if (rect == nullptr) return kInvalidArgument;
+  return BridgePlugViewConstrainSize(handleOf(self), rect);
+}
+
+const IPlugViewVtbl view_vtable = {
+    view_query_interface, view_add_ref,    view_release,        view_supports_platform,
+    view_attach,          view_remove,     view_wheel,          view_key_down,
+    view_key_up,          view_get_size,   view_resize,         view_focus,
+    view_set_frame,       view_can_resize, view_constrain_size,
+};
+
+// ---- IPlugViewContentScaleSupport ----
+
+tresult view_scale_query_interface(void* self, const char8* iid,
+                                   void** obj) {  // [any-thread]
+  return queryView(viewOfScaleFacet(self), iid, obj);
+}
+uint32 view_scale_add_ref(void* self) {  // [any-thread]
+  return addViewRef(viewOfScaleFacet(self));
+}
+uint32 view_scale_release(void* self) {  // [any-thread]
+  return releaseView(viewOfScaleFacet(self));
+}
+tresult view_scale_set(void* self, float factor) {  // [ui-thread]
+  return BridgePlugViewScale(viewOfScaleFacet(self)->viewHandle, factor);
+}
+
+const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
+    view_scale_query_interface,
+    view_scale_add_ref,
+    view_scale_release,
+    view_scale_set,
+};
+
+}  // namespace
+
+extern "C" {
+
+IPlugView* controller_createView(void* self, const char8* name) {
+  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  void* memory = std::calloc(1, sizeof(PlugViewObject));
+  if (memory == nullptr) return nullptr;
+  auto* view = new (memory) PlugViewObject{};
+  ComponentObject* instance = reinterpret_cast<Facet*>(self)->owner;
+  view->viewHandle =
+      BridgeEditControllerCreateView(instance->handleId, view, &view->scaleSupported);
+  if (view->viewHandle == 0) {
+    view->~PlugViewObject();
+    std::free(view);
+    return nullptr;
+  }
+  view->lpVtbl = &view_vtable;
+  view->contentScale = ViewFacet{&view_scale_vtable, view};
+  // The view keeps the instance alive until its own final release.
+  view->controller = static_cast<IEditController*>(self);
+  component_addRef(instance);
+  view->refCount.store(1, std::memory_order_release);
+  return reinterpret_cast<IPlugView*>(view);
+}
+
+tresult requestPlugViewResize(PlugViewObject* view, ViewRect* rect) {
+  IPlugFrame* frame = view->frame;
+  if (frame == nullptr || frame->lpVtbl == nullptr || frame->lpVtbl->resizeView == nullptr) {
+    return kResultFalse;
+  }
+  // Both stay alive for the call even if the host drops its own references.
+  funknown_addRef(frame);
+  addViewRef(view);
+  tresult result = frame->lpVtbl->resizeView(frame, reinterpret_cast<IPlugView*>(view), rect);
+  funknown_release(frame);
+  releaseView(view);
+  return result;
+}
+
+}  // extern "C"
+
+}  // namespace zarnek::bridge

@@ -1,0 +1,349 @@
+// Creation, lifecycle, bus queries and processing set-up of the component core.
+#include "bridge/core/component.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "bridge/core/busy_claim.h"
+#include "framework/bus/errors.h"
+#include "framework/process/multibus.h"
+#include "vst3/constants.h"
+#include "vst3/types.h"
+
+namespace zarnek::bridge {
+namespace {
+
+inline constexpr base::ErrorDef errSetupMemory{"not enough memory for the process storage"};
+
+// The speaker arrangement of an audio bus with that many channels.
+std::uint64_t speakerArrangement(std::int32_t channels) {
+  namespace arr = vst3::SpeakerArr;
+  switch (channels) {
+    case 1:
+      return arr::kMono;
+    case 2:
+      return arr::kStereo;
+    case 4:
+      return arr::k40Music;
+    case 5:
+      return arr::k50;
+    case 6:
+      return arr::k51;
+    case 7:
+      return arr::k70Music;
+    case 8:
+      return arr::k71Music;
+    default:
+      break;
+  }
+  if (channels <= 0) return 0;
+  if (channels >= 64) return ~std::uint64_t{0};
+  return (std::uint64_t{1} << channels) - 1;
+}
+
+// Room for the host events and parameter points of one block.
+base::Error reserveHostItems(blockStorage& s, std::int32_t maxBlockSize) {
+  s.hostItemRoom = std::clamp<std::int64_t>(maxBlockSize, kMinBlockItems, kMaxBlockItems);
+  auto room = static_cast<std::size_t>(s.hostItemRoom);
+  if (base::Error err = process::ContextControl(*s.context).ReserveInputEvents(room)) return err;
+  if (base::Error err = s.blockNotes.Reserve(room)) return err;
+  return {};
+}
+
+// Bus views for the audio buses of one direction, each holding its snapshot
+// and room for its channels.
+std::vector<process::BusBuffers> busBufferViews(const bus::Configuration& layout,
+                                                bus::Direction direction,
+                                                std::size_t& totalChannels) {
+  std::vector<process::BusBuffers> views;
+  std::int32_t count = layout.GetBusCount(bus::MediaTypeAudio, direction);
+  views.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    process::BusBuffers view;
+    view.BusInfo = *layout.GetBusInfo(bus::MediaTypeAudio, direction, i);
+    std::size_t channels =
+        view.BusInfo.ChannelCount > 0 ? static_cast<std::size_t>(view.BusInfo.ChannelCount) : 0;
+    view.Channels.reserve(channels);
+    totalChannels += channels;
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+}  // namespace
+
+componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
+    : processor_(std::move(processor)) {
+  plugin::Processor* p = processor_.get();
+  hostCallObserver_ = plugin::As<plugin::HostCallObserver>(p);
+  automation_ = plugin::As<plugin::AutomationParameterProcessor>(p);
+  controllerParams_ = plugin::As<plugin::ControllerParameterProcessor>(p);
+  terminating_ = plugin::As<plugin::TerminatingProcessor>(p);
+  processingState_ = plugin::As<plugin::ProcessingStateProcessor>(p);
+  outputEventCapacity_ = plugin::As<plugin::OutputEventCapacityProvider>(p);
+  editorState_ = plugin::As<plugin::EditorStateProvider>(p);
+  latencyChanges_ = plugin::As<plugin::LatencyChangeProcessor>(p);
+}
+
+componentImpl::~componentImpl() = default;
+
+std::unique_ptr<componentImpl> newComponent(std::unique_ptr<plugin::Processor> processor) {
+  return std::make_unique<componentImpl>(std::move(processor));
+}
+
+base::Result<param::Registry*> componentImpl::parameterRegistry() const {
+  if (processor_ == nullptr) return errNoProcessor;
+  param::Registry* registry = processor_->GetParameters();
+  if (registry == nullptr) return errNoRegistry;
+  return registry;
+}
+
+double componentImpl::sampleRate() const {
+  return std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire));
+}
+
+std::int32_t componentImpl::maxBlockSize() const {
+  return maxBlockSize_.load(std::memory_order_relaxed);
+}
+
+bus::Configuration* componentImpl::currentLayout() const {
+  bus::Configuration* kept = busConfig_.load(std::memory_order_acquire);
+  if (kept != nullptr) return kept;
+  return processor_ != nullptr ? processor_->GetBuses() : nullptr;
+}
+
+base::Error componentImpl::Initialize(void* /*hostContext*/) {
+  reportHostCall("IComponent.initialize");
+  // The lock keeps the processor's Initialize calls and the block size
+  // they read in step with set-up.
+  std::lock_guard lock(mu_);
+  base::Error err = processor_->Initialize(48000, maxBlockSize_.load(std::memory_order_relaxed));
+  if (err) return err;
+  busConfig_.store(processor_->GetBuses(), std::memory_order_release);
+  // A host may process before it sets up: that block runs on a context at
+  // the default block size with no bus views, as after an activation
+  // without a set-up. Built here rather than at creation, so that creating
+  // and releasing an instance reserves no block storage.
+  return ensureBlockStorage("initialize");
+}
+
+base::Error componentImpl::Terminate() {
+  reportHostCall("IComponent.terminate");
+  if (terminating_ == nullptr) return {};
+  std::lock_guard lock(mu_);
+  if (terminated_) return {};
+  base::Error err = terminating_->Terminate();
+  if (err) return err;
+  terminated_ = true;
+  return {};
+}
+
+vst3::TUID componentImpl::GetControllerClassID() {
+  reportHostCall("IComponent.getControllerClassId");
+  return vst3::TUID{};
+}
+
+base::Error componentImpl::SetIOMode(std::int32_t mode) {
+  reportHostCall("IComponent.setIoMode", {mode});
+  return {};
+}
+
+std::int32_t componentImpl::GetBusCount(std::int32_t mediaType, std::int32_t direction) {
+  reportHostCall("IComponent.getBusCount", {mediaType, direction});
+  const bus::Configuration* layout = currentLayout();
+  return layout != nullptr ? layout->GetBusCount(mediaType, direction) : 0;
+}
+
+base::Result<BusInfo> componentImpl::GetBusInfo(std::int32_t mediaType, std::int32_t direction,
+                                                std::int32_t index) {
+  reportHostCall("IComponent.getBusInfo", {mediaType, direction, index});
+  const bus::Configuration* layout = currentLayout();
+  if (layout == nullptr) return vst3::ErrNotImplemented;
+  std::optional<bus::Info> snapshot = layout->GetBusInfo(mediaType, direction, index);
+  if (!snapshot) return vst3::ErrNotImplemented;
+  BusInfo info;
+  info.MediaType = snapshot->MediaType;
+  info.Direction = snapshot->Direction;
+  info.ChannelCount = snapshot->ChannelCount;
+  info.Name = snapshot->Name;
+  info.BusType = snapshot->BusType;
+  info.Flags = snapshot->DefaultActive() ? vst3::kDefaultActive : 0;
+  return info;
+}
+
+base::Error componentImpl::ActivateBus(std::int32_t mediaType, std::int32_t direction,
+                                       std::int32_t index, bool state) {
+  reportHostCall("IComponent.activateBus", {mediaType, direction, index}, state ? 1 : 0);
+  bus::Configuration* layout = busConfig_.load(std::memory_order_acquire);
+  if (layout == nullptr) return bus::ErrBusNotFound;
+  return layout->SetBusActive(mediaType, direction, index, state);
+}
+
+base::Error componentImpl::SetActive(bool state) {
+  reportHostCall("IComponent.setActive", {state ? 1 : 0});
+  std::lock_guard lock(mu_);
+  if (state) {
+    if (base::Error err = ensureBlockStorage("set active")) return err;
+  }
+  active_ = state;
+  if (!state && storage_.load(std::memory_order_relaxed) != nullptr) {
+    if (busyClaim claim(*storageBusy_); claim) {
+      const process::ContextControl core(currentContext());
+      core.ResetParameterChanges();
+      core.ClearAllEvents();
+    }
+  }
+  return processor_->SetActive(state);
+}
+
+base::Result<std::uint64_t> componentImpl::busArrangement(std::int32_t direction,
+                                                          std::int32_t index) const {
+  const bus::Configuration* layout = currentLayout();
+  if (layout == nullptr) return bus::ErrBusNotFound;
+  std::optional<bus::Info> snapshot = layout->GetBusInfo(bus::MediaTypeAudio, direction, index);
+  if (!snapshot) return bus::ErrBusNotFound;
+  return speakerArrangement(snapshot->ChannelCount);
+}
+
+base::Error componentImpl::SetBusArrangements(std::span<const std::uint64_t> inputs,
+                                              std::span<const std::uint64_t> outputs) {
+  reportHostCall("IAudioProcessor.setBusArrangements", {static_cast<std::int64_t>(inputs.size()),
+                                                        static_cast<std::int64_t>(outputs.size())});
+  const bus::Configuration* layout = currentLayout();
+  auto matches = [&](bus::Direction direction, std::span<const std::uint64_t> proposed) {
+    std::int32_t count =
+        layout != nullptr ? layout->GetBusCount(bus::MediaTypeAudio, direction) : 0;
+    if (proposed.size() != static_cast<std::size_t>(count)) return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+      base::Result<std::uint64_t> current = busArrangement(direction, i);
+      if (!current.ok() || current.value != proposed[static_cast<std::size_t>(i)]) return false;
+    }
+    return true;
+  };
+  if (!matches(bus::DirectionInput, inputs) || !matches(bus::DirectionOutput, outputs)) {
+    return vst3::ErrInvalidArgument;
+  }
+  return {};
+}
+
+base::Result<std::uint64_t> componentImpl::GetBusArrangement(std::int32_t direction,
+                                                             std::int32_t index) {
+  reportHostCall("IAudioProcessor.getBusArrangement", {direction, index});
+  return busArrangement(direction, index);
+}
+
+base::Error componentImpl::CanProcessSampleSize(std::int32_t symbolicSampleSize) {
+  reportHostCall("IAudioProcessor.canProcessSampleSize", {symbolicSampleSize});
+  return symbolicSampleSize == vst3::kSample32 ? base::Error() : vst3::ErrNotImplemented;
+}
+
+std::uint32_t componentImpl::GetLatencySamples() {
+  reportHostCall("IAudioProcessor.getLatencySamples");
+  return static_cast<std::uint32_t>(processor_->GetLatencySamples());
+}
+
+std::uint32_t componentImpl::GetTailSamples() {
+  reportHostCall("IAudioProcessor.getTailSamples");
+  return static_cast<std::uint32_t>(processor_->GetTailSamples());
+}
+
+base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
+    std::int32_t maxBlockSize, bus::Configuration* layout) const {
+  try {
+    auto s = std::make_unique<blockStorage>();
+    base::Result<std::unique_ptr<process::Context>> ctx =
+        process::NewContext(maxBlockSize, processor_->GetParameters());
+    if (!ctx.ok()) return ctx.error;
+    s->context = std::move(ctx.value);
+    process::Context& context = *s->context;
+    const process::ContextControl core(context);
+    if (base::Error err = reserveHostItems(*s, maxBlockSize)) return err;
+    auto room = static_cast<std::size_t>(s->hostItemRoom);
+    if (layout == nullptr) return s;
+
+    core.NewMultiBusContext(layout);
+    std::size_t inputChannels = 0;
+    std::size_t outputChannels = 0;
+    core.InputBuses() = busBufferViews(*layout, bus::DirectionInput, inputChannels);
+    core.OutputBuses() = busBufferViews(*layout, bus::DirectionOutput, outputChannels);
+    core.Input().reserve(inputChannels);
+    core.Output().reserve(outputChannels);
+    s->splitter.Reserve(context);
+
+    s->noteOutputBus = layout->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0);
+    if (s->noteOutputBus) {
+      std::size_t capacity = kMinOutputEventCapacity;
+      if (outputEventCapacity_ != nullptr) {
+        std::int32_t asked = outputEventCapacity_->OutputEventCapacity(maxBlockSize);
+        if (asked > kMinOutputEventCapacity) capacity = static_cast<std::size_t>(asked);
+      }
+      std::size_t outputRoom = std::max(capacity, room);
+      if (base::Error err = core.ReserveOutputEvents(outputRoom)) return err;
+      s->outputEvents.reserve(outputRoom);
+    }
+    return s;
+  } catch (const std::bad_alloc&) {
+    return errSetupMemory;
+  } catch (const std::length_error&) {
+    return errSetupMemory;
+  }
+}
+
+base::Error componentImpl::ensureBlockStorage(const char* step) {
+  if (storage_.load(std::memory_order_relaxed) != nullptr) return {};
+  base::Result<std::unique_ptr<blockStorage>> storage =
+      newBlockStorage(maxBlockSize_.load(std::memory_order_relaxed), nullptr);
+  if (!storage.ok()) return base::Error::Wrap(step, storage.error);
+  publish(std::move(storage.value));
+  return {};
+}
+
+void componentImpl::publish(std::unique_ptr<blockStorage> storage) {
+  storage_.store(storage.get(), std::memory_order_release);
+  retiredStorage_ = std::exchange(currentStorage_, std::move(storage));
+}
+
+base::Error componentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
+  std::lock_guard lock(mu_);
+  if (setup == nullptr) return errNilProcessSetup;
+  reportHostCall("IAudioProcessor.setupProcessing",
+                 {setup->maxSamplesPerBlock, setup->processMode, setup->symbolicSampleSize},
+                 setup->sampleRate);
+  // A sample size canProcessSampleSize refuses would leave every block
+  // unrendered; the previous set-up stays instead.
+  if (setup->symbolicSampleSize != vst3::kSample32) return errSetupSampleSize;
+  std::int32_t maxBlock = setup->maxSamplesPerBlock > 0
+                              ? setup->maxSamplesPerBlock
+                              : maxBlockSize_.load(std::memory_order_relaxed);
+  // Everything the new set-up needs is built before the processor is told,
+  // so that a failure at either step leaves the previous set-up whole.
+  base::Result<std::unique_ptr<blockStorage>> storage = newBlockStorage(maxBlock, currentLayout());
+  if (!storage.ok()) return base::Error::Wrap("setup processing", storage.error);
+  if (base::Error err = processor_->Initialize(setup->sampleRate, maxBlock)) {
+    return base::Error::Wrap("setup processing: initialize processor", err);
+  }
+  sampleRateBits_.store(std::bit_cast<std::uint64_t>(setup->sampleRate), std::memory_order_release);
+  maxBlockSize_.store(maxBlock, std::memory_order_relaxed);
+  publish(std::move(storage.value));
+  return {};
+}
+
+base::Error componentImpl::SetProcessing(bool state) {
+  reportHostCall("IAudioProcessor.setProcessing", {state ? 1 : 0});
+  if (processingState_ != nullptr) {
+    if (base::Error err = processingState_->SetProcessing(state)) return err;
+  }
+  if (state) {
+    if (programs_) programs_->markProcessing(true);
+    processing_.store(true, std::memory_order_release);
+  } else {
+    processing_.store(false, std::memory_order_release);
+    if (programs_) programs_->markProcessing(false);
+  }
+  return {};
+}
+
+}  // namespace zarnek::bridge

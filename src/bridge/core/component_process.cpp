@@ -1,0 +1,254 @@
+// The audio process path: the host's block into the context, then through the
+// splitter into sub-blocks, each rendered by the processor. Audio thread:
+// nothing here allocates in the steady state, takes a lock or waits.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "bridge/core/busy_claim.h"
+#include "bridge/core/component.h"
+#include "bridge/core/events.h"
+#include "bridge/dispatch/host_access.h"
+#include "bridge/core/midi_output.h"
+#include "bridge/core/silence.h"
+#include "framework/process/context_control.h"
+#include "framework/process/multibus.h"
+#include "framework/process/splitter.h"
+#include "vst3/constants.h"
+#include "vst3/event_interfaces.h"
+
+namespace zarnek::bridge {
+namespace {
+
+bool has(std::uint32_t state, std::uint32_t bit) { return (state & bit) != 0; }
+
+// The block's transport from the host's record, by its validity bits: every
+// field is written once, a value whose bit is clear as 0, so the record is
+// never cleared first (a block-sized clear costs more than the copy).
+void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host) {
+  static constexpr process::TransportInfo kNoTransport{};
+  if (host == nullptr) {
+    t = kNoTransport;
+    return;
+  }
+  const std::uint32_t state = host->state;
+  t.IsPlaying = has(state, vst3::kPlaying);
+  t.IsCycling = has(state, vst3::kCycleActive);
+  t.IsRecording = has(state, vst3::kRecording);
+  t.HasTempo = has(state, vst3::kTempoValid);
+  t.Tempo = t.HasTempo ? host->tempo : 0;
+  t.HasTimeSignature = has(state, vst3::kTimeSigValid);
+  t.TimeSigNumerator = t.HasTimeSignature ? host->timeSigNumerator : 0;
+  t.TimeSigDenominator = t.HasTimeSignature ? host->timeSigDenominator : 0;
+  t.HasMusicalTime = has(state, vst3::kProjectTimeMusicValid);
+  t.ProjectTimeMusic = t.HasMusicalTime ? host->projectTimeMusic : 0;
+  t.HasBarPosition = has(state, vst3::kBarPositionValid);
+  t.BarPositionMusic = t.HasBarPosition ? host->barPositionMusic : 0;
+  t.HasCycle = has(state, vst3::kCycleValid);
+  t.CycleStartMusic = t.HasCycle ? host->cycleStartMusic : 0;
+  t.CycleEndMusic = t.HasCycle ? host->cycleEndMusic : 0;
+  t.ProjectTimeSamples = host->projectTimeSamples;
+  t.HasContinuousTime = has(state, vst3::kContTimeValid);
+  t.ContinuousTimeSamples = t.HasContinuousTime ? host->continousTimeSamples : 0;
+  t.SamplesToNextClock = has(state, vst3::kClockValid) ? host->samplesToNextClock : 0;
+}
+
+// The host's channel pointer array of a bus that may be mapped, else null:
+// an inactive bus or one whose channel count differs from the layout's gets
+// no channels and its host buffers are not touched. A layout count below 1
+// (possible without the builder's checks) maps nothing, whatever count the
+// host claims.
+float** busChannels(const vst3::AudioBusBuffers& host, const bus::Info& info) {
+  if (info.ChannelCount < 1 || !info.Active() || host.numChannels != info.ChannelCount) {
+    return nullptr;
+  }
+  return getChannelBuffers32(&host);
+}
+
+// Writes the bus's views into both lists; false, with the views left to be
+// dropped, when a channel pointer is absent: such a bus gets no channels.
+// The check rides along with the writes, so a complete bus is walked once.
+bool writeViews(process::ChannelView* busOut, process::ChannelView* flatOut, float** channels,
+                std::size_t count, std::size_t length) {
+  for (std::size_t c = 0; c < count; ++c) {
+    if (channels[c] == nullptr) return false;
+    // Both copies come from the same registers: reading back a view just
+    // stored as two words stalls store forwarding.
+    const process::ChannelView channel(channels[c], length);
+    busOut[c] = channel;
+    flatOut[c] = channel;
+  }
+  return true;
+}
+
+// Points every bus view of one direction at the host's buffers (or at none)
+// and lists the mapped channels, bus after bus, in flat. Set-up sized every
+// list for the layout's channels, so nothing here allocates; the lists keep
+// their lengths from block to block and are written in place, through plain
+// pointers, so no list's length is stored and read back per channel.
+void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusBuffers>& views,
+              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  process::BusBuffers* const bus = views.data();
+  const std::size_t buses = views.size();
+  std::size_t mapped = 0;
+  if (hostBuses != nullptr && hostCount > 0) {
+    mapped = std::min(buses, static_cast<std::size_t>(hostCount));
+  }
+  std::size_t listed = 0;
+  for (std::size_t i = 0; i < buses; ++i) {
+    std::vector<process::ChannelView>& channelList = bus[i].Channels;
+    float** channels = i < mapped ? busChannels(hostBuses[i], bus[i].BusInfo) : nullptr;
+    const auto count = static_cast<std::size_t>(bus[i].BusInfo.ChannelCount);
+    if (channels != nullptr) {
+      if (flat.size() < listed + count) flat.resize(listed + count);
+      if (channelList.size() != count) channelList.resize(count);
+      if (writeViews(channelList.data(), flat.data() + listed, channels, count, length)) {
+        listed += count;
+        continue;
+      }
+    }
+    channelList.clear();
+  }
+  if (flat.size() != listed) flat.resize(listed);
+}
+
+void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
+  if (core.GetContext().Buses == nullptr) {
+    core.Input().clear();
+    core.Output().clear();
+    return;
+  }
+  auto length = static_cast<std::size_t>(core.GetContext().NumSamples());
+  mapBuses(core.Input(), core.InputBuses(), data.inputs, data.numInputs, length);
+  mapBuses(core.Output(), core.OutputBuses(), data.outputs, data.numOutputs, length);
+}
+
+}  // namespace
+
+base::Error componentImpl::Process(vst3::ProcessData* data) {
+  busyClaim claim(*storageBusy_);
+  return ProcessWithClaim(data, static_cast<bool>(claim));
+}
+
+// A block Process does not render is silenced first, so the host never plays
+// what its output buffers held before; the result stays what it would be.
+base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claimed) {
+  if (data == nullptr) return errNilProcessData;
+  if (!processing_.load(std::memory_order_acquire)) {
+    silenceOutputs(data);
+    return {};
+  }
+  blockStorage* s = storage_.load(std::memory_order_acquire);
+  if (s == nullptr) {
+    silenceOutputs(data);
+    return errNoProcessConfig;
+  }
+  reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
+  if (data->symbolicSampleSize != vst3::kSample32) {
+    silenceOutputs(data);
+    return errSampleSize;
+  }
+  if (!claimed) {
+    silenceOutputs(data);
+    return {};
+  }
+
+  process::Context& ctx = *s->context;
+  const process::ContextControl core(ctx);
+  core.SetSampleRate(std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire)));
+  core.ResetParameterChanges();
+  core.ClearAllEvents();
+  core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
+  // Without the host's record the transport is the cleared one, which it
+  // already is after a block without a record.
+  if (data->processContext != nullptr || s->hostTransport) {
+    updateTransport(core.Transport(), data->processContext);
+    s->hostTransport = data->processContext != nullptr;
+  }
+  mapAudioBuffers(core, *data);
+  // Without a list the block has no events; after a block without events
+  // its notes are empty already.
+  if (data->inputEvents != nullptr || !s->blockNotes.Empty()) {
+    core.Events().Input().CountDropped(
+        collectInputEvents(s->blockNotes, data->inputEvents, cEvent_, ctx.NumSamples()));
+    s->blockNotes.Sort();
+  }
+  if (data->inputParameterChanges != nullptr) {
+    collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
+  }
+  if (programs_) programs_->applyPending(ctx.GetParameterChanges());
+
+  vst3::IEventList* outputs = data->outputEvents;
+  s->splitter.Run(
+      ctx,
+      [&](std::int64_t start, std::int64_t end) {
+        // Without events in the block the input queue stays as every block
+        // starts it, empty; without queued notes there is nothing to send.
+        if (!s->blockNotes.Empty()) publishInputEvents(core, s->blockNotes, start, end);
+        processor_->ProcessAudio(ctx);
+        if (!ctx.Events().Output().IsEmpty()) {
+          sendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
+        }
+      },
+      [&](std::span<const process::ParameterChange> group) {
+        // Tested once per group: with nobody observing, tracing costs nothing per change.
+        if (hostCallObserver_ != nullptr) {
+          for (const process::ParameterChange& c : group) {
+            reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset},
+                           c.Value);
+          }
+        }
+        applyParameterChanges(core, group);
+      });
+  return {};
+}
+
+void componentImpl::collectParameterChanges(process::ContextControl core,
+                                            vst3::IParameterChanges* changes, std::int64_t room) {
+  // The work is bounded by the room, never by the host's claims: each queue
+  // and each point asked for spends one unit of it. Points of a queue left
+  // unasked count as dropped.
+  std::int32_t queues = getParameterChangeCount(changes);
+  for (std::int32_t q = 0; q < queues && room > 0; ++q) {
+    --room;
+    vst3::IParamValueQueue* queue = getParameterData(changes, q);
+    if (queue == nullptr) continue;
+    std::uint32_t id = getParameterId(queue);
+    std::int32_t points = getPointCount(queue);
+    std::int64_t asked = std::clamp<std::int64_t>(points, 0, room);
+    room -= asked;
+    for (std::int32_t p = 0; p < asked; ++p) {
+      if (getPoint(queue, p, &cSampleOffset_, &cValue_) != vst3::kResultOk) continue;
+      core.AddParameterChange(id, cValue_, cSampleOffset_);
+    }
+    core.DropParameterChanges(points - asked);
+  }
+}
+
+// Inline in the sub-block walk: each offset's group of changes (mostly a
+// single one) would otherwise pay a call of its own.
+[[gnu::always_inline]] inline void componentImpl::applyParameterChanges(
+    process::ContextControl core, std::span<const process::ParameterChange> group) {
+  // The context's registry is the processor's, so the change's own lookup
+  // tells whether the automation hook hears of it. A lambda, so every change
+  // is applied inline.
+  const auto apply = [this, core](const process::ParameterChange& c) {
+    if (core.ApplyParameterChange(c) && automation_ != nullptr && std::isfinite(c.Value)) {
+      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
+    }
+  };
+  if (!programs_) {
+    for (const process::ParameterChange& c : group) apply(c);
+    return;
+  }
+  // The group's program changes come first, then its other changes in order.
+  const std::uint32_t programID = programs_->parameterID();
+  for (const process::ParameterChange& c : group) {
+    if (c.ParamID == programID && std::isfinite(c.Value)) programs_->applyFromHost(c.Value);
+  }
+  for (const process::ParameterChange& c : group) {
+    if (c.ParamID != programID) apply(c);
+  }
+}
+
+}  // namespace zarnek::bridge

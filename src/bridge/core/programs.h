@@ -1,0 +1,73 @@
+// Factory programs of a processor that offers them: the program-change
+// parameter in its registry and the one selection word that the controller,
+// audio and main threads meet in.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "base/error.h"
+#include "bridge/core/component.h"
+#include "framework/param/parameter.h"
+#include "framework/param/registry.h"
+#include "framework/plugin/capabilities.h"
+
+namespace zarnek::bridge {
+
+// The selection word. Bit 31: processing. Bit 30: a thread is inside
+// ApplyFactoryProgram; whoever finds it set leaves its program pending
+// instead of entering, so no thread ever waits and at most one thread is
+// inside the provider. Bits 0-29: pending program index + 1 (0: none).
+inline constexpr std::uint32_t kProgramProcessing = 0x80000000u;
+inline constexpr std::uint32_t kProgramApplying = 0x40000000u;
+inline constexpr std::uint32_t kProgramPendingMask = 0x3FFFFFFFu;
+// Every index + 1 must fit the pending bits.
+inline constexpr std::size_t kMaxFactoryPrograms = kProgramPendingMask;
+
+class factoryPrograms final : public programState {
+ public:
+  factoryPrograms(plugin::FactoryProgramList list, std::shared_ptr<param::Parameter> parameter,
+                  plugin::FactoryProgramProvider& provider);
+
+  // The program a normalised value selects; none for NaN and infinities.
+  std::optional<std::int32_t> index(double normalized) const;
+
+  const plugin::FactoryProgramList& list() const override { return list_; }
+  std::uint32_t parameterID() const override { return list_.ParameterID; }
+  void applyPending(std::span<const process::ParameterChange> changes) override;
+  void applyFromHost(double normalized) override;
+  void markProcessing(bool processing) override;
+  base::Error selectFromController(double normalized) override;
+  void discardPending() override;
+
+  // The selection word as it stands (for tests of the hand-over).
+  std::uint32_t selection() const { return selection_.load(std::memory_order_acquire); }
+
+ private:
+  // The program the parameter holds now.
+  std::int32_t current() const;
+  // Calls the provider unless program i is current, then sets the parameter.
+  // Only the holder of kProgramApplying calls it.
+  void applyIndex(std::int32_t i);
+  // Applies program i while holding kProgramApplying, then the selections
+  // left pending meanwhile (as long as processing is off), then lets go.
+  void applyHolding(std::int32_t i);
+  std::int32_t toIndex(double plain) const;
+
+  const plugin::FactoryProgramList list_;
+  const std::shared_ptr<param::Parameter> parameter_;
+  plugin::FactoryProgramProvider& provider_;
+  std::atomic<std::uint32_t> selection_{0};
+};
+
+// The program state for `provider`, its "Program" parameter added to
+// `registry` after the processor's own. Errors: an invalid list, an empty
+// program name, or a parameter the registry refuses.
+base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
+    plugin::FactoryProgramProvider& provider, param::Registry* registry);
+
+}  // namespace zarnek::bridge

@@ -1,0 +1,102 @@
+#include "bridge/dispatch/component_wrapper.h"
+
+#include <mutex>
+#include <string>
+
+#include "base/diagnostics.h"
+#include "bridge/core/component_interface.h"
+#include "bridge/dispatch/dispatch.h"
+#include "bridge/support/guard.h"
+#include "bridge/registry/handle_registry.h"
+#include "bridge/dispatch/host_callbacks.h"
+#include "vst3/types.h"
+
+namespace zarnek::bridge {
+
+componentWrapper::componentWrapper(std::unique_ptr<Component> core) : component(std::move(core)) {}
+
+// The final release has already dropped the handler; this is the safety net
+// for a wrapper destroyed without one (a creation that failed half-way).
+componentWrapper::~componentWrapper() { releaseComponentHandler(); }
+
+void componentWrapper::setComponentHandler(void* handler) {
+  if (handler != nullptr) funknown_addRef(handler);
+  void* previous;
+  {
+    std::unique_lock lock(handlerMu_);
+    previous = std::exchange(componentHandler_, handler);
+  }
+  if (previous != nullptr) funknown_release(previous);
+}
+
+void componentWrapper::releaseComponentHandler() {
+  void* previous;
+  {
+    std::unique_lock lock(handlerMu_);
+    previous = std::exchange(componentHandler_, nullptr);
+  }
+  if (previous != nullptr) funknown_release(previous);
+}
+
+void* componentWrapper::retainComponentHandler() {
+  std::shared_lock lock(handlerMu_);
+  if (componentHandler_ != nullptr) funknown_addRef(componentHandler_);
+  return componentHandler_;
+}
+
+namespace {
+// Releases a handler reference taken by retainComponentHandler on every way out.
+struct RetainedHandler {
+  explicit RetainedHandler(void* h) : handler(h) {}
+  ~RetainedHandler() {
+    if (handler != nullptr) funknown_release(handler);
+  }
+  RetainedHandler(const RetainedHandler&) = delete;
+  RetainedHandler& operator=(const RetainedHandler&) = delete;
+  void* handler;
+};
+}  // namespace
+
+void componentWrapper::notifyLatencyChanged() {
+  RetainedHandler retained(retainComponentHandler());
+  if (retained.handler == nullptr) return;
+  componentHandler_latencyChanged(retained.handler);
+}
+
+base::Error componentWrapper::markEditorDirty() {
+  RetainedHandler retained(retainComponentHandler());
+  if (retained.handler == nullptr) return vst3::ErrNotImplemented;
+  if (componentHandler_setDirty(retained.handler) != vst3::kResultOk) {
+    return vst3::ErrNotImplemented;
+  }
+  return {};
+}
+
+void componentWrapper::notifyParamPerformEdit(std::uint32_t paramId, double value) {
+  RetainedHandler retained(retainComponentHandler());
+  if (retained.handler == nullptr) return;
+  componentHandler_beginEdit(retained.handler, paramId);
+  componentHandler_performEdit(retained.handler, paramId, value);
+  componentHandler_endEdit(retained.handler, paramId);
+}
+
+// The final release of the C-ABI object.
+extern "C" void BridgeReleaseComponent(std::uint64_t id) {
+  recoverPanic<void>("BridgeReleaseComponent", [&] {
+    if (id == 0) return;
+    // Later calls with this id find nothing; the hold keeps the wrapper alive
+    // for the steps below and for any call still running on it.
+    ComponentRef ref = unregisterComponent(id);
+    if (!ref) return;
+    ref->handle.store(nullptr, std::memory_order_release);
+    struct HandlerRelease {
+      componentWrapper* wrapper;
+      ~HandlerRelease() { wrapper->releaseComponentHandler(); }
+    } handlerRelease{ref.get()};
+    if (base::Error err = ref->component->Terminate()) {
+      base::WriteToStderr("zarnek: terminate component on final release: " + err.Message() + "\n");
+    }
+  });
+}
+
+}  // namespace zarnek::bridge

@@ -1,0 +1,78 @@
+#include "bridge/dispatch/host_callbacks.h"
+
+#include "vst3/base_interfaces.h"
+#include "vst3/constants.h"
+#include "vst3/controller_interfaces.h"
+
+namespace zarnek::bridge {
+
+namespace {
+const vst3::IComponentHandlerVtbl* handlerTable(void* handler) {
+  return handler == nullptr ? nullptr : static_cast<vst3::IComponentHandler*>(handler)->lpVtbl;
+}
+}  // namespace
+
+extern "C" {
+
+std::int32_t componentHandler_beginEdit(void* handler, std::uint32_t paramId) {
+  const auto* table = handlerTable(handler);
+  if (table == nullptr || table->beginEdit == nullptr) return vst3::kResultFalse;
+  return table->beginEdit(static_cast<vst3::IComponentHandler*>(handler), paramId);
+}
+
+std::int32_t componentHandler_performEdit(void* handler, std::uint32_t paramId, double value) {
+  const auto* table = handlerTable(handler);
+  if (table == nullptr || table->performEdit == nullptr) return vst3::kResultFalse;
+  return table->performEdit(static_cast<vst3::IComponentHandler*>(handler), paramId, value);
+}
+
+std::int32_t componentHandler_endEdit(void* handler, std::uint32_t paramId) {
+  const auto* table = handlerTable(handler);
+  if (table == nullptr || table->endEdit == nullptr) return vst3::kResultFalse;
+  return table->endEdit(static_cast<vst3::IComponentHandler*>(handler), paramId);
+}
+
+void componentHandler_latencyChanged(void* handler) {
+  const auto* table = handlerTable(handler);
+  if (table == nullptr || table->restartComponent == nullptr) return;
+  table->restartComponent(static_cast<vst3::IComponentHandler*>(handler), vst3::kLatencyChanged);
+}
+
+std::int32_t componentHandler_setDirty(void* handler) {
+  const auto* table = handlerTable(handler);
+  if (table == nullptr || table->queryInterface == nullptr) return vst3::kNotImplemented;
+  void* obtained = nullptr;
+  if (table->queryInterface(static_cast<vst3::IComponentHandler*>(handler),
+                            vst3::AsChar8(vst3::IID_IComponentHandler2),
+                            &obtained) != vst3::kResultOk ||
+      obtained == nullptr) {
+    return vst3::kNotImplemented;
+  }
+  auto* handler2 = static_cast<vst3::IComponentHandler2*>(obtained);
+  std::int32_t result = vst3::kNotImplemented;
+  if (handler2->lpVtbl != nullptr && handler2->lpVtbl->setDirty != nullptr) {
+    result = handler2->lpVtbl->setDirty(handler2, 1);
+  }
+  funknown_release(obtained);
+  return result;
+}
+
+void funknown_addRef(void* object) {
+  auto* unknown = static_cast<vst3::FUnknown*>(object);
+  if (unknown == nullptr || unknown->lpVtbl == nullptr || unknown->lpVtbl->addRef == nullptr) {
+    return;
+  }
+  unknown->lpVtbl->addRef(unknown);
+}
+
+void funknown_release(void* object) {
+  auto* unknown = static_cast<vst3::FUnknown*>(object);
+  if (unknown == nullptr || unknown->lpVtbl == nullptr || unknown->lpVtbl->release == nullptr) {
+    return;
+  }
+  unknown->lpVtbl->release(unknown);
+}
+
+}  // extern "C"
+
+}  // namespace zarnek::bridge

@@ -1,0 +1,66 @@
+// Dispatch of the IComponent methods.
+#include "base/utf.h"
+#include "bridge/core/component_interface.h"
+#include "bridge/dispatch/dispatch.h"
+#include "vst3/base_interfaces.h"
+
+namespace zarnek::bridge {
+
+extern "C" {
+
+// A failure contained here is reported as kResultFalse: the host must not
+// believe an instance initialised that did not.
+tresult BridgeComponentInitialize(HandleId id, vst3::FUnknown* context) {
+  return withComponent("BridgeComponentInitialize", id, [&](componentWrapper& w) {
+    return resultOf(w.component->Initialize(context));
+  });
+}
+
+tresult BridgeComponentTerminate(HandleId id) {
+  return withComponent("BridgeComponentTerminate", id,
+                       [&](componentWrapper& w) { return resultOf(w.component->Terminate()); });
+}
+
+tresult BridgeComponentSetIoMode(HandleId id, int32 mode) {
+  return withComponent("BridgeComponentSetIoMode", id,
+                       [&](componentWrapper& w) { return resultOf(w.component->SetIOMode(mode)); });
+}
+
+int32 BridgeComponentGetBusCount(HandleId id, int32 mediaType, int32 direction) {
+  return withComponentOr<int32>("BridgeComponentGetBusCount", id, 0, [&](componentWrapper& w) {
+    return w.component->GetBusCount(mediaType, direction);
+  });
+}
+
+tresult BridgeComponentGetBusInfo(HandleId id, int32 mediaType, int32 direction, int32 index,
+                                  vst3::BusInfo* bus) {
+  if (bus == nullptr) return vst3::kResultFalse;
+  return withComponent("BridgeComponentGetBusInfo", id, [&](componentWrapper& w) {
+    base::Result<BusInfo> info = w.component->GetBusInfo(mediaType, direction, index);
+    if (!info.ok()) return vst3::kResultFalse;
+    bus->mediaType = info.value.MediaType;
+    bus->direction = info.value.Direction;
+    bus->channelCount = info.value.ChannelCount;
+    base::putUTF16(bus->name, std::size(bus->name), info.value.Name);
+    bus->busType = info.value.BusType;
+    bus->flags = info.value.Flags;
+    return vst3::kResultOk;
+  });
+}
+
+tresult BridgeComponentActivateBus(HandleId id, int32 mediaType, int32 direction, int32 index,
+                                   TBool state) {
+  return withComponent("BridgeComponentActivateBus", id, [&](componentWrapper& w) {
+    return resultOf(w.component->ActivateBus(mediaType, direction, index, state != 0));
+  });
+}
+
+tresult BridgeComponentSetActive(HandleId id, TBool state) {
+  return withComponent("BridgeComponentSetActive", id, [&](componentWrapper& w) {
+    return resultOf(w.component->SetActive(state != 0));
+  });
+}
+
+}  // extern "C"
+
+}  // namespace zarnek::bridge

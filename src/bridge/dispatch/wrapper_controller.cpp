@@ -1,0 +1,97 @@
+// Dispatch of the IEditController parameter methods and setComponentHandler.
+#include <string>
+
+#include "base/utf.h"
+#include "bridge/core/component_interface.h"
+#include "bridge/dispatch/dispatch.h"
+#include "vst3/controller_interfaces.h"
+
+namespace zarnek::bridge {
+namespace {
+constexpr std::size_t kString128 = 128;
+}  // namespace
+
+extern "C" {
+
+int32 BridgeEditControllerGetParameterCount(HandleId id) {
+  return withComponentOr<int32>(
+      "BridgeEditControllerGetParameterCount", id, 0,
+      [&](componentWrapper& w) { return w.component->GetParameterCount(); });
+}
+
+tresult BridgeEditControllerGetParameterInfo(HandleId id, int32 index, vst3::ParameterInfo* info) {
+  if (info == nullptr) return vst3::kResultFalse;
+  return withComponent("BridgeEditControllerGetParameterInfo", id, [&](componentWrapper& w) {
+    base::Result<ParameterInfo> got = w.component->GetParameterInfo(index);
+    if (!got.ok()) return vst3::kResultFalse;
+    info->id = got.value.ID;
+    base::putUTF16(info->title, kString128, got.value.Title);
+    base::putUTF16(info->shortTitle, kString128, got.value.ShortTitle);
+    base::putUTF16(info->units, kString128, got.value.Units);
+    info->stepCount = got.value.StepCount;
+    info->defaultNormalizedValue = got.value.DefaultValue;
+    info->unitId = got.value.UnitID;
+    info->flags = got.value.Flags;
+    return vst3::kResultOk;
+  });
+}
+
+tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, ParamValue normalized,
+                                                  vst3::char16* string) {
+  return withComponent("BridgeEditControllerGetParamStringByValue", id, [&](componentWrapper& w) {
+    base::Result<std::string> text = w.component->GetParamStringByValue(param, normalized);
+    if (!text.ok()) return vst3::kResultFalse;
+    if (string != nullptr) base::putUTF16(string, kString128, text.value);
+    return vst3::kResultOk;
+  });
+}
+
+tresult BridgeEditControllerGetParamValueByString(HandleId id, ParamID param, vst3::char16* string,
+                                                  ParamValue* normalized) {
+  if (normalized == nullptr) return vst3::kResultFalse;
+  return withComponent("BridgeEditControllerGetParamValueByString", id, [&](componentWrapper& w) {
+    std::string text = string == nullptr ? std::string() : base::takeUTF16(string, kString128);
+    base::Result<double> value = w.component->GetParamValueByString(param, text);
+    if (!value.ok()) return vst3::kResultFalse;
+    *normalized = value.value;
+    return vst3::kResultOk;
+  });
+}
+
+ParamValue BridgeEditControllerNormalizedParamToPlain(HandleId id, ParamID param,
+                                                      ParamValue normalized) {
+  return withComponentOr(
+      "BridgeEditControllerNormalizedParamToPlain", id, normalized,
+      [&](componentWrapper& w) { return w.component->NormalizedParamToPlain(param, normalized); });
+}
+
+ParamValue BridgeEditControllerPlainParamToNormalized(HandleId id, ParamID param,
+                                                      ParamValue plain) {
+  return withComponentOr(
+      "BridgeEditControllerPlainParamToNormalized", id, plain,
+      [&](componentWrapper& w) { return w.component->PlainParamToNormalized(param, plain); });
+}
+
+ParamValue BridgeEditControllerGetParamNormalized(HandleId id, ParamID param) {
+  return withComponentOr(
+      "BridgeEditControllerGetParamNormalized", id, ParamValue{0},
+      [&](componentWrapper& w) { return w.component->GetParamNormalized(param); });
+}
+
+tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, ParamValue normalized) {
+  return withComponent("BridgeEditControllerSetParamNormalized", id, [&](componentWrapper& w) {
+    return resultOf(w.component->SetParamNormalized(param, normalized));
+  });
+}
+
+tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHandler* handler) {
+  return withComponent("BridgeEditControllerSetComponentHandler", id, [&](componentWrapper& w) {
+    w.component->TraceHostCall("IEditController.setComponentHandler", handler != nullptr ? 1 : 0);
+    w.setComponentHandler(handler);
+    return vst3::kResultOk;
+  });
+}
+
+}  // extern "C"
+
+}  // namespace zarnek::bridge

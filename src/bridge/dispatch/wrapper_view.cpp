@@ -1,0 +1,236 @@
+// Dispatch of the editor view: createView and the IPlugView and
+// IPlugViewContentScaleSupport methods. Every call into the editor runs under
+// a viewHold, so the editor and its instance outlive a host that releases
+// them from inside the call.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "base/format.h"
+#include "bridge/core/component_interface.h"
+#include "bridge/dispatch/component_wrapper.h"
+#include "bridge/dispatch/dispatch.h"
+#include "bridge/dispatch/dispatch_view.h"
+#include "bridge/editor/editor_view_bridge.h"
+#include "bridge/support/guard.h"
+#include "bridge/abi/view_object.h"
+#include "framework/plugin/capabilities.h"
+#include "framework/plugin/editor.h"
+
+namespace zarnek::bridge {
+
+namespace {
+
+constexpr std::int64_t kMaxEdge = std::numeric_limits<std::int32_t>::max();
+
+// The width and height of a host rectangle, when both fit 32 bits signed.
+bool extent(const vst3::ViewRect& rect, plugin::EditorSize& size) {
+  std::int64_t width = std::int64_t{rect.right} - rect.left;
+  std::int64_t height = std::int64_t{rect.bottom} - rect.top;
+  if (width < std::numeric_limits<std::int32_t>::min() || width > kMaxEdge ||
+      height < std::numeric_limits<std::int32_t>::min() || height > kMaxEdge) {
+    return false;
+  }
+  size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+  return true;
+}
+
+// EditorParameters.PerformEdit: the value is set as the controller would set
+// it, then reported to the host as one begin/perform/end gesture.
+base::Error performEdit(componentWrapper& wrapper, std::uint32_t paramID, double normalized) {
+  if (!std::isfinite(normalized)) return {};
+  double clamped = std::clamp(normalized, 0.0, 1.0) + 0.0;
+  if (base::Error err = wrapper.component->SetParamNormalized(paramID, clamped)) return err;
+  wrapper.notifyParamPerformEdit(paramID, clamped);
+  return {};
+}
+
+// The context's closures: the view by its shared state, the instance by id.
+std::unique_ptr<plugin::EditorContext> newEditorContext(const std::shared_ptr<viewState>& state) {
+  std::uint64_t id = state->instanceId;
+  plugin::EditorParameters parameters([id](std::uint32_t paramID, double normalized) {
+    ComponentRef ref = getComponent(id);
+    if (!ref) return base::Error(vst3::ErrNotImplemented);
+    return performEdit(*ref.get(), paramID, normalized);
+  });
+  return std::make_unique<plugin::EditorContext>(
+      std::move(parameters),
+      [state](plugin::EditorSize size) { return requestResize(state, size); },
+      [state](std::int64_t nanoseconds, std::function<void()> callback) {
+        return startTimer(state, nanoseconds, std::move(callback));
+      },
+      [id] {
+        ComponentRef ref = getComponent(id);
+        if (!ref) return base::Error(vst3::ErrNotImplemented);
+        return ref->markEditorDirty();
+      });
+}
+
+ViewHandle createView(componentWrapper& instance, PlugViewObject* object,
+                      std::uint8_t* scaleSupported) {
+  Component* core = instance.component.get();
+  core->TraceHostCall("IEditController.createView", 0);
+  plugin::EditorProvider* provider = core->GetEditorProvider();
+  if (provider == nullptr) return 0;
+
+  auto bridge = std::make_shared<editorViewBridge>();
+  bridge->state = std::make_shared<viewState>();
+  bridge->state->instanceId = instance.id;
+  bridge->state->bridge = bridge;
+  bridge->component = core;
+  bridge->context = newEditorContext(bridge->state);
+  bridge->view = provider->CreateEditor(*bridge->context);
+  if (bridge->view == nullptr) return 0;
+  plugin::EditorSize size = bridge->view->InitialSize();
+  if (size.Width < 1 || size.Height < 1) return 0;
+  bridge->state->rect = {0, 0, size.Width, size.Height};
+  bridge->resizable = dynamic_cast<plugin::ResizableEditor*>(bridge->view.get());
+  bridge->scalable = dynamic_cast<plugin::ScalableEditor*>(bridge->view.get());
+  bridge->input = dynamic_cast<plugin::EditorInput*>(bridge->view.get());
+  if (bridge->scalable != nullptr) *scaleSupported = 1;
+  bridge->state->native = object;
+  return viewBridges().insert(std::move(bridge));
+}
+
+}  // namespace
+
+extern "C" {
+
+ViewHandle BridgeEditControllerCreateView(std::uint64_t instanceId, PlugViewObject* object,
+                                          std::uint8_t* scaleSupported) {
+  return withComponentOr<ViewHandle>(
+      "BridgeEditControllerCreateView", instanceId, 0,
+      [&](componentWrapper& w) { return createView(w, object, scaleSupported); });
+}
+
+void BridgePlugViewDestroy(ViewHandle view) {
+  recoverPanic<void>("BridgePlugViewDestroy", [&] {
+    // The handle goes on every way out; the hold keeps the bridge for the
+    // steps below and for any view call still running on it.
+    struct Unregister {
+      ViewHandle view;
+      ~Unregister() { viewBridges().erase(view); }
+    } unregister{view};
+    viewHold hold = holdView(view);
+    hold.bridge->state->native = nullptr;
+    hold.bridge->remove();
+  });
+}
+
+tresult BridgePlugViewSupportsPlatform(ViewHandle view, const char* platform) {
+  return recoverPanicResult("BridgePlugViewSupportsPlatform", [&] {
+    viewHold hold = holdView(view);
+    return hold.bridge->view->SupportsPlatform(platform) ? vst3::kResultTrue : vst3::kResultFalse;
+  });
+}
+
+tresult BridgePlugViewAttach(ViewHandle view, void* parent, const char* platform) {
+  return recoverPanicResult("BridgePlugViewAttach", [&] {
+    viewHold hold = holdView(view);
+    return resultOf(hold.bridge->attach(platform, reinterpret_cast<std::uintptr_t>(parent)));
+  });
+}
+
+tresult BridgePlugViewRemove(ViewHandle view) {
+  return recoverPanicResult("BridgePlugViewRemove", [&] {
+    viewHold hold = holdView(view);
+    return hold.bridge->remove() ? vst3::kResultOk : vst3::kResultFalse;
+  });
+}
+
+tresult BridgePlugViewGetSize(ViewHandle view, vst3::ViewRect* rect) {
+  return recoverPanicResult("BridgePlugViewGetSize", [&] {
+    viewHold hold = holdView(view);
+    *rect = hold.bridge->state->rect;
+    return vst3::kResultOk;
+  });
+}
+
+tresult BridgePlugViewResize(ViewHandle view, vst3::ViewRect* rect) {
+  return recoverPanicResult("BridgePlugViewResize", [&] {
+    plugin::EditorSize size;
+    if (!extent(*rect, size) || size.Width <= 0 || size.Height <= 0) {
+      return vst3::kInvalidArgument;
+    }
+    viewHold hold = holdView(view);
+    if (hold.bridge->view->Resize(size)) return vst3::kResultFalse;
+    hold.bridge->state->rect = *rect;
+    return vst3::kResultOk;
+  });
+}
+
+tresult BridgePlugViewCanResize(ViewHandle view) {
+  return recoverPanicResult("BridgePlugViewCanResize", [&] {
+    viewHold hold = holdView(view);
+    return hold.bridge->resizable != nullptr ? vst3::kResultTrue : vst3::kResultFalse;
+  });
+}
+
+tresult BridgePlugViewConstrainSize(ViewHandle view, vst3::ViewRect* rect) {
+  return recoverPanicResult("BridgePlugViewConstrainSize", [&] {
+    plugin::EditorSize size;
+    if (!extent(*rect, size)) return vst3::kInvalidArgument;
+    viewHold hold = holdView(view);
+    if (hold.bridge->resizable == nullptr) return vst3::kResultFalse;
+    plugin::EditorSize wanted = hold.bridge->resizable->ConstrainSize(size);
+    std::int64_t right = std::int64_t{rect->left} + wanted.Width;
+    std::int64_t bottom = std::int64_t{rect->top} + wanted.Height;
+    if (wanted.Width < 1 || wanted.Height < 1 || right > kMaxEdge || bottom > kMaxEdge) {
+      return vst3::kResultFalse;
+    }
+    rect->right = static_cast<std::int32_t>(right);
+    rect->bottom = static_cast<std::int32_t>(bottom);
+    return vst3::kResultTrue;
+  });
+}
+
+tresult BridgePlugViewWheel(ViewHandle view, float distance) {
+  return recoverPanicResult("BridgePlugViewWheel", [&] {
+    viewHold hold = holdView(view);
+    if (!hold.bridge->attached() || hold.bridge->input == nullptr) return vst3::kResultFalse;
+    return hold.bridge->input->OnWheel(distance) ? vst3::kResultTrue : vst3::kResultFalse;
+  });
+}
+
+tresult BridgePlugViewKey(ViewHandle view, vst3::char16 key, std::int16_t keyCode,
+                          std::int16_t modifiers, bool down) {
+  return recoverPanicResult("BridgePlugViewKey", [&] {
+    viewHold hold = holdView(view);
+    if (!hold.bridge->attached() || hold.bridge->input == nullptr) return vst3::kResultFalse;
+    plugin::EditorKey editorKey{static_cast<std::uint16_t>(key), keyCode, modifiers};
+    return hold.bridge->input->OnKey(editorKey, down) ? vst3::kResultTrue : vst3::kResultFalse;
+  });
+}
+
+tresult BridgePlugViewFocus(ViewHandle view, std::uint8_t state) {
+  return recoverPanicResult("BridgePlugViewFocus", [&] {
+    viewHold hold = holdView(view);
+    if (!hold.bridge->attached() || hold.bridge->input == nullptr) return vst3::kResultFalse;
+    hold.bridge->input->OnFocus(state != 0);
+    return vst3::kResultOk;
+  });
+}
+
+tresult BridgePlugViewScale(ViewHandle view, float factor) {
+  return recoverPanicResult("BridgePlugViewScale", [&] {
+    if (!std::isfinite(factor) || factor <= 0) return vst3::kInvalidArgument;
+    viewHold hold = holdView(view);
+    if (hold.bridge->scalable == nullptr) return vst3::kResultFalse;
+    return resultOf(hold.bridge->scalable->SetScaleFactor(factor));
+  });
+}
+
+void BridgePlugViewTimerTick(std::uint64_t callback) {
+  recoverPanic<void>("BridgePlugViewTimerTick", [&] {
+    std::shared_ptr<std::function<void()>> tick = timerCallbacks().find(callback);
+    if (tick == nullptr) {
+      throw std::runtime_error("no timer callback for handle " + base::FormatUint(callback));
+    }
+    (*tick)();
+  });
+}
+
+}  // extern "C"
+
+}  // namespace zarnek::bridge

@@ -1,0 +1,96 @@
+// The editor view bridge: one per created view. It owns the editor and its
+// context and keeps the view's attachment state, rectangle and running timers.
+//
+// Lifetimes. The bridge lives in the view handle table until the view object's
+// final release. The closures handed to the editor (resize, timer start and
+// stop, timer ticks) hold the shared `viewState` and name the instance by its
+// handle id, never the bridge or the instance by pointer, so they answer
+// ErrNotImplemented once either is gone and no cycle keeps an instance alive.
+// Every call into the editor runs under a `viewHold`, which keeps the bridge
+// (and so the editor) and the instance alive until the call returns, even
+// when the host drops its last references inside it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+#include "base/error.h"
+#include "bridge/registry/handle_registry.h"
+#include "bridge/editor/handle_table.h"
+#include "framework/plugin/editor.h"
+#include "vst3/records.h"
+
+namespace zarnek::bridge {
+
+class Component;
+struct PlugViewObject;
+struct editorViewBridge;
+
+enum class editorAttachment : std::uint8_t {
+  detached = 0,
+  attaching = 1,
+  attached = 2,
+  removing = 3
+};
+
+// One running editor timer: `stop` ends it on whichever path it runs.
+struct editorTimer {
+  plugin::StopTimer stop;
+};
+
+// The part of the bridge the editor's closures share. User-interface thread only.
+struct viewState {
+  PlugViewObject* native = nullptr;  // cleared when the view object is destroyed
+  vst3::ViewRect rect{};
+  editorAttachment attachment = editorAttachment::detached;
+  std::unordered_set<std::shared_ptr<editorTimer>> timers;
+  std::uint64_t instanceId = 0;
+  std::weak_ptr<editorViewBridge> bridge;
+};
+
+struct editorViewBridge {
+  std::shared_ptr<viewState> state;
+  Component* component = nullptr;  // for host-call reports; valid under a viewHold
+  std::unique_ptr<plugin::EditorContext> context;
+  // Declared after the context: the editor may keep a reference to it.
+  std::unique_ptr<plugin::EditorView> view;
+  plugin::ResizableEditor* resizable = nullptr;
+  plugin::ScalableEditor* scalable = nullptr;
+  plugin::EditorInput* input = nullptr;
+
+  // The editor's Attach, with the attachment steps around it.
+  base::Error attach(plugin::EditorPlatform platform, std::uintptr_t parent);
+  // The editor's Remove when attached; false when there was nothing to do.
+  bool remove();
+  bool attached() const { return state->attachment == editorAttachment::attached; }
+};
+
+// Stops every running timer of the view.
+void stopTimers(viewState& state);
+
+// Holds a bridge and its instance for one call into the editor. Members are
+// released in reverse order: the bridge (and the editor) before the instance.
+struct viewHold {
+  ComponentRef instance;
+  std::shared_ptr<editorViewBridge> bridge;
+  explicit operator bool() const { return instance && bridge; }
+};
+
+// The hold for a view handle; throws when the handle names no live bridge.
+viewHold holdView(std::uint64_t viewHandle);
+// The hold for the bridge behind `state`; empty once the view or instance is gone.
+viewHold holdState(const viewState& state);
+
+// The process-wide tables of view bridges and timer callbacks.
+HandleTable<editorViewBridge>& viewBridges();
+HandleTable<std::function<void()>>& timerCallbacks();
+
+// EditorContext.RequestResize and StartTimer.
+base::Error requestResize(const std::shared_ptr<viewState>& state, plugin::EditorSize size);
+base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& state,
+                                           std::int64_t nanoseconds,
+                                           std::function<void()> callback);
+
+}  // namespace zarnek::bridge

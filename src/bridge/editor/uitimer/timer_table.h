@@ -1,0 +1,29 @@
+// The process-wide table of system-loop timers: timer IDs (from 1, never
+// reused) to callbacks. The platform code registers a callback before it
+// creates the system timer and removes it before it invalidates the timer,
+// so a firing after the stop finds nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/error.h"
+#include "bridge/editor/uitimer/uitimer.h"
+
+namespace zarnek::uitimer {
+
+// The new timer's ID; throws std::bad_alloc when the entry cannot be made,
+// and std::logic_error when start-up did not create the table.
+std::uint64_t addTick(std::function<void()> callback);
+void removeTick(std::uint64_t id);
+
+// One firing of timer `id`, on the main thread: the callback, called outside
+// the table's lock. A failure of the callback is logged as
+// "<date> <time> uitimer: panic in tick: <description>" and goes no further.
+void runTick(std::uint64_t id) noexcept;
+
+// Starts the timer on the platform's main run loop (uitimer_<platform>.cpp);
+// the interval and callback are already checked.
+base::Result<StopFunc> startSystemTimer(std::int64_t nanoseconds, std::function<void()> callback);
+
+}  // namespace zarnek::uitimer

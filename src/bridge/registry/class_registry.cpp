@@ -1,0 +1,142 @@
+#include "bridge/registry/class_registry.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "base/format.h"
+#include "base/utf.h"
+#include "bridge/support/guard.h"
+#include "vst3/constants.h"
+
+namespace zarnek::bridge {
+
+namespace {
+
+constinit std::mutex writersMutex;
+constinit std::atomic<const std::vector<FactoryClass>*> publishedClasses{nullptr};
+constinit std::atomic<const FactoryInfo*> publishedFactoryInfo{nullptr};
+
+// Every list and factory information ever published, kept for the life of the
+// process; never destroyed, so no reader at unload finds a destroyed object.
+struct Retained {
+  std::vector<std::unique_ptr<const std::vector<FactoryClass>>> lists;
+  std::vector<std::unique_ptr<const FactoryInfo>> infos;
+};
+Retained& retained() {
+  static Retained* all = new Retained;
+  return *all;
+}
+
+const FactoryInfo& defaultFactoryInfo() {
+  static const FactoryInfo* defaults = new FactoryInfo;
+  return *defaults;
+}
+
+void publishClasses(std::unique_ptr<const std::vector<FactoryClass>> list) {
+  std::lock_guard lock(writersMutex);
+  const std::vector<FactoryClass>* raw = list.get();
+  retained().lists.push_back(std::move(list));
+  publishedClasses.store(raw, std::memory_order_release);
+}
+
+const std::vector<FactoryClass>* loadClasses() {
+  return publishedClasses.load(std::memory_order_acquire);
+}
+
+vst3::TUID toTUID(const plugin::ClassUID& uid) {
+  vst3::TUID id;
+  std::memcpy(id.bytes, uid.data(), sizeof id.bytes);
+  return id;
+}
+
+std::string classLabel(std::size_t index) { return "register class " + std::to_string(index); }
+
+}  // namespace
+
+void SetFactoryInfo(FactoryInfo info) {
+  auto published = std::make_unique<const FactoryInfo>(std::move(info));
+  std::lock_guard lock(writersMutex);
+  const FactoryInfo* raw = published.get();
+  retained().infos.push_back(std::move(published));
+  publishedFactoryInfo.store(raw, std::memory_order_release);
+}
+
+const FactoryInfo& CurrentFactoryInfo() {
+  const FactoryInfo* info = publishedFactoryInfo.load(std::memory_order_acquire);
+  return info != nullptr ? *info : defaultFactoryInfo();
+}
+
+base::Error RegisterClasses(const PluginList& plugins) {
+  if (plugins.empty()) return base::Error::New("register classes: at least one plugin is required");
+  auto list = std::make_unique<std::vector<FactoryClass>>();
+  list->reserve(plugins.size());
+  std::set<plugin::ClassUID> seenIDs;
+  for (std::size_t i = 0; i < plugins.size(); ++i) {
+    const auto& plugin = plugins[i];
+    if (plugin == nullptr) return base::Error::New(classLabel(i) + ": plugin is nil");
+    plugin::Info info = plugin->GetInfo();
+    if (base::Error err = info.ValidateUID()) return base::Error::Wrap(classLabel(i), err);
+    plugin::ClassUID uid = info.UID();
+    if (!seenIDs.insert(uid).second) {
+      return base::Error::New(classLabel(i) + ": duplicate class ID for " + base::Quote(info.ID));
+    }
+    list->push_back(FactoryClass{plugin, toTUID(uid), std::move(info.Name)});
+  }
+  publishClasses(std::move(list));
+  return {};
+}
+
+void ClearClasses() { publishClasses(std::make_unique<const std::vector<FactoryClass>>()); }
+
+const std::vector<FactoryClass>& Classes() {
+  static const std::vector<FactoryClass>* none = new std::vector<FactoryClass>;
+  const std::vector<FactoryClass>* list = loadClasses();
+  return list != nullptr ? *list : *none;
+}
+
+const FactoryClass* FindClass(const vst3::TUID& cid) {
+  const std::vector<FactoryClass>* list = loadClasses();
+  if (list == nullptr) return nullptr;
+  for (const FactoryClass& entry : *list) {
+    if (entry.cid == cid) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace zarnek::bridge
+
+using namespace zarnek;
+
+extern "C" vst3::tresult BridgeGetFactoryInfo(vst3::char8* vendor, vst3::char8* url,
+                                              vst3::char8* email, vst3::int32* flags) {
+  return bridge::recoverPanicResult("BridgeGetFactoryInfo", [&] {
+    const bridge::FactoryInfo& info = bridge::CurrentFactoryInfo();
+    base::copyStringToChar8(vendor, vst3::kVendorSize, info.Vendor);
+    base::copyStringToChar8(url, vst3::kURLSize, info.URL);
+    base::copyStringToChar8(email, vst3::kEmailSize, info.Email);
+    if (flags != nullptr) *flags = vst3::kUnicode;
+    return vst3::kResultOk;
+  });
+}
+
+extern "C" vst3::int32 BridgeCountClasses() {
+  return bridge::recoverPanic<vst3::int32>(
+      "BridgeCountClasses", [] { return static_cast<vst3::int32>(bridge::Classes().size()); });
+}
+
+extern "C" vst3::tresult BridgeGetClassInfo(vst3::int32 index, vst3::char8* cid,
+                                            vst3::int32* cardinality, vst3::char8* category,
+                                            vst3::char8* name) {
+  return bridge::recoverPanicResult("BridgeGetClassInfo", [&] {
+    const std::vector<bridge::FactoryClass>& classes = bridge::Classes();
+    if (index < 0 || static_cast<std::size_t>(index) >= classes.size()) return vst3::kResultFalse;
+    const bridge::FactoryClass& entry = classes[static_cast<std::size_t>(index)];
+    if (cid != nullptr) std::memcpy(cid, entry.cid.bytes, sizeof entry.cid.bytes);
+    if (cardinality != nullptr) *cardinality = vst3::kManyInstances;
+    base::copyStringToChar8(category, vst3::kCategorySize, vst3::kVstAudioEffectClass);
+    base::copyStringToChar8(name, vst3::kNameSize, entry.name);
+    return vst3::kResultOk;
+  });
+}

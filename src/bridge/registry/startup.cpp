@@ -1,0 +1,70 @@
+#include "bridge/registry/startup.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "base/diagnostics.h"
+#include "bridge/registry/class_registry.h"
+#include "bridge/support/guard.h"
+#include "bridge/editor/uitimer/uitimer.h"
+
+namespace zarnek::bridge {
+
+namespace {
+
+enum : int { kNotStarted = 0, kRunning = 1, kFinished = 2 };
+
+constinit std::atomic<int> startupState{kNotStarted};
+constinit std::once_flag startupOnce;
+constinit thread_local bool insideStartup = false;
+
+void reportStartupFailure() noexcept {
+  std::string description = describeCurrentException();
+  try {
+    ClearClasses();
+  } catch (...) {
+    // Out of memory: no list was published before start-up, so it is empty.
+  }
+  try {
+    base::WriteToStderr("zarnek: " + description + "\n");
+  } catch (...) {
+    base::WriteToStderr("zarnek: start-up failed\n");
+  }
+}
+
+}  // namespace
+
+void RunModuleStartup(void (*registerKernels)(), void (*registerClasses)()) noexcept {
+  try {
+    std::call_once(startupOnce, [registerKernels, registerClasses] {
+      startupState.store(kRunning, std::memory_order_release);
+      insideStartup = true;
+      try {
+        if (registerKernels != nullptr) registerKernels();
+        uitimer::CreateTimerTable();
+        if (registerClasses != nullptr) registerClasses();
+      } catch (...) {
+        reportStartupFailure();
+      }
+      insideStartup = false;
+      startupState.store(kFinished, std::memory_order_release);
+      startupState.notify_all();
+    });
+  } catch (...) {
+    // call_once itself failed (the system refused a thread resource).
+    startupState.store(kFinished, std::memory_order_release);
+    startupState.notify_all();
+  }
+}
+
+void AwaitModuleStartup() noexcept {
+  if (insideStartup) return;
+  int state = startupState.load(std::memory_order_acquire);
+  while (state == kRunning) {
+    startupState.wait(kRunning, std::memory_order_acquire);
+    state = startupState.load(std::memory_order_acquire);
+  }
+}
+
+}  // namespace zarnek::bridge

@@ -1,0 +1,45 @@
+#include "bridge/support/guard.h"
+
+#include <cxxabi.h>
+
+#include <exception>
+
+#include "base/diagnostics.h"
+#include "bridge/support/throw_site.h"
+
+namespace zarnek::bridge {
+
+void logPanic(std::string_view label, std::string_view description) noexcept {
+  base::WritePanicBlock(label, description);
+}
+
+std::string describeCurrentException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (const char* text) {
+      return text != nullptr ? text : "exception";
+    } catch (const std::string& text) {
+      return text;
+    } catch (...) {
+      return "exception of unknown type";
+    }
+  } catch (...) {
+    // Copying the description failed (out of memory): a fixed text needs none.
+    return {};
+  }
+}
+
+void logCurrentPanic(const char* label) noexcept {
+  std::string description = describeCurrentException();
+  std::string_view text =
+      description.empty() ? std::string_view("exception") : std::string_view(description);
+  // The stack where the exception was raised, when the module recorded it.
+  base::StackTrace site;
+  bool haveSite = TakeThrowSite(abi::__cxa_current_exception_type(), site);
+  base::WritePanicBlock(label != nullptr ? label : "", text, haveSite ? &site : nullptr);
+}
+
+}  // namespace zarnek::bridge
