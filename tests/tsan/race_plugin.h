@@ -6,10 +6,10 @@
 #include <atomic>
 #include <memory>
 
-#include "bridge/registry/class_registry.h"
 #include "bridge/abi/component_object.h"
 #include "bridge/dispatch/create_instance.h"
 #include "bridge/dispatch/dispatch.h"
+#include "bridge/registry/class_registry.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"

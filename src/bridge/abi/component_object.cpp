@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "bridge/dispatch/dispatch.h"
 #include "bridge/abi/optional_facets.h"
 #include "bridge/abi/view_object.h"
+#include "bridge/dispatch/dispatch.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <new>
 
-#include "bridge/registry/class_registry.h"
 #include "bridge/dispatch/create_instance.h"
+#include "bridge/registry/class_registry.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/factory_interfaces.h"
 

@@ -1,7 +1,7 @@
 // The MIDI-mapping facet: which parameter a MIDI controller drives.
 #include "bridge/abi/component_object.h"
-#include "bridge/dispatch/dispatch.h"
 #include "bridge/abi/optional_facets.h"
+#include "bridge/dispatch/dispatch.h"
 #include "vst3/controller_interfaces.h"
 
 namespace zarnek::bridge {

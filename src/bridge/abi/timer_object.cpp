@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "bridge/abi/view_object.h"
 #include "bridge/dispatch/dispatch_view.h"
 #include "bridge/dispatch/host_callbacks.h"
-#include "bridge/abi/view_object.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/view_interfaces.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "bridge/abi/component_object.h"
-#include "bridge/dispatch/dispatch.h"
 #include "bridge/abi/optional_facets.h"
+#include "bridge/dispatch/dispatch.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/constants.h"
 #include "vst3/controller_interfaces.h"

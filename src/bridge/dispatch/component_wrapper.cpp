@@ -6,9 +6,9 @@
 #include "base/diagnostics.h"
 #include "bridge/core/component_interface.h"
 #include "bridge/dispatch/dispatch.h"
-#include "bridge/support/guard.h"
-#include "bridge/registry/handle_registry.h"
 #include "bridge/dispatch/host_callbacks.h"
+#include "bridge/registry/handle_registry.h"
+#include "bridge/support/guard.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "base/diagnostics.h"
-#include "bridge/registry/class_registry.h"
-#include "bridge/core/component.h"
 #include "bridge/abi/component_object.h"
+#include "bridge/core/component.h"
+#include "bridge/core/programs.h"
 #include "bridge/dispatch/component_wrapper.h"
 #include "bridge/dispatch/dispatch.h"
+#include "bridge/registry/class_registry.h"
 #include "bridge/registry/handle_registry.h"
-#include "bridge/core/programs.h"
 #include "framework/param/registry.h"
 #include "framework/plugin/capabilities.h"
 #include "vst3/base_interfaces.h"

@@ -9,8 +9,8 @@
 
 #include "base/error.h"
 #include "bridge/dispatch/component_wrapper.h"
-#include "bridge/support/guard.h"
 #include "bridge/registry/handle_registry.h"
+#include "bridge/support/guard.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/records.h"

@@ -2,10 +2,10 @@
 #include <span>
 
 #include "bridge/core/component_interface.h"
-#include "bridge/dispatch/dispatch.h"
-#include "bridge/support/fp_env.h"
-#include "bridge/registry/handle_registry.h"
 #include "bridge/core/silence.h"
+#include "bridge/dispatch/dispatch.h"
+#include "bridge/registry/handle_registry.h"
+#include "bridge/support/fp_env.h"
 #include "vst3/constants.h"
 
 namespace zarnek::bridge {

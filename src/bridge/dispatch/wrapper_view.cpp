@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 #include "base/format.h"
+#include "bridge/abi/view_object.h"
 #include "bridge/core/component_interface.h"
 #include "bridge/dispatch/component_wrapper.h"
 #include "bridge/dispatch/dispatch.h"
 #include "bridge/dispatch/dispatch_view.h"
 #include "bridge/editor/editor_view_bridge.h"
 #include "bridge/support/guard.h"
-#include "bridge/abi/view_object.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/editor.h"
 

@@ -2,8 +2,8 @@
 // else the system's main run loop.
 #include <limits>
 
-#include "bridge/editor/editor_view_bridge.h"
 #include "bridge/abi/timer_object.h"
+#include "bridge/editor/editor_view_bridge.h"
 #include "bridge/editor/uitimer/uitimer.h"
 #include "vst3/types.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/format.h"
-#include "bridge/core/component_interface.h"
 #include "bridge/abi/view_object.h"
+#include "bridge/core/component_interface.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {

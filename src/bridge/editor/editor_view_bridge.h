@@ -17,8 +17,8 @@
 #include <unordered_set>
 
 #include "base/error.h"
-#include "bridge/registry/handle_registry.h"
 #include "bridge/editor/handle_table.h"
+#include "bridge/registry/handle_registry.h"
 #include "framework/plugin/editor.h"
 #include "vst3/records.h"
 

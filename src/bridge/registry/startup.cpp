@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "bridge/editor/uitimer/uitimer.h"
 #include "bridge/registry/class_registry.h"
 #include "bridge/support/guard.h"
-#include "bridge/editor/uitimer/uitimer.h"
 
 namespace zarnek::bridge {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/core/component_interface.h"
 #include "bridge/abi/component_object.h"
+#include "bridge/core/component_interface.h"
 #include "bridge/dispatch/component_wrapper.h"
 #include "bridge/dispatch/dispatch.h"
 #include "bridge/registry/handle_registry.h"

@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "base/diagnostics.h"
-#include "bridge/support/guard.h"
 #include "bridge/editor/uitimer/timer_table.h"
+#include "bridge/support/guard.h"
 
 namespace zarnek::uitimer {
 
