@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/md5.h"
 #include "capture_stderr.h"
+#include "factory_records.h"
 #include "module_exports.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
@@ -16,49 +16,16 @@
 namespace zarnek {
 namespace {
 
+using test_support::bytesOf;
+using test_support::classIdBytes;
+using test_support::Factory;
+using test_support::field;
+using test_support::int32Bytes;
 using test_support::ModuleExports;
 using vst3::IPluginFactory;
 
 const ModuleExports& sondrelModule() { return ModuleExports::Get(SONDREL_MODULE_PATH); }
 const ModuleExports& testModule() { return ModuleExports::Get(ZARNEK_TEST_MODULE_PATH); }
-
-// The bytes a class ID string stands for: MD5, version 4, variant 10.
-std::string classIdBytes(const std::string& id) {
-  base::MD5Digest digest = base::MD5(id);
-  digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x40);
-  digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);
-  return std::string(reinterpret_cast<const char*>(digest.data()), 16);
-}
-
-std::string int32Bytes(std::int32_t value) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i)
-    bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
-  return bytes;
-}
-
-std::string field(const std::string& text, std::size_t size) {
-  return text + std::string(size - text.size(), '\0');
-}
-
-template <class Record>
-std::string bytesOf(const Record& record) {
-  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-// Takes one factory reference for the test and drops it at the end.
-class Factory {
- public:
-  explicit Factory(const ModuleExports& module) : factory_(module.GetPluginFactory()) {}
-  ~Factory() {
-    if (factory_ != nullptr) factory_->lpVtbl->release(factory_);
-  }
-  IPluginFactory* operator->() const { return factory_; }
-  IPluginFactory* get() const { return factory_; }
-
- private:
-  IPluginFactory* factory_;
-};
 
 TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
   const ModuleExports& m = sondrelModule();
@@ -127,24 +94,34 @@ TEST(FactorySingleton, AcquireRacingTheFinalRelease) {
   EXPECT_EQ(a->lpVtbl->release(a), 0u);
 }
 
-TEST(FactoryQueryInterface, OnlyFUnknownAndIPluginFactory) {
+// Every generation of the factory interface is the one object with one count:
+// a reference taken through any of them is dropped through any other.
+TEST(FactoryQueryInterface, EveryFactoryGenerationIsTheSameObject) {
   Factory factory(sondrelModule());
   ASSERT_NE(factory.get(), nullptr);
-  for (const vst3::TUID* iid : {&vst3::IID_FUnknown, &vst3::IID_IPluginFactory}) {
+  const vst3::TUID* answered[] = {&vst3::IID_FUnknown, &vst3::IID_IPluginFactory,
+                                  &vst3::IID_IPluginFactory2, &vst3::IID_IPluginFactory3};
+  std::vector<void*> held;
+  for (const vst3::TUID* iid : answered) {
     void* obj = nullptr;
     EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(*iid), &obj),
               vst3::kResultOk);
     EXPECT_EQ(obj, factory.get());
-    // The query took a reference: 1 (ours) + 1 + 1 for this addRef.
-    EXPECT_EQ(factory->lpVtbl->addRef(factory.get()), 3u);
-    factory->lpVtbl->release(factory.get());
-    factory->lpVtbl->release(factory.get());
+    held.push_back(obj);
   }
-  vst3::TUID changed = vst3::IID_IPluginFactory;
-  changed.bytes[0] ^= 0x80;
+  // 1 (ours) + one per query, seen through the newest interface.
+  auto* factory3 = static_cast<vst3::IPluginFactory3*>(held.back());
+  EXPECT_EQ(factory3->lpVtbl->addRef(factory3), 6u);
+  EXPECT_EQ(factory3->lpVtbl->release(factory3), 5u);
+  // Released through the oldest interface, the count falls on the same object.
+  for (void* obj : held) static_cast<IPluginFactory*>(obj)->lpVtbl->release(obj);
+  EXPECT_EQ(factory3->lpVtbl->addRef(factory3), 2u);
+  factory3->lpVtbl->release(factory3);
+
+  vst3::TUID changed = vst3::IID_IPluginFactory3;
+  changed.bytes[15] ^= 0x01;
   for (const vst3::TUID* iid :
-       {&vst3::IID_IPluginFactory2, &vst3::IID_IPluginFactory3, &vst3::IID_IComponent,
-        &vst3::IID_IPluginBase, static_cast<const vst3::TUID*>(&changed)}) {
+       {&vst3::IID_IComponent, &vst3::IID_IPluginBase, static_cast<const vst3::TUID*>(&changed)}) {
     int marker = 0;
     void* obj = &marker;
     EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(*iid), &obj),

@@ -32,7 +32,7 @@ struct ModuleExports {
   // Loads once per path and keeps the module for the life of the process, as
   // a scanning host does.
   static const ModuleExports& Get(const std::string& path) {
-    static ModuleExports modules[3];
+    static ModuleExports modules[4];
     static int count = 0;
     for (int i = 0; i < count; ++i) {
       if (modules[i].path == path) return modules[i];

@@ -20,9 +20,19 @@ FactoryObject* globalFactory = nullptr;
 
 FactoryObject* self(void* factory) { return static_cast<FactoryObject*>(factory); }
 
+// The interfaces the factory answers, all with the object's own address.
+bool isFactoryInterface(const vst3::char8* iid) {
+  for (const vst3::TUID* known : {&vst3::IID_FUnknown, &vst3::IID_IPluginFactory,
+                                  &vst3::IID_IPluginFactory2, &vst3::IID_IPluginFactory3}) {
+    if (vst3::SameTUID(iid, *known)) return true;
+  }
+  return false;
+}
+
+// [any-thread]
 extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
   if (iid == nullptr || obj == nullptr) return vst3::kInvalidArgument;
-  if (vst3::SameTUID(iid, vst3::IID_FUnknown) || vst3::SameTUID(iid, vst3::IID_IPluginFactory)) {
+  if (isFactoryInterface(iid)) {
     self(factory)->refCount.fetch_add(1, std::memory_order_relaxed);
     *obj = factory;
     return vst3::kResultOk;
@@ -31,12 +41,14 @@ extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8
   return vst3::kNoInterface;
 }
 
+// [any-thread]
 extern "C" vst3::uint32 factory_addRef(void* factory) {
   return self(factory)->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // The count reaches zero only under the singleton mutex, so the object cannot
 // be handed out again between the last decrement and the free.
+// [any-thread]
 extern "C" vst3::uint32 factory_release(void* factory) {
   FactoryObject* object = self(factory);
   std::lock_guard lock(singletonMutex);
@@ -49,14 +61,17 @@ extern "C" vst3::uint32 factory_release(void* factory) {
   return count;
 }
 
+// [any-thread]
 extern "C" vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   return BridgeGetFactoryInfo(info->vendor, info->url, info->email, &info->flags);
 }
 
+// [any-thread]
 extern "C" vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
 
+// [any-thread]
 extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
@@ -67,6 +82,7 @@ extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PC
   return result;
 }
 
+// [main-thread]
 extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
                                                 const vst3::char8* iid, void** obj) {
   if (obj == nullptr) return vst3::kInvalidArgument;
@@ -81,9 +97,38 @@ extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
   return vst3::kNoInterface;
 }
 
-constexpr vst3::IPluginFactoryVtbl factoryVtbl = {
-    factory_queryInterface, factory_addRef,       factory_release,        factory_getFactoryInfo,
-    factory_countClasses,   factory_getClassInfo, factory_createInstance,
+// [any-thread]
+extern "C" vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::PClassInfo2* info) {
+  if (info == nullptr) return vst3::kInvalidArgument;
+  std::memset(info, 0, sizeof *info);
+  vst3::tresult result = BridgeGetClassInfo2(index, info->cid, &info->cardinality, info->category,
+                                             info->name, &info->classFlags, info->subCategories,
+                                             info->vendor, info->version, info->sdkVersion);
+  if (result != vst3::kResultOk) std::memset(info, 0, sizeof *info);
+  return result;
+}
+
+// [any-thread]
+extern "C" vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index,
+                                                     vst3::PClassInfoW* info) {
+  if (info == nullptr) return vst3::kInvalidArgument;
+  std::memset(info, 0, sizeof *info);
+  vst3::tresult result = BridgeGetClassInfoUnicode(
+      index, info->cid, &info->cardinality, info->category, info->name, &info->classFlags,
+      info->subCategories, info->vendor, info->version, info->sdkVersion);
+  if (result != vst3::kResultOk) std::memset(info, 0, sizeof *info);
+  return result;
+}
+
+// Nothing the factory does needs the host's context, so none is kept.
+// [main-thread]
+extern "C" vst3::tresult factory_setHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
+
+constexpr vst3::IPluginFactory3Vtbl factoryVtbl = {
+    factory_queryInterface, factory_addRef,        factory_release,
+    factory_getFactoryInfo, factory_countClasses,  factory_getClassInfo,
+    factory_createInstance, factory_getClassInfo2, factory_getClassInfoUnicode,
+    factory_setHostContext,
 };
 
 }  // namespace

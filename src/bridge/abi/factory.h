@@ -1,5 +1,6 @@
 // The factory object handed to the host: one process-wide singleton with a
-// reference count, answering IPluginFactory only.
+// reference count. Its one table serves IPluginFactory, IPluginFactory2 and
+// IPluginFactory3, whose tables extend one another slot by slot.
 #pragma once
 
 #include <atomic>
@@ -9,7 +10,7 @@
 namespace zarnek::bridge {
 
 struct FactoryObject {
-  const vst3::IPluginFactoryVtbl* lpVtbl;
+  const vst3::IPluginFactory3Vtbl* lpVtbl;
   std::atomic<vst3::uint32> refCount;
 };
 

@@ -82,7 +82,8 @@ base::Error RegisterClasses(const PluginList& plugins) {
     if (!seenIDs.insert(uid).second) {
       return base::Error::New(classLabel(i) + ": duplicate class ID for " + base::Quote(info.ID));
     }
-    list->push_back(FactoryClass{plugin, toTUID(uid), std::move(info.Name)});
+    list->push_back(FactoryClass{plugin, toTUID(uid), std::move(info.Name), std::move(info.Vendor),
+                                 std::move(info.Version), std::move(info.Category)});
   }
   publishClasses(std::move(list));
   return {};
@@ -94,6 +95,10 @@ const std::vector<FactoryClass>& Classes() {
   static const std::vector<FactoryClass>* none = new std::vector<FactoryClass>;
   const std::vector<FactoryClass>* list = loadClasses();
   return list != nullptr ? *list : *none;
+}
+
+const std::string& ClassVendor(const FactoryClass& entry) {
+  return entry.vendor.empty() ? CurrentFactoryInfo().Vendor : entry.vendor;
 }
 
 const FactoryClass* FindClass(const vst3::TUID& cid) {
@@ -126,17 +131,76 @@ extern "C" vst3::int32 BridgeCountClasses() {
       "BridgeCountClasses", [] { return static_cast<vst3::int32>(bridge::Classes().size()); });
 }
 
+namespace {
+
+// The class at `index`, or null when there is none.
+const bridge::FactoryClass* classAt(vst3::int32 index) {
+  const std::vector<bridge::FactoryClass>& classes = bridge::Classes();
+  if (index < 0 || static_cast<std::size_t>(index) >= classes.size()) return nullptr;
+  return &classes[static_cast<std::size_t>(index)];
+}
+
+// The fields PClassInfo, PClassInfo2 and PClassInfoW share, except the name.
+void putClassHead(const bridge::FactoryClass& entry, vst3::char8* cid, vst3::int32* cardinality,
+                  vst3::char8* category) {
+  if (cid != nullptr) std::memcpy(cid, entry.cid.bytes, sizeof entry.cid.bytes);
+  if (cardinality != nullptr) *cardinality = vst3::kManyInstances;
+  base::copyStringToChar8(category, vst3::kCategorySize, vst3::kVstAudioEffectClass);
+}
+
+void putUTF16Field(vst3::char16* field, vst3::int32 size, std::string_view text) {
+  base::putUTF16(field, static_cast<std::size_t>(size), text);
+}
+
+}  // namespace
+
 extern "C" vst3::tresult BridgeGetClassInfo(vst3::int32 index, vst3::char8* cid,
                                             vst3::int32* cardinality, vst3::char8* category,
                                             vst3::char8* name) {
   return bridge::recoverPanicResult("BridgeGetClassInfo", [&] {
-    const std::vector<bridge::FactoryClass>& classes = bridge::Classes();
-    if (index < 0 || static_cast<std::size_t>(index) >= classes.size()) return vst3::kResultFalse;
-    const bridge::FactoryClass& entry = classes[static_cast<std::size_t>(index)];
-    if (cid != nullptr) std::memcpy(cid, entry.cid.bytes, sizeof entry.cid.bytes);
-    if (cardinality != nullptr) *cardinality = vst3::kManyInstances;
-    base::copyStringToChar8(category, vst3::kCategorySize, vst3::kVstAudioEffectClass);
-    base::copyStringToChar8(name, vst3::kNameSize, entry.name);
+    const bridge::FactoryClass* entry = classAt(index);
+    if (entry == nullptr) return vst3::kResultFalse;
+    putClassHead(*entry, cid, cardinality, category);
+    base::copyStringToChar8(name, vst3::kNameSize, entry->name);
+    return vst3::kResultOk;
+  });
+}
+
+extern "C" vst3::tresult BridgeGetClassInfo2(vst3::int32 index, vst3::char8* cid,
+                                             vst3::int32* cardinality, vst3::char8* category,
+                                             vst3::char8* name, vst3::uint32* classFlags,
+                                             vst3::char8* subCategories, vst3::char8* vendor,
+                                             vst3::char8* version, vst3::char8* sdkVersion) {
+  return bridge::recoverPanicResult("BridgeGetClassInfo2", [&] {
+    const bridge::FactoryClass* entry = classAt(index);
+    if (entry == nullptr) return vst3::kResultFalse;
+    putClassHead(*entry, cid, cardinality, category);
+    base::copyStringToChar8(name, vst3::kNameSize, entry->name);
+    if (classFlags != nullptr) *classFlags = bridge::kClassFlags;
+    base::copyStringToChar8(subCategories, vst3::kSubCategoriesSize, entry->subCategories);
+    base::copyStringToChar8(vendor, vst3::kVendorSize, bridge::ClassVendor(*entry));
+    base::copyStringToChar8(version, vst3::kVersionSize, entry->version);
+    base::copyStringToChar8(sdkVersion, vst3::kVersionSize, bridge::kClassSDKVersion);
+    return vst3::kResultOk;
+  });
+}
+
+extern "C" vst3::tresult BridgeGetClassInfoUnicode(vst3::int32 index, vst3::char8* cid,
+                                                   vst3::int32* cardinality, vst3::char8* category,
+                                                   vst3::char16* name, vst3::uint32* classFlags,
+                                                   vst3::char8* subCategories, vst3::char16* vendor,
+                                                   vst3::char16* version,
+                                                   vst3::char16* sdkVersion) {
+  return bridge::recoverPanicResult("BridgeGetClassInfoUnicode", [&] {
+    const bridge::FactoryClass* entry = classAt(index);
+    if (entry == nullptr) return vst3::kResultFalse;
+    putClassHead(*entry, cid, cardinality, category);
+    putUTF16Field(name, vst3::kNameSize, entry->name);
+    if (classFlags != nullptr) *classFlags = bridge::kClassFlags;
+    base::copyStringToChar8(subCategories, vst3::kSubCategoriesSize, entry->subCategories);
+    putUTF16Field(vendor, vst3::kVendorSize, bridge::ClassVendor(*entry));
+    putUTF16Field(version, vst3::kVersionSize, entry->version);
+    putUTF16Field(sdkVersion, vst3::kVersionSize, bridge::kClassSDKVersion);
     return vst3::kResultOk;
   });
 }

@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "framework/plugin/plugin.h"
+#include "vst3/constants.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {
@@ -22,12 +24,22 @@ struct FactoryInfo {
   std::string Email = "support@zarnek.example";
 };
 
-// One registered class.
+// One registered class, with the descriptor texts the factory reports, taken
+// from Info at registration.
 struct FactoryClass {
   std::shared_ptr<const plugin::Plugin> plugin;
   vst3::TUID cid;
   std::string name;
+  std::string vendor;         // Info.Vendor; may be empty (see ClassVendor)
+  std::string version;        // Info.Version
+  std::string subCategories;  // Info.Category, e.g. "Fx|Spatial"
 };
+
+// The SDK version every class reports: the interface level of the VST 3
+// declarations the bridge is written against.
+inline constexpr std::string_view kClassSDKVersion = vst3::kVstVersionString;
+// No class is distributable: component and controller are one object.
+inline constexpr vst3::uint32 kClassFlags = 0;
 
 using PluginList = std::vector<std::shared_ptr<const plugin::Plugin>>;
 
@@ -45,6 +57,9 @@ void ClearClasses();
 
 // The published classes in registration order (empty before registration).
 const std::vector<FactoryClass>& Classes();
+
+// The vendor reported for a class: its own, else the factory vendor.
+const std::string& ClassVendor(const FactoryClass& entry);
 
 // The first registered class with this class ID, or null. The class stays
 // valid for the life of the process.
@@ -69,5 +84,25 @@ zarnek::vst3::int32 BridgeCountClasses();
 zarnek::vst3::tresult BridgeGetClassInfo(zarnek::vst3::int32 index, zarnek::vst3::char8* cid,
                                          zarnek::vst3::int32* cardinality,
                                          zarnek::vst3::char8* category, zarnek::vst3::char8* name);
+
+// As BridgeGetClassInfo, and further: class flags, sub-categories (128
+// bytes), vendor (ClassVendor), version and SDK version (64 bytes each), all
+// by the 8-bit text-field rule.
+zarnek::vst3::tresult BridgeGetClassInfo2(zarnek::vst3::int32 index, zarnek::vst3::char8* cid,
+                                          zarnek::vst3::int32* cardinality,
+                                          zarnek::vst3::char8* category, zarnek::vst3::char8* name,
+                                          zarnek::vst3::uint32* classFlags,
+                                          zarnek::vst3::char8* subCategories,
+                                          zarnek::vst3::char8* vendor, zarnek::vst3::char8* version,
+                                          zarnek::vst3::char8* sdkVersion);
+
+// As BridgeGetClassInfo2 with name, vendor, version and SDK version as UTF-16
+// fields of 64 units (UTF-16 text-field rule); category and sub-categories
+// stay 8-bit.
+zarnek::vst3::tresult BridgeGetClassInfoUnicode(
+    zarnek::vst3::int32 index, zarnek::vst3::char8* cid, zarnek::vst3::int32* cardinality,
+    zarnek::vst3::char8* category, zarnek::vst3::char16* name, zarnek::vst3::uint32* classFlags,
+    zarnek::vst3::char8* subCategories, zarnek::vst3::char16* vendor, zarnek::vst3::char16* version,
+    zarnek::vst3::char16* sdkVersion);
 
 }  // extern "C"

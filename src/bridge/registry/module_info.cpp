@@ -78,17 +78,16 @@ std::string ModuleInfoJson(const std::string& moduleName, const std::string& ver
   json += "  \"Classes\": [";
   const auto& classes = Classes();
   for (size_t i = 0; i < classes.size(); ++i) {
-    const plugin::Info info = classes[i].plugin->GetInfo();
     json += i == 0 ? "\n" : ",\n";
     json += "    {\n";
     json += "      \"CID\": " + quoted(hexOf(classes[i].cid)) + ",\n";
     json += "      \"Category\": " + quoted(vst3::kVstAudioEffectClass) + ",\n";
     json += "      \"Name\": " + quoted(classes[i].name) + ",\n";
-    json += "      \"Vendor\": " + quoted(info.Vendor) + ",\n";
-    json += "      \"Version\": " + quoted(info.Version.empty() ? version : info.Version) + ",\n";
-    json += "      \"SDKVersion\": " + quoted(vst3::kVstVersionString) + ",\n";
-    json += "      \"Sub Categories\": " + subCategories(info.Category) + ",\n";
-    json += "      \"Class Flags\": 0,\n";
+    json += "      \"Vendor\": " + quoted(ClassVendor(classes[i])) + ",\n";
+    json += "      \"Version\": " + quoted(classes[i].version) + ",\n";
+    json += "      \"SDKVersion\": " + quoted(std::string(kClassSDKVersion)) + ",\n";
+    json += "      \"Sub Categories\": " + subCategories(classes[i].subCategories) + ",\n";
+    json += "      \"Class Flags\": " + std::to_string(kClassFlags) + ",\n";
     json += "      \"Cardinality\": " + std::to_string(vst3::kManyInstances) + ",\n";
     json += "      \"Snapshots\": []\n";
     json += "    }";

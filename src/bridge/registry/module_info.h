@@ -9,7 +9,7 @@
 namespace zarnek::bridge {
 
 // The JSON text for the registered classes, under the module name and version
-// given (the version also stands for every class without one of its own).
+// given; each class with the texts the factory's class records report.
 std::string ModuleInfoJson(const std::string& moduleName, const std::string& version);
 
 }  // namespace zarnek::bridge

@@ -130,6 +130,37 @@ TEST(BridgeGetClassInfo, FillsTheFieldsGivenAndRefusesOtherIndices) {
   }
 }
 
+// A class without a vendor of its own reports the factory's, the one in force
+// when asked; empty version and sub-categories stay empty.
+TEST(BridgeGetClassInfo2, ClassWithoutVendorReportsTheFactoryVendor) {
+  SetFactoryInfo({"Early", "", ""});
+  ASSERT_TRUE(RegisterClasses({fake("info2.bare", "Bare")}).ok());
+  SetFactoryInfo({"Acme", "", ""});
+  vst3::uint32 flags = 0xFFFFFFFF;
+  char subCategories[128], vendor[64], version[64], sdk[64];
+  std::memset(version, 0x55, sizeof version);
+  ASSERT_EQ(BridgeGetClassInfo2(0, nullptr, nullptr, nullptr, nullptr, &flags, subCategories,
+                                vendor, version, sdk),
+            vst3::kResultOk);
+  EXPECT_EQ(flags, 0u);
+  EXPECT_EQ(std::string(subCategories, 128), std::string(128, '\0'));
+  EXPECT_STREQ(vendor, "Acme");
+  EXPECT_EQ(std::string(version, 64), std::string(64, '\0'));
+  EXPECT_STREQ(sdk, "VST 3.7.14");
+
+  char16_t vendor16[64];
+  ASSERT_EQ(BridgeGetClassInfoUnicode(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      vendor16, nullptr, nullptr),
+            vst3::kResultOk);
+  EXPECT_EQ(std::u16string(vendor16), u"Acme");
+  EXPECT_EQ(BridgeGetClassInfo2(1, nullptr, nullptr, nullptr, nullptr, &flags, subCategories,
+                                vendor, version, sdk),
+            vst3::kResultFalse);
+  EXPECT_EQ(BridgeGetClassInfoUnicode(-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      vendor16, nullptr, nullptr),
+            vst3::kResultFalse);
+}
+
 TEST(BridgeGetFactoryInfo, WritesTheFieldsByTheTextRule) {
   SetFactoryInfo({std::string(70, 'v'), "https://example.org", ""});
   char vendor[64];
