@@ -4,9 +4,11 @@
 usage: daw_render_test.py --tool TOOL --bundle BUNDLE.vst3 --work DIR
                           --class NAME [--class NAME ...]
                           --param LABEL=ARDOUR_VALUE=TOOL_TEXT [--param ...]
+                          [--version VERSION] [--category SUBCATEGORIES]
 
 Scans the bundle with Ardour's scanner (every named class must be found, and
-no other), renders a generated stereo file through each class in Ardour with
+no other; with --version or --category, Ardour's plug-in cache must record
+that version and those sub-categories for every class), renders a generated stereo file through each class in Ardour with
 the parameters set (plain values as Ardour shows them), and renders the same
 file through sondrel-render with the same parameters given as value texts. The
 two outputs must be identical to the bit, and the values Ardour restores from
@@ -16,6 +18,7 @@ Exits 77 (skipped) when Ardour or sox is missing, unless the CI variable is
 set: a CI machine has them installed, so there their absence is a failure.
 """
 import argparse
+import glob
 import math
 import os
 import re
@@ -23,6 +26,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARDOUR = os.path.join(HERE, "ardour")
@@ -105,6 +109,33 @@ def run(cmd, env, log):
     return p.returncode, p.stdout
 
 
+def scanned_classes(home):
+    """What Ardour's scanner recorded per class in its cache under the scratch
+    HOME: {name: {"version": ..., "category": ..., "vendor": ...}}."""
+    classes = {}
+    for cache in glob.glob(os.path.join(home, ".cache", "ardour7", "vst", "*.v3i")):
+        for info in ElementTree.parse(cache).getroot().iter("VST3Info"):
+            classes[info.get("name")] = dict(info.attrib)
+    return classes
+
+
+def check_scanned(home, names, version, category):
+    """Failures where Ardour's cache does not record `version` and `category`
+    (the sub-categories, "Fx|Spatial") for each named class; None skips a check."""
+    failures = []
+    scanned = scanned_classes(home)
+    for name in names:
+        entry = scanned.get(name)
+        if entry is None:
+            failures.append("%s: not in Ardour's plug-in cache under %s" % (name, home))
+            continue
+        for key, expected in (("version", version), ("category", category)):
+            if expected is not None and entry.get(key) != expected:
+                failures.append("%s: Ardour records %s %r, expected %r"
+                                % (name, key, entry.get(key), expected))
+    return failures
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tool", required=True)
@@ -112,6 +143,8 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--class", dest="classes", action="append", required=True)
     ap.add_argument("--param", dest="params", action="append", default=[])
+    ap.add_argument("--version")
+    ap.add_argument("--category")
     args = ap.parse_args()
 
     missing = tools_missing()
@@ -141,6 +174,8 @@ def main():
         failures.append("scan failed (see %s/scan.log)" % work)
     if sorted(found) != sorted(args.classes):
         failures.append("scan found %r, expected %r" % (found, args.classes))
+    if args.version is not None or args.category is not None:
+        failures += check_scanned(env["ARDOUR_HOME"], args.classes, args.version, args.category)
 
     source = os.path.join(work, "in.wav")
     write_input(source)

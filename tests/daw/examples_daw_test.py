@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The examples bundle in a real DAW: Ardour 7, headless.
 
-usage: examples_daw_test.py --bundle ZarnekExamples.vst3 --work DIR
+usage: examples_daw_test.py --bundle ZarnekExamples.vst3 --work DIR [--version VERSION]
+
+Every class found by Ardour's scanner is recorded in its plug-in cache with
+the sub-categories "Fx" (and the version, when given).
 
 "Example Programs": each factory program is one of Ardour's presets (a factory
 preset, not a user one), and loading it changes the rendered audio to the
@@ -62,6 +65,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bundle", required=True)
     ap.add_argument("--work", required=True)
+    ap.add_argument("--version")
     args = ap.parse_args()
 
     missing = daw.tools_missing()
@@ -84,6 +88,8 @@ def main():
     for name in ("Example Programs", "Example MIDI Mapping"):
         if rc != 0 or name not in found:
             failures.append("scan did not find %r (found %r, see %s/scan.log)" % (name, found, work))
+    # Every class as Ardour's cache records it: the sub-categories "Fx" and the given version.
+    failures += daw.check_scanned(env["ARDOUR_HOME"], found, args.version, "Fx")
 
     source = os.path.join(work, "in.wav")
     given = write_input(source)
