@@ -58,15 +58,18 @@ for preset in default asan ubsan-clang tsan; do
   record "$preset" $? "$(ctest_verdict "$preset")"
 done
 
-# The API reference from the headers' comments; any Doxygen warning fails it.
-if command -v doxygen >/dev/null; then
-  docs_run() { cmake --preset default >/dev/null && cmake --build --preset default --target zarnek_docs; }
-  stage docs docs_run
-  status=$?
-  warnings=$(grep -cE ': (warning|error): ' "$logs/docs.log")
-  [[ $warnings -gt 0 ]] && status=1
-  record docs $status "$warnings Doxygen warnings, HTML in build/docs/html"
-fi
+# The guide's code excerpts against the files they quote, and the API reference from the
+# headers' comments where Doxygen is installed; any Doxygen warning fails the stage.
+docs_run() {
+  python3 docs/check_excerpts.py docs/writing-a-plugin.md || return 1
+  command -v doxygen >/dev/null || { echo "doxygen not installed: no API reference"; return 0; }
+  cmake --preset default >/dev/null && cmake --build --preset default --target zarnek_docs
+}
+stage docs docs_run
+status=$?
+warnings=$(grep -cE ': (warning|error): ' "$logs/docs.log")
+[[ $warnings -gt 0 ]] && status=1
+record docs $status "$(grep -E '^excerpts: ' "$logs/docs.log"), $warnings Doxygen warnings"
 
 if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
   fuzz_run() { cmake --preset fuzz && cmake --build --preset fuzz -j"$jobs" && ./scripts/fuzz.sh 30; }
