@@ -156,7 +156,11 @@ def filter_lines(lines):
             write_block()
         block.clear()
 
+    in_directive = False  # inside a preprocessor line continued with a backslash
     for index, line in enumerate(lines):
+        if in_directive:
+            in_directive = line.rstrip().endswith("\\")
+            continue
         was_in_block = scanner.in_block
         code, comment_at = scanner.split(line)
         stripped = line.strip()
@@ -169,6 +173,7 @@ def filter_lines(lines):
         if not code.strip():
             continue
         if code.lstrip().startswith("#"):
+            in_directive = line.rstrip().endswith("\\")
             if comment_at >= 0 and documentable(scopes):
                 text = line[comment_at + 2 :].strip()
                 if text and not text.startswith("NOLINT"):
