@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every check: formatting, the main suite, the same suite under
 # AddressSanitizer + UndefinedBehaviorSanitizer, again under clang's UndefinedBehaviorSanitizer
-# with the function-type check, the ThreadSanitizer suite and a short run
-# of each fuzz target on its seed corpus. Every stage runs even when an earlier one fails;
-# the verdict of each is gathered in one summary block at the end, and the exit status is
-# non-zero when any stage failed.
+# with the function-type check, the ThreadSanitizer suite, the API reference (no Doxygen
+# warning allowed) and a short run of each fuzz target on its seed corpus. Every stage runs
+# even when an earlier one fails; the verdict of each is gathered in one summary block at
+# the end, and the exit status is non-zero when any stage failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -57,6 +57,19 @@ for preset in default asan ubsan-clang tsan; do
   stage "$preset" suite "$preset"
   record "$preset" $? "$(ctest_verdict "$preset")"
 done
+
+# The guide's code excerpts against the files they quote, and the API reference from the
+# headers' comments where Doxygen is installed; any Doxygen warning fails the stage.
+docs_run() {
+  python3 docs/check_excerpts.py docs/writing-a-plugin.md || return 1
+  command -v doxygen >/dev/null || { echo "doxygen not installed: no API reference"; return 0; }
+  cmake --preset default >/dev/null && cmake --build --preset default --target zarnek_docs
+}
+stage docs docs_run
+status=$?
+warnings=$(grep -cE ': (warning|error): ' "$logs/docs.log")
+[[ $warnings -gt 0 ]] && status=1
+record docs $status "$(grep -E '^excerpts: ' "$logs/docs.log"), $warnings Doxygen warnings"
 
 if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
   fuzz_run() { cmake --preset fuzz && cmake --build --preset fuzz -j"$jobs" && ./scripts/fuzz.sh 30; }
