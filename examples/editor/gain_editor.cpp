@@ -11,7 +11,7 @@ namespace zarnek::examples {
 
 namespace {
 
-constexpr std::int64_t kRepaintInterval = 30 * 1000000;  // nanoseconds
+constexpr std::int64_t kEventInterval = 30 * 1000000;  // nanoseconds
 constexpr double kKeyStep = 0.05;
 constexpr plugin::EditorSize kMinSize{160, 60};
 constexpr plugin::EditorSize kMaxSize{1600, 600};
@@ -39,13 +39,14 @@ base::Error GainEditor::Attach(plugin::EditorPlatform, std::uintptr_t parent) {
   auto window = X11Window::Open(static_cast<std::uint32_t>(parent), size_);
   if (!window.ok()) return window.error;
   window_ = std::move(window.value);
-  stale_ = true;
+  value_ = gain_->GetNormalized();
   // Without a timer (a host without a run loop) the editor still shows its
-  // first picture, it just does not follow later changes.
+  // first picture and the changes it is told of, it just does not see the
+  // window's exposure and wheel events.
   base::Result<plugin::StopTimer> timer =
-      context_.StartTimer(kRepaintInterval, [this] { repaint(); });
-  if (timer.ok()) stopRepaint_ = std::move(timer.value);
-  repaint();
+      context_.StartTimer(kEventInterval, [this] { pumpEvents(); });
+  if (timer.ok()) stopEvents_ = std::move(timer.value);
+  draw();
   return {};
 }
 
@@ -57,7 +58,7 @@ base::Error GainEditor::Resize(plugin::EditorSize size) {
 }
 
 void GainEditor::Remove() {
-  if (stopRepaint_) std::exchange(stopRepaint_, nullptr)();
+  if (stopEvents_) std::exchange(stopEvents_, nullptr)();
   window_.reset();
 }
 
@@ -82,31 +83,42 @@ bool GainEditor::OnKey(plugin::EditorKey key, bool down) {
   if (key.Character == '+' || key.Character == '=') step = kKeyStep;
   if (key.Character == '-') step = -kKeyStep;
   if (step == 0) return false;
-  if (down) edit(gain_->GetNormalized() + step);
+  if (down) edit(value_ + step);
   return true;
 }
 
 bool GainEditor::OnWheel(float distance) {
   if (!std::isfinite(distance) || distance == 0) return false;
-  edit(gain_->GetNormalized() + kKeyStep * distance);
+  edit(value_ + kKeyStep * distance);
   return true;
 }
 
-void GainEditor::repaint() {
+void GainEditor::ParameterChanged(std::uint32_t paramID, double normalized) {
+  if (paramID != kEditorGainID) return;
+  value_ = normalized;
+  draw();
+}
+
+void GainEditor::pumpEvents() {
   if (window_ == nullptr) return;
   X11Window::Events events = window_->Pump();
   if (events.exposed) stale_ = true;
   // Hosts that do not forward the wheel leave it to the window.
-  if (events.wheelSteps != 0) edit(gain_->GetNormalized() + kKeyStep * events.wheelSteps);
-  double value = gain_->GetNormalized();
-  if (!stale_ && value == drawn_) return;
-  window_->Draw(value, percentLabel(value), focused_, scale_);
-  drawn_ = value;
+  if (events.wheelSteps != 0) edit(value_ + kKeyStep * events.wheelSteps);
+  if (stale_) draw();
+}
+
+void GainEditor::draw() {
+  if (window_ == nullptr) return;
+  window_->Draw(value_, percentLabel(value_), focused_, scale_);
   stale_ = false;
 }
 
 void GainEditor::edit(double normalized) {
-  context_.Parameters.PerformEdit(kEditorGainID, std::clamp(normalized, 0.0, 1.0));
+  const double clamped = std::clamp(normalized, 0.0, 1.0);
+  if (context_.Parameters.PerformEdit(kEditorGainID, clamped)) return;
+  value_ = clamped;
+  draw();
 }
 
 }  // namespace zarnek::examples

@@ -1,6 +1,7 @@
 // The editor of "Example Editor": a child window in the host's X11 window
-// that shows the gain as a bar and a percentage, repaints from a timer, and
-// changes the gain with '+' and '-' keys and the mouse wheel.
+// that shows the gain as a bar and a percentage, repaints when the framework
+// tells it the gain changed, and changes the gain with '+' and '-' keys and
+// the mouse wheel.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,8 @@ namespace zarnek::examples {
 class GainEditor final : public plugin::EditorView,
                          public plugin::ResizableEditor,
                          public plugin::ScalableEditor,
-                         public plugin::EditorInput {
+                         public plugin::EditorInput,
+                         public plugin::ParameterListeningEditor {
  public:
   GainEditor(plugin::EditorContext& context, std::shared_ptr<param::Parameter> gain);
   ~GainEditor() override;
@@ -32,22 +34,28 @@ class GainEditor final : public plugin::EditorView,
   bool OnKey(plugin::EditorKey key, bool down) override;
   bool OnWheel(float distance) override;
 
+  // Automation, a program, a state load or the host's own controls.
+  void ParameterChanged(std::uint32_t paramID, double normalized) override;
+
  private:
-  // The repaint timer's tick: takes the wheel turned over the window, and
-  // draws when the value changed or the window was exposed.
-  void repaint();
-  // Sets the gain to `normalized` as one undoable edit.
+  // The timer's tick: takes the window's events (exposure, the wheel turned
+  // over it) and draws what became stale since the last picture.
+  void pumpEvents();
+  void draw();
+  // Sets the gain to `normalized` as one undoable edit, and shows it.
   void edit(double normalized);
 
   plugin::EditorContext& context_;
   std::shared_ptr<param::Parameter> gain_;
   std::unique_ptr<X11Window> window_;
-  plugin::StopTimer stopRepaint_;
+  plugin::StopTimer stopEvents_;
   plugin::EditorSize size_{320, 120};
   float scale_ = 1;
   bool focused_ = false;
   bool stale_ = true;
-  double drawn_ = -1;
+  // The gain as shown: read at Attach, then set by the editor's own edits
+  // and by ParameterChanged.
+  double value_ = 0;
 };
 
 }  // namespace zarnek::examples

@@ -1,7 +1,8 @@
 // The example editor in a real X server: the test plays the host, with a
 // parent window of its own, and checks through its own connection that the
 // editor's child window appears with the view's size, follows onSize, is
-// repainted by the run loop's ticks and is gone after removed.
+// repainted after its own edits and the host's changes of the gain, and is
+// gone after removed.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -173,7 +174,8 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   ASSERT_TRUE(eventually([&] { return (kids = x.children(parent)).size() == 1; }));
   xcb_window_t child = kids[0];
   EXPECT_EQ(x.size(child), (std::pair<int, int>{rect.right - rect.left, rect.bottom - rect.top}));
-  ASSERT_EQ(runLoop->Timers().size(), 1u) << "a repaint timer on the host's run loop";
+  ASSERT_EQ(runLoop->Timers().size(), 2u)
+      << "the editor's event timer and the parameter delivery, on the host's run loop";
 
   // The gain starts at one half: the bar covers the left half of the track.
   const int pad = 8;
@@ -208,6 +210,19 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls.front(), "beginEdit 0");
   EXPECT_EQ(calls.back(), "endEdit 0");
+
+  // The host's own control moves the gain: the editor is told at once and
+  // draws the new value, with no tick of the run loop and no edit reported
+  // back to the host.
+  handler->ClearCalls();
+  const int probe90 = pad + track * 85 / 100;  // inside the bar at 0.9, not at 0.5
+  EXPECT_EQ(x.pixel(child, probe90, pad + 2), kBackground);
+  ASSERT_EQ(controller->lpVtbl->setParamNormalized(controller, 0, 0.9), vst3::kResultOk);
+  EXPECT_TRUE(eventually([&] { return x.pixel(child, probe90, pad + 2) == kBar; }));
+  ASSERT_EQ(controller->lpVtbl->setParamNormalized(controller, 0, 0.25), vst3::kResultOk);
+  EXPECT_TRUE(eventually([&] { return x.pixel(child, pad + track / 2, pad + 2) == kBackground; }));
+  EXPECT_EQ(x.pixel(child, pad + track / 5, pad + 2), kBar);
+  EXPECT_TRUE(handler->Calls().empty());
 
   vst3::ViewRect bigger{0, 0, 500, 240};
   EXPECT_EQ(view->lpVtbl->checkSizeConstraint(view, &bigger), vst3::kResultTrue);

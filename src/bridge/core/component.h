@@ -153,6 +153,10 @@ class componentImpl final : public Component {
   plugin::EditorProvider* GetEditorProvider() override {
     return plugin::As<plugin::EditorProvider>(processor_.get());
   }
+  const param::Registry* GetParameterRegistry() override {
+    base::Result<param::Registry*> registry = parameterRegistry();
+    return registry.ok() ? registry.value : nullptr;
+  }
   plugin::MIDIControllerMapper* GetMIDIControllerMapper() override {
     return plugin::As<plugin::MIDIControllerMapper>(processor_.get());
   }

@@ -27,6 +27,10 @@ class MIDIControllerMapper;
 struct FactoryProgramList;
 }  // namespace zarnek::plugin
 
+namespace zarnek::param {
+class Registry;
+}  // namespace zarnek::param
+
 namespace zarnek::bridge {
 
 // One bus as the core reports it; the dispatch layer copies it into the
@@ -131,6 +135,9 @@ class Component {
   // IEditController::createView
   // The processor's editor factory; null when it has no editor.
   virtual plugin::EditorProvider* GetEditorProvider() = 0;
+  // The processor's frozen parameters, whose values an open editor follows;
+  // null without a registry. Asked without a host-call report.
+  virtual const param::Registry* GetParameterRegistry() = 0;
 
   // Services for the host calls served outside the core (the controller's
   // state calls, setComponentHandler, the view's calls)

@@ -9,6 +9,7 @@
 #include "bridge/dispatch/host_callbacks.h"
 #include "bridge/registry/handle_registry.h"
 #include "bridge/support/guard.h"
+#include "framework/plugin/factory_programs.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {
@@ -78,6 +79,13 @@ void componentWrapper::notifyParamPerformEdit(std::uint32_t paramId, double valu
   componentHandler_beginEdit(retained.handler, paramId);
   componentHandler_performEdit(retained.handler, paramId, value);
   componentHandler_endEdit(retained.handler, paramId);
+}
+
+void componentWrapper::notifyEditorsOfValues(std::optional<std::uint32_t> paramId) {
+  // A program changes other parameters than its own.
+  const plugin::FactoryProgramList* programs = component->GetFactoryProgramList();
+  if (paramId && programs != nullptr && *paramId == programs->ParameterID) paramId.reset();
+  editors.valuesChanged(paramId);
 }
 
 // The final release of the C-ABI object.

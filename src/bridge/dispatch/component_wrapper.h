@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 
 #include "base/error.h"
+#include "bridge/editor/parameter_push.h"
 
 namespace zarnek::bridge {
 
@@ -34,11 +36,19 @@ struct componentWrapper {
   base::Error markEditorDirty();
   // Reports one plug-in-side edit as a begin/perform/end gesture.
   void notifyParamPerformEdit(std::uint32_t paramId, double value);
+  // Parameter values changed on this thread in a host or editor call (only
+  // `paramId`'s, when given): the open editors of this thread hear of them
+  // now, the others with their next delivery. Every main-thread change of
+  // values comes through here; the audio thread's are found by the editors'
+  // delivery timers.
+  void notifyEditorsOfValues(std::optional<std::uint32_t> paramId = std::nullopt);  // [main-thread]
 
   const std::unique_ptr<Component> component;
   // The C-ABI object; cleared by the final release before the object is freed.
   std::atomic<ComponentObject*> handle{nullptr};
   std::uint64_t id = 0;
+  // The views whose editors listen for parameter changes.
+  editorListeners editors;
 
  private:
   void* componentHandler_ = nullptr;

@@ -80,7 +80,9 @@ ParamValue BridgeEditControllerGetParamNormalized(HandleId id, ParamID param) {
 
 tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, ParamValue normalized) {
   return withComponent("BridgeEditControllerSetParamNormalized", id, [&](componentWrapper& w) {
-    return resultOf(w.component->SetParamNormalized(param, normalized));
+    tresult result = resultOf(w.component->SetParamNormalized(param, normalized));
+    w.notifyEditorsOfValues(param);
+    return result;
   });
 }
 

@@ -18,13 +18,17 @@ tresult writeWhole(vst3::IBStream* stream, const std::vector<std::uint8_t>& byte
 }
 
 // IComponent::setState: the whole stream from its current position becomes
-// the component state; a latency the load changes is reported once.
+// the component state; a latency the load changes is reported once, and
+// open editors hear of the values it loaded.
 tresult setComponentState(componentWrapper& w, vst3::IBStream* stream) {
   if (stream == nullptr) return vst3::kResultFalse;
   base::Result<std::vector<std::uint8_t>> blob = vst3::StreamWrapper(stream).ReadAll();
   if (!blob.ok()) return vst3::kResultFalse;
   const std::optional<std::int32_t> latencyBefore = w.component->WatchedLatency();
-  if (w.component->SetState(blob.value)) return vst3::kResultFalse;
+  const base::Error err = w.component->SetState(blob.value);
+  // A load that fails part-way may have set some values already.
+  w.notifyEditorsOfValues();
+  if (err) return vst3::kResultFalse;
   if (latencyBefore && w.component->WatchedLatency() != latencyBefore) w.notifyLatencyChanged();
   return vst3::kResultOk;
 }

@@ -14,6 +14,7 @@
 #include "bridge/dispatch/dispatch.h"
 #include "bridge/dispatch/dispatch_view.h"
 #include "bridge/editor/editor_view_bridge.h"
+#include "bridge/editor/parameter_push.h"
 #include "bridge/support/guard.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/editor.h"
@@ -37,11 +38,16 @@ bool extent(const vst3::ViewRect& rect, plugin::EditorSize& size) {
 }
 
 // EditorParameters.PerformEdit: the value is set as the controller would set
-// it, then reported to the host as one begin/perform/end gesture.
-base::Error performEdit(componentWrapper& wrapper, std::uint32_t paramID, double normalized) {
+// it, then reported to the host as one begin/perform/end gesture. The editor
+// knows the value it set, so its view takes it as delivered before the host
+// hears (and perhaps sets it back); the instance's other views hear of it.
+base::Error performEdit(componentWrapper& wrapper, viewState& state, std::uint32_t paramID,
+                        double normalized) {
   if (!std::isfinite(normalized)) return {};
   double clamped = std::clamp(normalized, 0.0, 1.0) + 0.0;
   if (base::Error err = wrapper.component->SetParamNormalized(paramID, clamped)) return err;
+  takeValueAsDelivered(state, paramID);
+  wrapper.notifyEditorsOfValues(paramID);
   wrapper.notifyParamPerformEdit(paramID, clamped);
   return {};
 }
@@ -49,10 +55,10 @@ base::Error performEdit(componentWrapper& wrapper, std::uint32_t paramID, double
 // The context's closures: the view by its shared state, the instance by id.
 std::unique_ptr<plugin::EditorContext> newEditorContext(const std::shared_ptr<viewState>& state) {
   std::uint64_t id = state->instanceId;
-  plugin::EditorParameters parameters([id](std::uint32_t paramID, double normalized) {
+  plugin::EditorParameters parameters([id, state](std::uint32_t paramID, double normalized) {
     ComponentRef ref = getComponent(id);
     if (!ref) return base::Error(vst3::ErrNotImplemented);
-    return performEdit(*ref.get(), paramID, normalized);
+    return performEdit(*ref.get(), *state, paramID, normalized);
   });
   return std::make_unique<plugin::EditorContext>(
       std::move(parameters),
@@ -88,7 +94,13 @@ ViewHandle createView(componentWrapper& instance, PlugViewObject* object,
   bridge->resizable = dynamic_cast<plugin::ResizableEditor*>(bridge->view.get());
   bridge->scalable = dynamic_cast<plugin::ScalableEditor*>(bridge->view.get());
   bridge->input = dynamic_cast<plugin::EditorInput*>(bridge->view.get());
+  bridge->listener = dynamic_cast<plugin::ParameterListeningEditor*>(bridge->view.get());
   if (bridge->scalable != nullptr) *scaleSupported = 1;
+  const param::Registry* registry = core->GetParameterRegistry();
+  if (bridge->listener != nullptr && registry != nullptr) {
+    bridge->state->followed = followedParameters(*registry);
+    instance.editors.add(bridge->state);
+  }
   bridge->state->native = object;
   return viewBridges().insert(std::move(bridge));
 }

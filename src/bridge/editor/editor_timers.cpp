@@ -38,12 +38,18 @@ base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& sta
                                            std::int64_t nanoseconds,
                                            std::function<void()> callback) {
   if (!callback || nanoseconds <= 0) return vst3::ErrInvalidArgument;
+  return startViewTimer(state, nanoseconds, heldTick(state, std::move(callback)));
+}
+
+base::Result<plugin::StopTimer> startViewTimer(const std::shared_ptr<viewState>& state,
+                                               std::int64_t nanoseconds,
+                                               std::function<void()> tick) {
+  if (!tick || nanoseconds <= 0) return vst3::ErrInvalidArgument;
   if (state->native == nullptr || (state->attachment != editorAttachment::attaching &&
                                    state->attachment != editorAttachment::attached)) {
     return vst3::ErrNotImplemented;
   }
   std::uint64_t milliseconds = timerMilliseconds(nanoseconds);
-  std::function<void()> tick = heldTick(state, std::move(callback));
 
   auto timer = std::make_shared<editorTimer>();
   std::uint64_t handle = timerCallbacks().insert(std::make_shared<std::function<void()>>(tick));

@@ -7,6 +7,7 @@
 #include "base/format.h"
 #include "bridge/abi/view_object.h"
 #include "bridge/core/component_interface.h"
+#include "bridge/editor/parameter_push.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {
@@ -21,6 +22,9 @@ base::Error editorViewBridge::attach(plugin::EditorPlatform platform, std::uintp
     return vst3::ErrInvalidArgument;
   }
   state->attachment = editorAttachment::attaching;
+  // The editor reads the values it starts from in Attach; later changes are
+  // the ones it hears of.
+  takeValuesAsDelivered(*state);
   // Whatever way Attach ends, a view that did not get attached stops the
   // timers its editor started meanwhile.
   struct Settle {
@@ -33,6 +37,7 @@ base::Error editorViewBridge::attach(plugin::EditorPlatform platform, std::uintp
   } settle{*state};
   if (base::Error err = view->Attach(platform, parent)) return err;
   state->attachment = editorAttachment::attached;
+  if (listener != nullptr) startParameterDelivery(state);
   return {};
 }
 
@@ -64,14 +69,16 @@ viewHold holdView(std::uint64_t viewHandle) {
   if (!hold) {
     throw std::runtime_error("no editor view for handle " + base::FormatUint(viewHandle));
   }
+  hold.call = editorCall(*hold.bridge->state);
   return hold;
 }
 
-viewHold holdState(const viewState& state) {
+viewHold holdState(viewState& state) {
   viewHold hold;
   hold.bridge = state.bridge.lock();
   if (hold.bridge != nullptr) hold.instance = getComponent(state.instanceId);
   if (!hold) return {};
+  hold.call = editorCall(state);
   return hold;
 }
 

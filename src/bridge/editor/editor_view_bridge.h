@@ -15,12 +15,18 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "bridge/editor/handle_table.h"
 #include "bridge/registry/handle_registry.h"
 #include "framework/plugin/editor.h"
 #include "vst3/records.h"
+
+namespace zarnek::param {
+class Parameter;
+}  // namespace zarnek::param
 
 namespace zarnek::bridge {
 
@@ -40,6 +46,14 @@ struct editorTimer {
   plugin::StopTimer stop;
 };
 
+// A parameter a listening editor follows, with the value it was last told
+// (or read itself at Attach, or set itself), as the bits of the normalised value.
+struct followedParameter {
+  std::uint32_t id = 0;
+  const param::Parameter* parameter = nullptr;  // valid while the instance lives
+  std::uint64_t delivered = 0;
+};
+
 // The part of the bridge the editor's closures share. User-interface thread only.
 struct viewState {
   PlugViewObject* native = nullptr;  // cleared when the view object is destroyed
@@ -48,6 +62,29 @@ struct viewState {
   std::unordered_set<std::shared_ptr<editorTimer>> timers;
   std::uint64_t instanceId = 0;
   std::weak_ptr<editorViewBridge> bridge;
+  // Every parameter of the instance, by ascending ID, when the editor
+  // listens for changes; fixed at createView.
+  std::vector<followedParameter> followed;
+  // Calls into the editor running now (view calls, timer ticks, deliveries).
+  int editorCalls = 0;
+};
+
+// Counts one call into the editor for as long as it lives.
+class editorCall {
+ public:
+  editorCall() = default;
+  explicit editorCall(viewState& state) : state_(&state) { ++state.editorCalls; }
+  editorCall(editorCall&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+  editorCall& operator=(editorCall&& other) noexcept {
+    std::swap(state_, other.state_);
+    return *this;
+  }
+  ~editorCall() {
+    if (state_ != nullptr) --state_->editorCalls;
+  }
+
+ private:
+  viewState* state_ = nullptr;
 };
 
 struct editorViewBridge {
@@ -59,6 +96,7 @@ struct editorViewBridge {
   plugin::ResizableEditor* resizable = nullptr;
   plugin::ScalableEditor* scalable = nullptr;
   plugin::EditorInput* input = nullptr;
+  plugin::ParameterListeningEditor* listener = nullptr;
 
   // The editor's Attach, with the attachment steps around it.
   base::Error attach(plugin::EditorPlatform platform, std::uintptr_t parent);
@@ -70,18 +108,20 @@ struct editorViewBridge {
 // Stops every running timer of the view.
 void stopTimers(viewState& state);
 
-// Holds a bridge and its instance for one call into the editor. Members are
-// released in reverse order: the bridge (and the editor) before the instance.
+// Holds a bridge and its instance for one call into the editor, and counts
+// the call. Members are released in reverse order: the count, then the
+// bridge (and the editor), then the instance.
 struct viewHold {
   ComponentRef instance;
   std::shared_ptr<editorViewBridge> bridge;
+  editorCall call;
   explicit operator bool() const { return instance && bridge; }
 };
 
 // The hold for a view handle; throws when the handle names no live bridge.
 viewHold holdView(std::uint64_t viewHandle);
 // The hold for the bridge behind `state`; empty once the view or instance is gone.
-viewHold holdState(const viewState& state);
+viewHold holdState(viewState& state);
 
 // The process-wide tables of view bridges and timer callbacks.
 HandleTable<editorViewBridge>& viewBridges();
@@ -92,5 +132,10 @@ base::Error requestResize(const std::shared_ptr<viewState>& state, plugin::Edito
 base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& state,
                                            std::int64_t nanoseconds,
                                            std::function<void()> callback);
+// A timer of the bridge's own on the same paths, stopped with the editor's;
+// `tick` runs as given, so it takes its own hold when it calls the editor.
+base::Result<plugin::StopTimer> startViewTimer(const std::shared_ptr<viewState>& state,
+                                               std::int64_t nanoseconds,
+                                               std::function<void()> tick);
 
 }  // namespace zarnek::bridge

@@ -62,6 +62,19 @@ class EditorInput {
   virtual bool OnWheel(float distance) = 0;          // [ui-thread]
 };
 
+// Optional on an editor: it hears of parameter values changed by anyone but
+// itself (the host's automation and controls, a program, a state load) while
+// its view is attached, so it need not poll. Changes coalesce: between two
+// deliveries a parameter that changed any number of times arrives once, with
+// its latest value. A value the editor set through PerformEdit is not sent
+// back. Never called from inside another call into the editor (a view call,
+// a timer tick, PerformEdit); such a change arrives with the next delivery.
+class ParameterListeningEditor {
+ public:
+  virtual ~ParameterListeningEditor() = default;
+  virtual void ParameterChanged(std::uint32_t paramID, double normalized) = 0;  // [ui-thread]
+};
+
 // Ends a timer; calling it again, or after the view stopped its timers, does nothing.
 using StopTimer = std::function<void()>;
 

@@ -166,6 +166,7 @@ class FakeComponent final : public Component {
   const plugin::FactoryProgramList* GetFactoryProgramList() override { return nullptr; }
   plugin::MIDIControllerMapper* GetMIDIControllerMapper() override { return nullptr; }
   plugin::EditorProvider* GetEditorProvider() override { return nullptr; }
+  const param::Registry* GetParameterRegistry() override { return nullptr; }
   void TraceHostCall(std::string_view method, std::int64_t arg) override {
     traced.push_back(std::string(method) + " " + std::to_string(arg));
   }

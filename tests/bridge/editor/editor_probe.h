@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bridge/registry/class_registry.h"
+#include "framework/bus/builder.h"
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"
@@ -31,12 +33,25 @@ struct Script {
   bool throwInAttach = false;
   bool throwInResize = false;
   bool throwInKey = false;
+  bool throwInChange = false;
   bool resizeFails = false;
   std::optional<EditorSize> constrainTo;
   // Run inside the editor's Attach and OnKey, with its context.
   std::function<void(EditorContext&)> duringAttach;
   std::function<void(EditorContext&)> duringKey;
 };
+
+// One ParameterChanged call: which listening editor (1 for the first made
+// since ResetProbe), the parameter and the value.
+struct Change {
+  int editor;
+  std::uint32_t id;
+  double value;
+  bool operator==(const Change&) const = default;
+};
+inline void PrintTo(const Change& c, std::ostream* os) {
+  *os << "{editor " << c.editor << ", id " << c.id << ", " << c.value << "}";
+}
 
 struct Log {
   int attaches = 0;
@@ -52,6 +67,11 @@ struct Log {
   std::uintptr_t parent = 0;
   // A copy of the last editor's context, for calls made outside a view call.
   std::optional<EditorContext> context;
+  // What the listening editors were told, in order, and how often one was
+  // told while inside its own OnKey.
+  int listeners = 0;
+  std::vector<Change> changes;
+  int changesInsideKey = 0;
 };
 
 inline Script probeScript;
@@ -92,10 +112,10 @@ class ProbeEditor : public plugin::EditorView {
   EditorContext& context_;
 };
 
-class FullEditor final : public ProbeEditor,
-                         public plugin::ResizableEditor,
-                         public plugin::ScalableEditor,
-                         public plugin::EditorInput {
+class FullEditor : public ProbeEditor,
+                   public plugin::ResizableEditor,
+                   public plugin::ScalableEditor,
+                   public plugin::EditorInput {
  public:
   using ProbeEditor::ProbeEditor;
   EditorSize ConstrainSize(EditorSize proposed) override {
@@ -131,6 +151,73 @@ class ProbeProcessor final : public plugin::BaseProcessor, public plugin::Editor
   }
 };
 
+// A full editor that listens for parameter changes.
+class ListeningEditor final : public FullEditor, public plugin::ParameterListeningEditor {
+ public:
+  explicit ListeningEditor(EditorContext& context)
+      : FullEditor(context), serial_(++probeLog.listeners) {}
+  bool OnKey(EditorKey key, bool down) override {
+    insideKey_ = true;
+    struct Leave {
+      bool& inside;
+      ~Leave() { inside = false; }
+    } leave{insideKey_};
+    return FullEditor::OnKey(key, down);
+  }
+  void ParameterChanged(std::uint32_t paramID, double normalized) override {
+    if (insideKey_) ++probeLog.changesInsideKey;
+    probeLog.changes.push_back({serial_, paramID, normalized});
+    if (probeScript.throwInChange) throw std::runtime_error("change exploded");
+  }
+
+ private:
+  const int serial_;
+  bool insideKey_ = false;
+};
+
+// Parameters "Level" (0) and "Tone" (1), two factory programs on parameter 9
+// that set both, stereo buses for processing, and a listening editor.
+inline constexpr std::uint32_t kLevel = 0;
+inline constexpr std::uint32_t kTone = 1;
+inline constexpr std::uint32_t kProgram = 9;
+struct ProgramValues {
+  double level;
+  double tone;
+};
+inline constexpr ProgramValues kPrograms[] = {{0.2, 0.1}, {0.8, 0.9}};
+
+class ListeningProcessor final : public plugin::BaseProcessor,
+                                 public plugin::EditorProvider,
+                                 public plugin::FactoryProgramProvider {
+ public:
+  ListeningProcessor() : BaseProcessor(bus::EffectStereo()) {
+    level_ = param::New(kLevel, "Level").Default(kPrograms[0].level).Build();
+    tone_ = param::New(kTone, "Tone").Default(kPrograms[0].tone).Build();
+    Parameters().Add({level_, tone_});
+  }
+  ~ListeningProcessor() override { ++probeLog.processorsDestroyed; }
+  void ProcessAudio(process::Context&) override {}
+  std::unique_ptr<plugin::EditorView> CreateEditor(EditorContext& context) override {
+    return std::make_unique<ListeningEditor>(context);
+  }
+  plugin::FactoryProgramList FactoryPrograms() override {
+    plugin::FactoryProgramList list;
+    list.Name = "Programs";
+    list.ParameterID = kProgram;
+    list.Names = {"Soft", "Loud"};
+    return list;
+  }
+  void ApplyFactoryProgram(std::int32_t index) override {
+    const ProgramValues& values = kPrograms[index == 1 ? 1 : 0];
+    level_->SetNormalized(values.level);
+    tone_->SetNormalized(values.tone);
+  }
+
+ private:
+  std::shared_ptr<param::Parameter> level_;
+  std::shared_ptr<param::Parameter> tone_;
+};
+
 class PlainProcessor final : public plugin::BaseProcessor {
  public:
   void ProcessAudio(process::Context&) override {}
@@ -157,18 +244,21 @@ inline vst3::TUID ClassIdOf(const plugin::Plugin& plugin) {
   return cid;
 }
 
-// Publishes the probe class and a class without an editor.
+// Publishes the probe class, a class without an editor and the listening class.
 struct ProbeClasses {
   vst3::TUID probe;
   vst3::TUID plain;
+  vst3::TUID listening;
 };
 inline ProbeClasses RegisterProbeClasses() {
   auto probe = std::make_shared<ProbeClass<ProbeProcessor>>("com.velloran.test.editor-probe",
                                                             "Editor Probe");
   auto plain =
       std::make_shared<ProbeClass<PlainProcessor>>("com.velloran.test.no-editor", "No Editor");
-  bridge::RegisterClasses({probe, plain});
-  return {ClassIdOf(*probe), ClassIdOf(*plain)};
+  auto listening = std::make_shared<ProbeClass<ListeningProcessor>>(
+      "com.velloran.test.listening-editor", "Listening Editor");
+  bridge::RegisterClasses({probe, plain, listening});
+  return {ClassIdOf(*probe), ClassIdOf(*plain), ClassIdOf(*listening)};
 }
 
 }  // namespace zarnek::editortest
