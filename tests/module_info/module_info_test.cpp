@@ -1,6 +1,6 @@
 // moduleinfo.json says what a host that loads the bundle is told: every field
-// against the factory of the loaded module, and the class details the factory
-// does not report against the classes themselves.
+// against the factory of the loaded module, and the class details against the
+// classes themselves once the factory reports them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,6 +57,17 @@ TEST(ModuleInfo, MatchesTheLoadedModuleFieldByField) {
     EXPECT_EQ(c.at("Category"), reported[i].category);
     EXPECT_EQ(c.at("Name"), reported[i].name);
     EXPECT_EQ(c.at("Cardinality"), reported[i].cardinality);
+    if (reported[i].sdkVersion.empty()) {
+      // A factory without IPluginFactory2 tells no class details: the file
+      // invents none, and gives the class the module's version.
+      EXPECT_EQ(c.at("Vendor"), "");
+      EXPECT_EQ(c.at("Version"), SONDREL_VERSION);
+      EXPECT_EQ(c.at("SDKVersion"), "");
+      EXPECT_TRUE(c.at("Sub Categories").empty());
+      EXPECT_EQ(c.at("Class Flags"), 0);
+      EXPECT_TRUE(c.at("Snapshots").empty());
+      continue;
+    }
     EXPECT_EQ(c.at("Vendor"), details.Vendor);
     EXPECT_EQ(c.at("Version"), SONDREL_VERSION);
     EXPECT_EQ(details.Version, SONDREL_VERSION);
