@@ -6,7 +6,7 @@
 #   <p>/lib/                     the static libraries
 #   <p>/lib/cmake/zarnek/        zarnekConfig.cmake, its version file, the
 #                                exported targets, zarnek_add_vst3_plugin()
-#                                and the linker's export lists
+#                                and the linker's export list
 #   <p>/libexec/zarnek/          zarnek-moduleinfo, run by every bundle's build
 #
 #   find_package(zarnek CONFIG REQUIRED)
@@ -43,7 +43,39 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zarnek/zarnekConfig.cm
   ${PROJECT_BINARY_DIR}/zarnekConfig.cmake INSTALL_DESTINATION ${zarnek_config_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zarnekConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+if(APPLE)
+  set(zarnek_export_list ${ZARNEK_LINK_FILES_DIR}/exports_darwin.txt)
+else()
+  set(zarnek_export_list ${ZARNEK_LINK_FILES_DIR}/exports.map)
+endif()
 install(FILES ${PROJECT_BINARY_DIR}/zarnekConfig.cmake ${PROJECT_BINARY_DIR}/zarnekConfigVersion.cmake
-              ${PROJECT_SOURCE_DIR}/cmake/zarnek/ZarnekVst3Plugin.cmake
-              ${ZARNEK_LINK_FILES_DIR}/exports.map ${ZARNEK_LINK_FILES_DIR}/exports_darwin.txt
+              ${PROJECT_SOURCE_DIR}/cmake/zarnek/ZarnekVst3Plugin.cmake ${zarnek_export_list}
   DESTINATION ${zarnek_config_dir} COMPONENT dev EXCLUDE_FROM_ALL)
+
+# A stripped install (the package) drops the libraries' debugging sections;
+# `cmake --install --strip` leaves static libraries alone otherwise.
+set(zarnek_archives "")
+foreach(layer base vst3 dsp framework bridge)
+  list(APPEND zarnek_archives
+    "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:zarnek_${layer}>")
+endforeach()
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE entry_objects
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/zarnek/*.o\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
+      --enable-deterministic-archives ${zarnek_archives} \${entry_objects}
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+" COMPONENT dev EXCLUDE_FROM_ALL)
+
+# The Debian package's copyright and changelog (gzip -9n: no name or time
+# stamp inside), in its own documentation folder.
+set(dev_changelog ${PROJECT_BINARY_DIR}/dev/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${dev_changelog} @ONLY)
+add_custom_command(OUTPUT ${dev_changelog}.gz
+  COMMAND gzip -9nkf ${dev_changelog}
+  DEPENDS ${dev_changelog})
+add_custom_target(zarnek_dev_docs ALL DEPENDS ${dev_changelog}.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${dev_changelog}.gz
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libzarnek-dev COMPONENT dev EXCLUDE_FROM_ALL)
