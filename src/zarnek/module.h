@@ -21,11 +21,11 @@ using ClassMaker = std::shared_ptr<const plugin::Plugin> (*)();
 
 // A module as ZARNEK_MODULE describes it.
 struct Definition {
-  const char* Name;  // prefixes registration errors
-  const char* Vendor;
+  const char* Name;    // the bundle name; prefixes registration errors
+  const char* Vendor;  // the factory's vendor, URL and e-mail
   const char* URL;
   const char* Email;
-  const ClassMaker* Classes;
+  const ClassMaker* Classes;  // in the order the factory lists them
   std::size_t ClassCount;
 };
 
@@ -37,6 +37,9 @@ void Start(const Definition& definition) noexcept;
 
 }  // namespace zarnek::module
 
+// The module's load-time constructor, starting the module with the classes
+// the arguments make; outside a zarnek_add_vst3_plugin() build it fails to
+// compile with a message that says so.
 #if defined(ZARNEK_BUNDLE_NAME) && defined(ZARNEK_VENDOR) && defined(ZARNEK_URL) && \
     defined(ZARNEK_EMAIL)
 #define ZARNEK_MODULE(...)                                                              \
