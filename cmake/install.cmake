@@ -1,5 +1,5 @@
 # `cmake --install`: the bundle goes where Linux VST 3 hosts look for it and the
-# render tool into bin/.
+# render tool into bin/ (component "sondrel", the Sondrel package's content).
 #
 # The bundle folder is chosen when installing, so `--prefix` is honoured:
 #   a prefix inside $HOME (a user install, e.g. ~/.local)  ->  ~/.vst3
@@ -27,17 +27,17 @@ if(TARGET Sondrel)
         \"\$ENV{DESTDIR}\${vst3_dir}/${sondrel_bundle_binary_dir}/$<TARGET_FILE_NAME:Sondrel>\")
     endif()
     file(INSTALL DESTINATION \"\${vst3_dir}/Sondrel.vst3/Contents/Resources\"
-         TYPE FILE FILES \"${SONDREL_MODULE_INFO}\")
+         TYPE FILE FILES \"$<TARGET_PROPERTY:Sondrel,ZARNEK_MODULE_INFO>\")
     if(EXISTS \"$<TARGET_FILE_DIR:Sondrel>/../Info.plist\")
       file(INSTALL DESTINATION \"\${vst3_dir}/Sondrel.vst3/Contents\"
            TYPE FILE FILES \"$<TARGET_FILE_DIR:Sondrel>/../Info.plist\")
     endif()
-  ")
+  " COMPONENT sondrel)
 endif()
 
 if(TARGET sondrel-render)
   include(GNUInstallDirs)
-  install(TARGETS sondrel-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS sondrel-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sondrel)
   # The manual page and the package changelog carry the project version and are
   # compressed as Debian wants them (gzip -9n: no name or time stamp inside).
   set(tool_dir ${PROJECT_SOURCE_DIR}/tools/sondrel-render)
@@ -49,9 +49,10 @@ if(TARGET sondrel-render)
     COMMAND gzip -9nkf ${man_page} ${changelog}
     DEPENDS ${man_page} ${changelog})
   add_custom_target(sondrel_docs ALL DEPENDS ${man_page}.gz ${changelog}.gz)
-  install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT sondrel)
   install(FILES ${tool_dir}/sondrel-render.bash
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sondrel-render)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sondrel-render
+    COMPONENT sondrel)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
-    ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT sondrel)
 endif()

@@ -1,22 +1,41 @@
-# `cpack -G DEB` in the build folder: a Debian package with the bundle in
-# /usr/lib/vst3, sondrel-render in /usr/bin, its manual page, bash completion
-# and the documentation, binaries stripped.
+# `cpack -G DEB` in the build folder: two Debian packages.
+#   sondrel        the bundle in /usr/lib/vst3, sondrel-render in /usr/bin, its
+#                  manual page, bash completion and the documentation (the
+#                  "sondrel" install component), binaries stripped
+#   libzarnek-dev  the framework for building plug-ins: headers, static
+#                  libraries, the CMake package and zarnek-moduleinfo (the
+#                  "dev" component)
 set(CPACK_PACKAGE_NAME sondrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Velloran)
 set(CPACK_PACKAGE_CONTACT "Velloran <packages@velloran.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "headphone crossfeed VST 3 plug-in and offline renderer")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Sondrel makes a stereo mix on headphones sound closer to loudspeakers: each\n\
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL sondrel dev)
+
+set(CPACK_DEBIAN_SONDREL_PACKAGE_NAME sondrel)
+set(CPACK_DEBIAN_SONDREL_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_SONDREL_DESCRIPTION
+  "headphone crossfeed VST 3 plug-in and offline renderer\n\
+Sondrel makes a stereo mix on headphones sound closer to loudspeakers: each\n\
 output hears the opposite input filtered like sound travelling around the\n\
 head and delayed by the time it takes to get there. The package holds the\n\
 VST 3 bundle, which Linux hosts find in /usr/lib/vst3, and sondrel-render,\n\
 a command-line host that renders audio files through it.")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libzarnek-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+  "zarnek plug-in framework for building VST 3 plug-ins\n\
+zarnek turns a processor written against its plug-in contract into a VST 3\n\
+module with no run-time dependency beyond the C runtime. The package holds\n\
+the headers, the static libraries and the CMake package: a project calls\n\
+find_package(zarnek CONFIG REQUIRED) and zarnek_add_vst3_plugin() to build\n\
+a bundle, whose moduleinfo.json zarnek-moduleinfo writes after each link.")
 include(CPack)

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/plugin/plugin.h"
+#include "zarnek/plugin.h"
 
 namespace zarnek::examples {
 

@@ -5,11 +5,7 @@
 #include <string>
 
 #include "common/apply_gain.h"
-#include "framework/bus/builder.h"
-#include "framework/param/builder.h"
-#include "framework/plugin/base_processor.h"
-#include "framework/plugin/capabilities.h"
-#include "framework/process/context.h"
+#include "zarnek/plugin.h"
 
 namespace zarnek::examples {
 namespace {

@@ -13,8 +13,10 @@ namespace zarnek::testmodule {
 namespace {
 
 void registerClasses() {
-  bridge::Product product = sondrel::crossfeed::SondrelProduct();
+  bridge::Product product;
   product.Name = "FuzzHost";
+  product.Factory = bridge::FactoryInfo{"Velloran", "", ""};
+  product.Plugins = {sondrel::crossfeed::StandardClass(), sondrel::crossfeed::RetainedClass()};
   product.Plugins.push_back(examples::ProgramsExample());
   product.Plugins.push_back(examples::MIDIMappingExample());
   AppendTestClasses(product.Plugins);

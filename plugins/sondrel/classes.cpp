@@ -20,12 +20,12 @@ std::unique_ptr<zarnek::plugin::Processor> Sondrel::CreateProcessor() const {
   return newProcessor(retained_);
 }
 
-zarnek::bridge::Product SondrelProduct() {
-  zarnek::bridge::Product product;
-  product.Name = "Sondrel";
-  product.Factory = zarnek::bridge::FactoryInfo{"Velloran", "", ""};
-  product.Plugins = {std::make_shared<Sondrel>(false), std::make_shared<Sondrel>(true)};
-  return product;
+std::shared_ptr<const zarnek::plugin::Plugin> StandardClass() {
+  return std::make_shared<Sondrel>(false);
+}
+
+std::shared_ptr<const zarnek::plugin::Plugin> RetainedClass() {
+  return std::make_shared<Sondrel>(true);
 }
 
 }  // namespace sondrel::crossfeed

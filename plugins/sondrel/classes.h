@@ -1,10 +1,8 @@
-// The two plug-in classes of the crossfeed and the product they are
-// registered under.
+// The two plug-in classes of the crossfeed.
 #pragma once
 
 #include <memory>
 
-#include "bridge/registry/product.h"
 #include "framework/plugin/plugin.h"
 
 namespace sondrel::crossfeed {
@@ -25,8 +23,8 @@ class Sondrel final : public zarnek::plugin::Plugin {
   bool retained_;
 };
 
-// "Sondrel" with factory vendor "Velloran" (empty URL and e-mail) and the
-// standard class before the retained one.
-zarnek::bridge::Product SondrelProduct();
+// The classes as the module lists them: "Sondrel", then "Sondrel (Retained)".
+std::shared_ptr<const zarnek::plugin::Plugin> StandardClass();
+std::shared_ptr<const zarnek::plugin::Plugin> RetainedClass();
 
 }  // namespace sondrel::crossfeed

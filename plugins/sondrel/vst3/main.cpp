@@ -1,15 +1,5 @@
-// The module's start-up, run once while the library is loaded: the DSP
-// kernels first, then (after the editor timer table) the plug-in classes.
-#include "bridge/registry/startup.h"
-#include "dsp/biquad/kernels.h"
+// The Sondrel module: the standard crossfeed class, then the retained one.
 #include "sondrel/classes.h"
+#include "zarnek/module.h"
 
-namespace {
-
-void registerClasses() { sondrel::crossfeed::SondrelProduct().MustRegister(); }
-
-__attribute__((constructor)) void loadModule() {
-  zarnek::bridge::RunModuleStartup(zarnek::biquad::RegisterBuiltinKernels, registerClasses);
-}
-
-}  // namespace
+ZARNEK_MODULE(sondrel::crossfeed::StandardClass, sondrel::crossfeed::RetainedClass)

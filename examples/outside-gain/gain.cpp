@@ -1,0 +1,55 @@
+#include "gain.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+
+namespace outside {
+namespace {
+
+using namespace zarnek;
+
+class Gain final : public plugin::BaseProcessor {
+ public:
+  Gain() : BaseProcessor(bus::EffectStereo()) {
+    gain_ = param::New(kGainID, "Gain").Range(0, 1).Default(0.5).Build();
+    if (base::Error err = Parameters().Add(gain_)) throw std::logic_error(err.Message());
+  }
+
+  // Every output channel is its input times the gain; an output without an
+  // input is silent.
+  void ProcessAudio(process::Context& ctx) override {
+    const auto gain = static_cast<float>(gain_->GetPlain());
+    const auto frames = static_cast<std::size_t>(ctx.NumSamples());
+    for (std::size_t c = 0; c < ctx.Output.size(); ++c) {
+      process::ChannelView out = ctx.Output[c];
+      const std::size_t n = std::min(frames, out.size());
+      if (c >= ctx.Input.size()) {
+        std::fill_n(out.begin(), n, 0.0f);
+        continue;
+      }
+      process::ChannelView in = ctx.Input[c];
+      for (std::size_t i = 0; i < n && i < in.size(); ++i) out[i] = in[i] * gain;
+    }
+  }
+
+ private:
+  std::shared_ptr<param::Parameter> gain_;
+};
+
+class GainPlugin final : public plugin::Plugin {
+ public:
+  plugin::Info GetInfo() const override {
+    // The class ID is derived from the ID string: never change it once shipped.
+    return {"example.audio.outside-gain", "Outside Gain", "1.0.0", "Example Audio", "Fx"};
+  }
+  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
+    return std::make_unique<Gain>();
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const zarnek::plugin::Plugin> GainClass() { return std::make_shared<GainPlugin>(); }
+
+}  // namespace outside

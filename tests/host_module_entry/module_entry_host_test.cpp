@@ -1,0 +1,71 @@
+// Each module built with ZARNEK_MODULE reports, byte for byte, the factory
+// information its zarnek_add_vst3_plugin() call names, and its classes in the
+// order the macro lists them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/module.h"
+#include "vst3/constants.h"
+#include "vst3/factory_interfaces.h"
+
+namespace zarnek {
+namespace {
+
+// A zero-padded 8-bit field of `size` bytes holding `text`.
+std::string field(const std::string& text, std::size_t size) {
+  std::string bytes = text;
+  bytes.resize(size, '\0');
+  return bytes;
+}
+
+struct Bundle {
+  const char* path;
+  const char* vendor;
+  const char* url;
+  const char* email;
+  std::vector<std::string> classes;
+};
+
+void PrintTo(const Bundle& b, std::ostream* os) { *os << b.path; }
+
+class ModuleEntry : public ::testing::TestWithParam<Bundle> {};
+
+TEST_P(ModuleEntry, FactoryInformationAndClassesAsItsBuildNamesThem) {
+  const Bundle& b = GetParam();
+  auto module = host::Module::Open(b.path);
+  ASSERT_TRUE(module.ok()) << module.error.Message();
+  vst3::IPluginFactory* factory = module.value->Factory();
+
+  vst3::PFactoryInfo info;
+  std::memset(&info, 0xAA, sizeof info);
+  ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory, &info), vst3::kResultOk);
+  std::string expected = field(b.vendor, 64) + field(b.url, 256) + field(b.email, 128);
+  const vst3::int32 flags = vst3::kUnicode;
+  expected.append(reinterpret_cast<const char*>(&flags), sizeof flags);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&info), sizeof info), expected);
+
+  std::vector<std::string> names;
+  for (const auto& c : module.value->Classes()) names.push_back(c.name);
+  EXPECT_EQ(names, b.classes);
+}
+
+// The editor example is built on Linux only.
+const std::vector<std::string> kExampleClasses = {"Example Programs", "Example MIDI Mapping",
+#if defined(__linux__)
+                                                  "Example Editor"
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Bundles, ModuleEntry,
+    ::testing::Values(
+        Bundle{SONDREL_MODULE_PATH, "Velloran", "", "", {"Sondrel", "Sondrel (Retained)"}},
+        Bundle{ZARNEK_EXAMPLES_MODULE_PATH, "Velloran", "", "", kExampleClasses}),
+    [](const auto& param) { return param.index == 0 ? "Sondrel" : "ZarnekExamples"; });
+
+}  // namespace
+}  // namespace zarnek
