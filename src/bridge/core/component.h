@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,8 +56,25 @@ inline constexpr std::int64_t kMaxBlockItems = 16384;
 // The least room for output events when the layout has an event output bus.
 inline constexpr std::int32_t kMinOutputEventCapacity = 128;
 
+// Told of each parameter value (other than the program parameter's) that
+// one program application changed, with the new normalised value, on the
+// thread that applied the program. The audio thread's sink neither allocates
+// nor locks.
+class programChangeSink {
+ public:
+  // [any-thread]
+  virtual void parameterChanged(std::uint32_t id, double normalized) = 0;
+
+ protected:
+  ~programChangeSink() = default;
+};
+
+// The block's output parameter changes, as Process reports programs to them.
+class outputParameterSink;
+
 // Factory-program state of a processor that offers programs. Absent programs
-// cost one null check on each path below.
+// cost one null check on each path below. Each operation that may apply a
+// program tells `changes` what the application changed.
 class programState {
  public:
   virtual ~programState() = default;
@@ -67,13 +85,14 @@ class programState {
   // Start of a block, audio thread: applies a program the controller chose
   // while processing, unless the block's own changes (in collection order)
   // select it or another one.
-  virtual void applyPending(std::span<const process::ParameterChange> changes) = 0;
+  virtual void applyPending(std::span<const process::ParameterChange> changes,
+                            programChangeSink& changed) = 0;
   // A host change of the program parameter at its sample position (finite value).
-  virtual void applyFromHost(double normalized) = 0;
+  virtual void applyFromHost(double normalized, programChangeSink& changed) = 0;
   // The processing mark: set before processing starts, cleared after it stops.
   virtual void markProcessing(bool processing) = 0;
   // The controller's setParamNormalized of the program parameter.
-  virtual base::Error selectFromController(double normalized) = 0;
+  virtual base::Error selectFromController(double normalized, programChangeSink& changed) = 0;
   // After a successful state load: drops a pending selection.
   virtual void discardPending() = 0;
 };
@@ -173,6 +192,13 @@ class componentImpl final : public Component {
   }
   // Instance creation hands over the program state of a processor with programs.
   void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
+  // [main-thread] Called after a program applied on the main thread changed
+  // parameter values, with their IDs, once the program state is let go.
+  using programAppliedNotifier = std::function<void(std::span<const std::uint32_t> changedIDs)>;
+  // Instance creation points it at the host's side of the instance.
+  void setProgramAppliedNotifier(programAppliedNotifier notify) {
+    programApplied_ = std::move(notify);
+  }
   // The context the next block will use; there is one once Initialize,
   // set-up or activation has run.
   process::Context& currentContext() const { return *storage_.load()->context; }
@@ -195,8 +221,14 @@ class componentImpl final : public Component {
   // `changes` is the host's list, not null.
   void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes,
                                std::int64_t room);
+  // What a program the group applies changed goes to `programChanges`.
   void applyParameterChanges(process::ContextControl core,
-                             std::span<const process::ParameterChange> group);
+                             std::span<const process::ParameterChange> group,
+                             outputParameterSink& programChanges);
+
+  // The controller's choice of a program; the host hears of the values it
+  // changed when it was applied here (component_params.cpp).
+  base::Error selectProgram(double normalized);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
   base::Result<std::unique_ptr<state::Manager>> stateManager() const;
@@ -212,6 +244,7 @@ class componentImpl final : public Component {
   plugin::EditorStateProvider* editorState_ = nullptr;
   plugin::LatencyChangeProcessor* latencyChanges_ = nullptr;
   std::unique_ptr<programState> programs_;
+  programAppliedNotifier programApplied_;
 
   // The current block storage, read once per block by Process; none until
   // Initialize, set-up or activation builds one, so creating an instance
