@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +94,12 @@ class programState {
   virtual base::Error selectFromController(double normalized, programChangeSink& changed) = 0;
   // After a successful state load: drops a pending selection.
   virtual void discardPending() = 0;
+  // Main thread: the values of `ids`, changed by a program applied there, are
+  // to be reported by the next processed block.
+  virtual void reportLater(std::span<const std::uint32_t> ids) = 0;
+  // Start of a block, audio thread: tells `changed` the current values of
+  // those, once.
+  virtual void reportDue(programChangeSink& changed) = 0;
 };
 
 // What Process works on, built whole by set-up and published at once: the
@@ -192,13 +197,7 @@ class componentImpl final : public Component {
   }
   // Instance creation hands over the program state of a processor with programs.
   void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
-  // [main-thread] Called after a program applied on the main thread changed
-  // parameter values, with their IDs, once the program state is let go.
-  using programAppliedNotifier = std::function<void(std::span<const std::uint32_t> changedIDs)>;
-  // Instance creation points it at the host's side of the instance.
-  void setProgramAppliedNotifier(programAppliedNotifier notify) {
-    programApplied_ = std::move(notify);
-  }
+
   // The context the next block will use; there is one once Initialize,
   // set-up or activation has run.
   process::Context& currentContext() const { return *storage_.load()->context; }
@@ -226,9 +225,11 @@ class componentImpl final : public Component {
                              std::span<const process::ParameterChange> group,
                              outputParameterSink& programChanges);
 
-  // The controller's choice of a program; the host hears of the values it
-  // changed when it was applied here (component_params.cpp).
+  // The controller's choice of a program (component_params.cpp).
   base::Error selectProgram(double normalized);
+  // [main-thread] A factory program applied on the main thread changed the
+  // values of `changedIDs` (component_params.cpp).
+  void programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
   base::Result<std::unique_ptr<state::Manager>> stateManager() const;
@@ -244,7 +245,6 @@ class componentImpl final : public Component {
   plugin::EditorStateProvider* editorState_ = nullptr;
   plugin::LatencyChangeProcessor* latencyChanges_ = nullptr;
   std::unique_ptr<programState> programs_;
-  programAppliedNotifier programApplied_;
 
   // The current block storage, read once per block by Process; none until
   // Initialize, set-up or activation builds one, so creating an instance

@@ -100,14 +100,21 @@ base::Error componentImpl::SetParamNormalized(std::uint32_t id, double normalize
 }
 
 // While processing, the audio thread applies the choice and reports what it
-// changed through the block's output parameter changes; applied here, the
-// values are in place and the program state let go before the host is told,
-// so the host may call back in.
+// changed through that block's output parameter changes.
 base::Error componentImpl::selectProgram(double normalized) {
   changedIDs changed;
   if (base::Error err = programs_->selectFromController(normalized, changed)) return err;
-  if (!changed.ids.empty() && programApplied_) programApplied_(changed.ids);
+  if (!changed.ids.empty()) programAppliedOnMainThread(changed.ids);
   return {};
+}
+
+// The host is told through the output parameter changes of the next
+// processed block, at its first sample, not by restartComponent from inside
+// this call: a host may hold its own lock around setParamNormalized that its
+// restartComponent takes again (Ardour 7 does when it loads a factory preset,
+// and hangs).
+void componentImpl::programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs) {
+  programs_->reportLater(changedIDs);
 }
 
 }  // namespace zarnek::bridge

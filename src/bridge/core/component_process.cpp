@@ -203,7 +203,10 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
     collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
   }
   outputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
-  if (programs_) programs_->applyPending(ctx.GetParameterChanges(), programChanges);
+  if (programs_) {
+    programs_->reportDue(programChanges);
+    programs_->applyPending(ctx.GetParameterChanges(), programChanges);
+  }
 
   vst3::IEventList* outputs = data->outputEvents;
   s->splitter.Run(

@@ -46,7 +46,8 @@ factoryPrograms::factoryPrograms(plugin::FactoryProgramList list,
       parameter_(std::move(parameter)),
       provider_(provider),
       watched_(std::move(watched)),
-      before_(watched_.size()) {}
+      before_(watched_.size()),
+      due_(std::make_unique<std::atomic<bool>[]>(watched_.size())) {}
 
 std::int32_t factoryPrograms::toIndex(double plain) const {
   // Clamped while still a double, so the conversion is defined for any value.
@@ -180,6 +181,28 @@ void factoryPrograms::markProcessing(bool processing) {
 
 void factoryPrograms::discardPending() {
   selection_.fetch_and(kProgramProcessing | kProgramApplying, std::memory_order_acq_rel);
+}
+
+void factoryPrograms::reportLater(std::span<const std::uint32_t> ids) {
+  bool marked = false;
+  for (std::size_t k = 0; k < watched_.size(); ++k) {
+    if (std::find(ids.begin(), ids.end(), watched_[k]->ID) == ids.end()) continue;
+    due_[k].store(true, std::memory_order_relaxed);
+    marked = true;
+  }
+  if (marked) anyDue_.store(true, std::memory_order_release);
+}
+
+// A mark set while this runs is reported by this block or the next; the
+// value reported is the current one either way.
+void factoryPrograms::reportDue(programChangeSink& changed) {
+  if (!anyDue_.load(std::memory_order_acquire)) return;
+  if (!anyDue_.exchange(false, std::memory_order_acq_rel)) return;
+  for (std::size_t k = 0; k < watched_.size(); ++k) {
+    if (due_[k].exchange(false, std::memory_order_acq_rel)) {
+      changed.parameterChanged(watched_[k]->ID, watched_[k]->GetNormalized());
+    }
+  }
 }
 
 base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(

@@ -46,6 +46,8 @@ class factoryPrograms final : public programState {
   void markProcessing(bool processing) override;
   base::Error selectFromController(double normalized, programChangeSink& changed) override;
   void discardPending() override;
+  void reportLater(std::span<const std::uint32_t> ids) override;
+  void reportDue(programChangeSink& changed) override;
 
   // The selection word as it stands (for tests of the hand-over).
   std::uint32_t selection() const { return selection_.load(std::memory_order_acquire); }
@@ -70,6 +72,9 @@ class factoryPrograms final : public programState {
   // creation so the audio thread compares without allocating; used only by
   // the holder of kProgramApplying.
   std::vector<std::uint64_t> before_;
+  // Which watched values the next processed block reports, and whether any.
+  const std::unique_ptr<std::atomic<bool>[]> due_;
+  std::atomic<bool> anyDue_{false};
   std::atomic<std::uint32_t> selection_{0};
 };
 

@@ -63,13 +63,6 @@ void componentWrapper::notifyLatencyChanged() {
   componentHandler_latencyChanged(retained.handler);
 }
 
-void componentWrapper::notifyProgramApplied(std::span<const std::uint32_t> changedIDs) {
-  if (changedIDs.empty()) return;
-  RetainedHandler retained(retainComponentHandler());
-  if (retained.handler == nullptr) return;
-  componentHandler_paramValuesChanged(retained.handler);
-}
-
 base::Error componentWrapper::markEditorDirty() {
   RetainedHandler retained(retainComponentHandler());
   if (retained.handler == nullptr) return vst3::ErrNotImplemented;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
-#include <span>
 
 #include "base/error.h"
 
@@ -31,12 +30,6 @@ struct componentWrapper {
 
   // Asks the host to restart the component for a latency change.
   void notifyLatencyChanged();
-  // [main-thread] A factory program applied on the main thread changed the
-  // values of `changedIDs` (the program parameter not among them). Called once
-  // the values are in place and the program state is let go, so the host may
-  // re-enter; the host re-reads every value after restartComponent
-  // (kParamValuesChanged). Without a handler nobody is told.
-  void notifyProgramApplied(std::span<const std::uint32_t> changedIDs);
   // Marks the host's document dirty; ErrNotImplemented without IComponentHandler2.
   base::Error markEditorDirty();
   // Reports one plug-in-side edit as a begin/perform/end gesture.

@@ -41,7 +41,6 @@ ComponentObject* createInstance(const vst3::char8* cid) {
   if (processor == nullptr) return nullptr;
   plugin::Processor* raw = processor.get();
   std::unique_ptr<componentImpl> core = newComponent(std::move(processor));
-  componentImpl* rawCore = core.get();
   // Before registration, so the parameter list is complete when the host first sees it.
   if (auto* provider = plugin::As<plugin::FactoryProgramProvider>(raw)) {
     base::Result<std::unique_ptr<factoryPrograms>> programs =
@@ -69,11 +68,6 @@ ComponentObject* createInstance(const vst3::char8* cid) {
       if (ComponentRef ref = getComponent(id)) ref->notifyLatencyChanged();
     });
   }
-
-  // Found by id like the latency notifier.
-  rawCore->setProgramAppliedNotifier([id](std::span<const std::uint32_t> changedIDs) {
-    if (ComponentRef ref = getComponent(id)) ref->notifyProgramApplied(changedIDs);
-  });
 
   ComponentObject* object = createComponent(id);
   if (object == nullptr) return nullptr;

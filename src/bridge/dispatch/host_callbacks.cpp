@@ -10,13 +10,6 @@ namespace {
 const vst3::IComponentHandlerVtbl* handlerTable(void* handler) {
   return handler == nullptr ? nullptr : static_cast<vst3::IComponentHandler*>(handler)->lpVtbl;
 }
-
-// restartComponent(flags); the host's answer asks nothing of us.
-void restart(void* handler, vst3::int32 flags) {
-  const auto* table = handlerTable(handler);
-  if (table == nullptr || table->restartComponent == nullptr) return;
-  table->restartComponent(static_cast<vst3::IComponentHandler*>(handler), flags);
-}
 }  // namespace
 
 extern "C" {
@@ -39,10 +32,10 @@ std::int32_t componentHandler_endEdit(void* handler, std::uint32_t paramId) {
   return table->endEdit(static_cast<vst3::IComponentHandler*>(handler), paramId);
 }
 
-void componentHandler_latencyChanged(void* handler) { restart(handler, vst3::kLatencyChanged); }
-
-void componentHandler_paramValuesChanged(void* handler) {
-  restart(handler, vst3::kParamValuesChanged);
+void componentHandler_latencyChanged(void* handler) {
+  const auto* table = handlerTable(handler);
+  if (table == nullptr || table->restartComponent == nullptr) return;
+  table->restartComponent(static_cast<vst3::IComponentHandler*>(handler), vst3::kLatencyChanged);
 }
 
 std::int32_t componentHandler_setDirty(void* handler) {

@@ -11,7 +11,6 @@ std::int32_t componentHandler_beginEdit(void* handler, std::uint32_t paramId);
 std::int32_t componentHandler_performEdit(void* handler, std::uint32_t paramId, double value);
 std::int32_t componentHandler_endEdit(void* handler, std::uint32_t paramId);
 void componentHandler_latencyChanged(void* handler);
-void componentHandler_paramValuesChanged(void* handler);
 std::int32_t componentHandler_setDirty(void* handler);
 void funknown_addRef(void* object);
 void funknown_release(void* object);

@@ -268,6 +268,8 @@ class FakePrograms final : public programState {
   void markProcessing(bool) override {}
   base::Error selectFromController(double, programChangeSink&) override { return {}; }
   void discardPending() override { ++discarded; }
+  void reportLater(std::span<const std::uint32_t>) override {}
+  void reportDue(programChangeSink&) override {}
   int discarded = 0;
   plugin::FactoryProgramList list_;
 };

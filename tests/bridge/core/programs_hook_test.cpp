@@ -44,6 +44,12 @@ class LoggingPrograms : public bridge::programState {
     return {};
   }
   void discardPending() override { trace_.push_back("discard"); }
+  void reportLater(std::span<const std::uint32_t> ids) override {
+    std::string line = "later";
+    for (std::uint32_t id : ids) line += " " + std::to_string(id);
+    trace_.push_back(line);
+  }
+  void reportDue(bridge::programChangeSink&) override {}
 
  private:
   std::vector<std::string>& trace_;
@@ -96,15 +102,10 @@ TEST_F(ProgramHooksTest, TheControllerSelectsThroughTheProgramState) {
   EXPECT_EQ(c.proc->controllerChanges.size(), 1u);
 }
 
-TEST_F(ProgramHooksTest, TheHostHearsWhatASelectionChangedOnceItIsMade) {
-  c.core->setProgramAppliedNotifier([&](std::span<const std::uint32_t> changed) {
-    std::string line = "notified";
-    for (std::uint32_t id : changed) line += " " + std::to_string(id);
-    c.proc->trace.push_back(line);
-  });
+TEST_F(ProgramHooksTest, WhatASelectionChangedIsLeftForTheNextBlockToReport) {
   ASSERT_TRUE(c.core->SetParamNormalized(kProgram, 0.5).ok());
   ASSERT_TRUE(c.core->SetParamNormalized(kProgram, 1.0).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"select 0.5", "select 1", "notified 1"}));
+  EXPECT_EQ(c.proc->trace, (Trace{"select 0.5", "select 1", "later 1"}));
 }
 
 }  // namespace
