@@ -2,9 +2,10 @@
 // with parameter changes (in range, out of range, NaN, unknown IDs, unsorted
 // offsets), note events in and out, programs that report what they changed
 // and a running transport go through the loaded module, the audio thread
-// allocates nothing, frees nothing, takes no lock and never waits. Every allocation of this process
-// (the module's included) is counted, and the lock, wait, yield and sleep functions of the C
-// library are replaced by counting ones.
+// allocates nothing, frees nothing, takes no lock and never waits. Every
+// allocation of this process (the module's included) is counted, and the
+// lock, wait, yield and sleep functions of the C library are replaced by
+// counting ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
