@@ -73,7 +73,7 @@ class outputParameterSink;
 
 // Factory-program state of a processor that offers programs. Absent programs
 // cost one null check on each path below. Each operation that may apply a
-// program tells `changes` what the application changed.
+// program tells `changed` what the application changed.
 class programState {
  public:
   virtual ~programState() = default;
@@ -197,7 +197,6 @@ class componentImpl final : public Component {
   }
   // Instance creation hands over the program state of a processor with programs.
   void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
-
   // The context the next block will use; there is one once Initialize,
   // set-up or activation has run.
   process::Context& currentContext() const { return *storage_.load()->context; }

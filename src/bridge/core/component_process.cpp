@@ -112,10 +112,6 @@ void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusB
   if (flat.size() != listed) flat.resize(listed);
 }
 
-// The host hears of each value a program applied in this block changed
-// through the block's output parameter changes, at the sample from which the
-// program sounds (inside the block). Nothing here allocates.
-
 void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
   if (core.GetContext().Buses == nullptr) {
     core.Input().clear();
