@@ -9,6 +9,10 @@ the sub-categories "Fx" (and the version, when given).
 "Example Programs": each factory program is one of Ardour's presets (a factory
 preset, not a user one), and loading it changes the rendered audio to the
 program's gain, which survives Ardour's save and reload of the session.
+Loading the preset "Silent" also changes the Gain Ardour shows to 0 (the
+plug-in reports what the program changed in the block that applies it); with
+the plug-in deactivated the load neither hangs Ardour nor is lost: the Gain
+reads 0 once the plug-in is active again.
 "Example MIDI Mapping": MIDI controller 7 sent to the plug-in in the middle of
 a block changes the gain from exactly that frame on (Ardour turns the
 controller into a parameter change through the plug-in's MIDI mapping); an
@@ -125,6 +129,26 @@ def main():
                             % (tag, bad // 2, bad % 2, got[bad], expected[bad]))
         else:
             print("%s: gain %g on every frame" % (tag, gain))
+
+    # What Ardour shows after the user loads "Silent", active and deactivated.
+    for flags, tag in (([], "shown-active"), (["-i"], "shown-inactive")):
+        # One more try for a session that fails to start, not for a hang (124).
+        for attempt in (1, 2):
+            rc, log = daw.run([os.path.join(daw.ARDOUR, "select_program.sh"), "-k", os.path.join(work, tag)]
+                              + flags + [bundle, "Example Programs", "Silent"],
+                              env, os.path.join(work, tag + ".log"))
+            if rc in (0, 124):
+                break
+            print("%s: Ardour attempt %d failed" % (tag, attempt))
+        want = "REACTIVATED" if flags else "SHOWN"
+        shown = re.findall(r'^%s "Gain" plugin=(\S+) control=(\S+)$' % want, log, re.M)
+        if rc != 0 or not re.search(r'^PRESET "Silent" .* -> true$', log, re.M):
+            failures.append("%s: Ardour failed or hung (see %s.log)" % (tag, os.path.join(work, tag)))
+        elif not shown or any(float(v) != 0.0 for v in shown[0]):
+            failures.append("%s: Ardour shows Gain %r after the preset, expected 0 (see %s.log)"
+                            % (tag, shown, os.path.join(work, tag)))
+        else:
+            print("%s: Ardour shows Gain 0 after loading Silent%s" % (tag, " and activating" if flags else ""))
 
     # Controller 7 (value 64) at MARK; controller 1 is not mapped.
     for controller, gain in ((7, 64 / 127), (1, 1.0)):

@@ -1,10 +1,11 @@
 // Real-time safety of process() through the binary interface: while blocks
 // with parameter changes (in range, out of range, NaN, unknown IDs, unsorted
-// offsets), note events in and out and a running transport go through the
-// loaded module, the audio thread allocates nothing, frees nothing, takes no
-// lock and never waits. Every allocation of this process (the module's
-// included) is counted, and the lock, wait, yield and sleep functions of the C
-// library are replaced by counting ones.
+// offsets), note events in and out, programs that report what they changed
+// and a running transport go through the loaded module, the audio thread
+// allocates nothing, frees nothing, takes no lock and never waits. Every
+// allocation of this process (the module's included) is counted, and the
+// lock, wait, yield and sleep functions of the C library are replaced by
+// counting ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +110,8 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   host::Ref<host::ParameterChanges> changes(16, 64);
   host::Ref<host::EventList> inputEvents(64);
   host::Ref<host::EventList> outputEvents(4096);
+  // Where a program applied in a block reports the values it changed.
+  host::Ref<host::ParameterChanges> outputChanges(16, 64);
   vst3::ProcessContext transport{};
   transport.state = vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid |
                     vst3::kContTimeValid | vst3::kTimeSigValid | vst3::kBarPositionValid;
@@ -142,22 +145,26 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
     vst3::ProcessData* data = block.prepare(frames, changes->Get());
     data->inputEvents = inputEvents->Get();
     data->outputEvents = outputEvents->Get();
+    data->outputParameterChanges = outputChanges->Get();
     data->processContext = &transport;
     transport.projectTimeSamples = static_cast<vst3::int64>(round) * 512;
     transport.continousTimeSamples = transport.projectTimeSamples;
     transport.projectTimeMusic = round * 0.5;
     outputEvents->Events().clear();
+    outputChanges->Clear();
     return h.processor->lpVtbl->process(h.processor, data);
   };
   // Warm-up blocks outside the watch.
   for (int round = 0; round < 4; ++round) ASSERT_EQ(run(round), vst3::kResultOk);
 
   std::size_t notesOut = 0;
+  std::size_t changesOut = 0;
   int failures = 0;
   WatchScope watch;
   for (int round = 0; round < 600; ++round) {
     if (run(round) != vst3::kResultOk) ++failures;
     notesOut += outputEvents->Events().size();
+    changesOut += static_cast<std::size_t>(outputChanges->Count());
   }
   Watched seen = watch.stop();
 
@@ -168,6 +175,9 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   EXPECT_EQ(seen.waits, 0) << "first call seen: " << seen.first;
   if (std::string(c.className) == "Note Echo") {
     EXPECT_GT(notesOut, 600u * 10) << "the event path ran both ways";
+  }
+  if (std::string(c.className) == "Example Programs") {
+    EXPECT_GT(changesOut, 100u) << "programs reported what they changed";
   }
   h.stop();
 }

@@ -55,8 +55,25 @@ inline constexpr std::int64_t kMaxBlockItems = 16384;
 // The least room for output events when the layout has an event output bus.
 inline constexpr std::int32_t kMinOutputEventCapacity = 128;
 
+// Told of each parameter value (other than the program parameter's) that
+// one program application changed, with the new normalised value, on the
+// thread that applied the program. The audio thread's sink neither allocates
+// nor locks.
+class programChangeSink {
+ public:
+  // [any-thread]
+  virtual void parameterChanged(std::uint32_t id, double normalized) = 0;
+
+ protected:
+  ~programChangeSink() = default;
+};
+
+// The block's output parameter changes, as Process reports programs to them.
+class outputParameterSink;
+
 // Factory-program state of a processor that offers programs. Absent programs
-// cost one null check on each path below.
+// cost one null check on each path below. Each operation that may apply a
+// program tells `changed` what the application changed.
 class programState {
  public:
   virtual ~programState() = default;
@@ -67,15 +84,22 @@ class programState {
   // Start of a block, audio thread: applies a program the controller chose
   // while processing, unless the block's own changes (in collection order)
   // select it or another one.
-  virtual void applyPending(std::span<const process::ParameterChange> changes) = 0;
+  virtual void applyPending(std::span<const process::ParameterChange> changes,
+                            programChangeSink& changed) = 0;
   // A host change of the program parameter at its sample position (finite value).
-  virtual void applyFromHost(double normalized) = 0;
+  virtual void applyFromHost(double normalized, programChangeSink& changed) = 0;
   // The processing mark: set before processing starts, cleared after it stops.
   virtual void markProcessing(bool processing) = 0;
   // The controller's setParamNormalized of the program parameter.
-  virtual base::Error selectFromController(double normalized) = 0;
+  virtual base::Error selectFromController(double normalized, programChangeSink& changed) = 0;
   // After a successful state load: drops a pending selection.
   virtual void discardPending() = 0;
+  // Main thread: the values of `ids`, changed by a program applied there, are
+  // to be reported by the next processed block.
+  virtual void reportLater(std::span<const std::uint32_t> ids) = 0;
+  // Start of a block, audio thread: tells `changed` the current values of
+  // those, once.
+  virtual void reportDue(programChangeSink& changed) = 0;
 };
 
 // What Process works on, built whole by set-up and published at once: the
@@ -199,8 +223,16 @@ class componentImpl final : public Component {
   // `changes` is the host's list, not null.
   void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes,
                                std::int64_t room);
+  // What a program the group applies changed goes to `programChanges`.
   void applyParameterChanges(process::ContextControl core,
-                             std::span<const process::ParameterChange> group);
+                             std::span<const process::ParameterChange> group,
+                             outputParameterSink& programChanges);
+
+  // The controller's choice of a program (component_params.cpp).
+  base::Error selectProgram(double normalized);
+  // [main-thread] A factory program applied on the main thread changed the
+  // values of `changedIDs` (component_params.cpp).
+  void programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
   base::Result<std::unique_ptr<state::Manager>> stateManager() const;

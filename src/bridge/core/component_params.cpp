@@ -2,6 +2,8 @@
 // object, so a value set here is the very value the audio path reads.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "bridge/core/component.h"
 #include "vst3/types.h"
@@ -13,6 +15,16 @@ param::Parameter* find(const componentImpl& core, std::uint32_t id) {
   base::Result<param::Registry*> registry = core.parameterRegistry();
   return registry.ok() ? registry.value->Get(id) : nullptr;
 }
+
+// The IDs a program applied on this thread changed, each once. Main thread,
+// so it may allocate.
+class changedIDs final : public programChangeSink {
+ public:
+  void parameterChanged(std::uint32_t id, double) override {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  std::vector<std::uint32_t> ids;
+};
 
 }  // namespace
 
@@ -76,9 +88,7 @@ double componentImpl::GetParamNormalized(std::uint32_t id) {
 
 base::Error componentImpl::SetParamNormalized(std::uint32_t id, double normalized) {
   reportHostCall("IEditController.setParamNormalized", {id}, normalized);
-  if (programs_ && id == programs_->parameterID()) {
-    return programs_->selectFromController(normalized);
-  }
+  if (programs_ && id == programs_->parameterID()) return selectProgram(normalized);
   param::Parameter* p = find(*this, id);
   if (p == nullptr) return vst3::ErrInvalidArgument;
   if (!std::isfinite(normalized)) return {};
@@ -87,6 +97,24 @@ base::Error componentImpl::SetParamNormalized(std::uint32_t id, double normalize
   p->SetNormalized(clamped);
   if (controllerParams_ != nullptr) controllerParams_->ControllerParameterChanged(id, clamped);
   return {};
+}
+
+// While processing, the audio thread applies the choice and reports what it
+// changed through that block's output parameter changes.
+base::Error componentImpl::selectProgram(double normalized) {
+  changedIDs changed;
+  if (base::Error err = programs_->selectFromController(normalized, changed)) return err;
+  if (!changed.ids.empty()) programAppliedOnMainThread(changed.ids);
+  return {};
+}
+
+// The host is told through the output parameter changes of the next
+// processed block, at its first sample, not by restartComponent from inside
+// this call: a host may hold its own lock around setParamNormalized that its
+// restartComponent takes again (Ardour 7 does when it loads a factory preset,
+// and hangs).
+void componentImpl::programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs) {
+  programs_->reportLater(changedIDs);
 }
 
 }  // namespace zarnek::bridge

@@ -125,6 +125,28 @@ void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data
 
 }  // namespace
 
+// The host hears of each value a program applied in this block changed
+// through the block's output parameter changes, at the sample from which the
+// program sounds, kept inside the block. Nothing here allocates.
+class outputParameterSink final : public programChangeSink {
+ public:
+  outputParameterSink(vst3::IParameterChanges* changes, std::int64_t frames)
+      : changes_(changes), last_(std::max<std::int64_t>(frames - 1, 0)) {}
+  // [audio-thread] Where the next program takes effect.
+  void at(std::int64_t offset) {
+    offset_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(offset, 0, last_));
+  }
+  // [audio-thread]
+  void parameterChanged(std::uint32_t id, double normalized) override {
+    addOutputParameterPoint(changes_, id, offset_, normalized);
+  }
+
+ private:
+  vst3::IParameterChanges* changes_;
+  std::int64_t last_;
+  std::int32_t offset_ = 0;
+};
+
 base::Error componentImpl::Process(vst3::ProcessData* data) {
   busyClaim claim(*storageBusy_);
   return ProcessWithClaim(data, static_cast<bool>(claim));
@@ -176,7 +198,11 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   if (data->inputParameterChanges != nullptr) {
     collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
   }
-  if (programs_) programs_->applyPending(ctx.GetParameterChanges());
+  outputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
+  if (programs_) {
+    programs_->reportDue(programChanges);
+    programs_->applyPending(ctx.GetParameterChanges(), programChanges);
+  }
 
   vst3::IEventList* outputs = data->outputEvents;
   s->splitter.Run(
@@ -198,7 +224,7 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
                            c.Value);
           }
         }
-        applyParameterChanges(core, group);
+        applyParameterChanges(core, group, programChanges);
       });
   return {};
 }
@@ -228,7 +254,8 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
 // Inline in the sub-block walk: each offset's group of changes (mostly a
 // single one) would otherwise pay a call of its own.
 [[gnu::always_inline]] inline void componentImpl::applyParameterChanges(
-    process::ContextControl core, std::span<const process::ParameterChange> group) {
+    process::ContextControl core, std::span<const process::ParameterChange> group,
+    outputParameterSink& programChanges) {
   // The context's registry is the processor's, so the change's own lookup
   // tells whether the automation hook hears of it. A lambda, so every change
   // is applied inline.
@@ -243,8 +270,11 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
   }
   // The group's program changes come first, then its other changes in order.
   const std::uint32_t programID = programs_->parameterID();
+  programChanges.at(group.front().SampleOffset);
   for (const process::ParameterChange& c : group) {
-    if (c.ParamID == programID && std::isfinite(c.Value)) programs_->applyFromHost(c.Value);
+    if (c.ParamID == programID && std::isfinite(c.Value)) {
+      programs_->applyFromHost(c.Value, programChanges);
+    }
   }
   for (const process::ParameterChange& c : group) {
     if (c.ParamID != programID) apply(c);

@@ -1,6 +1,7 @@
 #include "bridge/core/programs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -39,8 +40,14 @@ class applyingHold {
 
 factoryPrograms::factoryPrograms(plugin::FactoryProgramList list,
                                  std::shared_ptr<param::Parameter> parameter,
-                                 plugin::FactoryProgramProvider& provider)
-    : list_(std::move(list)), parameter_(std::move(parameter)), provider_(provider) {}
+                                 plugin::FactoryProgramProvider& provider,
+                                 std::vector<param::Parameter*> watched)
+    : list_(std::move(list)),
+      parameter_(std::move(parameter)),
+      provider_(provider),
+      watched_(std::move(watched)),
+      before_(watched_.size()),
+      due_(std::make_unique<std::atomic<bool>[]>(watched_.size())) {}
 
 std::int32_t factoryPrograms::toIndex(double plain) const {
   // Clamped while still a double, so the conversion is defined for any value.
@@ -56,15 +63,25 @@ std::optional<std::int32_t> factoryPrograms::index(double normalized) const {
 
 std::int32_t factoryPrograms::current() const { return toIndex(parameter_->GetPlain()); }
 
-void factoryPrograms::applyIndex(std::int32_t i) {
+void factoryPrograms::applyIndex(std::int32_t i, programChangeSink& changed) {
   if (i == current()) return;
+  // Compared as words: a value is changed when its bits are.
+  for (std::size_t k = 0; k < watched_.size(); ++k) {
+    before_[k] = std::bit_cast<std::uint64_t>(watched_[k]->GetNormalized());
+  }
   provider_.ApplyFactoryProgram(i);
   parameter_->SetPlain(static_cast<double>(i));
+  for (std::size_t k = 0; k < watched_.size(); ++k) {
+    const double now = watched_[k]->GetNormalized();
+    if (std::bit_cast<std::uint64_t>(now) != before_[k]) {
+      changed.parameterChanged(watched_[k]->ID, now);
+    }
+  }
 }
 
-void factoryPrograms::applyHolding(std::int32_t i) {
+void factoryPrograms::applyHolding(std::int32_t i, programChangeSink& changed) {
   applyingHold hold(selection_);
-  applyIndex(i);
+  applyIndex(i, changed);
   std::uint32_t s = selection_.load(std::memory_order_acquire);
   for (;;) {
     const std::uint32_t pending = s & kProgramPendingMask;
@@ -73,7 +90,7 @@ void factoryPrograms::applyHolding(std::int32_t i) {
       // will not take it while processing is off, so it is applied here.
       if (selection_.compare_exchange_weak(s, s & ~kProgramPendingMask,
                                            std::memory_order_acq_rel)) {
-        applyIndex(static_cast<std::int32_t>(pending - 1));
+        applyIndex(static_cast<std::int32_t>(pending - 1), changed);
         s = selection_.load(std::memory_order_acquire);
       }
       continue;
@@ -85,7 +102,7 @@ void factoryPrograms::applyHolding(std::int32_t i) {
   }
 }
 
-base::Error factoryPrograms::selectFromController(double normalized) {
+base::Error factoryPrograms::selectFromController(double normalized, programChangeSink& changed) {
   const std::optional<std::int32_t> i = index(normalized);
   if (!i) return vst3::ErrInvalidArgument;
   const auto chosen = static_cast<std::uint32_t>(*i) + 1;
@@ -100,13 +117,14 @@ base::Error factoryPrograms::selectFromController(double normalized) {
     }
     // Idle: a stale pending index is dropped and the program applied here.
     if (selection_.compare_exchange_weak(s, kProgramApplying, std::memory_order_acq_rel)) {
-      applyHolding(*i);
+      applyHolding(*i, changed);
       return {};
     }
   }
 }
 
-void factoryPrograms::applyPending(std::span<const process::ParameterChange> changes) {
+void factoryPrograms::applyPending(std::span<const process::ParameterChange> changes,
+                                   programChangeSink& changed) {
   std::uint32_t s = selection_.load(std::memory_order_acquire);
   // While another thread applies, the selection stays for a later block.
   if ((s & kProgramApplying) != 0) return;
@@ -128,11 +146,11 @@ void factoryPrograms::applyPending(std::span<const process::ParameterChange> cha
   if (hostChangesProgram) return;
   if (selection_.compare_exchange_strong(s, (s & kProgramProcessing) | kProgramApplying,
                                          std::memory_order_acq_rel)) {
-    applyHolding(p);
+    applyHolding(p, changed);
   }
 }
 
-void factoryPrograms::applyFromHost(double normalized) {
+void factoryPrograms::applyFromHost(double normalized, programChangeSink& changed) {
   const std::optional<std::int32_t> i = index(normalized);
   if (!i) return;
   std::uint32_t s = selection_.load(std::memory_order_acquire);
@@ -147,7 +165,7 @@ void factoryPrograms::applyFromHost(double normalized) {
       continue;
     }
     if (selection_.compare_exchange_weak(s, s | kProgramApplying, std::memory_order_acq_rel)) {
-      applyHolding(*i);
+      applyHolding(*i, changed);
       return;
     }
   }
@@ -163,6 +181,28 @@ void factoryPrograms::markProcessing(bool processing) {
 
 void factoryPrograms::discardPending() {
   selection_.fetch_and(kProgramProcessing | kProgramApplying, std::memory_order_acq_rel);
+}
+
+void factoryPrograms::reportLater(std::span<const std::uint32_t> ids) {
+  bool marked = false;
+  for (std::size_t k = 0; k < watched_.size(); ++k) {
+    if (std::find(ids.begin(), ids.end(), watched_[k]->ID) == ids.end()) continue;
+    due_[k].store(true, std::memory_order_relaxed);
+    marked = true;
+  }
+  if (marked) anyDue_.store(true, std::memory_order_release);
+}
+
+// A mark set while this runs is reported by this block or the next; the
+// value reported is the current one either way.
+void factoryPrograms::reportDue(programChangeSink& changed) {
+  if (!anyDue_.load(std::memory_order_acquire)) return;
+  if (!anyDue_.exchange(false, std::memory_order_acq_rel)) return;
+  for (std::size_t k = 0; k < watched_.size(); ++k) {
+    if (due_[k].exchange(false, std::memory_order_acq_rel)) {
+      changed.parameterChanged(watched_[k]->ID, watched_[k]->GetNormalized());
+    }
+  }
 }
 
 base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
@@ -190,7 +230,11 @@ base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
   if (base::Error err = registry->Add(parameter)) {
     return base::Error::Wrap("register factory program parameter", err);
   }
-  return std::make_unique<factoryPrograms>(std::move(list), std::move(parameter), provider);
+  // The registry is complete now: the program parameter comes last.
+  std::vector<param::Parameter*> watched = registry->All();
+  std::erase(watched, parameter.get());
+  return std::make_unique<factoryPrograms>(std::move(list), std::move(parameter), provider,
+                                           std::move(watched));
 }
 
 }  // namespace zarnek::bridge

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/error.h"
 #include "bridge/core/component.h"
@@ -30,19 +31,23 @@ inline constexpr std::size_t kMaxFactoryPrograms = kProgramPendingMask;
 
 class factoryPrograms final : public programState {
  public:
+  // `watched`: the registry's other parameters, whose changes an application reports.
   factoryPrograms(plugin::FactoryProgramList list, std::shared_ptr<param::Parameter> parameter,
-                  plugin::FactoryProgramProvider& provider);
+                  plugin::FactoryProgramProvider& provider, std::vector<param::Parameter*> watched);
 
   // The program a normalised value selects; none for NaN and infinities.
   std::optional<std::int32_t> index(double normalized) const;
 
   const plugin::FactoryProgramList& list() const override { return list_; }
   std::uint32_t parameterID() const override { return list_.ParameterID; }
-  void applyPending(std::span<const process::ParameterChange> changes) override;
-  void applyFromHost(double normalized) override;
+  void applyPending(std::span<const process::ParameterChange> changes,
+                    programChangeSink& changed) override;
+  void applyFromHost(double normalized, programChangeSink& changed) override;
   void markProcessing(bool processing) override;
-  base::Error selectFromController(double normalized) override;
+  base::Error selectFromController(double normalized, programChangeSink& changed) override;
   void discardPending() override;
+  void reportLater(std::span<const std::uint32_t> ids) override;
+  void reportDue(programChangeSink& changed) override;
 
   // The selection word as it stands (for tests of the hand-over).
   std::uint32_t selection() const { return selection_.load(std::memory_order_acquire); }
@@ -50,17 +55,26 @@ class factoryPrograms final : public programState {
  private:
   // The program the parameter holds now.
   std::int32_t current() const;
-  // Calls the provider unless program i is current, then sets the parameter.
+  // Calls the provider unless program i is current, then sets the parameter
+  // and tells `changed` which watched values differ from before the call.
   // Only the holder of kProgramApplying calls it.
-  void applyIndex(std::int32_t i);
+  void applyIndex(std::int32_t i, programChangeSink& changed);
   // Applies program i while holding kProgramApplying, then the selections
   // left pending meanwhile (as long as processing is off), then lets go.
-  void applyHolding(std::int32_t i);
+  void applyHolding(std::int32_t i, programChangeSink& changed);
   std::int32_t toIndex(double plain) const;
 
   const plugin::FactoryProgramList list_;
   const std::shared_ptr<param::Parameter> parameter_;
   plugin::FactoryProgramProvider& provider_;
+  const std::vector<param::Parameter*> watched_;
+  // The watched values' words before the current application, sized at
+  // creation so the audio thread compares without allocating; used only by
+  // the holder of kProgramApplying.
+  std::vector<std::uint64_t> before_;
+  // Which watched values the next processed block reports, and whether any.
+  const std::unique_ptr<std::atomic<bool>[]> due_;
+  std::atomic<bool> anyDue_{false};
   std::atomic<std::uint32_t> selection_{0};
 };
 

@@ -12,6 +12,19 @@ std::int32_t getEventCount(vst3::IEventList* list) {
   return list->lpVtbl->getEventCount(list);
 }
 
+void addOutputParameterPoint(vst3::IParameterChanges* changes, std::uint32_t id,
+                             std::int32_t offset, double value) {
+  if (changes == nullptr || changes->lpVtbl == nullptr ||
+      changes->lpVtbl->addParameterData == nullptr) {
+    return;
+  }
+  vst3::int32 queueIndex = 0;
+  vst3::IParamValueQueue* queue = changes->lpVtbl->addParameterData(changes, &id, &queueIndex);
+  if (queue == nullptr || queue->lpVtbl == nullptr || queue->lpVtbl->addPoint == nullptr) return;
+  vst3::int32 pointIndex = 0;
+  queue->lpVtbl->addPoint(queue, offset, value, &pointIndex);
+}
+
 void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
                    std::uint8_t note, std::uint8_t velocity, bool noteOn) {
   if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->addEvent == nullptr) return;

@@ -52,6 +52,12 @@ inline vst3::tresult getPoint(vst3::IParamValueQueue* queue, std::int32_t index,
   return result;
 }
 
+// Adds one point (offset, normalised value) for parameter `id` to the
+// plug-in's output changes of the block; the host's answers are not needed.
+// Nothing happens when anything is absent or the host gives no queue.
+void addOutputParameterPoint(vst3::IParameterChanges* changes, std::uint32_t id,
+                             std::int32_t offset, double value);
+
 // The bus's 32-bit channel pointer array; null for an absent bus. Inline:
 // every block asks it once per bus.
 inline float** getChannelBuffers32(const vst3::AudioBusBuffers* bus) {

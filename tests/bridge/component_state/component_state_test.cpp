@@ -263,11 +263,13 @@ class FakePrograms final : public programState {
  public:
   const plugin::FactoryProgramList& list() const override { return list_; }
   std::uint32_t parameterID() const override { return 77; }
-  void applyPending(std::span<const process::ParameterChange>) override {}
-  void applyFromHost(double) override {}
+  void applyPending(std::span<const process::ParameterChange>, programChangeSink&) override {}
+  void applyFromHost(double, programChangeSink&) override {}
   void markProcessing(bool) override {}
-  base::Error selectFromController(double) override { return {}; }
+  base::Error selectFromController(double, programChangeSink&) override { return {}; }
   void discardPending() override { ++discarded; }
+  void reportLater(std::span<const std::uint32_t>) override {}
+  void reportDue(programChangeSink&) override {}
   int discarded = 0;
   plugin::FactoryProgramList list_;
 };

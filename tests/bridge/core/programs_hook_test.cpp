@@ -23,24 +23,33 @@ class LoggingPrograms : public bridge::programState {
   explicit LoggingPrograms(RecordingProcessor& proc) : trace_(proc.trace) {}
   const plugin::FactoryProgramList& list() const override { return list_; }
   std::uint32_t parameterID() const override { return kProgram; }
-  void applyPending(std::span<const process::ParameterChange> changes) override {
+  void applyPending(std::span<const process::ParameterChange> changes,
+                    bridge::programChangeSink&) override {
     std::string line = "pending";
     for (const process::ParameterChange& c : changes) {
       line += " " + std::to_string(c.ParamID) + "@" + std::to_string(c.SampleOffset);
     }
     trace_.push_back(line);
   }
-  void applyFromHost(double normalized) override {
+  void applyFromHost(double normalized, bridge::programChangeSink&) override {
     trace_.push_back("program " + base::FormatFloat(normalized));
   }
   void markProcessing(bool processing) override {
     trace_.push_back(processing ? "mark 1" : "mark 0");
   }
-  base::Error selectFromController(double normalized) override {
+  // A selection of 1.0 changes the gain, others change nothing.
+  base::Error selectFromController(double normalized, bridge::programChangeSink& changed) override {
     trace_.push_back("select " + base::FormatFloat(normalized));
+    if (normalized == 1.0) changed.parameterChanged(kGain, 0.0);
     return {};
   }
   void discardPending() override { trace_.push_back("discard"); }
+  void reportLater(std::span<const std::uint32_t> ids) override {
+    std::string line = "later";
+    for (std::uint32_t id : ids) line += " " + std::to_string(id);
+    trace_.push_back(line);
+  }
+  void reportDue(bridge::programChangeSink&) override {}
 
  private:
   std::vector<std::string>& trace_;
@@ -91,6 +100,12 @@ TEST_F(ProgramHooksTest, TheControllerSelectsThroughTheProgramState) {
   ASSERT_TRUE(c.core->SetParamNormalized(kGain, 0.75).ok());
   EXPECT_EQ(c.proc->trace, Trace{"select 0.75"});
   EXPECT_EQ(c.proc->controllerChanges.size(), 1u);
+}
+
+TEST_F(ProgramHooksTest, WhatASelectionChangedIsLeftForTheNextBlockToReport) {
+  ASSERT_TRUE(c.core->SetParamNormalized(kProgram, 0.5).ok());
+  ASSERT_TRUE(c.core->SetParamNormalized(kProgram, 1.0).ok());
+  EXPECT_EQ(c.proc->trace, (Trace{"select 0.5", "select 1", "later 1"}));
 }
 
 }  // namespace

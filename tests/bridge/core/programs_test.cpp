@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/core/programs.h"
@@ -36,6 +37,7 @@ class FakeProvider final : public plugin::FactoryProgramProvider {
     ++depth;
     maxDepth = std::max(maxDepth, depth);
     applied.push_back(programIndex);
+    if (effect) effect(programIndex);
     if (during) std::exchange(during, nullptr)();
     --depth;
     if (failNext) {
@@ -47,13 +49,25 @@ class FakeProvider final : public plugin::FactoryProgramProvider {
   plugin::FactoryProgramList list{0, "List", kProgramID, {"A", "B", "C"}, 1};
   std::vector<std::int32_t> applied;
   std::function<void()> during;
+  // What every application does to the processor's parameters.
+  std::function<void(std::int32_t)> effect;
   bool failNext = false;
   int depth = 0;
   int maxDepth = 0;
 };
 
+// Records what the program state reports an application changed.
+struct RecordedChanges final : programChangeSink {
+  void parameterChanged(std::uint32_t id, double normalized) override {
+    seen.emplace_back(id, normalized);
+  }
+  std::vector<std::pair<std::uint32_t, double>> seen;
+};
+
 struct Programs {
-  Programs() {
+  // `own`: the processor's parameters, registered before the program's.
+  explicit Programs(std::vector<std::shared_ptr<param::Parameter>> own = {}) {
+    for (auto& param : own) EXPECT_TRUE(registry.Add(param).ok());
     auto made = newFactoryPrograms(provider, &registry);
     EXPECT_TRUE(made.ok()) << made.error.Message();
     state = std::move(made.value);
@@ -61,6 +75,7 @@ struct Programs {
   FakeProvider provider;
   param::Registry registry;
   std::unique_ptr<factoryPrograms> state;
+  RecordedChanges changes;
 };
 
 TEST(FactoryPrograms, CreationRefusesWhatCannotBeOffered) {
@@ -103,9 +118,9 @@ TEST(FactoryPrograms, TheSelectionWordThroughItsStates) {
   EXPECT_EQ(p.state->selection(), 0u);
   p.state->markProcessing(true);
   EXPECT_EQ(p.state->selection(), kProgramProcessing);
-  ASSERT_TRUE(p.state->selectFromController(1.0).ok());
+  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
   EXPECT_EQ(p.state->selection(), kProgramProcessing | 3u);
-  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
   EXPECT_EQ(p.state->selection(), kProgramProcessing | 1u) << "the newer choice replaces";
   p.state->markProcessing(false);
   EXPECT_EQ(p.state->selection(), 1u) << "a stale pending index stays";
@@ -113,7 +128,7 @@ TEST(FactoryPrograms, TheSelectionWordThroughItsStates) {
   p.state->discardPending();
   EXPECT_EQ(p.state->selection(), kProgramProcessing);
   EXPECT_TRUE(p.provider.applied.empty());
-  p.state->applyPending({});
+  p.state->applyPending({}, p.changes);
   EXPECT_TRUE(p.provider.applied.empty());
 }
 
@@ -122,15 +137,15 @@ TEST(FactoryPrograms, TheAudioThreadNeverEntersWhileTheControllerApplies) {
   // Processing starts and blocks arrive while the controller is inside.
   p.provider.during = [&] {
     p.state->markProcessing(true);
-    p.state->applyPending({});
-    p.state->applyFromHost(1.0);
+    p.state->applyPending({}, p.changes);
+    p.state->applyFromHost(1.0, p.changes);
     EXPECT_EQ(p.state->selection(), kProgramProcessing | kProgramApplying | 3u);
   };
-  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
   EXPECT_EQ(p.provider.maxDepth, 1);
   EXPECT_EQ(p.provider.applied, std::vector<std::int32_t>{0});
   EXPECT_EQ(p.state->selection(), kProgramProcessing | 3u) << "the host's program waits";
-  p.state->applyPending({});
+  p.state->applyPending({}, p.changes);
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
   EXPECT_EQ(p.state->selection(), kProgramProcessing);
 }
@@ -140,16 +155,16 @@ TEST(FactoryPrograms, AChoiceMadeDuringAnApplicationWhileIdleIsAppliedNext) {
   // Another controller-side choice, and a host change from a block that was
   // still running when processing stopped.
   p.provider.during = [&] {
-    ASSERT_TRUE(p.state->selectFromController(1.0).ok());
+    ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
     EXPECT_EQ(p.state->selection(), kProgramApplying | 3u);
   };
-  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
   EXPECT_EQ(p.provider.maxDepth, 1);
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
   EXPECT_EQ(p.state->selection(), 0u);
 
-  p.provider.during = [&] { p.state->applyFromHost(0.5); };
-  ASSERT_TRUE(p.state->selectFromController(0.0).ok());
+  p.provider.during = [&] { p.state->applyFromHost(0.5, p.changes); };
+  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2, 0, 1}));
   EXPECT_EQ(p.provider.maxDepth, 1);
 }
@@ -157,10 +172,36 @@ TEST(FactoryPrograms, AChoiceMadeDuringAnApplicationWhileIdleIsAppliedNext) {
 TEST(FactoryPrograms, AFailingApplicationLetsGoOfTheWord) {
   Programs p;
   p.provider.failNext = true;
-  EXPECT_THROW((void)p.state->selectFromController(0.0), std::runtime_error);
+  EXPECT_THROW((void)p.state->selectFromController(0.0, p.changes), std::runtime_error);
   EXPECT_EQ(p.state->selection(), 0u);
-  ASSERT_TRUE(p.state->selectFromController(1.0).ok());
+  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
+}
+
+TEST(FactoryPrograms, AnApplicationReportsTheValuesItChangedAndNothingElse) {
+  auto gain = param::New(1, "Gain").Range(0, 1).Default(0.5).Build();
+  auto mix = param::New(2, "Mix").Range(0, 1).Default(0.25).Build();
+  Programs p({gain, mix});
+  // Every program puts the gain at 1.
+  p.provider.effect = [&](std::int32_t) { gain->SetPlain(1.0); };
+  using Seen = std::vector<std::pair<std::uint32_t, double>>;
+
+  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
+  EXPECT_EQ(p.changes.seen, (Seen{{1, 1.0}})) << "not the program parameter, nor the mix";
+  p.changes.seen.clear();
+  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
+  EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(p.changes.seen, Seen{}) << "the gain was there already";
+  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
+  EXPECT_EQ(p.changes.seen, Seen{}) << "the current program is not applied again";
+
+  // Applied on the audio thread, from a choice left pending.
+  p.provider.effect = [&](std::int32_t) { mix->SetPlain(0.75); };
+  p.state->markProcessing(true);
+  ASSERT_TRUE(p.state->selectFromController(0.5, p.changes).ok());
+  EXPECT_EQ(p.changes.seen, Seen{});
+  p.state->applyPending({}, p.changes);
+  EXPECT_EQ(p.changes.seen, (Seen{{2, 0.75}}));
 }
 
 TEST(FactoryPrograms, EveryDoubleMapsToAProgramOrToNone) {
