@@ -159,11 +159,16 @@ if [[ $fix == 0 ]]; then
   exit
 fi
 
-# Every header's fixes at its real path, so clang-apply-replacements merges the copies
-# that several translation units exported for it. clang-tidy's own new names spell
-# acronyms as words (decodeUTF8 -> DecodeUtf8, kNone -> KNone); the new name is made
-# from the old one instead, changing only what the rule asks: the case of the first
-# word, a k prefix, a trailing underscore. Every rename is listed in $build/naming-renames.txt.
+# The exported fixes, merged: every header at its real path, so the copies that several
+# translation units exported for it are one; a replacement whose place does not hold the
+# old name is dropped (clang-tidy 14 puts some at lambda captures that use a variable of
+# the renamed type). clang-tidy's own new names spell acronyms as words (decodeUTF8 ->
+# DecodeUtf8, kNone -> KNone): the new name is made from the old one instead, changing
+# only what the rule asks: the case of the first word, a k prefix, a trailing underscore.
+# Type names that clang-tidy misses in some places (template arguments of out-of-line
+# members) are then renamed as whole words in the tracked sources, comments included.
+# Every rename is listed in BUILD_DIR/naming-renames.txt.
+mkdir "$work/apply"
 python3 - "$work" "$build/naming-renames.txt" <<'EOF'
 import glob, os, re, sys
 work, listing = sys.argv[1:3]
@@ -190,32 +195,67 @@ def respell(old, new):
     same = lambda name: re.sub(r"^k", "", name.lower())
     return out if same(out) == same(new) else new
 
-path_re = re.compile(r"^(\s*(?:MainSourceFile|FilePath):\s*)'([^']*)'(.*)$")
-msg_re = re.compile(r"^\s*Message:\s*'invalid case style for (.*) ''([A-Za-z0-9_]+)''")
-text_re = re.compile(r"^(\s*ReplacementText:\s*)'?([A-Za-z0-9_]+)'?\s*$")
-renames = {}
+def unquote(v):
+    v = v.strip()
+    return v[1:-1].replace("''", "'") if v.startswith("'") else v
+
+msg_re = re.compile(r"^\s*Message:\s*'invalid case style for (.*?) ''([A-Za-z0-9_]+)''")
+field_re = re.compile(r"^\s*(?:- )?(FilePath|Offset|Length|ReplacementText):\s*(.*)$")
+renames, edits, contents = {}, set(), {}
 for path in glob.glob(os.path.join(work, "fixes", "*.yaml")):
-    lines, old, kind = [], None, None
+    old = kind = None
+    rep = {}
     for line in open(path):
-        m = path_re.match(line.rstrip("\n"))
-        if m and m.group(2):
-            line = f"{m.group(1)}'{os.path.realpath(m.group(2))}'{m.group(3)}\n"
         m = msg_re.match(line)
         if m:
             kind, old = m.groups()
-        m = text_re.match(line.rstrip("\n"))
-        if m and old:
-            new = respell(old, m.group(2))
+            continue
+        m = field_re.match(line)
+        if not m or old is None:
+            continue
+        key, value = m.group(1), unquote(m.group(2))
+        if key == "FilePath" and line.lstrip().startswith("- "):
+            rep = {"FilePath": value}
+        elif key == "FilePath":
+            continue  # the diagnostic's own position
+        else:
+            rep[key] = value
+        if key == "ReplacementText" and rep.get("FilePath"):
+            f = os.path.realpath(rep["FilePath"])
+            off, length = int(rep["Offset"]), int(rep["Length"])
+            if f not in contents:
+                contents[f] = open(f, "rb").read()
+            if contents[f][off:off + length] != old.encode():
+                continue
+            new = respell(old, value)
             renames[(old, new)] = kind
-            line = f"{m.group(1)}'{new}'\n"
-        lines.append(line)
-    open(path, "w").writelines(lines)
+            edits.add((f, off, length, new))
+
+def quote(s):
+    return "'" + s.replace("'", "''") + "'"
+with open(os.path.join(work, "apply", "fixes.yaml"), "w") as out:
+    out.write("---\nMainSourceFile: ''\nDiagnostics:\n")
+    for f, off, length, new in sorted(edits):
+        out.write("  - DiagnosticName: readability-identifier-naming\n"
+                  "    DiagnosticMessage:\n      Message: 'rename'\n"
+                  f"      FilePath: {quote(f)}\n      FileOffset: {off}\n      Replacements:\n"
+                  f"        - FilePath: {quote(f)}\n          Offset: {off}\n"
+                  f"          Length: {length}\n          ReplacementText: {quote(new)}\n")
+    out.write("...\n")
+types = {o: n for (o, n), k in renames.items()
+         if k in ("class", "struct", "union", "enum", "type alias", "typedef")
+         and re.search(r"[a-z][A-Z]", o)}
+open(os.path.join(work, "types"), "w").writelines(f"{o} {n}\n" for o, n in sorted(types.items()))
 with open(listing, "w") as out:
     for (old, new), kind in sorted(renames.items()):
         out.write(f"{old} {new} {kind}\n")
 EOF
 grep '^[^:]*:[0-9]*:[0-9]*: error:' "$work/findings" || true
-"$apply" "$work/fixes"
+"$apply" "$work/apply"
+if [[ -s $work/types ]]; then
+  script=$(awk '{printf "s/\\b%s\\b/%s/g;", $1, $2}' "$work/types")
+  git ls-files -z -- '*.h' '*.cpp' '*.c' '*.inc' '*.mm' | xargs -0 perl -pi -e "$script"
+fi
 git diff --name-only -- '*.h' '*.cpp' | xargs -r clang-format -i
 echo "naming: fixes applied for $count findings in $files translation units;" \
   "$(git diff --name-only | wc -l) files changed"
