@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: formatting, the main suite, the same suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, again under clang's UndefinedBehaviorSanitizer
-# with the function-type check, the ThreadSanitizer suite, the API reference (no Doxygen
-# warning allowed) and a short run of each fuzz target on its seed corpus. Every stage runs
-# even when an earlier one fails; the verdict of each is gathered in one summary block at
-# the end, and the exit status is non-zero when any stage failed.
+# Sets up, builds and runs every check: formatting, identifier naming, the main suite, the
+# same suite under AddressSanitizer + UndefinedBehaviorSanitizer, again under clang's
+# UndefinedBehaviorSanitizer with the function-type check, the ThreadSanitizer suite, the API
+# reference (no Doxygen warning allowed) and a short run of each fuzz target on its seed
+# corpus. Every stage runs even when an earlier one fails; the verdict of each is gathered in
+# one summary block at the end, and the exit status is non-zero when any stage failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -47,6 +47,12 @@ format_check() {
 }
 stage format format_check
 record format $? "clang-format --dry-run -Werror on the tracked C++ files"
+
+# Identifier naming (clang-tidy) on the default build's compile database, which
+# `cmake --preset default` writes; the suite below builds in the same folder.
+naming_check() { cmake --preset default >/dev/null && ./scripts/tidy.sh -j "$jobs"; }
+stage naming naming_check
+record naming $? "$(grep -E '^naming: ' "$logs/naming.log" | tail -n 1 | sed 's/^naming: //')"
 
 suite() {
   local preset=$1
