@@ -1,14 +1,13 @@
 #include "bridge/abi/factory.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "bridge/dispatch/create_instance.h"
 #include "bridge/registry/class_registry.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/factory_interfaces.h"
+#include "vst3/ref_counted.h"
 
 namespace zarnek::bridge {
 
@@ -20,45 +19,27 @@ FactoryObject* globalFactory = nullptr;
 
 FactoryObject* self(void* factory) { return static_cast<FactoryObject*>(factory); }
 
-// The interfaces the factory answers, all with the object's own address.
-bool isFactoryInterface(const vst3::char8* iid) {
-  for (const vst3::TUID* known : {&vst3::IID_FUnknown, &vst3::IID_IPluginFactory,
-                                  &vst3::IID_IPluginFactory2, &vst3::IID_IPluginFactory3}) {
-    if (vst3::SameTUID(iid, *known)) return true;
-  }
-  return false;
-}
-
 // [any-thread]
 extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
-  if (iid == nullptr || obj == nullptr) return vst3::kInvalidArgument;
-  if (isFactoryInterface(iid)) {
-    self(factory)->refCount.fetch_add(1, std::memory_order_relaxed);
-    *obj = factory;
-    return vst3::kResultOk;
-  }
-  *obj = nullptr;
-  return vst3::kNoInterface;
+  // IPluginFactory2 and 3 extend the one table, so every answer is the object.
+  return vst3::QueryInterface(self(factory)->refCount, iid, obj,
+                              {{&vst3::IID_FUnknown, factory},
+                               {&vst3::IID_IPluginFactory, factory},
+                               {&vst3::IID_IPluginFactory2, factory},
+                               {&vst3::IID_IPluginFactory3, factory}});
 }
 
 // [any-thread]
-extern "C" vst3::uint32 factory_addRef(void* factory) {
-  return self(factory)->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+extern "C" vst3::uint32 factory_addRef(void* factory) { return self(factory)->refCount.AddRef(); }
 
 // The count reaches zero only under the singleton mutex, so the object cannot
 // be handed out again between the last decrement and the free.
 // [any-thread]
 extern "C" vst3::uint32 factory_release(void* factory) {
-  FactoryObject* object = self(factory);
   std::lock_guard lock(singletonMutex);
-  vst3::uint32 count = object->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) {
-    if (globalFactory == object) globalFactory = nullptr;
-    object->~FactoryObject();
-    std::free(object);
-  }
-  return count;
+  return vst3::ReleaseCObject(self(factory), [](FactoryObject* last) {
+    if (globalFactory == last) globalFactory = nullptr;
+  });
 }
 
 // [any-thread]
@@ -136,12 +117,12 @@ constexpr vst3::IPluginFactory3Vtbl factoryVtbl = {
 vst3::IPluginFactory* AcquireFactory() noexcept {
   std::lock_guard lock(singletonMutex);
   if (globalFactory != nullptr) {
-    globalFactory->refCount.fetch_add(1, std::memory_order_relaxed);
+    globalFactory->refCount.AddRef();
     return reinterpret_cast<vst3::IPluginFactory*>(globalFactory);
   }
-  void* memory = std::malloc(sizeof(FactoryObject));
-  if (memory == nullptr) return nullptr;
-  auto* object = new (memory) FactoryObject{&factoryVtbl, {1}};
+  auto* object = vst3::NewCObject<FactoryObject>();
+  if (object == nullptr) return nullptr;
+  object->lpVtbl = &factoryVtbl;
   globalFactory = object;
   return reinterpret_cast<vst3::IPluginFactory*>(object);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vst3/ref_counted.h"
 #include "vst3/view_interfaces.h"
 
 namespace zarnek::bridge {
@@ -17,7 +18,7 @@ struct PlugViewObject;
 struct TimerHandlerObject {
   const vst3::ITimerHandlerVtbl* lpVtbl;
   vst3::IRunLoop* runLoop;  // the reference obtained by the query; null once stopped
-  std::atomic<std::uint32_t> refCount;
+  vst3::RefCount refCount;
   std::atomic<std::uint64_t> tickHandle;
 };
 

@@ -5,11 +5,11 @@
 // in the editor view bridge, named by `viewHandle`.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "vst3/controller_interfaces.h"
+#include "vst3/ref_counted.h"
 #include "vst3/view_interfaces.h"
 
 namespace zarnek::bridge {
@@ -25,7 +25,7 @@ struct ViewFacet {
 struct PlugViewObject {
   const vst3::IPlugViewVtbl* lpVtbl;
   ViewFacet contentScale;
-  std::atomic<std::uint32_t> refCount;
+  vst3::RefCount refCount;
   std::uint64_t viewHandle;
   vst3::IEditController* controller;
   vst3::IPlugFrame* frame;  // may be null; one reference held
@@ -40,8 +40,6 @@ static_assert(offsetof(PlugViewObject, viewHandle) == 32);
 static_assert(offsetof(PlugViewObject, controller) == 40);
 static_assert(offsetof(PlugViewObject, frame) == 48);
 static_assert(offsetof(PlugViewObject, scaleSupported) == 56 && sizeof(PlugViewObject) == 64);
-static_assert(sizeof(std::atomic<std::uint32_t>) == 4 &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
 
 extern "C" {
 // IEditController::createView: a view for exactly "editor", or null.
