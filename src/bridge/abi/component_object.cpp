@@ -169,8 +169,6 @@ const IEditControllerVtbl editControllerVtbl = {
 
 }  // namespace
 
-extern "C" {
-
 ComponentObject* createComponent(std::uint64_t handleId) {
   auto* object = NewCObject<ComponentObject>();
   if (object == nullptr) return nullptr;
@@ -216,8 +214,6 @@ uint32 component_release(ComponentObject* object) {
   return ReleaseCObject(object,
                         [](ComponentObject* last) { BridgeReleaseComponent(last->handleId); });
 }
-
-}  // extern "C"
 
 tresult facet_queryInterface(void* self, const char8* iid, void** obj) {
   return component_queryInterface(ownerOf(self), iid, obj);

@@ -51,7 +51,6 @@ static_assert(offsetof(ComponentObject, unitInfo) == 56);
 static_assert(offsetof(ComponentObject, refCount) == 80);
 static_assert(offsetof(ComponentObject, handleId) == 88 && sizeof(ComponentObject) == 96);
 
-extern "C" {
 // A new object for `handleId` with reference count 1, or null when it cannot
 // be allocated.
 ComponentObject* createComponent(std::uint64_t handleId);
@@ -62,7 +61,6 @@ void initProgramInfo(UnitInfoFacet* facet, ComponentObject* owner, std::uint64_t
 vst3::tresult component_queryInterface(ComponentObject* object, const vst3::char8* iid, void** obj);
 vst3::uint32 component_addRef(ComponentObject* object);
 vst3::uint32 component_release(ComponentObject* object);
-}
 
 // Slots 0-2 of the facets that hold their owner second (audio processor, edit
 // controller, MIDI mapping): the shared operations of the owner. [any-thread]

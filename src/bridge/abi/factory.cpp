@@ -20,7 +20,7 @@ FactoryObject* globalFactory = nullptr;
 FactoryObject* self(void* factory) { return static_cast<FactoryObject*>(factory); }
 
 // [any-thread]
-extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
+vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
   // IPluginFactory2 and 3 extend the one table, so every answer is the object.
   return vst3::QueryInterface(self(factory)->refCount, iid, obj,
                               {{&vst3::IID_FUnknown, factory},
@@ -30,12 +30,12 @@ extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8
 }
 
 // [any-thread]
-extern "C" vst3::uint32 factory_addRef(void* factory) { return self(factory)->refCount.AddRef(); }
+vst3::uint32 factory_addRef(void* factory) { return self(factory)->refCount.AddRef(); }
 
 // The count reaches zero only under the singleton mutex, so the object cannot
 // be handed out again between the last decrement and the free.
 // [any-thread]
-extern "C" vst3::uint32 factory_release(void* factory) {
+vst3::uint32 factory_release(void* factory) {
   std::lock_guard lock(singletonMutex);
   return vst3::ReleaseCObject(self(factory), [](FactoryObject* last) {
     if (globalFactory == last) globalFactory = nullptr;
@@ -43,17 +43,17 @@ extern "C" vst3::uint32 factory_release(void* factory) {
 }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
+vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   return BridgeGetFactoryInfo(info->vendor, info->url, info->email, &info->flags);
 }
 
 // [any-thread]
-extern "C" vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
+vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
+vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result =
@@ -64,8 +64,8 @@ extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PC
 }
 
 // [main-thread]
-extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
-                                                const vst3::char8* iid, void** obj) {
+vst3::tresult factory_createInstance(void*, const vst3::char8* cid, const vst3::char8* iid,
+                                     void** obj) {
   if (obj == nullptr) return vst3::kInvalidArgument;
   *obj = nullptr;
   if (cid == nullptr || iid == nullptr) return vst3::kInvalidArgument;
@@ -79,7 +79,7 @@ extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
 }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::PClassInfo2* info) {
+vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::PClassInfo2* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result = BridgeGetClassInfo2(index, info->cid, &info->cardinality, info->category,
@@ -90,8 +90,7 @@ extern "C" vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::P
 }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index,
-                                                     vst3::PClassInfoW* info) {
+vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index, vst3::PClassInfoW* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result = BridgeGetClassInfoUnicode(
@@ -103,7 +102,7 @@ extern "C" vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index,
 
 // Nothing the factory does needs the host's context, so none is kept.
 // [main-thread]
-extern "C" vst3::tresult factory_setHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
+vst3::tresult factory_setHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
 
 constexpr vst3::IPluginFactory3Vtbl factoryVtbl = {
     factory_queryInterface, factory_addRef,        factory_release,

@@ -49,8 +49,6 @@ IRunLoop* queryRunLoop(IPlugFrame* frame) {
 
 }  // namespace
 
-extern "C" {
-
 TimerHandlerObject* startPlugViewTimer(PlugViewObject* view, std::uint64_t callback,
                                        std::uint64_t milliseconds) {
   IRunLoop* runLoop = queryRunLoop(view->frame);
@@ -86,7 +84,5 @@ void stopPlugViewTimer(TimerHandlerObject* timer) {
   funknown_release(runLoop);
   dropReference(timer);
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

@@ -127,8 +127,6 @@ const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
 
 }  // namespace
 
-extern "C" {
-
 IPlugView* controller_createView(void* self, const char8* name) {
   if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
   auto* view = NewCObject<PlugViewObject>();
@@ -161,7 +159,5 @@ tresult requestPlugViewResize(PlugViewObject* view, ViewRect* rect) {
   releaseView(view);
   return result;
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

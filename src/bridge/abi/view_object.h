@@ -41,13 +41,11 @@ static_assert(offsetof(PlugViewObject, controller) == 40);
 static_assert(offsetof(PlugViewObject, frame) == 48);
 static_assert(offsetof(PlugViewObject, scaleSupported) == 56 && sizeof(PlugViewObject) == 64);
 
-extern "C" {
 // IEditController::createView: a view for exactly "editor", or null.
 vst3::IPlugView* controller_createView(void* self,
                                        const vst3::char8* name);  // [ui-thread]
 // Asks the host's frame to resize the view; kResultFalse without a frame.
 // The view may be destroyed inside when the host drops its last reference.
 vst3::tresult requestPlugViewResize(PlugViewObject* view, vst3::ViewRect* rect);  // [ui-thread]
-}
 
 }  // namespace zarnek::bridge

@@ -81,7 +81,7 @@ void componentWrapper::notifyParamPerformEdit(std::uint32_t paramId, double valu
 }
 
 // The final release of the C-ABI object.
-extern "C" void BridgeReleaseComponent(std::uint64_t id) {
+void BridgeReleaseComponent(std::uint64_t id) {
   recoverPanic<void>("BridgeReleaseComponent", [&] {
     if (id == 0) return;
     // Later calls with this id find nothing; the hold keeps the wrapper alive

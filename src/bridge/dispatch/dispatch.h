@@ -17,8 +17,6 @@
 #include "vst3/stream_interfaces.h"
 #include "vst3/types.h"
 
-extern "C" {
-
 namespace zarnek::bridge {
 
 using vst3::int32;
@@ -88,12 +86,6 @@ tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 cha
 // Final release of the C-ABI object: closes the id, terminates the core,
 // releases the handler.
 void BridgeReleaseComponent(HandleId id);
-
-}  // namespace zarnek::bridge
-
-}  // extern "C"
-
-namespace zarnek::bridge {
 
 // The result code of a core outcome: any error is kResultFalse.
 inline vst3::tresult resultOf(const base::Error& err) {

@@ -6,8 +6,6 @@
 
 namespace zarnek::bridge {
 
-extern "C" {
-
 // A failure contained here is reported as kResultFalse: the host must not
 // believe an instance initialised that did not.
 tresult BridgeComponentInitialize(HandleId id, vst3::FUnknown* context) {
@@ -60,7 +58,5 @@ tresult BridgeComponentSetActive(HandleId id, TBool state) {
     return resultOf(w.component->SetActive(state != 0));
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

@@ -11,8 +11,6 @@ namespace {
 constexpr std::size_t kString128 = 128;
 }  // namespace
 
-extern "C" {
-
 int32 BridgeEditControllerGetParameterCount(HandleId id) {
   return withComponentOr<int32>(
       "BridgeEditControllerGetParameterCount", id, 0,
@@ -91,7 +89,5 @@ tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHan
     return vst3::kResultOk;
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

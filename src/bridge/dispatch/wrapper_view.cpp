@@ -95,8 +95,6 @@ ViewHandle createView(componentWrapper& instance, PlugViewObject* object,
 
 }  // namespace
 
-extern "C" {
-
 ViewHandle BridgeEditControllerCreateView(std::uint64_t instanceId, PlugViewObject* object,
                                           std::uint8_t* scaleSupported) {
   return withComponentOr<ViewHandle>(
@@ -230,7 +228,5 @@ void BridgePlugViewTimerTick(std::uint64_t callback) {
     (*tick)();
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge
