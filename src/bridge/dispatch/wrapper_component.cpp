@@ -1,8 +1,8 @@
 // Dispatch of the IComponent methods.
-#include "base/utf.h"
 #include "bridge/core/component_interface.h"
 #include "bridge/dispatch/dispatch.h"
 #include "vst3/base_interfaces.h"
+#include "vst3/records.h"
 
 namespace zarnek::bridge {
 
@@ -34,15 +34,7 @@ tresult BridgeComponentGetBusInfo(HandleId id, int32 mediaType, int32 direction,
                                   vst3::BusInfo* bus) {
   if (bus == nullptr) return vst3::kResultFalse;
   return withComponent("BridgeComponentGetBusInfo", id, [&](componentWrapper& w) {
-    base::Result<BusInfo> info = w.component->GetBusInfo(mediaType, direction, index);
-    if (!info.ok()) return vst3::kResultFalse;
-    bus->mediaType = info.value.MediaType;
-    bus->direction = info.value.Direction;
-    bus->channelCount = info.value.ChannelCount;
-    base::putUTF16(bus->name, std::size(bus->name), info.value.Name);
-    bus->busType = info.value.BusType;
-    bus->flags = info.value.Flags;
-    return vst3::kResultOk;
+    return resultOf(w.component->GetBusInfo(mediaType, direction, index, *bus));
   });
 }
 
