@@ -1,5 +1,7 @@
 #include "bridge/abi/component_object.h"
 
+#include <cstring>
+
 #include "bridge/abi/optional_facets.h"
 #include "bridge/abi/view_object.h"
 #include "bridge/dispatch/dispatch.h"
@@ -144,6 +146,11 @@ tresult controller_setParamNormalized(void* self, ParamID id, ParamValue value) 
 }
 tresult controller_setComponentHandler(void* self, IComponentHandler* handler) {
   return BridgeEditControllerSetComponentHandler(idOf(self), handler);
+}
+// The one view the instance offers is "editor".
+IPlugView* controller_createView(void* self, const char8* name) {  // [ui-thread]
+  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  return createPlugView(ownerOf(self), static_cast<IEditController*>(self));
 }
 
 const IEditControllerVtbl editControllerVtbl = {

@@ -1,7 +1,5 @@
 #include "bridge/abi/view_object.h"
 
-#include <cstring>
-
 #include "bridge/abi/component_object.h"
 #include "bridge/dispatch/dispatch_view.h"
 #include "bridge/dispatch/host_callbacks.h"
@@ -127,11 +125,9 @@ const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
 
 }  // namespace
 
-IPlugView* controller_createView(void* self, const char8* name) {
-  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+IPlugView* createPlugView(ComponentObject* instance, IEditController* controller) {
   auto* view = NewCObject<PlugViewObject>();
   if (view == nullptr) return nullptr;
-  ComponentObject* instance = reinterpret_cast<Facet*>(self)->owner;
   view->viewHandle =
       BridgeEditControllerCreateView(instance->handleId, view, &view->scaleSupported);
   if (view->viewHandle == 0) {
@@ -141,7 +137,7 @@ IPlugView* controller_createView(void* self, const char8* name) {
   view->lpVtbl = &view_vtable;
   view->contentScale = ViewFacet{&view_scale_vtable, view};
   // The view keeps the instance alive until its own final release.
-  view->controller = static_cast<IEditController*>(self);
+  view->controller = controller;
   component_addRef(instance);
   return reinterpret_cast<IPlugView*>(view);
 }

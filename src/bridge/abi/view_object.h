@@ -14,6 +14,7 @@
 
 namespace zarnek::bridge {
 
+struct ComponentObject;
 struct PlugViewObject;
 
 // The content-scale facet: its table and a pointer back to the object.
@@ -41,9 +42,11 @@ static_assert(offsetof(PlugViewObject, controller) == 40);
 static_assert(offsetof(PlugViewObject, frame) == 48);
 static_assert(offsetof(PlugViewObject, scaleSupported) == 56 && sizeof(PlugViewObject) == 64);
 
-// IEditController::createView: a view for exactly "editor", or null.
-vst3::IPlugView* controller_createView(void* self,
-                                       const vst3::char8* name);  // [ui-thread]
+// A new view of the instance's editor holding a reference to `controller`
+// (the instance's own controller facet) and one to the instance, or null
+// when the instance has no editor or memory is short.
+vst3::IPlugView* createPlugView(ComponentObject* instance,
+                                vst3::IEditController* controller);  // [ui-thread]
 // Asks the host's frame to resize the view; kResultFalse without a frame.
 // The view may be destroyed inside when the host drops its last reference.
 vst3::tresult requestPlugViewResize(PlugViewObject* view, vst3::ViewRect* rect);  // [ui-thread]

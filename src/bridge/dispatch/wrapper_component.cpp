@@ -1,6 +1,10 @@
-// Dispatch of the IComponent methods.
+// Dispatch of the IComponent methods and of the component object's final release.
+#include <string>
+
+#include "base/diagnostics.h"
 #include "bridge/core/component_interface.h"
 #include "bridge/dispatch/dispatch.h"
+#include "bridge/registry/handle_registry.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/records.h"
 
@@ -48,6 +52,25 @@ tresult BridgeComponentActivateBus(HandleId id, int32 mediaType, int32 direction
 tresult BridgeComponentSetActive(HandleId id, TBool state) {
   return withComponent("BridgeComponentSetActive", id, [&](componentWrapper& w) {
     return resultOf(w.component->SetActive(state != 0));
+  });
+}
+
+// The final release of the C-ABI object.
+void BridgeReleaseComponent(HandleId id) {
+  recoverPanic<void>("BridgeReleaseComponent", [&] {
+    if (id == 0) return;
+    // Later calls with this id find nothing; the hold keeps the wrapper alive
+    // for the steps below and for any call still running on it.
+    ComponentRef ref = unregisterComponent(id);
+    if (!ref) return;
+    ref->handle.store(nullptr, std::memory_order_release);
+    struct HandlerRelease {
+      componentWrapper* wrapper;
+      ~HandlerRelease() { wrapper->releaseComponentHandler(); }
+    } handlerRelease{ref.get()};
+    if (base::Error err = ref->component->Terminate()) {
+      base::WriteToStderr("zarnek: terminate component on final release: " + err.Message() + "\n");
+    }
   });
 }
 
