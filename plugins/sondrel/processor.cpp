@@ -21,7 +21,7 @@ std::string formatModel(double plain) {
 std::string formatPolarity(double plain) { return plain > 0.5 ? "-" : "+"; }
 
 CrossfeedProcessor::CrossfeedProcessor(bool retained)
-    : zarnek::plugin::BaseProcessor(zarnek::bus::NewEffectStereo()), retained_(retained) {
+    : zarnek::plugin::BaseProcessor(zarnek::bus::EffectStereo()), retained_(retained) {
   controls_[kEffectID] =
       zarnek::param::New(kEffectID, "Effect").Range(0, 100).Default(50).Unit("%").Build();
   controls_[kModelID] = zarnek::param::New(kModelID, "Model")

@@ -51,13 +51,10 @@ vst3::tresult ComponentHandler::record(std::string call, vst3::tresult answer) {
 // Both interfaces answer the same way, and FUnknown is always the first
 // record, so every query for the object's identity gives one pointer.
 vst3::tresult ComponentHandler::query(const vst3::char8* iid, void** obj) {
-  if (obj != nullptr && iid != nullptr && offersHandler2_ &&
-      vst3::SameTUID(iid, vst3::IID_IComponentHandler2)) {
-    AddRef();
-    *obj = &face2_.iface;
-    return vst3::kResultOk;
-  }
-  return QueryOne(*this, &face_.iface, iid, obj, vst3::IID_IComponentHandler);
+  return QueryFaces(*this, iid, obj,
+                    {{&vst3::IID_FUnknown, &face_.iface},
+                     {&vst3::IID_IComponentHandler, &face_.iface},
+                     {&vst3::IID_IComponentHandler2, offersHandler2_ ? &face2_.iface : nullptr}});
 }
 
 vst3::tresult ComponentHandler::queryInterface(void* self, const vst3::char8* iid, void** obj) {

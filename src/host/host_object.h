@@ -6,9 +6,10 @@
 //   data.inputEvents = events->Get();       // the plug-in may addRef and keep it
 #pragma once
 
-#include <atomic>
+#include <initializer_list>
 #include <utility>
 
+#include "vst3/ref_counted.h"
 #include "vst3/types.h"
 
 namespace zarnek::host {
@@ -18,21 +19,24 @@ class HostObject {
   HostObject(const HostObject&) = delete;
   HostObject& operator=(const HostObject&) = delete;
 
-  vst3::uint32 AddRef() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  vst3::uint32 AddRef() { return refs_.AddRef(); }
   // Frees the object when the count reaches zero.
   vst3::uint32 Release() {
-    const vst3::uint32 left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const vst3::uint32 left = refs_.Release();
     if (left == 0) delete this;
     return left;
   }
-  vst3::uint32 RefCount() const { return refs_.load(std::memory_order_acquire); }
+  vst3::uint32 RefCount() const { return refs_.Load(); }
 
  protected:
   HostObject() = default;  // the creator holds the first reference
   virtual ~HostObject() = default;
 
  private:
-  std::atomic<vst3::uint32> refs_{1};
+  friend vst3::tresult QueryFaces(HostObject& object, const vst3::char8* iid, void** obj,
+                                  std::initializer_list<vst3::InterfaceEntry> faces);
+
+  vst3::RefCount refs_;
 };
 
 // One interface of a host object as the plug-in sees it: the record with the
@@ -47,8 +51,14 @@ struct Face {
   static vst3::uint32 Release(void* self) { return Of(self).Release(); }
 };
 
-// queryInterface of an object that offers FUnknown and `own` through one
-// record `face`: on a match the count goes up and `obj` receives `face`.
+// queryInterface of a host object over its interface records: on a match
+// the count goes up and `obj` receives the record; an unknown or null `iid`
+// gives null and kNoInterface.
+vst3::tresult QueryFaces(HostObject& object, const vst3::char8* iid, void** obj,
+                         std::initializer_list<vst3::InterfaceEntry> faces);
+
+// QueryFaces for an object that offers FUnknown and `own` through one record
+// `face`.
 vst3::tresult QueryOne(HostObject& object, void* face, const vst3::char8* iid, void** obj,
                        const vst3::TUID& own);
 

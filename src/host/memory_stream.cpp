@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "vst3/base_interfaces.h"
 #include "vst3/constants.h"
+#include "vst3/ref_counted.h"
 #include "vst3/stream_interfaces.h"
 
 namespace zarnek::host {
@@ -27,37 +27,27 @@ MemStream* self_(void* stream) { return reinterpret_cast<MemStream*>(stream); }
 extern "C" {
 
 MemStream* memStreamNew(std::int32_t seekable) {
-  void* raw = std::malloc(sizeof(MemStream));
-  if (raw == nullptr) return nullptr;
-  return new (raw) MemStream{{&memStreamVtbl}, nullptr, 0, 0, 0, {1}, seekable};
+  auto* s = NewCObject<MemStream>();
+  if (s == nullptr) return nullptr;
+  s->stream.lpVtbl = &memStreamVtbl;
+  s->seekable = seekable;
+  return s;
 }
 
 tresult memStreamQueryInterface(void* self, const char8* iid, void** obj) {
-  if (self == nullptr || obj == nullptr || iid == nullptr) return kInvalidArgument;
-  if (SameTUID(iid, IID_IBStream) || SameTUID(iid, IID_FUnknown)) {
-    memStreamAddRef(self);
-    *obj = self;
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  if (self == nullptr) return kInvalidArgument;
+  return QueryInterface(self_(self)->refCount, iid, obj,
+                        {{&IID_IBStream, self}, {&IID_FUnknown, self}});
 }
 
 uint32 memStreamAddRef(void* self) {
   if (self == nullptr) return 0;
-  return static_cast<uint32>(self_(self)->refCount.fetch_add(1, std::memory_order_relaxed) + 1);
+  return self_(self)->refCount.AddRef();
 }
 
 uint32 memStreamRelease(void* self) {
   if (self == nullptr) return 0;
-  MemStream* s = self_(self);
-  const std::int32_t left = s->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) {
-    std::free(s->data);
-    s->~MemStream();
-    std::free(s);
-  }
-  return static_cast<uint32>(left);
+  return ReleaseCObject(self_(self), [](MemStream* last) { std::free(last->data); });
 }
 
 tresult memStreamRead(void* self, void* buffer, int32 numBytes, int32* numBytesRead) {

@@ -8,12 +8,12 @@
 // written data, and seek/tell work only on a seekable stream.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
 
+#include "vst3/ref_counted.h"
 #include "vst3/stream_interfaces.h"
 
 namespace zarnek::host {
@@ -25,12 +25,11 @@ struct MemStream {
   std::int64_t size;      // highest position ever written
   std::int64_t capacity;
   std::int64_t position;
-  std::atomic<std::int32_t> refCount;
+  vst3::RefCount refCount;
   std::int32_t seekable;
 };
 
 static_assert(std::is_standard_layout_v<MemStream>);
-static_assert(sizeof(std::atomic<std::int32_t>) == 4);
 static_assert(offsetof(MemStream, data) == 8 && offsetof(MemStream, size) == 16);
 static_assert(offsetof(MemStream, capacity) == 24 && offsetof(MemStream, position) == 32);
 static_assert(offsetof(MemStream, refCount) == 40 && offsetof(MemStream, seekable) == 44);

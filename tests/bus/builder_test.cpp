@@ -121,11 +121,7 @@ void expectStereoLayout(const Configuration& config) {
   EXPECT_EQ(out->Direction, DirectionOutput);
 }
 
-TEST(Layouts, StereoAndEffectStereoHoldTheSameTwoBuses) {
-  expectStereoLayout(Stereo());
-  expectStereoLayout(NewEffectStereo());
-  expectStereoLayout(EffectStereo());
-}
+TEST(Layouts, EffectStereoHoldsTheTwoStereoBuses) { expectStereoLayout(EffectStereo()); }
 
 TEST(Layouts, EachCallHasItsOwnFlags) {
   Configuration a = EffectStereo();

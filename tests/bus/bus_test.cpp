@@ -39,13 +39,13 @@ TEST(Configuration, IndexCountsOnlyBusesOfThatDirection) {
   EXPECT_FALSE(c.GetBusInfo(MediaTypeAudio, DirectionInput, -1));
   EXPECT_FALSE(c.GetBusInfo(3, DirectionInput, 0));
 
-  const Configuration stereo = Stereo();
+  const Configuration stereo = EffectStereo();
   EXPECT_EQ(stereo.GetBusInfo(MediaTypeAudio, DirectionOutput, 0)->Name, "Stereo Out");
   EXPECT_FALSE(stereo.GetBusInfo(MediaTypeAudio, DirectionOutput, 1));
 }
 
 TEST(Configuration, SnapshotFollowsTheLiveFlag) {
-  Configuration c = Stereo();
+  Configuration c = EffectStereo();
   const Info before = *c.GetBusInfo(MediaTypeAudio, DirectionInput, 0);
   ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionInput, 0, false).ok());
   EXPECT_FALSE(before.Active());
@@ -61,7 +61,7 @@ TEST(Configuration, SnapshotFollowsTheLiveFlag) {
 }
 
 TEST(Configuration, SetBusActiveReportsTheMissingBus) {
-  Configuration c = Stereo();
+  Configuration c = EffectStereo();
   const base::Error err = c.SetBusActive(MediaTypeAudio, DirectionOutput, 3, false);
   EXPECT_EQ(err.Message(), "bus not found: mediaType=0, direction=1, index=3");
   EXPECT_TRUE(base::Is(err, ErrBusNotFound));
@@ -84,7 +84,7 @@ TEST(Info, WithoutASharedFlagUsesIsActive) {
 }
 
 TEST(Info, DefaultActiveStaysWhenTheLiveFlagChanges) {
-  Configuration c = Stereo();
+  Configuration c = EffectStereo();
   ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionOutput, 0, false).ok());
   EXPECT_TRUE(c.GetBusInfo(MediaTypeAudio, DirectionOutput, 0)->DefaultActive());
 }
@@ -96,7 +96,7 @@ TEST(Configuration, ActiveChannelCountsAndSidechain) {
   EXPECT_TRUE(c.HasSidechain());
   ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionOutput, 1, false).ok());
   EXPECT_EQ(c.GetActiveOutputChannelCount(), 2);
-  EXPECT_FALSE(Stereo().HasSidechain());
+  EXPECT_FALSE(EffectStereo().HasSidechain());
 }
 
 }  // namespace

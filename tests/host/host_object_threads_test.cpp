@@ -28,7 +28,7 @@ TEST(MemStreamThreads, ReferenceCountIsAtomic) {
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(s->refCount.load(), 1);
+  EXPECT_EQ(s->refCount.Load(), 1u);
 
   // The last of several concurrent releases frees the stream exactly once.
   for (int t = 0; t < 3; ++t) memStreamAddRef(&s->stream);

@@ -53,7 +53,7 @@ TEST_F(MemStreamTest, StartsEmpty) {
   EXPECT_EQ(s->size, 0);
   EXPECT_EQ(s->capacity, 0);
   EXPECT_EQ(s->position, 0);
-  EXPECT_EQ(s->refCount.load(), 1);
+  EXPECT_EQ(s->refCount.Load(), 1u);
   std::uint8_t b;
   int32 n = -1;
   EXPECT_EQ(memStreamRead(io(), &b, 1, &n), kResultOk);
@@ -195,7 +195,7 @@ TEST_F(MemStreamTest, QueryInterfaceAndReferenceCount) {
   void* obj = &obj;
   EXPECT_EQ(memStreamQueryInterface(io(), AsChar8(IID_ISizeableStream), &obj), kNoInterface);
   EXPECT_EQ(obj, nullptr);
-  EXPECT_EQ(s->refCount.load(), 1);
+  EXPECT_EQ(s->refCount.Load(), 1u);
 
   EXPECT_EQ(memStreamAddRef(io()), 2u);
   EXPECT_EQ(memStreamAddRef(io()), 3u);

@@ -37,7 +37,8 @@ TEST(LifetimeRace, CreateAndReleaseOnTwoThreadsWhileAThirdDispatches) {
 
   auto creator = [&](int which) {
     for (int i = 0; i < kPerThread; ++i) {
-      auto* object = reinterpret_cast<ComponentObject*>(BridgeCreateInstance(vst3::AsChar8(cid)));
+      auto* object =
+          reinterpret_cast<ComponentObject*>(bridge::BridgeCreateInstance(vst3::AsChar8(cid)));
       ASSERT_NE(object, nullptr);
       std::uint64_t id = object->handleId;
       ids[which].push_back(id);

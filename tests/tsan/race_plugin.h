@@ -75,7 +75,8 @@ inline vst3::TUID RegisterGain() { return RegisterOnly(std::make_shared<Gain>())
 // A new instance of class `cid`, initialised, set up for blocks of up to 256
 // frames at 48 kHz, active and processing; null when a step fails.
 inline vst3::IComponent* CreateProcessing(const vst3::TUID& cid) {
-  auto* component = reinterpret_cast<vst3::IComponent*>(BridgeCreateInstance(vst3::AsChar8(cid)));
+  auto* component =
+      reinterpret_cast<vst3::IComponent*>(bridge::BridgeCreateInstance(vst3::AsChar8(cid)));
   if (component == nullptr) return nullptr;
   std::uint64_t id = reinterpret_cast<bridge::ComponentObject*>(component)->handleId;
   vst3::ProcessSetup setup{0, 0, 256, 48000};

@@ -34,7 +34,7 @@ TEST(ModuleStart, KernelsBeforeTheClassesAndAFailingClassLeavesNone) {
   Start(kDefinition);
   EXPECT_EQ(captured.take(), "zarnek: no memory for the class\n");
   EXPECT_FALSE(kernelsSeenByTheFirstClass.empty());
-  EXPECT_EQ(BridgeCountClasses(), 0);
+  EXPECT_EQ(zarnek::bridge::BridgeCountClasses(), 0);
 }
 
 }  // namespace

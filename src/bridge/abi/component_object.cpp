@@ -1,7 +1,6 @@
 #include "bridge/abi/component_object.h"
 
-#include <cstdlib>
-#include <new>
+#include <cstring>
 
 #include "bridge/abi/optional_facets.h"
 #include "bridge/abi/view_object.h"
@@ -9,6 +8,7 @@
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
+#include "vst3/ref_counted.h"
 #include "vst3/stream_interfaces.h"
 
 namespace zarnek::bridge {
@@ -69,14 +69,6 @@ const IComponentVtbl componentVtbl = {
     component_activateBus, component_setActive,
     component_setState,    component_getState,
 };
-
-// ---- FUnknown slots of the facets: all reach the shared operations ----
-
-tresult facet_queryInterface(void* self, const char8* iid, void** obj) {
-  return component_queryInterface(ownerOf(self), iid, obj);
-}
-uint32 facet_addRef(void* self) { return component_addRef(ownerOf(self)); }
-uint32 facet_release(void* self) { return component_release(ownerOf(self)); }
 
 // ---- IAudioProcessor ----
 
@@ -155,6 +147,11 @@ tresult controller_setParamNormalized(void* self, ParamID id, ParamValue value) 
 tresult controller_setComponentHandler(void* self, IComponentHandler* handler) {
   return BridgeEditControllerSetComponentHandler(idOf(self), handler);
 }
+// The one view the instance offers is "editor".
+IPlugView* controller_createView(void* self, const char8* name) {  // [ui-thread]
+  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  return createPlugView(ownerOf(self), static_cast<IEditController*>(self));
+}
 
 const IEditControllerVtbl editControllerVtbl = {
     facet_queryInterface,
@@ -177,30 +174,17 @@ const IEditControllerVtbl editControllerVtbl = {
     controller_createView,
 };
 
-void answer(ComponentObject* object, void* iface, void** obj) {
-  object->refCount.fetch_add(1, std::memory_order_relaxed);
-  *obj = iface;
-}
-
 }  // namespace
 
-extern "C" {
-
 ComponentObject* createComponent(std::uint64_t handleId) {
-  void* memory = std::malloc(sizeof(ComponentObject));
-  if (memory == nullptr) return nullptr;
-  auto* object = new (memory) ComponentObject{&componentVtbl,
-                                              {&audioProcessorVtbl, nullptr},
-                                              {&editControllerVtbl, nullptr},
-                                              {&midiMappingVtbl, nullptr},
-                                              {},
-                                              {},
-                                              handleId};
-  object->audioProcessor.owner = object;
-  object->editController.owner = object;
-  object->midiMapping.owner = object;
+  auto* object = NewCObject<ComponentObject>();
+  if (object == nullptr) return nullptr;
+  object->lpVtbl = &componentVtbl;
+  object->audioProcessor = Facet{&audioProcessorVtbl, object};
+  object->editController = Facet{&editControllerVtbl, object};
+  object->midiMapping = Facet{&midiMappingVtbl, object};
   initProgramInfo(&object->unitInfo, object, handleId);
-  object->refCount.store(1, std::memory_order_release);
+  object->handleId = handleId;
   return object;
 }
 
@@ -212,39 +196,36 @@ void initProgramInfo(UnitInfoFacet* facet, ComponentObject* owner, std::uint64_t
 
 tresult component_queryInterface(ComponentObject* object, const char8* iid, void** obj) {
   if (iid == nullptr || obj == nullptr) return kInvalidArgument;
-  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPluginBase) ||
-      SameTUID(iid, IID_IComponent)) {
-    answer(object, object, obj);
-  } else if (SameTUID(iid, IID_IAudioProcessor)) {
-    answer(object, &object->audioProcessor, obj);
-  } else if (SameTUID(iid, IID_IEditController)) {
-    answer(object, &object->editController, obj);
-  } else if (SameTUID(iid, IID_IUnitInfo) && BridgeFactoryProgramListCount(object->handleId) != 0) {
-    answer(object, &object->unitInfo, obj);
-  } else if (SameTUID(iid, IID_IMidiMapping) &&
+  void* iface = FindInterface(iid, {{&IID_FUnknown, object},
+                                    {&IID_IPluginBase, object},
+                                    {&IID_IComponent, object},
+                                    {&IID_IAudioProcessor, &object->audioProcessor},
+                                    {&IID_IEditController, &object->editController}});
+  // The optional facets are offered only to processors with the capability,
+  // asked only when the host names the interface.
+  if (iface == nullptr && SameTUID(iid, IID_IUnitInfo) &&
+      BridgeFactoryProgramListCount(object->handleId) != 0) {
+    iface = &object->unitInfo;
+  } else if (iface == nullptr && SameTUID(iid, IID_IMidiMapping) &&
              BridgeHasMIDIControllerMapping(object->handleId) != 0) {
-    answer(object, &object->midiMapping, obj);
-  } else {
-    *obj = nullptr;
-    return kNoInterface;
+    iface = &object->midiMapping;
   }
-  return kResultOk;
+  return AnswerQuery(object->refCount, iface, obj);
 }
 
-uint32 component_addRef(ComponentObject* object) {
-  return object->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint32 component_addRef(ComponentObject* object) { return object->refCount.AddRef(); }
 
+// The final release tears the instance down (unregistering its id first) and
+// then frees the object.
 uint32 component_release(ComponentObject* object) {
-  uint32 count = object->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) {
-    BridgeReleaseComponent(object->handleId);
-    object->~ComponentObject();
-    std::free(object);
-  }
-  return count;
+  return ReleaseCObject(object,
+                        [](ComponentObject* last) { BridgeReleaseComponent(last->handleId); });
 }
 
-}  // extern "C"
+tresult facet_queryInterface(void* self, const char8* iid, void** obj) {
+  return component_queryInterface(ownerOf(self), iid, obj);
+}
+uint32 facet_addRef(void* self) { return component_addRef(ownerOf(self)); }
+uint32 facet_release(void* self) { return component_release(ownerOf(self)); }
 
 }  // namespace zarnek::bridge

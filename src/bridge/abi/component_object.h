@@ -5,12 +5,12 @@
 // each facet function forwards to a dispatch operation with the handle id.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
+#include "vst3/ref_counted.h"
 
 namespace zarnek::bridge {
 
@@ -35,7 +35,7 @@ struct ComponentObject {
   Facet editController;
   Facet midiMapping;
   UnitInfoFacet unitInfo;
-  std::atomic<std::uint32_t> refCount;
+  vst3::RefCount refCount;
   std::uint64_t handleId;
 };
 
@@ -50,10 +50,7 @@ static_assert(offsetof(ComponentObject, midiMapping) == 40);
 static_assert(offsetof(ComponentObject, unitInfo) == 56);
 static_assert(offsetof(ComponentObject, refCount) == 80);
 static_assert(offsetof(ComponentObject, handleId) == 88 && sizeof(ComponentObject) == 96);
-static_assert(sizeof(std::atomic<std::uint32_t>) == 4 &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
 
-extern "C" {
 // A new object for `handleId` with reference count 1, or null when it cannot
 // be allocated.
 ComponentObject* createComponent(std::uint64_t handleId);
@@ -64,6 +61,11 @@ void initProgramInfo(UnitInfoFacet* facet, ComponentObject* owner, std::uint64_t
 vst3::tresult component_queryInterface(ComponentObject* object, const vst3::char8* iid, void** obj);
 vst3::uint32 component_addRef(ComponentObject* object);
 vst3::uint32 component_release(ComponentObject* object);
-}
+
+// Slots 0-2 of the facets that hold their owner second (audio processor, edit
+// controller, MIDI mapping): the shared operations of the owner. [any-thread]
+vst3::tresult facet_queryInterface(void* self, const vst3::char8* iid, void** obj);
+vst3::uint32 facet_addRef(void* self);
+vst3::uint32 facet_release(void* self);
 
 }  // namespace zarnek::bridge

@@ -1,14 +1,13 @@
 #include "bridge/abi/factory.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "bridge/dispatch/create_instance.h"
 #include "bridge/registry/class_registry.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/factory_interfaces.h"
+#include "vst3/ref_counted.h"
 
 namespace zarnek::bridge {
 
@@ -20,59 +19,41 @@ FactoryObject* globalFactory = nullptr;
 
 FactoryObject* self(void* factory) { return static_cast<FactoryObject*>(factory); }
 
-// The interfaces the factory answers, all with the object's own address.
-bool isFactoryInterface(const vst3::char8* iid) {
-  for (const vst3::TUID* known : {&vst3::IID_FUnknown, &vst3::IID_IPluginFactory,
-                                  &vst3::IID_IPluginFactory2, &vst3::IID_IPluginFactory3}) {
-    if (vst3::SameTUID(iid, *known)) return true;
-  }
-  return false;
+// [any-thread]
+vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
+  // IPluginFactory2 and 3 extend the one table, so every answer is the object.
+  return vst3::QueryInterface(self(factory)->refCount, iid, obj,
+                              {{&vst3::IID_FUnknown, factory},
+                               {&vst3::IID_IPluginFactory, factory},
+                               {&vst3::IID_IPluginFactory2, factory},
+                               {&vst3::IID_IPluginFactory3, factory}});
 }
 
 // [any-thread]
-extern "C" vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
-  if (iid == nullptr || obj == nullptr) return vst3::kInvalidArgument;
-  if (isFactoryInterface(iid)) {
-    self(factory)->refCount.fetch_add(1, std::memory_order_relaxed);
-    *obj = factory;
-    return vst3::kResultOk;
-  }
-  *obj = nullptr;
-  return vst3::kNoInterface;
-}
-
-// [any-thread]
-extern "C" vst3::uint32 factory_addRef(void* factory) {
-  return self(factory)->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+vst3::uint32 factory_addRef(void* factory) { return self(factory)->refCount.AddRef(); }
 
 // The count reaches zero only under the singleton mutex, so the object cannot
 // be handed out again between the last decrement and the free.
 // [any-thread]
-extern "C" vst3::uint32 factory_release(void* factory) {
-  FactoryObject* object = self(factory);
+vst3::uint32 factory_release(void* factory) {
   std::lock_guard lock(singletonMutex);
-  vst3::uint32 count = object->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) {
-    if (globalFactory == object) globalFactory = nullptr;
-    object->~FactoryObject();
-    std::free(object);
-  }
-  return count;
+  return vst3::ReleaseCObject(self(factory), [](FactoryObject* last) {
+    if (globalFactory == last) globalFactory = nullptr;
+  });
 }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
+vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   return BridgeGetFactoryInfo(info->vendor, info->url, info->email, &info->flags);
 }
 
 // [any-thread]
-extern "C" vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
+vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
+vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result =
@@ -83,8 +64,8 @@ extern "C" vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PC
 }
 
 // [main-thread]
-extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
-                                                const vst3::char8* iid, void** obj) {
+vst3::tresult factory_createInstance(void*, const vst3::char8* cid, const vst3::char8* iid,
+                                     void** obj) {
   if (obj == nullptr) return vst3::kInvalidArgument;
   *obj = nullptr;
   if (cid == nullptr || iid == nullptr) return vst3::kInvalidArgument;
@@ -98,7 +79,7 @@ extern "C" vst3::tresult factory_createInstance(void*, const vst3::char8* cid,
 }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::PClassInfo2* info) {
+vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::PClassInfo2* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result = BridgeGetClassInfo2(index, info->cid, &info->cardinality, info->category,
@@ -109,8 +90,7 @@ extern "C" vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::P
 }
 
 // [any-thread]
-extern "C" vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index,
-                                                     vst3::PClassInfoW* info) {
+vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index, vst3::PClassInfoW* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result = BridgeGetClassInfoUnicode(
@@ -122,7 +102,7 @@ extern "C" vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index,
 
 // Nothing the factory does needs the host's context, so none is kept.
 // [main-thread]
-extern "C" vst3::tresult factory_setHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
+vst3::tresult factory_setHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
 
 constexpr vst3::IPluginFactory3Vtbl factoryVtbl = {
     factory_queryInterface, factory_addRef,        factory_release,
@@ -136,12 +116,12 @@ constexpr vst3::IPluginFactory3Vtbl factoryVtbl = {
 vst3::IPluginFactory* AcquireFactory() noexcept {
   std::lock_guard lock(singletonMutex);
   if (globalFactory != nullptr) {
-    globalFactory->refCount.fetch_add(1, std::memory_order_relaxed);
+    globalFactory->refCount.AddRef();
     return reinterpret_cast<vst3::IPluginFactory*>(globalFactory);
   }
-  void* memory = std::malloc(sizeof(FactoryObject));
-  if (memory == nullptr) return nullptr;
-  auto* object = new (memory) FactoryObject{&factoryVtbl, {1}};
+  auto* object = vst3::NewCObject<FactoryObject>();
+  if (object == nullptr) return nullptr;
+  object->lpVtbl = &factoryVtbl;
   globalFactory = object;
   return reinterpret_cast<vst3::IPluginFactory*>(object);
 }

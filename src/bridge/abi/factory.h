@@ -3,15 +3,14 @@
 // IPluginFactory3, whose tables extend one another slot by slot.
 #pragma once
 
-#include <atomic>
-
 #include "vst3/factory_interfaces.h"
+#include "vst3/ref_counted.h"
 
 namespace zarnek::bridge {
 
 struct FactoryObject {
   const vst3::IPluginFactory3Vtbl* lpVtbl;
-  std::atomic<vst3::uint32> refCount;
+  vst3::RefCount refCount;
 };
 
 // The factory singleton with one more reference (count 1 when it is new), or

@@ -11,12 +11,6 @@ using namespace vst3;
 
 ComponentObject* ownerOf(void* self) { return reinterpret_cast<Facet*>(self)->owner; }
 
-tresult midi_mapping_query(void* self, const char8* iid, void** obj) {
-  return component_queryInterface(ownerOf(self), iid, obj);
-}
-uint32 midi_mapping_add_ref(void* self) { return component_addRef(ownerOf(self)); }
-uint32 midi_mapping_release(void* self) { return component_release(ownerOf(self)); }
-
 tresult midi_mapping_assignment(void* self, int32 busIndex, int16 channel, int16 controller,
                                 ParamID* id) {
   if (id == nullptr) return kInvalidArgument;
@@ -27,9 +21,9 @@ tresult midi_mapping_assignment(void* self, int32 busIndex, int16 channel, int16
 }  // namespace
 
 const IMidiMappingVtbl midiMappingVtbl = {
-    midi_mapping_query,
-    midi_mapping_add_ref,
-    midi_mapping_release,
+    facet_queryInterface,
+    facet_addRef,
+    facet_release,
     midi_mapping_assignment,
 };
 

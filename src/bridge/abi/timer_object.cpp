@@ -1,12 +1,10 @@
 #include "bridge/abi/timer_object.h"
 
-#include <cstdlib>
-#include <new>
-
 #include "bridge/abi/view_object.h"
 #include "bridge/dispatch/dispatch_view.h"
 #include "bridge/dispatch/host_callbacks.h"
 #include "vst3/base_interfaces.h"
+#include "vst3/ref_counted.h"
 #include "vst3/view_interfaces.h"
 
 namespace zarnek::bridge {
@@ -16,27 +14,14 @@ using namespace vst3;
 
 TimerHandlerObject* asTimer(void* self) { return reinterpret_cast<TimerHandlerObject*>(self); }
 
-uint32 dropReference(TimerHandlerObject* timer) {
-  uint32 count = timer->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) {
-    timer->~TimerHandlerObject();
-    std::free(timer);
-  }
-  return count;
-}
+uint32 dropReference(TimerHandlerObject* timer) { return ReleaseCObject(timer); }
 
 tresult timer_query(void* self, const char8* iid, void** obj) {  // [any-thread]
-  if (iid == nullptr || obj == nullptr) return kInvalidArgument;
-  *obj = nullptr;
-  if (!SameTUID(iid, IID_FUnknown) && !SameTUID(iid, IID_ITimerHandler)) return kNoInterface;
-  asTimer(self)->refCount.fetch_add(1, std::memory_order_relaxed);
-  *obj = self;
-  return kResultOk;
+  return QueryInterface(asTimer(self)->refCount, iid, obj,
+                        {{&IID_FUnknown, self}, {&IID_ITimerHandler, self}});
 }
 
-uint32 timer_add_ref(void* self) {  // [any-thread]
-  return asTimer(self)->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint32 timer_add_ref(void* self) { return asTimer(self)->refCount.AddRef(); }  // [any-thread]
 
 uint32 timer_release(void* self) { return dropReference(asTimer(self)); }  // [any-thread]
 
@@ -44,7 +29,7 @@ void timer_tick(void* self) {  // [ui-thread]
   TimerHandlerObject* timer = asTimer(self);
   std::uint64_t callback = timer->tickHandle.load(std::memory_order_acquire);
   if (callback == 0) return;
-  timer->refCount.fetch_add(1, std::memory_order_relaxed);
+  timer->refCount.AddRef();
   BridgePlugViewTimerTick(callback);
   dropReference(timer);
 }
@@ -64,18 +49,18 @@ IRunLoop* queryRunLoop(IPlugFrame* frame) {
 
 }  // namespace
 
-extern "C" {
-
 TimerHandlerObject* startPlugViewTimer(PlugViewObject* view, std::uint64_t callback,
                                        std::uint64_t milliseconds) {
   IRunLoop* runLoop = queryRunLoop(view->frame);
   if (runLoop == nullptr) return nullptr;
-  void* memory = std::calloc(1, sizeof(TimerHandlerObject));
-  if (memory == nullptr) {
+  auto* timer = NewCObject<TimerHandlerObject>();
+  if (timer == nullptr) {
     funknown_release(runLoop);
     return nullptr;
   }
-  auto* timer = new (memory) TimerHandlerObject{&timer_vtable, runLoop, {1}, {callback}};
+  timer->lpVtbl = &timer_vtable;
+  timer->runLoop = runLoop;
+  timer->tickHandle.store(callback, std::memory_order_relaxed);
   tresult registered = kResultFalse;
   if (runLoop->lpVtbl != nullptr && runLoop->lpVtbl->registerTimer != nullptr) {
     registered = runLoop->lpVtbl->registerTimer(runLoop, reinterpret_cast<ITimerHandler*>(timer),
@@ -99,7 +84,5 @@ void stopPlugViewTimer(TimerHandlerObject* timer) {
   funknown_release(runLoop);
   dropReference(timer);
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

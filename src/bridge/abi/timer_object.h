@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vst3/ref_counted.h"
 #include "vst3/view_interfaces.h"
 
 namespace zarnek::bridge {
@@ -17,7 +18,7 @@ struct PlugViewObject;
 struct TimerHandlerObject {
   const vst3::ITimerHandlerVtbl* lpVtbl;
   vst3::IRunLoop* runLoop;  // the reference obtained by the query; null once stopped
-  std::atomic<std::uint32_t> refCount;
+  vst3::RefCount refCount;
   std::atomic<std::uint64_t> tickHandle;
 };
 
@@ -28,13 +29,11 @@ static_assert(offsetof(TimerHandlerObject, tickHandle) == 24);
 static_assert(sizeof(TimerHandlerObject) == 32);
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
-extern "C" {
 // Registers a timer of `milliseconds` with the run loop of the view's frame;
 // null when the frame offers no run loop or the run loop refuses.
 TimerHandlerObject* startPlugViewTimer(PlugViewObject* view, std::uint64_t callback,
                                        std::uint64_t milliseconds);  // [ui-thread]
 // Unregisters the timer and drops our reference.
 void stopPlugViewTimer(TimerHandlerObject* timer);  // [ui-thread]
-}
 
 }  // namespace zarnek::bridge

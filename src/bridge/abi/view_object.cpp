@@ -1,14 +1,11 @@
 #include "bridge/abi/view_object.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
-
 #include "bridge/abi/component_object.h"
 #include "bridge/dispatch/dispatch_view.h"
 #include "bridge/dispatch/host_callbacks.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/controller_interfaces.h"
+#include "vst3/ref_counted.h"
 #include "vst3/view_interfaces.h"
 
 namespace zarnek::bridge {
@@ -24,32 +21,23 @@ ViewHandle handleOf(void* self) { return asView(self)->viewHandle; }
 tresult queryView(PlugViewObject* view, const char8* iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
-  if (iid == nullptr) return kInvalidArgument;
-  if (SameTUID(iid, IID_FUnknown) || SameTUID(iid, IID_IPlugView)) {
-    *obj = view;
-  } else if (SameTUID(iid, IID_IPlugViewContentScaleSupport) && view->scaleSupported != 0) {
-    *obj = &view->contentScale;
-  } else {
-    return kNoInterface;
-  }
-  view->refCount.fetch_add(1, std::memory_order_relaxed);
-  return kResultOk;
+  return QueryInterface(view->refCount, iid, obj,
+                        {{&IID_FUnknown, view},
+                         {&IID_IPlugView, view},
+                         {&IID_IPlugViewContentScaleSupport,
+                          view->scaleSupported != 0 ? &view->contentScale : nullptr}});
 }
 
-uint32 addViewRef(PlugViewObject* view) {
-  return view->refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint32 addViewRef(PlugViewObject* view) { return view->refCount.AddRef(); }
 
+// The final release ends the editor's side and gives back the frame and the
+// controller the view held.
 uint32 releaseView(PlugViewObject* view) {
-  uint32 count = view->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) {
-    BridgePlugViewDestroy(view->viewHandle);
-    if (view->frame != nullptr) funknown_release(view->frame);
-    funknown_release(view->controller);
-    view->~PlugViewObject();
-    std::free(view);
-  }
-  return count;
+  return ReleaseCObject(view, [](PlugViewObject* last) {
+    BridgePlugViewDestroy(last->viewHandle);
+    if (last->frame != nullptr) funknown_release(last->frame);
+    funknown_release(last->controller);
+  });
 }
 
 // ---- IPlugView ----
@@ -137,27 +125,20 @@ const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
 
 }  // namespace
 
-extern "C" {
-
-IPlugView* controller_createView(void* self, const char8* name) {
-  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
-  void* memory = std::calloc(1, sizeof(PlugViewObject));
-  if (memory == nullptr) return nullptr;
-  auto* view = new (memory) PlugViewObject{};
-  ComponentObject* instance = reinterpret_cast<Facet*>(self)->owner;
+IPlugView* createPlugView(ComponentObject* instance, IEditController* controller) {
+  auto* view = NewCObject<PlugViewObject>();
+  if (view == nullptr) return nullptr;
   view->viewHandle =
       BridgeEditControllerCreateView(instance->handleId, view, &view->scaleSupported);
   if (view->viewHandle == 0) {
-    view->~PlugViewObject();
-    std::free(view);
+    DeleteCObject(view);
     return nullptr;
   }
   view->lpVtbl = &view_vtable;
   view->contentScale = ViewFacet{&view_scale_vtable, view};
   // The view keeps the instance alive until its own final release.
-  view->controller = static_cast<IEditController*>(self);
+  view->controller = controller;
   component_addRef(instance);
-  view->refCount.store(1, std::memory_order_release);
   return reinterpret_cast<IPlugView*>(view);
 }
 
@@ -174,7 +155,5 @@ tresult requestPlugViewResize(PlugViewObject* view, ViewRect* rect) {
   releaseView(view);
   return result;
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

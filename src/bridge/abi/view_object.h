@@ -5,15 +5,16 @@
 // in the editor view bridge, named by `viewHandle`.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "vst3/controller_interfaces.h"
+#include "vst3/ref_counted.h"
 #include "vst3/view_interfaces.h"
 
 namespace zarnek::bridge {
 
+struct ComponentObject;
 struct PlugViewObject;
 
 // The content-scale facet: its table and a pointer back to the object.
@@ -25,7 +26,7 @@ struct ViewFacet {
 struct PlugViewObject {
   const vst3::IPlugViewVtbl* lpVtbl;
   ViewFacet contentScale;
-  std::atomic<std::uint32_t> refCount;
+  vst3::RefCount refCount;
   std::uint64_t viewHandle;
   vst3::IEditController* controller;
   vst3::IPlugFrame* frame;  // may be null; one reference held
@@ -40,16 +41,14 @@ static_assert(offsetof(PlugViewObject, viewHandle) == 32);
 static_assert(offsetof(PlugViewObject, controller) == 40);
 static_assert(offsetof(PlugViewObject, frame) == 48);
 static_assert(offsetof(PlugViewObject, scaleSupported) == 56 && sizeof(PlugViewObject) == 64);
-static_assert(sizeof(std::atomic<std::uint32_t>) == 4 &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
 
-extern "C" {
-// IEditController::createView: a view for exactly "editor", or null.
-vst3::IPlugView* controller_createView(void* self,
-                                       const vst3::char8* name);  // [ui-thread]
+// A new view of the instance's editor holding a reference to `controller`
+// (the instance's own controller facet) and one to the instance, or null
+// when the instance has no editor or memory is short.
+vst3::IPlugView* createPlugView(ComponentObject* instance,
+                                vst3::IEditController* controller);  // [ui-thread]
 // Asks the host's frame to resize the view; kResultFalse without a frame.
 // The view may be destroyed inside when the host drops its last reference.
 vst3::tresult requestPlugViewResize(PlugViewObject* view, vst3::ViewRect* rect);  // [ui-thread]
-}
 
 }  // namespace zarnek::bridge

@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "bridge/core/busy_claim.h"
+#include "bridge/core/info_records.h"
 #include "framework/bus/errors.h"
 #include "framework/process/multibus.h"
 #include "vst3/constants.h"
+#include "vst3/records.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {
@@ -157,21 +159,14 @@ std::int32_t componentImpl::GetBusCount(std::int32_t mediaType, std::int32_t dir
   return layout != nullptr ? layout->GetBusCount(mediaType, direction) : 0;
 }
 
-base::Result<BusInfo> componentImpl::GetBusInfo(std::int32_t mediaType, std::int32_t direction,
-                                                std::int32_t index) {
+base::Error componentImpl::GetBusInfo(std::int32_t mediaType, std::int32_t direction,
+                                      std::int32_t index, vst3::BusInfo& info) {
   reportHostCall("IComponent.getBusInfo", {mediaType, direction, index});
   const bus::Configuration* layout = currentLayout();
-  if (layout == nullptr) return vst3::ErrNotImplemented;
-  std::optional<bus::Info> snapshot = layout->GetBusInfo(mediaType, direction, index);
-  if (!snapshot) return vst3::ErrNotImplemented;
-  BusInfo info;
-  info.MediaType = snapshot->MediaType;
-  info.Direction = snapshot->Direction;
-  info.ChannelCount = snapshot->ChannelCount;
-  info.Name = snapshot->Name;
-  info.BusType = snapshot->BusType;
-  info.Flags = snapshot->DefaultActive() ? vst3::kDefaultActive : 0;
-  return info;
+  const bus::Info* bus = layout != nullptr ? layout->FindBus(mediaType, direction, index) : nullptr;
+  if (bus == nullptr) return vst3::ErrNotImplemented;
+  WriteBusInfo(*bus, info);
+  return {};
 }
 
 base::Error componentImpl::ActivateBus(std::int32_t mediaType, std::int32_t direction,

@@ -134,8 +134,8 @@ class componentImpl final : public Component {
   vst3::TUID GetControllerClassID() override;
   base::Error SetIOMode(std::int32_t mode) override;
   std::int32_t GetBusCount(std::int32_t mediaType, std::int32_t direction) override;
-  base::Result<BusInfo> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
-                                   std::int32_t index) override;
+  base::Error GetBusInfo(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
+                         vst3::BusInfo& info) override;
   base::Error ActivateBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
                           bool state) override;
   base::Error SetActive(bool state) override;
@@ -156,7 +156,7 @@ class componentImpl final : public Component {
 
   // Parameter services (component_params.cpp).
   std::int32_t GetParameterCount() override;
-  base::Result<ParameterInfo> GetParameterInfo(std::int32_t index) override;
+  base::Error GetParameterInfo(std::int32_t index, vst3::ParameterInfo& info) override;
   base::Result<std::string> GetParamStringByValue(std::uint32_t id, double normalized) override;
   base::Result<double> GetParamValueByString(std::uint32_t id, std::string_view text) override;
   double NormalizedParamToPlain(std::uint32_t id, double normalized) override;

@@ -17,6 +17,8 @@
 #include "vst3/types.h"
 
 namespace zarnek::vst3 {
+struct BusInfo;
+struct ParameterInfo;
 struct ProcessData;
 struct ProcessSetup;
 }  // namespace zarnek::vst3
@@ -33,30 +35,6 @@ class Registry;
 
 namespace zarnek::bridge {
 
-// One bus as the core reports it; the dispatch layer copies it into the
-// host's record (the name through the UTF-16 field rule).
-struct BusInfo {
-  std::int32_t MediaType = 0;
-  std::int32_t Direction = 0;
-  std::int32_t ChannelCount = 0;
-  std::string Name;
-  std::int32_t BusType = 0;
-  std::uint32_t Flags = 0;  // bit 0: active by default
-};
-
-// One parameter as the core reports it; the dispatch layer copies it into
-// the host's record (the texts through the UTF-16 field rule).
-struct ParameterInfo {
-  std::uint32_t ID = 0;
-  std::string Title;
-  std::string ShortTitle;
-  std::string Units;
-  std::int32_t StepCount = 0;
-  double DefaultValue = 0;  // normalised
-  std::int32_t UnitID = 0;
-  std::int32_t Flags = 0;
-};
-
 class Component {
  public:
   virtual ~Component() = default;
@@ -70,9 +48,10 @@ class Component {
   virtual vst3::TUID GetControllerClassID() = 0;
   virtual base::Error SetIOMode(std::int32_t mode) = 0;
   virtual std::int32_t GetBusCount(std::int32_t mediaType, std::int32_t direction) = 0;
-  // ErrNotImplemented when there is no layout or no such bus.
-  virtual base::Result<BusInfo> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
-                                           std::int32_t index) = 0;
+  // Writes the bus into the host's record (WriteBusInfo); ErrNotImplemented,
+  // with nothing written, when there is no layout or no such bus.
+  virtual base::Error GetBusInfo(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
+                                 vst3::BusInfo& info) = 0;
   virtual base::Error ActivateBus(std::int32_t mediaType, std::int32_t direction,
                                   std::int32_t index, bool state) = 0;
   virtual base::Error SetActive(bool state) = 0;
@@ -108,8 +87,9 @@ class Component {
 
   // IEditController parameter services
   virtual std::int32_t GetParameterCount() = 0;
-  // ErrInvalidArgument for an index outside 0..count-1.
-  virtual base::Result<ParameterInfo> GetParameterInfo(std::int32_t index) = 0;
+  // Writes the parameter into the host's record (WriteParameterInfo);
+  // ErrInvalidArgument, with nothing written, for an index outside 0..count-1.
+  virtual base::Error GetParameterInfo(std::int32_t index, vst3::ParameterInfo& info) = 0;
   virtual base::Result<std::string> GetParamStringByValue(std::uint32_t id, double normalized) = 0;
   virtual base::Result<double> GetParamValueByString(std::uint32_t id, std::string_view text) = 0;
   // The input value, unchanged, for an unknown ID.

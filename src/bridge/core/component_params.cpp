@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/core/component.h"
+#include "bridge/core/info_records.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {
@@ -34,21 +35,13 @@ std::int32_t componentImpl::GetParameterCount() {
   return registry.ok() ? registry.value->Count() : 0;
 }
 
-base::Result<ParameterInfo> componentImpl::GetParameterInfo(std::int32_t index) {
+base::Error componentImpl::GetParameterInfo(std::int32_t index, vst3::ParameterInfo& info) {
   reportHostCall("IEditController.getParameterInfo", {index});
   base::Result<param::Registry*> registry = parameterRegistry();
   const param::Parameter* p = registry.ok() ? registry.value->GetByIndex(index) : nullptr;
   if (p == nullptr) return vst3::ErrInvalidArgument;
-  ParameterInfo info;
-  info.ID = p->ID;
-  info.Title = p->Name;
-  info.ShortTitle = p->ShortName;
-  info.Units = p->Unit;
-  info.StepCount = p->StepCount;
-  info.DefaultValue = p->DefaultValue;
-  info.UnitID = p->UnitID;
-  info.Flags = static_cast<std::int32_t>(p->Flags);
-  return info;
+  WriteParameterInfo(*p, info);
+  return {};
 }
 
 base::Result<std::string> componentImpl::GetParamStringByValue(std::uint32_t id,

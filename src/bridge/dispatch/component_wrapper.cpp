@@ -1,14 +1,9 @@
 #include "bridge/dispatch/component_wrapper.h"
 
 #include <mutex>
-#include <string>
 
-#include "base/diagnostics.h"
 #include "bridge/core/component_interface.h"
-#include "bridge/dispatch/dispatch.h"
 #include "bridge/dispatch/host_callbacks.h"
-#include "bridge/registry/handle_registry.h"
-#include "bridge/support/guard.h"
 #include "framework/plugin/factory_programs.h"
 #include "vst3/types.h"
 
@@ -86,25 +81,6 @@ void componentWrapper::notifyEditorsOfValues(std::optional<std::uint32_t> paramI
   const plugin::FactoryProgramList* programs = component->GetFactoryProgramList();
   if (paramId && programs != nullptr && *paramId == programs->ParameterID) paramId.reset();
   editors.valuesChanged(paramId);
-}
-
-// The final release of the C-ABI object.
-extern "C" void BridgeReleaseComponent(std::uint64_t id) {
-  recoverPanic<void>("BridgeReleaseComponent", [&] {
-    if (id == 0) return;
-    // Later calls with this id find nothing; the hold keeps the wrapper alive
-    // for the steps below and for any call still running on it.
-    ComponentRef ref = unregisterComponent(id);
-    if (!ref) return;
-    ref->handle.store(nullptr, std::memory_order_release);
-    struct HandlerRelease {
-      componentWrapper* wrapper;
-      ~HandlerRelease() { wrapper->releaseComponentHandler(); }
-    } handlerRelease{ref.get()};
-    if (base::Error err = ref->component->Terminate()) {
-      base::WriteToStderr("zarnek: terminate component on final release: " + err.Message() + "\n");
-    }
-  });
 }
 
 }  // namespace zarnek::bridge

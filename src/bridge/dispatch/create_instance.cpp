@@ -77,11 +77,11 @@ ComponentObject* createInstance(const vst3::char8* cid) {
 }
 
 }  // namespace
-}  // namespace zarnek::bridge
 
-extern "C" zarnek::vst3::FUnknown* BridgeCreateInstance(const zarnek::vst3::char8* cid) {
-  using namespace zarnek;
-  return bridge::recoverPanic<vst3::FUnknown*>("BridgeCreateInstance", [&] {
-    return reinterpret_cast<vst3::FUnknown*>(bridge::createInstance(cid));
+vst3::FUnknown* BridgeCreateInstance(const vst3::char8* cid) {
+  return recoverPanic<vst3::FUnknown*>("BridgeCreateInstance", [&] {
+    return reinterpret_cast<vst3::FUnknown*>(createInstance(cid));
   });
 }
+
+}  // namespace zarnek::bridge

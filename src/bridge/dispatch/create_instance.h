@@ -4,13 +4,13 @@
 
 #include "vst3/base_interfaces.h"
 
-extern "C" {
+namespace zarnek::bridge {
 
 // Builds a new instance of the class `cid` (16 bytes) and returns its
 // component object with reference count 1, or null when there is no such
 // class, the class makes no processor, or a step fails. A failure after the
 // handle id was issued unregisters it and tears down what was built, as the
 // final release would.
-zarnek::vst3::FUnknown* BridgeCreateInstance(const zarnek::vst3::char8* cid);
+vst3::FUnknown* BridgeCreateInstance(const vst3::char8* cid);
 
-}  // extern "C"
+}  // namespace zarnek::bridge

@@ -17,8 +17,6 @@
 #include "vst3/stream_interfaces.h"
 #include "vst3/types.h"
 
-extern "C" {
-
 namespace zarnek::bridge {
 
 using vst3::int32;
@@ -42,6 +40,9 @@ tresult BridgeComponentActivateBus(HandleId id, int32 mediaType, int32 direction
 tresult BridgeComponentSetActive(HandleId id, TBool state);
 tresult BridgeComponentSetState(HandleId id, vst3::IBStream* stream);
 tresult BridgeComponentGetState(HandleId id, vst3::IBStream* stream);
+// Final release of the C-ABI object: closes the id, terminates the core,
+// releases the handler.
+void BridgeReleaseComponent(HandleId id);
 
 // IAudioProcessor
 tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, int32 numIns,
@@ -84,16 +85,6 @@ int32 BridgeHasMIDIControllerMapping(HandleId id);
 // Channel and controller as the host's 16-bit numbers, widened with their sign.
 tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 channel,
                                           int32 controller, ParamID* out);
-
-// Final release of the C-ABI object: closes the id, terminates the core,
-// releases the handler.
-void BridgeReleaseComponent(HandleId id);
-
-}  // namespace zarnek::bridge
-
-}  // extern "C"
-
-namespace zarnek::bridge {
 
 // The result code of a core outcome: any error is kResultFalse.
 inline vst3::tresult resultOf(const base::Error& err) {

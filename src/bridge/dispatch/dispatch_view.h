@@ -9,12 +9,8 @@
 #include "vst3/types.h"
 
 namespace zarnek::bridge {
+
 struct PlugViewObject;
-}
-
-extern "C" {
-
-namespace zarnek::bridge {
 
 using vst3::tresult;
 using ViewHandle = std::uint64_t;
@@ -42,5 +38,3 @@ tresult BridgePlugViewScale(ViewHandle view, float factor);        // [ui-thread
 void BridgePlugViewTimerTick(std::uint64_t callback);  // [ui-thread]
 
 }  // namespace zarnek::bridge
-
-}  // extern "C"

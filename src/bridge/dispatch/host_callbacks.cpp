@@ -12,8 +12,6 @@ const vst3::IComponentHandlerVtbl* handlerTable(void* handler) {
 }
 }  // namespace
 
-extern "C" {
-
 std::int32_t componentHandler_beginEdit(void* handler, std::uint32_t paramId) {
   const auto* table = handlerTable(handler);
   if (table == nullptr || table->beginEdit == nullptr) return vst3::kResultFalse;
@@ -72,7 +70,5 @@ void funknown_release(void* object) {
   }
   unknown->lpVtbl->release(unknown);
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

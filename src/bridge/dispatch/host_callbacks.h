@@ -6,7 +6,6 @@
 
 namespace zarnek::bridge {
 
-extern "C" {
 std::int32_t componentHandler_beginEdit(void* handler, std::uint32_t paramId);
 std::int32_t componentHandler_performEdit(void* handler, std::uint32_t paramId, double value);
 std::int32_t componentHandler_endEdit(void* handler, std::uint32_t paramId);
@@ -14,6 +13,5 @@ void componentHandler_latencyChanged(void* handler);
 std::int32_t componentHandler_setDirty(void* handler);
 void funknown_addRef(void* object);
 void funknown_release(void* object);
-}
 
 }  // namespace zarnek::bridge

@@ -9,8 +9,6 @@
 #include "vst3/constants.h"
 
 namespace zarnek::bridge {
-extern "C" {
-
 tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, int32 numIns,
                                       SpeakerArrangement* outputs, int32 numOuts) {
   if (numIns < 0 || numOuts < 0) return vst3::kResultFalse;
@@ -87,7 +85,5 @@ uint32 BridgeAudioGetTailSamples(HandleId id) {
     return w.component->GetTailSamples();
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

@@ -1,12 +1,14 @@
-// Dispatch of the IComponent methods.
-#include "base/utf.h"
+// Dispatch of the IComponent methods and of the component object's final release.
+#include <string>
+
+#include "base/diagnostics.h"
 #include "bridge/core/component_interface.h"
 #include "bridge/dispatch/dispatch.h"
+#include "bridge/registry/handle_registry.h"
 #include "vst3/base_interfaces.h"
+#include "vst3/records.h"
 
 namespace zarnek::bridge {
-
-extern "C" {
 
 // A failure contained here is reported as kResultFalse: the host must not
 // believe an instance initialised that did not.
@@ -36,15 +38,7 @@ tresult BridgeComponentGetBusInfo(HandleId id, int32 mediaType, int32 direction,
                                   vst3::BusInfo* bus) {
   if (bus == nullptr) return vst3::kResultFalse;
   return withComponent("BridgeComponentGetBusInfo", id, [&](componentWrapper& w) {
-    base::Result<BusInfo> info = w.component->GetBusInfo(mediaType, direction, index);
-    if (!info.ok()) return vst3::kResultFalse;
-    bus->mediaType = info.value.MediaType;
-    bus->direction = info.value.Direction;
-    bus->channelCount = info.value.ChannelCount;
-    base::putUTF16(bus->name, std::size(bus->name), info.value.Name);
-    bus->busType = info.value.BusType;
-    bus->flags = info.value.Flags;
-    return vst3::kResultOk;
+    return resultOf(w.component->GetBusInfo(mediaType, direction, index, *bus));
   });
 }
 
@@ -61,6 +55,23 @@ tresult BridgeComponentSetActive(HandleId id, TBool state) {
   });
 }
 
-}  // extern "C"
+// The final release of the C-ABI object.
+void BridgeReleaseComponent(HandleId id) {
+  recoverPanic<void>("BridgeReleaseComponent", [&] {
+    if (id == 0) return;
+    // Later calls with this id find nothing; the hold keeps the wrapper alive
+    // for the steps below and for any call still running on it.
+    ComponentRef ref = unregisterComponent(id);
+    if (!ref) return;
+    ref->handle.store(nullptr, std::memory_order_release);
+    struct HandlerRelease {
+      componentWrapper* wrapper;
+      ~HandlerRelease() { wrapper->releaseComponentHandler(); }
+    } handlerRelease{ref.get()};
+    if (base::Error err = ref->component->Terminate()) {
+      base::WriteToStderr("zarnek: terminate component on final release: " + err.Message() + "\n");
+    }
+  });
+}
 
 }  // namespace zarnek::bridge

@@ -11,8 +11,6 @@ namespace {
 constexpr std::size_t kString128 = 128;
 }  // namespace
 
-extern "C" {
-
 int32 BridgeEditControllerGetParameterCount(HandleId id) {
   return withComponentOr<int32>(
       "BridgeEditControllerGetParameterCount", id, 0,
@@ -22,17 +20,7 @@ int32 BridgeEditControllerGetParameterCount(HandleId id) {
 tresult BridgeEditControllerGetParameterInfo(HandleId id, int32 index, vst3::ParameterInfo* info) {
   if (info == nullptr) return vst3::kResultFalse;
   return withComponent("BridgeEditControllerGetParameterInfo", id, [&](componentWrapper& w) {
-    base::Result<ParameterInfo> got = w.component->GetParameterInfo(index);
-    if (!got.ok()) return vst3::kResultFalse;
-    info->id = got.value.ID;
-    base::putUTF16(info->title, kString128, got.value.Title);
-    base::putUTF16(info->shortTitle, kString128, got.value.ShortTitle);
-    base::putUTF16(info->units, kString128, got.value.Units);
-    info->stepCount = got.value.StepCount;
-    info->defaultNormalizedValue = got.value.DefaultValue;
-    info->unitId = got.value.UnitID;
-    info->flags = got.value.Flags;
-    return vst3::kResultOk;
+    return resultOf(w.component->GetParameterInfo(index, *info));
   });
 }
 
@@ -93,7 +81,5 @@ tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHan
     return vst3::kResultOk;
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

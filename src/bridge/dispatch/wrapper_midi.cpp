@@ -21,8 +21,6 @@ std::int32_t inputEventBuses(const bus::Configuration& layout) {
 
 }  // namespace
 
-extern "C" {
-
 int32 BridgeHasMIDIControllerMapping(HandleId id) {
   return withComponentOr<int32>("BridgeHasMIDIControllerMapping", id, 0, [&](componentWrapper& w) {
     return w.component->GetMIDIControllerMapper() != nullptr ? 1 : 0;
@@ -52,7 +50,5 @@ tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 cha
     return vst3::kResultOk;
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

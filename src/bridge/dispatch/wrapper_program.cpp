@@ -11,8 +11,6 @@ constexpr std::size_t kString128 = 128;
 
 }  // namespace
 
-extern "C" {
-
 int32 BridgeFactoryProgramListCount(HandleId id) {
   return withComponentOr<int32>("BridgeFactoryProgramListCount", id, 0, [&](componentWrapper& w) {
     return w.component->GetFactoryProgramList() != nullptr ? 1 : 0;
@@ -46,7 +44,5 @@ tresult BridgeFactoryProgramName(HandleId id, int32 listId, int32 programIndex,
     return vst3::kResultOk;
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

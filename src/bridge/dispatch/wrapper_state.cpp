@@ -42,8 +42,6 @@ tresult getComponentState(componentWrapper& w, vst3::IBStream* stream) {
 
 }  // namespace
 
-extern "C" {
-
 tresult BridgeComponentSetState(HandleId id, vst3::IBStream* stream) {
   return withComponent("BridgeComponentSetState", id,
                        [&](componentWrapper& w) { return setComponentState(w, stream); });
@@ -83,7 +81,5 @@ tresult BridgeEditControllerGetState(HandleId id, vst3::IBStream* stream) {
     return writeWhole(stream, bytes.value);
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

@@ -107,8 +107,6 @@ ViewHandle createView(componentWrapper& instance, PlugViewObject* object,
 
 }  // namespace
 
-extern "C" {
-
 ViewHandle BridgeEditControllerCreateView(std::uint64_t instanceId, PlugViewObject* object,
                                           std::uint8_t* scaleSupported) {
   return withComponentOr<ViewHandle>(
@@ -242,7 +240,5 @@ void BridgePlugViewTimerTick(std::uint64_t callback) {
     (*tick)();
   });
 }
-
-}  // extern "C"
 
 }  // namespace zarnek::bridge

@@ -110,12 +110,8 @@ const FactoryClass* FindClass(const vst3::TUID& cid) {
   return nullptr;
 }
 
-}  // namespace zarnek::bridge
-
-using namespace zarnek;
-
-extern "C" vst3::tresult BridgeGetFactoryInfo(vst3::char8* vendor, vst3::char8* url,
-                                              vst3::char8* email, vst3::int32* flags) {
+vst3::tresult BridgeGetFactoryInfo(vst3::char8* vendor, vst3::char8* url, vst3::char8* email,
+                                   vst3::int32* flags) {
   return bridge::recoverPanicResult("BridgeGetFactoryInfo", [&] {
     const bridge::FactoryInfo& info = bridge::CurrentFactoryInfo();
     base::copyStringToChar8(vendor, vst3::kVendorSize, info.Vendor);
@@ -126,7 +122,7 @@ extern "C" vst3::tresult BridgeGetFactoryInfo(vst3::char8* vendor, vst3::char8* 
   });
 }
 
-extern "C" vst3::int32 BridgeCountClasses() {
+vst3::int32 BridgeCountClasses() {
   return bridge::recoverPanic<vst3::int32>(
       "BridgeCountClasses", [] { return static_cast<vst3::int32>(bridge::Classes().size()); });
 }
@@ -154,9 +150,8 @@ void putUTF16Field(vst3::char16* field, vst3::int32 size, std::string_view text)
 
 }  // namespace
 
-extern "C" vst3::tresult BridgeGetClassInfo(vst3::int32 index, vst3::char8* cid,
-                                            vst3::int32* cardinality, vst3::char8* category,
-                                            vst3::char8* name) {
+vst3::tresult BridgeGetClassInfo(vst3::int32 index, vst3::char8* cid, vst3::int32* cardinality,
+                                 vst3::char8* category, vst3::char8* name) {
   return bridge::recoverPanicResult("BridgeGetClassInfo", [&] {
     const bridge::FactoryClass* entry = classAt(index);
     if (entry == nullptr) return vst3::kResultFalse;
@@ -166,11 +161,11 @@ extern "C" vst3::tresult BridgeGetClassInfo(vst3::int32 index, vst3::char8* cid,
   });
 }
 
-extern "C" vst3::tresult BridgeGetClassInfo2(vst3::int32 index, vst3::char8* cid,
-                                             vst3::int32* cardinality, vst3::char8* category,
-                                             vst3::char8* name, vst3::uint32* classFlags,
-                                             vst3::char8* subCategories, vst3::char8* vendor,
-                                             vst3::char8* version, vst3::char8* sdkVersion) {
+vst3::tresult BridgeGetClassInfo2(vst3::int32 index, vst3::char8* cid, vst3::int32* cardinality,
+                                  vst3::char8* category, vst3::char8* name,
+                                  vst3::uint32* classFlags, vst3::char8* subCategories,
+                                  vst3::char8* vendor, vst3::char8* version,
+                                  vst3::char8* sdkVersion) {
   return bridge::recoverPanicResult("BridgeGetClassInfo2", [&] {
     const bridge::FactoryClass* entry = classAt(index);
     if (entry == nullptr) return vst3::kResultFalse;
@@ -185,12 +180,11 @@ extern "C" vst3::tresult BridgeGetClassInfo2(vst3::int32 index, vst3::char8* cid
   });
 }
 
-extern "C" vst3::tresult BridgeGetClassInfoUnicode(vst3::int32 index, vst3::char8* cid,
-                                                   vst3::int32* cardinality, vst3::char8* category,
-                                                   vst3::char16* name, vst3::uint32* classFlags,
-                                                   vst3::char8* subCategories, vst3::char16* vendor,
-                                                   vst3::char16* version,
-                                                   vst3::char16* sdkVersion) {
+vst3::tresult BridgeGetClassInfoUnicode(vst3::int32 index, vst3::char8* cid,
+                                        vst3::int32* cardinality, vst3::char8* category,
+                                        vst3::char16* name, vst3::uint32* classFlags,
+                                        vst3::char8* subCategories, vst3::char16* vendor,
+                                        vst3::char16* version, vst3::char16* sdkVersion) {
   return bridge::recoverPanicResult("BridgeGetClassInfoUnicode", [&] {
     const bridge::FactoryClass* entry = classAt(index);
     if (entry == nullptr) return vst3::kResultFalse;
@@ -204,3 +198,5 @@ extern "C" vst3::tresult BridgeGetClassInfoUnicode(vst3::int32 index, vst3::char
     return vst3::kResultOk;
   });
 }
+
+}  // namespace zarnek::bridge

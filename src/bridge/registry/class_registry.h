@@ -65,10 +65,6 @@ const std::string& ClassVendor(const FactoryClass& entry);
 // valid for the life of the process.
 const FactoryClass* FindClass(const vst3::TUID& cid);
 
-}  // namespace zarnek::bridge
-
-extern "C" {
-
 // Fills the fields whose addresses are not null: vendor (64 bytes), URL (256)
 // and e-mail (128) by the 8-bit text-field rule, and 16 (kUnicode) into flags.
 // kResultOk, or kResultFalse when a failure was contained.
@@ -105,4 +101,4 @@ zarnek::vst3::tresult BridgeGetClassInfoUnicode(
     zarnek::vst3::char8* subCategories, zarnek::vst3::char16* vendor, zarnek::vst3::char16* version,
     zarnek::vst3::char16* sdkVersion);
 
-}  // extern "C"
+}  // namespace zarnek::bridge

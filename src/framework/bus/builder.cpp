@@ -103,16 +103,8 @@ Configuration Builder::MustBuild() const {
   return std::move(built.value);
 }
 
-Configuration Stereo() {
-  return Configuration({Info::NewLive(MediaTypeAudio, DirectionInput, 2, "Stereo In", TypeMain),
-                        Info::NewLive(MediaTypeAudio, DirectionOutput, 2, "Stereo Out", TypeMain)},
-                       {});
-}
-
-Configuration NewEffectStereo() {
+Configuration EffectStereo() {
   return NewBuilder().WithStereoInput("Stereo In").WithStereoOutput("Stereo Out").MustBuild();
 }
-
-Configuration EffectStereo() { return NewEffectStereo(); }
 
 }  // namespace zarnek::bus

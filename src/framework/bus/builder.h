@@ -43,10 +43,8 @@ class Builder {
 
 inline Builder NewBuilder() { return Builder(); }
 
-// "Stereo In" and "Stereo Out" of 2 channels each, built without validation.
-Configuration Stereo();
-// The same two buses through the builder, validated.
-Configuration NewEffectStereo();
+// The stereo effect layout: main audio buses "Stereo In" and "Stereo Out" of
+// 2 channels each, active, each call with flags of its own.
 Configuration EffectStereo();
 
 }  // namespace zarnek::bus

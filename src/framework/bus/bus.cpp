@@ -40,7 +40,7 @@ const std::vector<Info>* Configuration::busesFor(std::int32_t mediaType) const {
   return nullptr;
 }
 
-const Info* Configuration::findBus(std::int32_t mediaType, std::int32_t direction,
+const Info* Configuration::FindBus(std::int32_t mediaType, std::int32_t direction,
                                    std::int32_t index) const {
   const std::vector<Info>* buses = busesFor(mediaType);
   if (buses == nullptr || index < 0) return nullptr;
@@ -62,7 +62,7 @@ std::int32_t Configuration::GetBusCount(std::int32_t mediaType, std::int32_t dir
 
 std::optional<Info> Configuration::GetBusInfo(std::int32_t mediaType, std::int32_t direction,
                                               std::int32_t index) const {
-  const Info* bus = findBus(mediaType, direction, index);
+  const Info* bus = FindBus(mediaType, direction, index);
   if (bus == nullptr) return std::nullopt;
   Info snapshot = *bus;
   snapshot.IsActive = bus->Active();
@@ -71,7 +71,7 @@ std::optional<Info> Configuration::GetBusInfo(std::int32_t mediaType, std::int32
 
 base::Error Configuration::SetBusActive(std::int32_t mediaType, std::int32_t direction,
                                         std::int32_t index, bool active) {
-  const Info* bus = findBus(mediaType, direction, index);
+  const Info* bus = FindBus(mediaType, direction, index);
   if (bus == nullptr) {
     return base::Error::WithCause(
         std::string(ErrBusNotFound.message) + ": mediaType=" + std::to_string(mediaType) +

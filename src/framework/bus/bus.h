@@ -63,6 +63,8 @@ class Configuration {
 
   // Media types other than audio and event address an empty list.
   std::int32_t GetBusCount(std::int32_t mediaType, std::int32_t direction) const;
+  // The bus itself, or null when there is no such bus.
+  const Info* FindBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index) const;
   // A snapshot of the bus, or nothing when there is no such bus.
   std::optional<Info> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
                                  std::int32_t index) const;
@@ -82,7 +84,6 @@ class Configuration {
  private:
   friend class Builder;
   const std::vector<Info>* busesFor(std::int32_t mediaType) const;
-  const Info* findBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index) const;
   // Gives every bus a flag of its own, set as the shared one is now.
   void unshareFlags();
   std::int32_t activeChannels(bus::Direction direction) const;

@@ -7,7 +7,7 @@
 namespace zarnek::plugin {
 
 BaseProcessor::BaseProcessor(std::optional<bus::Configuration> buses)
-    : buses_(buses ? std::move(*buses) : bus::Stereo()) {}
+    : buses_(buses ? std::move(*buses) : bus::EffectStereo()) {}
 
 base::Error BaseProcessor::Initialize(double sampleRate, std::int32_t maxBlockSize) {
   sampleRate_ = sampleRate;

@@ -21,7 +21,7 @@ class BaseProcessor : public virtual Processor {
   using SetActiveHook = std::function<base::Error(bool active)>;
   using ResetHook = std::function<void()>;
 
-  // No layout: the plain stereo layout (bus::Stereo()).
+  // No layout: the stereo effect layout (bus::EffectStereo()).
   explicit BaseProcessor(std::optional<bus::Configuration> buses = std::nullopt);
 
   bus::Configuration* GetBuses() override { return &buses_; }

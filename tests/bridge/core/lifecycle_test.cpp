@@ -4,14 +4,17 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "base/utf.h"
 #include "core_fixture.h"
 #include "framework/bus/errors.h"
 #include "host_block.h"
+#include "vst3/records.h"
 #include "vst3/types.h"
 
 namespace zarnek::coretest {
@@ -39,32 +42,37 @@ TEST(CoreBuses, ActivateBusAfterInitializeReportsTheAddressOfAMissingBus) {
   EXPECT_EQ(err.Message(), "bus not found: mediaType=0, direction=1, index=3");
 }
 
-TEST(CoreBuses, GetBusInfoCopiesTheSnapshot) {
+TEST(CoreBuses, GetBusInfoWritesTheBusIntoTheHostRecord) {
   Core c(stereoWithNotesOut());
   ASSERT_TRUE(c.core->Initialize(nullptr).ok());
-  base::Result<bridge::BusInfo> out =
-      c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0);
-  ASSERT_TRUE(out.ok());
-  EXPECT_EQ(out.value.MediaType, 0);
-  EXPECT_EQ(out.value.Direction, 1);
-  EXPECT_EQ(out.value.ChannelCount, 2);
-  EXPECT_EQ(out.value.Name, "Stereo Out");
-  EXPECT_EQ(out.value.BusType, 0);
-  EXPECT_EQ(out.value.Flags, 1u);
+  vst3::BusInfo out{};
+  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0, out).ok());
+  EXPECT_EQ(out.mediaType, 0);
+  EXPECT_EQ(out.direction, 1);
+  EXPECT_EQ(out.channelCount, 2);
+  EXPECT_EQ(base::takeUTF16(out.name, 128), "Stereo Out");
+  EXPECT_EQ(out.busType, 0);
+  EXPECT_EQ(out.flags, 1u);
 
-  base::Result<bridge::BusInfo> notes =
-      c.core->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0);
-  ASSERT_TRUE(notes.ok());
-  EXPECT_EQ(notes.value.Name, "Notes Out");
+  vst3::BusInfo notes{};
+  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0, notes).ok());
+  EXPECT_EQ(base::takeUTF16(notes.name, 128), "Notes Out");
 
   // Deactivating a bus does not change its default.
   ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, false).ok());
-  EXPECT_EQ(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0).value.Flags, 1u);
+  vst3::BusInfo again{};
+  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0, again).ok());
+  EXPECT_EQ(again.flags, 1u);
 
-  EXPECT_TRUE(base::Is(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 1).error,
+  // A bus that is not there leaves the record as it was.
+  vst3::BusInfo untouched;
+  std::memset(&untouched, 0xAB, sizeof untouched);
+  const vst3::BusInfo copy = untouched;
+  EXPECT_TRUE(base::Is(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 1, untouched),
                        vst3::ErrNotImplemented));
   EXPECT_TRUE(
-      base::Is(c.core->GetBusInfo(bus::MediaTypeAudio, 5, 0).error, vst3::ErrNotImplemented));
+      base::Is(c.core->GetBusInfo(bus::MediaTypeAudio, 5, 0, untouched), vst3::ErrNotImplemented));
+  EXPECT_EQ(std::memcmp(&untouched, &copy, sizeof copy), 0);
 }
 
 TEST(CoreBuses, SetBusArrangementsAcceptsOnlyTheCurrentArrangements) {
@@ -345,7 +353,10 @@ TEST(CoreHostCalls, EachOperationReportsItself) {
       {"IComponent.setIoMode", [](componentImpl& c) { (void)c.SetIOMode(2); }, {2, 0, 0}, 0},
       {"IComponent.getBusCount", [](componentImpl& c) { (void)c.GetBusCount(1, 0); }, {1, 0, 0}, 0},
       {"IComponent.getBusInfo",
-       [](componentImpl& c) { (void)c.GetBusInfo(0, 1, 0); },
+       [](componentImpl& c) {
+         vst3::BusInfo info{};
+         (void)c.GetBusInfo(0, 1, 0, info);
+       },
        {0, 1, 0},
        0},
       {"IComponent.activateBus",

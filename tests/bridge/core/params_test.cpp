@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "base/utf.h"
 #include "core_fixture.h"
+#include "vst3/records.h"
 #include "vst3/types.h"
 
 namespace zarnek::coretest {
@@ -16,18 +19,23 @@ namespace {
 TEST(CoreParams, ListsTheRegistryInRegistrationOrder) {
   Core c;
   EXPECT_EQ(c.core->GetParameterCount(), 2);
-  base::Result<bridge::ParameterInfo> mix = c.core->GetParameterInfo(1);
-  ASSERT_TRUE(mix.ok());
-  EXPECT_EQ(mix.value.ID, kMix);
-  EXPECT_EQ(mix.value.Title, "Mix");
-  EXPECT_EQ(mix.value.ShortTitle, "Mix");
-  EXPECT_EQ(mix.value.Units, "%");
-  EXPECT_EQ(mix.value.StepCount, 0);
-  EXPECT_EQ(mix.value.DefaultValue, 0.5);
-  EXPECT_EQ(mix.value.UnitID, 0);
-  EXPECT_EQ(mix.value.Flags, 1);
+  vst3::ParameterInfo mix{};
+  ASSERT_TRUE(c.core->GetParameterInfo(1, mix).ok());
+  EXPECT_EQ(mix.id, kMix);
+  EXPECT_EQ(base::takeUTF16(mix.title, 128), "Mix");
+  EXPECT_EQ(base::takeUTF16(mix.shortTitle, 128), "Mix");
+  EXPECT_EQ(base::takeUTF16(mix.units, 128), "%");
+  EXPECT_EQ(mix.stepCount, 0);
+  EXPECT_EQ(mix.defaultNormalizedValue, 0.5);
+  EXPECT_EQ(mix.unitId, 0);
+  EXPECT_EQ(mix.flags, 1);
   for (std::int32_t index : {-1, 2}) {
-    EXPECT_TRUE(base::Is(c.core->GetParameterInfo(index).error, vst3::ErrInvalidArgument)) << index;
+    vst3::ParameterInfo untouched;
+    std::memset(&untouched, 0xAB, sizeof untouched);
+    const vst3::ParameterInfo copy = untouched;
+    EXPECT_TRUE(base::Is(c.core->GetParameterInfo(index, untouched), vst3::ErrInvalidArgument))
+        << index;
+    EXPECT_EQ(std::memcmp(&untouched, &copy, sizeof copy), 0) << index;
   }
 }
 
@@ -97,7 +105,8 @@ TEST(CoreParams, ReportsEachCallAndGetParamNormalizedWithTheValueRead) {
   Core c;
   ASSERT_TRUE(c.core->SetParamNormalized(kGain, 0.75).ok());
   (void)c.core->GetParameterCount();
-  (void)c.core->GetParameterInfo(1);
+  vst3::ParameterInfo info{};
+  (void)c.core->GetParameterInfo(1, info);
   (void)c.core->GetParamStringByValue(kMix, 0.5);
   (void)c.core->GetParamValueByString(kMix, "10");
   (void)c.core->NormalizedParamToPlain(kMix, 0.2);

@@ -71,18 +71,18 @@ TEST_P(QueryInterface, SameAnswerThroughEveryFacet) {
   const QueryCase& q = GetParam();
   FakeInstance instance;
   for (FacetKind from : {FacetKind::Component, FacetKind::Processor, FacetKind::Controller}) {
-    std::uint32_t before = instance.object->refCount.load();
+    std::uint32_t before = instance.object->refCount.Load();
     void* obj = reinterpret_cast<void*>(0x1);
     vst3::tresult r = queryVia(instance.object, from, q.iid, &obj);
     if (q.answered) {
       EXPECT_EQ(r, vst3::kResultOk);
       EXPECT_EQ(obj, facetAddress(instance.object, q.answer));
-      EXPECT_EQ(instance.object->refCount.load(), before + 1);
+      EXPECT_EQ(instance.object->refCount.Load(), before + 1);
       releaseVia(instance.object, q.answer);
     } else {
       EXPECT_EQ(r, vst3::kNoInterface);
       EXPECT_EQ(obj, nullptr);
-      EXPECT_EQ(instance.object->refCount.load(), before);
+      EXPECT_EQ(instance.object->refCount.Load(), before);
     }
   }
 }
@@ -99,7 +99,7 @@ TEST(QueryInterfaceArguments, NullIidOrOutIsInvalidAndWritesNothing) {
   EXPECT_EQ(obj, reinterpret_cast<void*>(0x1));
   EXPECT_EQ(component_queryInterface(instance.object, vst3::AsChar8(vst3::IID_IComponent), nullptr),
             vst3::kInvalidArgument);
-  EXPECT_EQ(instance.object->refCount.load(), 1u);
+  EXPECT_EQ(instance.object->refCount.Load(), 1u);
 }
 
 TEST(ReferenceCount, SharedByEveryFacetAndTornDownOnceAtZero) {

@@ -14,9 +14,12 @@
 
 #include "bridge/abi/component_object.h"
 #include "bridge/core/component_interface.h"
+#include "bridge/core/info_records.h"
 #include "bridge/dispatch/component_wrapper.h"
 #include "bridge/dispatch/dispatch.h"
 #include "bridge/registry/handle_registry.h"
+#include "framework/bus/bus.h"
+#include "framework/param/parameter.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/records.h"
@@ -24,6 +27,18 @@
 namespace zarnek::bridge::testing {
 
 enum class Mode { Succeed, Fail, Throw };
+
+// The parameter the fake reports, written to the host as the core writes one.
+struct ParameterInfo {
+  std::uint32_t ID = 0;
+  std::string Title;
+  std::string ShortTitle;
+  std::string Units;
+  std::int32_t StepCount = 0;
+  double DefaultValue = 0;
+  std::int32_t UnitID = 0;
+  std::uint32_t Flags = 0;
+};
 
 class FakeComponent final : public Component {
  public:
@@ -57,13 +72,19 @@ class FakeComponent final : public Component {
     outcome("GetBusCount", {double(mediaType), double(direction)});
     return 7;
   }
-  base::Result<BusInfo> GetBusInfo(std::int32_t mediaType, std::int32_t direction,
-                                   std::int32_t index) override {
+  // Answers as the core would for an active-by-default main bus of two
+  // channels named `busName`.
+  base::Error GetBusInfo(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
+                         vst3::BusInfo& info) override {
     if (base::Error err =
             outcome("GetBusInfo", {double(mediaType), double(direction), double(index)})) {
       return err;
     }
-    return BusInfo{mediaType, direction, 2, busName, 0, 1};
+    WriteBusInfo(
+        bus::Info::NewLive(static_cast<bus::MediaType>(mediaType),
+                           static_cast<bus::Direction>(direction), 2, busName, bus::TypeMain),
+        info);
+    return {};
   }
   base::Error ActivateBus(std::int32_t mediaType, std::int32_t direction, std::int32_t index,
                           bool state) override {
@@ -124,9 +145,19 @@ class FakeComponent final : public Component {
     outcome("GetParameterCount", {});
     return 3;
   }
-  base::Result<ParameterInfo> GetParameterInfo(std::int32_t index) override {
+  base::Error GetParameterInfo(std::int32_t index, vst3::ParameterInfo& info) override {
     if (base::Error err = outcome("GetParameterInfo", {double(index)})) return err;
-    return parameterInfo;
+    param::Parameter parameter;
+    parameter.ID = parameterInfo.ID;
+    parameter.Name = parameterInfo.Title;
+    parameter.ShortName = parameterInfo.ShortTitle;
+    parameter.Unit = parameterInfo.Units;
+    parameter.StepCount = parameterInfo.StepCount;
+    parameter.DefaultValue = parameterInfo.DefaultValue;
+    parameter.UnitID = parameterInfo.UnitID;
+    parameter.Flags = parameterInfo.Flags;
+    WriteParameterInfo(parameter, info);
+    return {};
   }
   base::Result<std::string> GetParamStringByValue(std::uint32_t id, double normalized) override {
     if (base::Error err = outcome("GetParamStringByValue", {double(id), normalized})) return err;

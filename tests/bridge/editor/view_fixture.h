@@ -23,7 +23,8 @@ inline const ProbeClasses& Classes() {
 class HostInstance {
  public:
   explicit HostInstance(const vst3::TUID& cid) {
-    component = reinterpret_cast<vst3::IComponent*>(BridgeCreateInstance(vst3::AsChar8(cid)));
+    component =
+        reinterpret_cast<vst3::IComponent*>(bridge::BridgeCreateInstance(vst3::AsChar8(cid)));
     EXPECT_NE(component, nullptr);
     void* obtained = nullptr;
     component->lpVtbl->queryInterface(component, vst3::AsChar8(vst3::IID_IEditController),

@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/error.h"
-#include "bridge/editor/uitimer/uitimer.h"
-
 namespace zarnek::uitimer {
 
 // The new timer's ID; throws std::bad_alloc when the entry cannot be made,
-// and std::logic_error when start-up did not create the table.
+// and std::logic_error when start-up did not create the table
+// (CreateTimerTable, uitimer.h).
 std::uint64_t addTick(std::function<void()> callback);
 void removeTick(std::uint64_t id);
 
@@ -21,9 +19,5 @@ void removeTick(std::uint64_t id);
 // the table's lock. A failure of the callback is logged as
 // "<date> <time> uitimer: panic in tick: <description>" and goes no further.
 void runTick(std::uint64_t id) noexcept;
-
-// Starts the timer on the platform's main run loop (uitimer_<platform>.cpp);
-// the interval and callback are already checked.
-base::Result<StopFunc> startSystemTimer(std::int64_t nanoseconds, std::function<void()> callback);
 
 }  // namespace zarnek::uitimer

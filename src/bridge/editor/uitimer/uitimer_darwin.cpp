@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "bridge/editor/uitimer/system_timer.h"
 #include "bridge/editor/uitimer/timer_table.h"
 
 namespace zarnek::uitimer {

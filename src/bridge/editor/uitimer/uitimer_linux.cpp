@@ -1,7 +1,7 @@
 // Linux has no system main run loop for plug-in timers: the host's IRunLoop
 // is the only one. The macOS libraries are never looked for here; the first
 // start fails, and every later one returns that same error.
-#include "bridge/editor/uitimer/timer_table.h"
+#include "bridge/editor/uitimer/system_timer.h"
 
 namespace zarnek::uitimer {
 
