@@ -2,7 +2,7 @@
 
 #include "bridge/abi/component_object.h"
 #include "bridge/dispatch/dispatch_view.h"
-#include "bridge/dispatch/host_callbacks.h"
+#include "bridge/support/host_calls.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/controller_interfaces.h"
 #include "vst3/ref_counted.h"

@@ -10,7 +10,7 @@
 #include "bridge/core/events.h"
 #include "bridge/core/midi_output.h"
 #include "bridge/core/silence.h"
-#include "bridge/dispatch/host_access.h"
+#include "bridge/support/host_calls.h"
 #include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 #include "framework/process/splitter.h"

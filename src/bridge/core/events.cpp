@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "bridge/dispatch/host_access.h"
+#include "bridge/support/host_calls.h"
 #include "vst3/constants.h"
 #include "vst3/event_interfaces.h"
 

@@ -1,6 +1,6 @@
 #include "bridge/core/midi_output.h"
 
-#include "bridge/dispatch/host_access.h"
+#include "bridge/support/host_calls.h"
 #include "vst3/event_interfaces.h"
 
 namespace zarnek::bridge {

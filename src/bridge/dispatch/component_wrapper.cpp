@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "bridge/core/component_interface.h"
-#include "bridge/dispatch/host_callbacks.h"
+#include "bridge/support/host_calls.h"
 #include "framework/plugin/factory_programs.h"
 #include "vst3/types.h"
 

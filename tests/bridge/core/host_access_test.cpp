@@ -1,6 +1,6 @@
 // The host accessors give their neutral answers for absent objects, tables
 // and slots, and pass the host's answers through otherwise.
-#include "bridge/dispatch/host_access.h"
+#include "bridge/support/host_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bridge/dispatch/component_wrapper.h"
-#include "bridge/dispatch/host_callbacks.h"
 #include "bridge/registry/handle_registry.h"
+#include "bridge/support/host_calls.h"
 #include "fake_component.h"
 #include "host/component_handler.h"
 #include "vst3/constants.h"

@@ -1,5 +1,7 @@
-// Calls on the host objects of one process call. Each accessor tolerates an
-// absent object, method table or method and then gives the neutral answer.
+// Every call the bridge makes on a host object: the objects of one process
+// call (parameter changes, events, buffers), the component handler's
+// callbacks and reference counting of host objects. Each tolerates an absent
+// object, method table or method and then gives the neutral answer.
 #pragma once
 
 #include <cstdint>
@@ -78,5 +80,14 @@ inline vst3::tresult getEvent(vst3::IEventList* list, std::int32_t index, vst3::
 // host's answer is ignored. Nothing happens when anything is absent.
 void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
                    std::uint8_t note, std::uint8_t velocity, bool noteOn);
+
+// The component handler (given by address) and reference counts of host objects.
+std::int32_t componentHandler_beginEdit(void* handler, std::uint32_t paramId);
+std::int32_t componentHandler_performEdit(void* handler, std::uint32_t paramId, double value);
+std::int32_t componentHandler_endEdit(void* handler, std::uint32_t paramId);
+void componentHandler_latencyChanged(void* handler);
+std::int32_t componentHandler_setDirty(void* handler);
+void funknown_addRef(void* object);
+void funknown_release(void* object);
 
 }  // namespace zarnek::bridge
