@@ -28,18 +28,11 @@ class EditorGain final : public plugin::BaseProcessor, public plugin::EditorProv
   std::shared_ptr<param::Parameter> gain_;
 };
 
-class EditorPlugin final : public plugin::Plugin {
- public:
-  plugin::Info GetInfo() const override {
-    return {"com.velloran.examples.editor", "Example Editor", "1.0.0", "Velloran", "Fx"};
-  }
-  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
-    return std::make_unique<EditorGain>();
-  }
-};
-
 }  // namespace
 
-std::shared_ptr<const plugin::Plugin> EditorExample() { return std::make_shared<EditorPlugin>(); }
+std::shared_ptr<const plugin::Plugin> EditorExample() {
+  return plugin::MakePlugin<EditorGain>(
+      {"com.velloran.examples.editor", "Example Editor", "1.0.0", "Velloran", "Fx"});
+}
 
 }  // namespace zarnek::examples

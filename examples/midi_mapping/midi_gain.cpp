@@ -62,21 +62,11 @@ class MidiGain final : public plugin::BaseProcessor, public plugin::MIDIControll
   std::shared_ptr<param::Parameter> balance_;
 };
 
-class MIDIMappingPlugin final : public plugin::Plugin {
- public:
-  plugin::Info GetInfo() const override {
-    return {"com.velloran.examples.midi-mapping", "Example MIDI Mapping", "1.0.0", "Velloran",
-            "Fx"};
-  }
-  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
-    return std::make_unique<MidiGain>();
-  }
-};
-
 }  // namespace
 
 std::shared_ptr<const plugin::Plugin> MIDIMappingExample() {
-  return std::make_shared<MIDIMappingPlugin>();
+  return plugin::MakePlugin<MidiGain>(
+      {"com.velloran.examples.midi-mapping", "Example MIDI Mapping", "1.0.0", "Velloran", "Fx"});
 }
 
 }  // namespace zarnek::examples

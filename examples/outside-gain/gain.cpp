@@ -1,13 +1,19 @@
-#include "gain.h"
-
+// "Outside Gain": a stereo effect with one parameter, the gain, and the
+// module's entry code; the whole plug-in in one source file.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 
+#include "zarnek/module.h"
+#include "zarnek/plugin.h"
+
 namespace outside {
-namespace {
 
 using namespace zarnek;
+
+constexpr std::uint32_t kGainID = 0;
 
 class Gain final : public plugin::BaseProcessor {
  public:
@@ -37,19 +43,12 @@ class Gain final : public plugin::BaseProcessor {
   std::shared_ptr<param::Parameter> gain_;
 };
 
-class GainPlugin final : public plugin::Plugin {
- public:
-  plugin::Info GetInfo() const override {
-    // The class ID is derived from the ID string: never change it once shipped.
-    return {"example.audio.outside-gain", "Outside Gain", "1.0.0", "Example Audio", "Fx"};
-  }
-  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
-    return std::make_unique<Gain>();
-  }
-};
-
-}  // namespace
-
-std::shared_ptr<const zarnek::plugin::Plugin> GainClass() { return std::make_shared<GainPlugin>(); }
+// The class ID is derived from the ID string: never change it once shipped.
+std::shared_ptr<const plugin::Plugin> GainClass() {
+  return plugin::MakePlugin<Gain>(
+      {"example.audio.outside-gain", "Outside Gain", "1.0.0", "Example Audio", "Fx"});
+}
 
 }  // namespace outside
+
+ZARNEK_MODULE(outside::GainClass)

@@ -52,20 +52,11 @@ class ProgramGain final : public plugin::BaseProcessor, public plugin::FactoryPr
   std::shared_ptr<param::Parameter> gain_;
 };
 
-class ProgramsPlugin final : public plugin::Plugin {
- public:
-  plugin::Info GetInfo() const override {
-    return {"com.velloran.examples.programs", "Example Programs", "1.0.0", "Velloran", "Fx"};
-  }
-  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
-    return std::make_unique<ProgramGain>();
-  }
-};
-
 }  // namespace
 
 std::shared_ptr<const plugin::Plugin> ProgramsExample() {
-  return std::make_shared<ProgramsPlugin>();
+  return plugin::MakePlugin<ProgramGain>(
+      {"com.velloran.examples.programs", "Example Programs", "1.0.0", "Velloran", "Fx"});
 }
 
 }  // namespace zarnek::examples
