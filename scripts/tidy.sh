@@ -111,8 +111,11 @@ for rel in open(os.path.join(work, "tracked")).read().split():
     f = os.path.join(root, rel)
     if f in seen:
         continue
+    # A module's entry macro needs the names zarnek_add_vst3_plugin() defines.
+    module = ['-DZARNEK_BUNDLE_NAME="Check"', '-DZARNEK_VENDOR="Check"', '-DZARNEK_URL=""',
+              '-DZARNEK_EMAIL=""', '-DZARNEK_VERSION="0.0.0"']
     args = (["c++", "-std=c++20", "-I" + os.path.dirname(f), "-I" + os.path.join(root, "src")]
-            + all_includes + ["-c", f])
+            + module + all_includes + ["-c", f])
     db.append({"directory": root, "file": f, "arguments": args})
 
 os.makedirs(os.path.join(work, "db"))

@@ -20,9 +20,9 @@ class CopyProcessor : public plugin::BaseProcessor {
     Parameters().Add(param::New(2, "Pan").Default(0.5).Build());
   }
   void ProcessAudio(process::Context& ctx) override {
-    std::size_t channels = std::min(ctx.Input.size(), ctx.Output.size());
+    std::size_t channels = std::min(ctx.input.size(), ctx.output.size());
     for (std::size_t c = 0; c < channels; ++c) {
-      std::copy(ctx.Input[c].begin(), ctx.Input[c].end(), ctx.Output[c].begin());
+      std::copy(ctx.input[c].begin(), ctx.input[c].end(), ctx.output[c].begin());
     }
   }
 };

@@ -27,10 +27,10 @@ class NoteCopyProcessor : public CopyProcessor {
                           .WithStereoInput("In")
                           .WithStereoOutput("Out")
                           .WithEventInput("Notes")
-                          .MustBuild()) {}
+                          .BuildOrThrow()) {}
   void ProcessAudio(process::Context& ctx) override {
     CopyProcessor::ProcessAudio(ctx);
-    ctx.ForEachInputEvent([this](const midi::Event& e) { notes += e.Data1; });
+    ctx.ForEachInputEvent([this](const midi::Event& e) { notes += e.data1; });
   }
   std::int64_t notes = 0;
 };
@@ -42,17 +42,17 @@ void BM_HostileBlock(benchmark::State& state) {
       std::clamp<std::int64_t>(maxBlock, bridge::kMinBlockItems, bridge::kMaxBlockItems));
   auto owned = std::make_unique<NoteCopyProcessor>();
   NoteCopyProcessor* proc = owned.get();
-  std::unique_ptr<bridge::componentImpl> core = bridge::newComponent(std::move(owned));
+  std::unique_ptr<bridge::ComponentImpl> core = bridge::NewComponent(std::move(owned));
   vst3::ProcessSetup setup{0, 0, maxBlock, 48000};
-  if (!core->Initialize(nullptr).ok() || !core->SetupProcessing(&setup).ok() ||
-      !core->SetActive(true).ok() || !core->SetProcessing(true).ok()) {
+  if (!core->Initialize(nullptr).Ok() || !core->SetupProcessing(&setup).Ok() ||
+      !core->SetActive(true).Ok() || !core->SetProcessing(true).Ok()) {
     state.SkipWithError("set-up failed");
     return;
   }
   HostBlock block(maxBlock);
   for (std::int32_t i = 0; i < room; ++i) {
     block.inputEvents->Events().push_back(
-        hostNoteOn((maxBlock - 1 - i) % maxBlock, 0, static_cast<std::int16_t>(i % 128), 1.0f));
+        HostNoteOn((maxBlock - 1 - i) % maxBlock, 0, static_cast<std::int16_t>(i % 128), 1.0f));
   }
   // One queue per parameter; the room's units go to one queue entry each and
   // the points, all descending.
@@ -63,13 +63,13 @@ void BM_HostileBlock(benchmark::State& state) {
     host::ParamValueQueue::Point p{offset, 0.25 + 0.5 * (i % 2)};
     (i < (room - 2) / 2 ? level : pan).push_back(p);
   }
-  addQueue(*block.changes, 1, level);
-  addQueue(*block.changes, 2, pan);
+  AddQueue(*block.changes, 1, level);
+  AddQueue(*block.changes, 2, pan);
   for (auto _ : state) {
     block.outputEvents->Events().clear();
     benchmark::DoNotOptimize(core->Process(&block.data));
   }
-  const process::Context& ctx = core->currentContext();
+  const process::Context& ctx = core->CurrentContext();
   state.counters["events"] = static_cast<double>(room);
   state.counters["points"] = static_cast<double>(room - 2);
   state.counters["queued"] = static_cast<double>(ctx.GetParameterChanges().size());

@@ -25,23 +25,23 @@ void addChanges(HostBlock& block, std::int32_t blockSize, std::int32_t changes) 
     host::ParamValueQueue::Point p{k * blockSize / changes, 0.1 + 0.1 * (k % 8)};
     (k % 2 == 0 ? level : pan).push_back(p);
   }
-  if (!level.empty()) addQueue(*block.changes, 1, level);
-  if (!pan.empty()) addQueue(*block.changes, 2, pan);
+  if (!level.empty()) AddQueue(*block.changes, 1, level);
+  if (!pan.empty()) AddQueue(*block.changes, 2, pan);
 }
 
 void BM_Process(benchmark::State& state) {
   auto blockSize = static_cast<std::int32_t>(state.range(0));
   auto changes = static_cast<std::int32_t>(state.range(1));
-  std::unique_ptr<bridge::componentImpl> core =
-      bridge::newComponent(std::make_unique<CopyProcessor>());
+  std::unique_ptr<bridge::ComponentImpl> core =
+      bridge::NewComponent(std::make_unique<CopyProcessor>());
   vst3::ProcessSetup setup{0, 0, blockSize, 48000};
-  if (!core->Initialize(nullptr).ok() || !core->SetupProcessing(&setup).ok() ||
-      !core->SetActive(true).ok() || !core->SetProcessing(true).ok()) {
+  if (!core->Initialize(nullptr).Ok() || !core->SetupProcessing(&setup).Ok() ||
+      !core->SetActive(true).Ok() || !core->SetProcessing(true).Ok()) {
     state.SkipWithError("set-up failed");
     return;
   }
   HostBlock block(blockSize);
-  block.useTransport();
+  block.UseTransport();
   block.transport.state = vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid;
   block.transport.tempo = 120;
   addChanges(block, blockSize, changes);
@@ -66,8 +66,8 @@ void BM_DirectProcessAudio(benchmark::State& state) {
     auto ctx = std::make_unique<process::Context>(blockSize, proc.GetParameters());
     const process::ContextControl core(*ctx);
     for (std::size_t c = 0; c < 2; ++c) {
-      core.Input().emplace_back(block.in(0, c).data() + start, end - start);
-      core.Output().emplace_back(block.out(0, c).data() + start, end - start);
+      core.Input().emplace_back(block.In(0, c).data() + start, end - start);
+      core.Output().emplace_back(block.Out(0, c).data() + start, end - start);
     }
     core.SetNumSamples(static_cast<std::int64_t>(end - start));
     contexts.push_back(std::move(ctx));

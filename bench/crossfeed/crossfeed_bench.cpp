@@ -35,10 +35,10 @@ BENCHMARK(bench::BM_Bound)->Name("BM_Bound");
 void BM_FrameByFrame(benchmark::State& state) {
   const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
   std::vector<float> out0(kFrames), out1(kFrames);
-  auto network = sondrel::crossfeed::newCrossfeed(false, kRate);
+  auto network = sondrel::crossfeed::NewCrossfeed(false, kRate);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kFrames; ++i) {
-      const sondrel::crossfeed::Frame f = network->sample(left[i], right[i], kDirect, kCross);
+      const sondrel::crossfeed::Frame f = network->Sample(left[i], right[i], kDirect, kCross);
       out0[i] = f.out0;
       out1[i] = f.out1;
     }
@@ -57,10 +57,10 @@ void BM_Block(benchmark::State& state) {
   std::vector<float> out0(kFrames), out1(kFrames);
   float* dest0 = state.range(2) != 0 ? left.data() : out0.data();
   float* dest1 = state.range(2) != 0 ? right.data() : out1.data();
-  auto network = sondrel::crossfeed::newCrossfeed(retained, kRate);
-  network->allowWideRegisters(state.range(1) != 0);
+  auto network = sondrel::crossfeed::NewCrossfeed(retained, kRate);
+  network->AllowWideRegisters(state.range(1) != 0);
   for (auto _ : state) {
-    network->processBlock(left.data(), right.data(), dest0, dest1, kFrames, kDirect, kCross);
+    network->ProcessBlock(left.data(), right.data(), dest0, dest1, kFrames, kDirect, kCross);
     benchmark::DoNotOptimize(dest0);
     benchmark::DoNotOptimize(dest1);
     benchmark::ClobberMemory();
@@ -80,10 +80,10 @@ BENCHMARK(BM_Block)
 void BM_BlockPaired(benchmark::State& state) {
   const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
   std::vector<float> out0(kFrames), out1(kFrames);
-  auto network = sondrel::crossfeed::newCrossfeed(false, kRate);
-  network->allowWideRegisters(state.range(0) != 0);
+  auto network = sondrel::crossfeed::NewCrossfeed(false, kRate);
+  network->AllowWideRegisters(state.range(0) != 0);
   bench::PairWithBound(state, kFrames, [&] {
-    network->processBlock(left.data(), right.data(), out0.data(), out1.data(), kFrames, kDirect,
+    network->ProcessBlock(left.data(), right.data(), out0.data(), out1.data(), kFrames, kDirect,
                           kCross);
     benchmark::DoNotOptimize(out0.data());
   });
@@ -100,11 +100,11 @@ void BM_ChainPaired(benchmark::State& state) {
       state.range(0) != 0 ? biquad::registry::kAVX2 : biquad::registry::kSSE2);
   biquad::StereoChain chain;
   for (int i = 0; i < biquad::kChainSections; ++i) {
-    chain.SetCoefficients(i, sondrel::crossfeed::newShape(0, i, kRate));
+    chain.SetCoefficients(i, sondrel::crossfeed::NewShape(0, i, kRate));
   }
   bench::PairWithBound(state, kFrames, [&] {
     for (std::size_t at = 0; at < kFrames; at += sondrel::crossfeed::kMaxSubBlock) {
-      kernels.ProcessStereoChain(chain, &left[at], &right[at], &out0[at], &out1[at],
+      kernels.processStereoChain(chain, &left[at], &right[at], &out0[at], &out1[at],
                                  sondrel::crossfeed::kMaxSubBlock, kCross);
     }
     benchmark::DoNotOptimize(out0.data());
@@ -119,11 +119,11 @@ void BM_SplitPaired(benchmark::State& state) {
   const std::size_t frames = kFrames / split * split;
   const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
   std::vector<float> out0(kFrames), out1(kFrames);
-  auto network = sondrel::crossfeed::newCrossfeed(false, kRate);
+  auto network = sondrel::crossfeed::NewCrossfeed(false, kRate);
   bench::PairWithBound(state, frames, [&] {
     for (std::size_t at = 0; at < frames; at += split) {
-      network->processBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect, kCross);
-      network->recover();
+      network->ProcessBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect, kCross);
+      network->Recover();
     }
     benchmark::DoNotOptimize(out0.data());
   });
@@ -141,11 +141,11 @@ BENCHMARK(BM_SplitPaired)
 // A Model change as the processor makes it on the audio thread, and, for comparison, copying
 // three coefficient sets into both paths.
 void BM_SelectModel(benchmark::State& state) {
-  auto network = sondrel::crossfeed::newCrossfeed(state.range(0) != 0, kRate);
+  auto network = sondrel::crossfeed::NewCrossfeed(state.range(0) != 0, kRate);
   int model = 0;
   for (auto _ : state) {
     model = model == 2 ? 0 : model + 1;
-    network->selectModel(model, true);
+    network->SelectModel(model, true);
     benchmark::ClobberMemory();
   }
 }
@@ -154,7 +154,7 @@ BENCHMARK(BM_SelectModel)->ArgName("retained")->Arg(0)->Arg(1);
 void BM_CopyCoefficients(benchmark::State& state) {
   std::array<biquad::Coefficients, 3> designs[3];
   for (int m = 0; m < 3; ++m) {
-    for (int i = 0; i < 3; ++i) designs[m][i] = sondrel::crossfeed::newShape(m, i, kRate);
+    for (int i = 0; i < 3; ++i) designs[m][i] = sondrel::crossfeed::NewShape(m, i, kRate);
   }
   biquad::StereoChain chain;
   int model = 0;
@@ -173,11 +173,11 @@ void BM_BlockSplit(benchmark::State& state) {
   const std::size_t split = static_cast<std::size_t>(state.range(0));
   std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
   std::vector<float> out0(kFrames), out1(kFrames);
-  auto network = sondrel::crossfeed::newCrossfeed(false, kRate);
+  auto network = sondrel::crossfeed::NewCrossfeed(false, kRate);
   for (auto _ : state) {
     for (std::size_t at = 0; at < kFrames; at += split) {
-      network->processBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect, kCross);
-      network->recover();
+      network->ProcessBlock(&left[at], &right[at], &out0[at], &out1[at], split, kDirect, kCross);
+      network->Recover();
     }
     benchmark::DoNotOptimize(out0.data());
     benchmark::DoNotOptimize(out1.data());
@@ -199,16 +199,16 @@ void silentTail(benchmark::State& state) {
   std::vector<float> out0(kFrames), out1(kFrames);
   for (auto _ : state) {
     state.PauseTiming();
-    auto network = sondrel::crossfeed::newCrossfeed(false, kRate);
+    auto network = sondrel::crossfeed::NewCrossfeed(false, kRate);
     state.ResumeTiming();
     for (std::size_t at = 0; at < total; at += kFrames) {
       const std::size_t n = std::min(kFrames, total - at);
       if constexpr (Block) {
-        network->processBlock(&left[at], &right[at], out0.data(), out1.data(), n, kDirect, kCross);
+        network->ProcessBlock(&left[at], &right[at], out0.data(), out1.data(), n, kDirect, kCross);
       } else {
         for (std::size_t i = 0; i < n; ++i) {
           const sondrel::crossfeed::Frame f =
-              network->sample(left[at + i], right[at + i], kDirect, kCross);
+              network->Sample(left[at + i], right[at + i], kDirect, kCross);
           out0[i] = f.out0;
           out1[i] = f.out1;
         }

@@ -54,11 +54,11 @@ BENCHMARK(zarnek::bench::BM_Bound)->Name("BM_Bound");
 void BM_Kernel(benchmark::State& state, const registry::OpEntry& entry) {
   const std::vector<double> source = noise();
   std::vector<double> buffer = source;
-  const registry::Coefficients c{kCoefficients.B0, kCoefficients.B1, kCoefficients.B2,
-                                 kCoefficients.A1, kCoefficients.A2};
+  const registry::Coefficients c{kCoefficients.b0, kCoefficients.b1, kCoefficients.b2,
+                                 kCoefficients.a1, kCoefficients.a2};
   registry::State st;
   for (auto _ : state) {
-    st = entry.ProcessBlock(c, st.d0, st.d1, buffer);
+    st = entry.processBlock(c, st.d0, st.d1, buffer);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
     buffer = source;
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   RegisterBuiltinKernels();
   static const std::vector<registry::OpEntry> entries = registry::Global().Entries();
   for (const registry::OpEntry& entry : entries) {
-    benchmark::RegisterBenchmark(("BM_Kernel/" + entry.Name).c_str(), BM_Kernel, entry);
+    benchmark::RegisterBenchmark(("BM_Kernel/" + entry.name).c_str(), BM_Kernel, entry);
   }
   return zarnek::bench::RunWithRatios(argc, argv, "BM_Bound");
 }

@@ -12,7 +12,7 @@ namespace zarnek::bench {
 
 inline constexpr std::size_t kChainSamples = 4096;
 
-__attribute__((noinline)) inline void chain(const double* c, double& d0, double& d1,
+__attribute__((noinline)) inline void Chain(const double* c, double& d0, double& d1,
                                             const float* in, double* out, std::size_t n) {
   double s0 = d0, s1 = d1;
   for (std::size_t i = 0; i < n; ++i) {
@@ -35,7 +35,7 @@ class Bound {
     for (float& v : in_) v = dist(rng);
   }
   void Run() {
-    chain(c_, d0_, d1_, in_.data(), out_.data(), kChainSamples);
+    Chain(c_, d0_, d1_, in_.data(), out_.data(), kChainSamples);
     benchmark::DoNotOptimize(out_.data());
     benchmark::ClobberMemory();
   }

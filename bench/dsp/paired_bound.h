@@ -20,7 +20,7 @@
 namespace zarnek::bench {
 
 // Time-stamp counter ticks where there is one, else nanoseconds.
-inline std::uint64_t ticks() {
+inline std::uint64_t Ticks() {
 #if defined(__x86_64__) || defined(__i386__)
   return __rdtsc();
 #else
@@ -28,7 +28,7 @@ inline std::uint64_t ticks() {
 #endif
 }
 
-inline double median(std::vector<double> v) {
+inline double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
   return v[v.size() / 2];
@@ -44,27 +44,27 @@ void PairWithBound(benchmark::State& state, std::size_t frames, Work&& work) {
   bound.reserve(static_cast<std::size_t>(state.max_iterations));
   measured.reserve(static_cast<std::size_t>(state.max_iterations));
   const auto wallStart = std::chrono::steady_clock::now();
-  const std::uint64_t tickStart = ticks();
+  const std::uint64_t tickStart = Ticks();
   for (auto _ : state) {
-    const std::uint64_t t0 = ticks();
+    const std::uint64_t t0 = Ticks();
     chained.Run();
-    const std::uint64_t t1 = ticks();
+    const std::uint64_t t1 = Ticks();
     work();
     benchmark::ClobberMemory();
-    const std::uint64_t t2 = ticks();
+    const std::uint64_t t2 = Ticks();
     bound.push_back(static_cast<double>(t1 - t0) / kChainSamples);
     measured.push_back(static_cast<double>(t2 - t1) / static_cast<double>(frames));
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const double boundMedian = median(bound), measuredMedian = median(measured);
+  const double boundMedian = Median(bound), measuredMedian = Median(measured);
   const double boundMin = *std::min_element(bound.begin(), bound.end());
   const double measuredMin = *std::min_element(measured.begin(), measured.end());
   state.counters["bound_tpf"] = boundMedian;
   state.counters["tpf"] = measuredMedian;
   state.counters["ratio_med"] = measuredMedian / boundMedian;
   state.counters["ratio_min"] = measuredMin / boundMin;
-  state.counters["tick_GHz"] = static_cast<double>(ticks() - tickStart) / seconds / 1e9;
+  state.counters["tick_GHz"] = static_cast<double>(Ticks() - tickStart) / seconds / 1e9;
 }
 
 }  // namespace zarnek::bench

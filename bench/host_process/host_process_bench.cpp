@@ -25,13 +25,13 @@ constexpr vst3::int32 kMaxBlock = 4096;
 // skipped.
 std::unique_ptr<testhost::HostInstance> startSondrel(benchmark::State& state) {
   const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
-  auto cid = module.classId("Sondrel");
+  auto cid = module.ClassId("Sondrel");
   if (!cid) {
     state.SkipWithError("the module lists no Sondrel class");
     return nullptr;
   }
-  auto h = std::make_unique<testhost::HostInstance>(module.factory(), *cid);
-  if (!*h || !h->start(kRate, kMaxBlock)) {
+  auto h = std::make_unique<testhost::HostInstance>(module.Factory(), *cid);
+  if (!*h || !h->Start(kRate, kMaxBlock)) {
     state.SkipWithError("the Sondrel class cannot be started");
     return nullptr;
   }
@@ -88,7 +88,7 @@ void HostVsBare(benchmark::State& state) {
   if (!started) return;
   testhost::HostInstance& h = *started;
   std::unique_ptr<sondrel::crossfeed::Crossfeed> network =
-      sondrel::crossfeed::newCrossfeed(false, kRate);
+      sondrel::crossfeed::NewCrossfeed(false, kRate);
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
   host::Ref<host::ParameterChanges> changes[2];
@@ -106,23 +106,23 @@ void HostVsBare(benchmark::State& state) {
   double host = 0, bare = 0, host4 = 0, bare4 = 0;
   for (auto _ : state) {
     host += timeBatch(kBatch, [&](int) {
-      h.processor->lpVtbl->process(h.processor, block.prepare(frames, nullptr));
+      h.processor->lpVtbl->process(h.processor, block.Prepare(frames, nullptr));
       benchmark::ClobberMemory();
     });
     bare += timeBatch(kBatch, [&](int) {
-      network->processBlock(block.in[0].data(), block.in[1].data(), block.out[0].data(),
+      network->ProcessBlock(block.in[0].data(), block.in[1].data(), block.out[0].data(),
                             block.out[1].data(), usize, plain.gd, plain.gc);
       benchmark::ClobberMemory();
     });
     host4 += timeBatch(kBatch, [&](int i) {
-      h.processor->lpVtbl->process(h.processor, block.prepare(frames, changes[i & 1]->Get()));
+      h.processor->lpVtbl->process(h.processor, block.Prepare(frames, changes[i & 1]->Get()));
       benchmark::ClobberMemory();
     });
     bare4 += timeBatch(kBatch, [&](int i) {
       for (int k = 0; k < kChanges; ++k) {
         const std::size_t start = static_cast<std::size_t>(k) * uquarter;
         const std::size_t count = k + 1 < kChanges ? uquarter : usize - start;
-        network->processBlock(block.in[0].data() + start, block.in[1].data() + start,
+        network->ProcessBlock(block.in[0].data() + start, block.in[1].data() + start,
                               block.out[0].data() + start, block.out[1].data() + start, count,
                               gains[i & 1][k].gd, gains[i & 1][k].gc);
       }
@@ -140,7 +140,7 @@ void HostVsBare(benchmark::State& state) {
   state.counters["ratio4"] = host4Ns / bare4Ns;
   state.counters["fixed_ns"] = hostNs - bareNs;
   state.counters["per_change_ns"] = ((host4Ns - bare4Ns) - (hostNs - bareNs)) / kChanges;
-  h.stop();
+  h.Stop();
 }
 
 // One instance per thread, each on its own thread at 32-frame blocks with no
@@ -154,12 +154,12 @@ void HostProcessPerThread(benchmark::State& state) {
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
   for (auto _ : state) {
-    h.processor->lpVtbl->process(h.processor, block.prepare(kFrames, nullptr));
+    h.processor->lpVtbl->process(h.processor, block.Prepare(kFrames, nullptr));
     benchmark::DoNotOptimize(block.out[0].data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
-  h.stop();
+  h.Stop();
 }
 
 // The bare network alone on the same threads and blocks: how the machine
@@ -167,12 +167,12 @@ void HostProcessPerThread(benchmark::State& state) {
 void BarePerThread(benchmark::State& state) {
   constexpr std::size_t kFrames = 32;
   std::unique_ptr<sondrel::crossfeed::Crossfeed> network =
-      sondrel::crossfeed::newCrossfeed(false, kRate);
+      sondrel::crossfeed::NewCrossfeed(false, kRate);
   testhost::StereoBlock block(kMaxBlock);
   fillSignal(block);
   const Gains plain = gainsOf(0.5);
   for (auto _ : state) {
-    network->processBlock(block.in[0].data(), block.in[1].data(), block.out[0].data(),
+    network->ProcessBlock(block.in[0].data(), block.in[1].data(), block.out[0].data(),
                           block.out[1].data(), kFrames, plain.gd, plain.gc);
     benchmark::DoNotOptimize(block.out[0].data());
     benchmark::ClobberMemory();

@@ -28,7 +28,7 @@ double residentBytes() {
 }
 
 // What a host does with an instance between creation and release.
-enum class Lifecycle { kNone, kSetUp };
+enum class Lifecycle { None, SetUp };
 
 // Initialises, sets up and activates the instance, then takes it down again,
 // as a host does that loads a plug-in and closes it without playing.
@@ -54,7 +54,7 @@ void setUpAndTakeDown(void* obj) {
 
 void churn(benchmark::State& state, Lifecycle lifecycle) {
   auto opened = zarnek::host::Module::Open(SONDREL_BUNDLE_PATH);
-  if (!opened.ok()) {
+  if (!opened.Ok()) {
     state.SkipWithError(opened.error.Message().c_str());
     return;
   }
@@ -73,7 +73,7 @@ void churn(benchmark::State& state, Lifecycle lifecycle) {
         obj == nullptr) {
       return false;
     }
-    if (lifecycle == Lifecycle::kSetUp) setUpAndTakeDown(obj);
+    if (lifecycle == Lifecycle::SetUp) setUpAndTakeDown(obj);
     auto* unknown = static_cast<zarnek::vst3::FUnknown*>(obj);
     unknown->lpVtbl->release(unknown);
     return true;
@@ -95,8 +95,8 @@ void churn(benchmark::State& state, Lifecycle lifecycle) {
       grown / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
 }
 
-void BM_CreateAndRelease(benchmark::State& state) { churn(state, Lifecycle::kNone); }
-void BM_CreateSetUpAndRelease(benchmark::State& state) { churn(state, Lifecycle::kSetUp); }
+void BM_CreateAndRelease(benchmark::State& state) { churn(state, Lifecycle::None); }
+void BM_CreateSetUpAndRelease(benchmark::State& state) { churn(state, Lifecycle::SetUp); }
 
 // A million and ten million instances, as a long-lived host reaches over
 // time; run one alone with --benchmark_filter='/iterations:10000000$'.

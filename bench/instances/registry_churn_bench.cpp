@@ -25,7 +25,7 @@ void BM_RegisterAndRelease(benchmark::State& state) {
   std::int64_t refused = 0;
   for (auto _ : state) {
     auto wrapper = std::make_unique<componentWrapper>(nullptr);
-    std::uint64_t id = zarnek::bridge::registerComponent(wrapper);
+    std::uint64_t id = zarnek::bridge::RegisterComponent(wrapper);
     if (id == 0) {
       ++refused;
       continue;
@@ -33,7 +33,7 @@ void BM_RegisterAndRelease(benchmark::State& state) {
     if (id <= last) ++notIncreasing;
     last = id;
     highestSlot = std::max(highestSlot, id & kSlotPart);
-    zarnek::bridge::unregisterComponent(id);
+    zarnek::bridge::UnregisterComponent(id);
   }
   state.counters["ids_not_increasing"] = static_cast<double>(notIncreasing);
   state.counters["refused"] = static_cast<double>(refused);

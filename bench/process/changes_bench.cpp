@@ -31,7 +31,7 @@ void insertionSort(std::vector<ParameterChange>& a) {
   for (std::size_t i = 1; i < a.size(); ++i) {
     const ParameterChange moving = a[i];
     std::size_t j = i;
-    while (j > 0 && a[j - 1].SampleOffset > moving.SampleOffset) {
+    while (j > 0 && a[j - 1].sampleOffset > moving.sampleOffset) {
       a[j] = a[j - 1];
       --j;
     }
@@ -45,7 +45,7 @@ void BM_SortParameterChanges(benchmark::State& state) {
   const ContextControl core(ctx);
   for (auto _ : state) {
     core.ResetParameterChanges();
-    for (const auto& c : changes) core.AddParameterChange(c.ParamID, c.Value, c.SampleOffset);
+    for (const auto& c : changes) core.AddParameterChange(c.paramID, c.value, c.sampleOffset);
     core.SortParameterChanges();
     benchmark::DoNotOptimize(ctx.GetParameterChanges().data());
   }

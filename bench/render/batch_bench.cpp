@@ -59,7 +59,7 @@ const std::vector<std::string>& inputFiles() {
 
 const zarnek::host::Module* sondrel() {
   static auto module = zarnek::host::Module::Open(SONDREL_BUNDLE);
-  return module.ok() ? module.value.get() : nullptr;
+  return module.Ok() ? module.value.get() : nullptr;
 }
 
 double oneJobSeconds = 0;
@@ -67,7 +67,7 @@ double oneJobSeconds = 0;
 void Batch(benchmark::State& state) {
   if (sondrel() == nullptr) return state.SkipWithError("cannot load " SONDREL_BUNDLE);
   auto entry = sondrel()->FindAudioClass("Sondrel");
-  if (!entry.ok()) return state.SkipWithError(entry.error.Message().c_str());
+  if (!entry.Ok()) return state.SkipWithError(entry.error.Message().c_str());
   BatchOptions options;
   options.inputs = inputFiles();
   options.outputDir = scratch() / "out";

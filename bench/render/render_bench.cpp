@@ -61,7 +61,7 @@ const std::string& inputFile() {
 // The bundle, loaded once; null when it cannot be loaded.
 const zarnek::host::Module* sondrel() {
   static auto module = zarnek::host::Module::Open(SONDREL_BUNDLE);
-  return module.ok() ? module.value.get() : nullptr;
+  return module.Ok() ? module.value.get() : nullptr;
 }
 
 double secondsSince(Clock::time_point start) {
@@ -72,14 +72,14 @@ double secondsSince(Clock::time_point start) {
 bool copyFile(const std::string& out) {
   auto input = AudioInput::Open(inputFile(), false);
   auto format = ChooseOutputFormat(out, std::nullopt);
-  if (!input.ok() || !format.ok()) return false;
+  if (!input.Ok() || !format.Ok()) return false;
   auto output = AudioOutput::Create(out, format.value, kRate);
-  if (!output.ok()) return false;
+  if (!output.Ok()) return false;
   const std::int64_t chunk = ChunkFrames(512);
   std::vector<float> buffer(2 * static_cast<size_t>(chunk));
   for (;;) {
     auto got = input.value.Read(buffer.data(), chunk);
-    if (!got.ok()) return false;
+    if (!got.Ok()) return false;
     if (got.value == 0) break;
     if (output.value.Write(buffer.data(), got.value)) return false;
   }
@@ -89,20 +89,20 @@ bool copyFile(const std::string& out) {
 bool renderFile(const zarnek::host::ClassEntry& entry, const std::string& out) {
   auto input = AudioInput::Open(inputFile(), false);
   auto format = ChooseOutputFormat(out, std::nullopt);
-  if (!input.ok() || !format.ok()) return false;
+  if (!input.Ok() || !format.Ok()) return false;
   auto output = AudioOutput::Create(out, format.value, kRate);
   auto instance = PrepareInstance(*sondrel(), entry, {}, kRate);
-  if (!output.ok() || !instance.ok()) return false;
+  if (!output.Ok() || !instance.Ok()) return false;
   auto stats = RenderAudio(
       *instance.value, [&](float* b, std::int64_t n) { return input.value.Read(b, n); },
       [&](float* b, std::int64_t n) { return output.value.Write(b, n); }, {}, 512, nullptr);
-  return stats.ok() && !output.value.Commit();
+  return stats.Ok() && !output.value.Commit();
 }
 
 void FileToFile(benchmark::State& state, const char* className) {
   if (sondrel() == nullptr) return state.SkipWithError("cannot load " SONDREL_BUNDLE);
   auto entry = sondrel()->FindAudioClass(className);
-  if (!entry.ok()) return state.SkipWithError(entry.error.Message().c_str());
+  if (!entry.Ok()) return state.SkipWithError(entry.error.Message().c_str());
   const std::string out = scratchPath("out.wav");
   double renderSum = 0, copySum = 0;
   for (auto _ : state) {

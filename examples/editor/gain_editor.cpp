@@ -37,7 +37,7 @@ bool GainEditor::SupportsPlatform(plugin::EditorPlatform platform) {
 
 base::Error GainEditor::Attach(plugin::EditorPlatform, std::uintptr_t parent) {
   auto window = X11Window::Open(static_cast<std::uint32_t>(parent), size_);
-  if (!window.ok()) return window.error;
+  if (!window.Ok()) return window.error;
   window_ = std::move(window.value);
   value_ = gain_->GetNormalized();
   // Without a timer (a host without a run loop) the editor still shows its
@@ -45,7 +45,7 @@ base::Error GainEditor::Attach(plugin::EditorPlatform, std::uintptr_t parent) {
   // window's exposure and wheel events.
   base::Result<plugin::StopTimer> timer =
       context_.StartTimer(kEventInterval, [this] { pumpEvents(); });
-  if (timer.ok()) stopEvents_ = std::move(timer.value);
+  if (timer.Ok()) stopEvents_ = std::move(timer.value);
   draw();
   return {};
 }
@@ -63,8 +63,8 @@ void GainEditor::Remove() {
 }
 
 plugin::EditorSize GainEditor::ConstrainSize(plugin::EditorSize proposed) {
-  return {std::clamp(proposed.Width, kMinSize.Width, kMaxSize.Width),
-          std::clamp(proposed.Height, kMinSize.Height, kMaxSize.Height)};
+  return {std::clamp(proposed.width, kMinSize.width, kMaxSize.width),
+          std::clamp(proposed.height, kMinSize.height, kMaxSize.height)};
 }
 
 base::Error GainEditor::SetScaleFactor(float factor) {
@@ -80,8 +80,8 @@ void GainEditor::OnFocus(bool focused) {
 
 bool GainEditor::OnKey(plugin::EditorKey key, bool down) {
   double step = 0;
-  if (key.Character == '+' || key.Character == '=') step = kKeyStep;
-  if (key.Character == '-') step = -kKeyStep;
+  if (key.character == '+' || key.character == '=') step = kKeyStep;
+  if (key.character == '-') step = -kKeyStep;
   if (step == 0) return false;
   if (down) edit(value_ + step);
   return true;
@@ -116,7 +116,7 @@ void GainEditor::draw() {
 
 void GainEditor::edit(double normalized) {
   const double clamped = std::clamp(normalized, 0.0, 1.0);
-  if (context_.Parameters.PerformEdit(kEditorGainID, clamped)) return;
+  if (context_.parameters.PerformEdit(kEditorGainID, clamped)) return;
   value_ = clamped;
   draw();
 }

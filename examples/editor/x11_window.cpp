@@ -36,8 +36,8 @@ base::Result<std::unique_ptr<X11Window>> X11Window::Open(std::uint32_t parent,
   const std::uint32_t values[] = {kBackground,
                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS};
   xcb_void_cookie_t made = xcb_create_window_checked(
-      c, XCB_COPY_FROM_PARENT, window, parent, 0, 0, clampedExtent(size.Width),
-      clampedExtent(size.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+      c, XCB_COPY_FROM_PARENT, window, parent, 0, 0, clampedExtent(size.width),
+      clampedExtent(size.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
   if (xcb_generic_error_t* error = xcb_request_check(c, made)) {
     std::free(error);
@@ -71,7 +71,7 @@ X11Window::~X11Window() {
 
 void X11Window::Resize(plugin::EditorSize size) {
   size_ = size;
-  const std::uint32_t values[] = {clampedExtent(size.Width), clampedExtent(size.Height)};
+  const std::uint32_t values[] = {clampedExtent(size.width), clampedExtent(size.height)};
   xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                        values);
   xcb_flush(connection_);
@@ -102,8 +102,8 @@ X11Window::Events X11Window::Pump() {
 }
 
 void X11Window::Draw(double value, std::string_view label, bool focused, float scale) {
-  const std::int32_t width = clampedExtent(size_.Width);
-  const std::int32_t height = clampedExtent(size_.Height);
+  const std::int32_t width = clampedExtent(size_.width);
+  const std::int32_t height = clampedExtent(size_.height);
   const auto pad = static_cast<std::int32_t>(std::clamp(8.0f * scale, 1.0f, 64.0f));
   const std::int32_t textRoom = font_ != XCB_NONE ? 20 : 0;
   fill(connection_, window_, gc_, kBackground,

@@ -22,7 +22,7 @@ class X11Window {
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
 
-  xcb_window_t id() const { return window_; }
+  xcb_window_t Id() const { return window_; }
   void Resize(plugin::EditorSize size);
   // What the server reported since the last Pump.
   struct Events {

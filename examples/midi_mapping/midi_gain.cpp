@@ -17,7 +17,7 @@ bus::Configuration layout() {
       .WithStereoInput("Stereo In")
       .WithStereoOutput("Stereo Out")
       .WithEventInput("MIDI In")
-      .MustBuild();
+      .BuildOrThrow();
 }
 
 class MidiGain final : public plugin::BaseProcessor, public plugin::MIDIControllerMapper {
@@ -48,11 +48,11 @@ class MidiGain final : public plugin::BaseProcessor, public plugin::MIDIControll
     const float channelGain[2] = {static_cast<float>(gain * std::min(1.0, 1.0 - balance)),
                                   static_cast<float>(gain * std::min(1.0, 1.0 + balance))};
     const auto frames = static_cast<std::size_t>(ctx.NumSamples());
-    for (std::size_t c = 0; c < ctx.Output.size() && c < 2; ++c) {
-      process::ChannelView out = ctx.Output[c];
-      const bool hasInput = c < ctx.Input.size();
+    for (std::size_t c = 0; c < ctx.output.size() && c < 2; ++c) {
+      process::ChannelView out = ctx.output[c];
+      const bool hasInput = c < ctx.input.size();
       for (std::size_t i = 0; i < frames && i < out.size(); ++i) {
-        out[i] = hasInput && i < ctx.Input[c].size() ? ctx.Input[c][i] * channelGain[c] : 0.0f;
+        out[i] = hasInput && i < ctx.input[c].size() ? ctx.input[c][i] * channelGain[c] : 0.0f;
       }
     }
   }

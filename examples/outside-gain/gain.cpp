@@ -27,14 +27,14 @@ class Gain final : public plugin::BaseProcessor {
   void ProcessAudio(process::Context& ctx) override {
     const auto gain = static_cast<float>(gain_->GetPlain());
     const auto frames = static_cast<std::size_t>(ctx.NumSamples());
-    for (std::size_t c = 0; c < ctx.Output.size(); ++c) {
-      process::ChannelView out = ctx.Output[c];
+    for (std::size_t c = 0; c < ctx.output.size(); ++c) {
+      process::ChannelView out = ctx.output[c];
       const std::size_t n = std::min(frames, out.size());
-      if (c >= ctx.Input.size()) {
+      if (c >= ctx.input.size()) {
         std::fill_n(out.begin(), n, 0.0f);
         continue;
       }
-      process::ChannelView in = ctx.Input[c];
+      process::ChannelView in = ctx.input[c];
       for (std::size_t i = 0; i < n && i < in.size(); ++i) out[i] = in[i] * gain;
     }
   }

@@ -30,11 +30,11 @@ class ProgramGain final : public plugin::BaseProcessor, public plugin::FactoryPr
 
   plugin::FactoryProgramList FactoryPrograms() override {
     plugin::FactoryProgramList list;
-    list.ID = 0;
-    list.Name = "Factory Programs";
-    list.ParameterID = kProgramParameterID;
-    for (const Program& p : kPrograms) list.Names.emplace_back(p.name);
-    list.DefaultIndex = kDefaultProgram;
+    list.id = 0;
+    list.name = "Factory Programs";
+    list.parameterID = kProgramParameterID;
+    for (const Program& p : kPrograms) list.names.emplace_back(p.name);
+    list.defaultIndex = kDefaultProgram;
     return list;
   }
 

@@ -14,13 +14,13 @@ namespace {
 
 void registerClasses() {
   bridge::Product product;
-  product.Name = "FuzzHost";
-  product.Factory = bridge::FactoryInfo{"Velloran", "", ""};
-  product.Plugins = {sondrel::crossfeed::StandardClass(), sondrel::crossfeed::RetainedClass()};
-  product.Plugins.push_back(examples::ProgramsExample());
-  product.Plugins.push_back(examples::MIDIMappingExample());
-  AppendTestClasses(product.Plugins);
-  product.MustRegister();
+  product.name = "FuzzHost";
+  product.factory = bridge::FactoryInfo{"Velloran", "", ""};
+  product.plugins = {sondrel::crossfeed::StandardClass(), sondrel::crossfeed::RetainedClass()};
+  product.plugins.push_back(examples::ProgramsExample());
+  product.plugins.push_back(examples::MIDIMappingExample());
+  AppendTestClasses(product.plugins);
+  product.RegisterOrReport();
 }
 
 __attribute__((constructor)) void loadModule() {

@@ -64,7 +64,7 @@ struct Instance {
   std::vector<vst3::ParamID> ids;             // as the controller listed them
 
   explicit operator bool() const { return component != nullptr; }
-  void release() {
+  void Release() {
     if (midiMapping != nullptr) midiMapping->lpVtbl->release(midiMapping);
     if (units != nullptr) units->lpVtbl->release(units);
     if (controller != nullptr) controller->lpVtbl->release(controller);
@@ -160,7 +160,7 @@ struct Buffers {
   std::vector<std::vector<void*>> pointers;
   std::vector<vst3::AudioBusBuffers> buses;
 
-  void build(FuzzedDataProvider& in, vst3::int32 frames, Buffers* inPlaceOf) {
+  void Build(FuzzedDataProvider& in, vst3::int32 frames, Buffers* inPlaceOf) {
     vst3::int32 count = in.ConsumeIntegralInRange(0, 3);
     buses.assign(static_cast<std::size_t>(count), vst3::AudioBusBuffers{});
     pointers.assign(static_cast<std::size_t>(count), {});
@@ -222,8 +222,8 @@ void process(Instance& inst, FuzzedDataProvider& in) {
   data.symbolicSampleSize = in.ConsumeIntegralInRange(0, 8) == 0 ? 1 : 0;
   data.numSamples = in.ConsumeIntegralInRange<vst3::int32>(-4, kMaxFrames);
   Buffers inputs, outputs;
-  inputs.build(in, data.numSamples, nullptr);
-  outputs.build(in, data.numSamples, in.ConsumeBool() ? &inputs : nullptr);
+  inputs.Build(in, data.numSamples, nullptr);
+  outputs.Build(in, data.numSamples, in.ConsumeBool() ? &inputs : nullptr);
   data.numInputs = static_cast<vst3::int32>(inputs.buses.size());
   data.numOutputs = static_cast<vst3::int32>(outputs.buses.size());
   data.inputs = inputs.buses.empty() ? nullptr : inputs.buses.data();
@@ -498,7 +498,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     switch (in.ConsumeIntegralInRange(0, 9)) {
       case 0:
-        inst.release();
+        inst.Release();
         break;
       case 1:
       case 2:
@@ -519,6 +519,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (inst.processor != nullptr) componentCalls(inst, in);
     }
   }
-  for (Instance& inst : instances) inst.release();
+  for (Instance& inst : instances) inst.Release();
   return 0;
 }

@@ -34,8 +34,8 @@ struct Model {
 };
 
 std::int64_t interestingOffset(FuzzedDataProvider& in) {
-  constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   switch (in.ConsumeIntegralInRange<int>(0, 7)) {
     case 0:
       return in.ConsumeIntegralInRange<std::int64_t>(-300, 300);
@@ -44,9 +44,9 @@ std::int64_t interestingOffset(FuzzedDataProvider& in) {
     case 2:
       return kMemStreamMaxPosition - in.ConsumeIntegralInRange<std::int64_t>(-4, 4);
     case 3:
-      return max - in.ConsumeIntegralInRange<std::int64_t>(0, 8);
+      return kMax - in.ConsumeIntegralInRange<std::int64_t>(0, 8);
     case 4:
-      return min + in.ConsumeIntegralInRange<std::int64_t>(0, 8);
+      return kMin + in.ConsumeIntegralInRange<std::int64_t>(0, 8);
     case 5:
       return -in.ConsumeIntegralInRange<std::int64_t>(0, 8);
     case 6:
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   Model model;
   model.seekable = in.ConsumeBool();
-  MemStream* s = memStreamNew(model.seekable ? 1 : 0);
+  MemStream* s = MemStreamNew(model.seekable ? 1 : 0);
   check(s != nullptr);
   IBStream* io = &s->stream;
   std::vector<std::uint8_t> buffer;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!tooFar && n > 0 && model.position + n > kModelLimit) break;
         buffer.assign(static_cast<std::size_t>(n), static_cast<std::uint8_t>(step + 1));
         std::int32_t written = -7;
-        const tresult r = memStreamWrite(io, buffer.data(), n, &written);
+        const tresult r = MemStreamWrite(io, buffer.data(), n, &written);
         if (tooFar && n > 0) {
           check(r == kOutOfMemory && written == -7);
           break;
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto n = in.ConsumeIntegralInRange<std::int32_t>(-2, 700);
         buffer.assign(static_cast<std::size_t>(std::max(n, 0)), 0);
         std::int32_t got = -7;
-        const tresult r = memStreamRead(io, n > 0 ? buffer.data() : nullptr, n, &got);
+        const tresult r = MemStreamRead(io, n > 0 ? buffer.data() : nullptr, n, &got);
         if (n < 0) {
           check(r == kInvalidArgument);
           break;
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t offset = interestingOffset(in);
         const auto mode = in.ConsumeIntegralInRange<std::int32_t>(-1, 3);
         std::int64_t result = -7;
-        const tresult r = memStreamSeek(io, offset, mode, &result);
+        const tresult r = MemStreamSeek(io, offset, mode, &result);
         if (!model.seekable) {
           check(r == kNotImplemented);
           break;
@@ -136,21 +136,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 3: {  // tell
         std::int64_t pos = -7;
-        const tresult r = memStreamTell(io, &pos);
+        const tresult r = MemStreamTell(io, &pos);
         check(model.seekable ? (r == kResultOk && pos == model.position) : r == kNotImplemented);
         break;
       }
       case 4: {  // reference counting
-        check(memStreamAddRef(io) == 2);
-        check(memStreamRelease(io) == 1);
+        check(MemStreamAddRef(io) == 2);
+        check(MemStreamRelease(io) == 1);
         break;
       }
       default: {  // interface query
         TUID iid = in.ConsumeBool() ? IID_IBStream : IID_IPlugView;
         void* obj = &obj;
-        const tresult r = memStreamQueryInterface(io, AsChar8(iid), &obj);
+        const tresult r = MemStreamQueryInterface(io, AsChar8(iid), &obj);
         if (iid == IID_IBStream) {
-          check(r == kResultOk && obj == io && memStreamRelease(io) == 1);
+          check(r == kResultOk && obj == io && MemStreamRelease(io) == 1);
         } else {
           check(r == kNoInterface && obj == nullptr);
         }
@@ -161,6 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(s->position == model.position);
     check(s->capacity >= s->size);
   }
-  check(memStreamRelease(io) == 0);
+  check(MemStreamRelease(io) == 0);
   return 0;
 }

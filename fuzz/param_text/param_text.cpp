@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const base::Result<double> number = param::ParseNumber(text);
-  check(number.ok() ? !std::isnan(number.value) && !std::isinf(number.value) : number.value == 0);
+  check(number.Ok() ? !std::isnan(number.value) && !std::isinf(number.value) : number.value == 0);
 
   for (const param::Parameter* p : {&continuous(), &list()}) {
     const base::Result<double> v = p->ParseValue(text);
     check(v.value >= 0 && v.value <= 1);
-    if (v.ok()) check(!p->FormatValue(v.value).empty());
+    if (v.Ok()) check(!p->FormatValue(v.value).empty());
   }
 
   // Folding is reflexive and symmetric, over any bytes.

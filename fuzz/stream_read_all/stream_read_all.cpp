@@ -23,9 +23,9 @@ struct ScriptedStream {
   FuzzedDataProvider* in;
   std::vector<std::uint8_t> delivered;
 
-  static ScriptedStream* self(void* s) { return reinterpret_cast<ScriptedStream*>(s); }
+  static ScriptedStream* Self(void* s) { return reinterpret_cast<ScriptedStream*>(s); }
 
-  static tresult result(FuzzedDataProvider& in) {
+  static tresult Result(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
       case 0:
         return kResultFalse;
@@ -38,22 +38,22 @@ struct ScriptedStream {
     }
   }
 
-  static tresult queryInterface(void*, const char8*, void** obj) {
+  static tresult QueryInterface(void*, const char8*, void** obj) {
     *obj = nullptr;
     return kNoInterface;
   }
-  static uint32 addRef(void*) { return 1; }
-  static uint32 release(void*) { return 1; }
+  static uint32 AddRef(void*) { return 1; }
+  static uint32 Release(void*) { return 1; }
 
-  static tresult read(void* s, void* buffer, int32 numBytes, int32* numRead) {
-    ScriptedStream* f = self(s);
+  static tresult Read(void* s, void* buffer, int32 numBytes, int32* numRead) {
+    ScriptedStream* f = Self(s);
     FuzzedDataProvider& in = *f->in;
     if (buffer == nullptr || numBytes <= 0) std::abort();  // the wrapper never asks this
     if (in.remaining_bytes() == 0) {                       // the end of the stream
       *numRead = 0;
       return kResultOk;
     }
-    if (tresult r = result(in); r != kResultOk) return r;
+    if (tresult r = Result(in); r != kResultOk) return r;
     const int32 n = std::min<int32>(numBytes, in.ConsumeIntegralInRange<int32>(0, 9000));
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     for (int32 i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(f->delivered.size() + i);
@@ -72,24 +72,24 @@ struct ScriptedStream {
     return kResultOk;
   }
 
-  static tresult write(void*, void*, int32, int32*) { std::abort(); }
+  static tresult Write(void*, void*, int32, int32*) { std::abort(); }
 
-  static tresult seek(void* s, int64, int32 mode, int64* out) {
-    FuzzedDataProvider& in = *self(s)->in;
+  static tresult Seek(void* s, int64, int32 mode, int64* out) {
+    FuzzedDataProvider& in = *Self(s)->in;
     if (mode < kIBSeekSet || mode > kIBSeekEnd) std::abort();
-    if (tresult r = result(in); r != kResultOk) return r;
-    if (out != nullptr) *out = position(in);
+    if (tresult r = Result(in); r != kResultOk) return r;
+    if (out != nullptr) *out = Position(in);
     return kResultOk;
   }
 
-  static tresult tell(void* s, int64* out) {
-    FuzzedDataProvider& in = *self(s)->in;
-    if (tresult r = result(in); r != kResultOk) return r;
-    *out = position(in);
+  static tresult Tell(void* s, int64* out) {
+    FuzzedDataProvider& in = *Self(s)->in;
+    if (tresult r = Result(in); r != kResultOk) return r;
+    *out = Position(in);
     return kResultOk;
   }
 
-  static int64 position(FuzzedDataProvider& in) {
+  static int64 Position(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 3)) {
       case 0:
         return in.ConsumeIntegralInRange<int64>(0, 200000);
@@ -102,7 +102,7 @@ struct ScriptedStream {
     }
   }
 
-  static constexpr IBStreamVtbl kVtbl = {queryInterface, addRef, release, read, write, seek, tell};
+  static constexpr IBStreamVtbl kVtbl = {QueryInterface, AddRef, Release, Read, Write, Seek, Tell};
 };
 
 }  // namespace
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   stream.in = &in;
   StreamWrapper wrapper(&stream.stream);
   auto all = wrapper.ReadAll();
-  if (all.ok()) {
+  if (all.Ok()) {
     if (all.value.size() > kMaxReadAllBytes) std::abort();
     if (all.value != stream.delivered) std::abort();
   } else if (!all.value.empty()) {

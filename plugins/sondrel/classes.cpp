@@ -8,16 +8,16 @@ namespace sondrel::crossfeed {
 
 zarnek::plugin::Info Sondrel::GetInfo() const {
   zarnek::plugin::Info info;
-  info.ID = std::string(kClassIDPrefix) + (retained_ ? ".sondrel.retained" : ".sondrel");
-  info.Name = retained_ ? "Sondrel (Retained)" : "Sondrel";
-  info.Version = SONDREL_VERSION;
-  info.Vendor = retained_ ? "Tarsolet" : "Velloran";
-  info.Category = "Fx|Spatial";
+  info.id = std::string(kClassIDPrefix) + (retained_ ? ".sondrel.retained" : ".sondrel");
+  info.name = retained_ ? "Sondrel (Retained)" : "Sondrel";
+  info.version = SONDREL_VERSION;
+  info.vendor = retained_ ? "Tarsolet" : "Velloran";
+  info.category = "Fx|Spatial";
   return info;
 }
 
 std::unique_ptr<zarnek::plugin::Processor> Sondrel::CreateProcessor() const {
-  return newProcessor(retained_);
+  return NewProcessor(retained_);
 }
 
 std::shared_ptr<const zarnek::plugin::Plugin> StandardClass() {

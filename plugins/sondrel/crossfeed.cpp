@@ -29,13 +29,13 @@ class DefaultEnvironment {
 };
 
 bool allFinite(const zarnek::biquad::Coefficients& c) {
-  return std::isfinite(c.B0) && std::isfinite(c.B1) && std::isfinite(c.B2) && std::isfinite(c.A1) &&
-         std::isfinite(c.A2);
+  return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) && std::isfinite(c.a1) &&
+         std::isfinite(c.a2);
 }
 
 }  // namespace
 
-double roundHalfEven(double v) {
+double RoundHalfEven(double v) {
   const double down = std::floor(v);
   const double fraction = v - down;
   if (fraction < 0.5) return down;
@@ -43,8 +43,8 @@ double roundHalfEven(double v) {
   return std::fmod(down, 2.0) == 0 ? down : down + 1;
 }
 
-zarnek::biquad::Section newShape(int model, int shape, double rate) {
-  const ShapeRow& row = models[model][shape];
+zarnek::biquad::Section NewShape(int model, int shape, double rate) {
+  const ShapeRow& row = kModels[model][shape];
   const double w0 = (kTwoPi * row.frequency) / rate;
   const double s = std::sin(w0);
   const double c = std::cos(w0);
@@ -53,26 +53,26 @@ zarnek::biquad::Section newShape(int model, int shape, double rate) {
     const double spread = row.bandwidth * (kHalfLn2 * std::sqrt((1 + c) * 0.5));
     alpha = std::sinh((std::min(w0, kOmegaClamp) * spread) / s) * s;
   }
-  const double A = std::pow(10.0, row.gain / 40);
+  const double a = std::pow(10.0, row.gain / 40);
 
   zarnek::biquad::Coefficients k;
   if (shape == 0) {
-    const double t = (A - 1) * c;
-    const double sqrtA = std::sqrt(A);
+    const double t = (a - 1) * c;
+    const double sqrtA = std::sqrt(a);
     const double q = (sqrtA + sqrtA) * alpha;
-    const double inv = 1 / (((A + 1) - t) + q);
-    k.B0 = ((q + (t + (A + 1))) * A) * inv;
-    k.B1 = ((-2 * A) * ((A + 1) * c + (A - 1))) * inv;
-    k.B2 = (((t + (A + 1)) - q) * A) * inv;
-    k.A1 = (((A - 1) - (A + 1) * c) * 2) * inv;
-    k.A2 = (((A + 1) - t) - q) * inv;
+    const double inv = 1 / (((a + 1) - t) + q);
+    k.b0 = ((q + (t + (a + 1))) * a) * inv;
+    k.b1 = ((-2 * a) * ((a + 1) * c + (a - 1))) * inv;
+    k.b2 = (((t + (a + 1)) - q) * a) * inv;
+    k.a1 = (((a - 1) - (a + 1) * c) * 2) * inv;
+    k.a2 = (((a + 1) - t) - q) * inv;
   } else {
-    const double inv = 1 / (alpha + A);
-    k.B0 = (alpha * A * A + A) * inv;
-    k.B1 = ((-2 * c) * A) * inv;
-    k.B2 = (A - alpha * A * A) * inv;
-    k.A1 = k.B1;
-    k.A2 = (A - alpha) * inv;
+    const double inv = 1 / (alpha + a);
+    k.b0 = (alpha * a * a + a) * inv;
+    k.b1 = ((-2 * c) * a) * inv;
+    k.b2 = (a - alpha * a * a) * inv;
+    k.a1 = k.b1;
+    k.a2 = (a - alpha) * inv;
   }
   // Within a few hertz of a design rate equal to the shape's frequency, sin w0 is tiny but
   // not zero and sinh overflows; such a section passes its input unchanged.
@@ -92,22 +92,22 @@ Crossfeed::ModelDesigns Crossfeed::designAll(double rate) {
   const DefaultEnvironment environment;
   ModelDesigns designs;
   for (int m = 0; m < kModelCount; ++m) {
-    for (int i = 0; i < kShapeCount; ++i) designs[m][i] = newShape(m, i, rate);
+    for (int i = 0; i < kShapeCount; ++i) designs[m][i] = NewShape(m, i, rate);
   }
   return designs;
 }
 
-void Crossfeed::setCoefficients(DesignRate shapes01, DesignRate shape2) {
+void Crossfeed::SetCoefficients(DesignRate shapes01, DesignRate shape2) {
   for (int i = 0; i < kShapeCount; ++i) {
     const DesignRate at = i < 2 ? shapes01 : shape2;
-    const ModelDesigns& designs = at == DesignRate::kCurrent ? currentDesigns_ : referenceDesigns_;
+    const ModelDesigns& designs = at == DesignRate::Current ? currentDesigns_ : referenceDesigns_;
     shape_.SetCoefficients(i, designs[model_][i]);
   }
 }
 
-void Crossfeed::resize() {
-  const double distance = retained_ ? retainedDistances[model_] : standardDistances[model_];
-  const double n = roundHalfEven((rate_ * distance) / kSpeedOfSound);
+void Crossfeed::Resize() {
+  const double distance = retained_ ? kRetainedDistances[model_] : kStandardDistances[model_];
+  const double n = RoundHalfEven((rate_ * distance) / kSpeedOfSound);
   // The ring bounds the delay; a rate that would need more (or is not a number) cannot
   // index past it.
   std::size_t length = 1;
@@ -128,29 +128,28 @@ void Crossfeed::resize() {
   if (delay_.position == delay_.length) delay_.position = 0;
 }
 
-void Crossfeed::setRate(double rate) {
+void Crossfeed::SetRate(double rate) {
   rate_ = rate;
   currentDesigns_ = designAll(rate);
-  resize();
+  Resize();
   if (retained_) {
-    setCoefficients(DesignRate::kCurrent, DesignRate::kCurrent);
+    SetCoefficients(DesignRate::Current, DesignRate::Current);
   } else {
     delay_.position = 0;
   }
 }
 
-void Crossfeed::selectModel(int model, bool useRate) {
+void Crossfeed::SelectModel(int model, bool useRate) {
   model_ = model;
   if (retained_) {
-    resize();
-    setCoefficients(DesignRate::kCurrent, DesignRate::kCurrent);
+    Resize();
+    SetCoefficients(DesignRate::Current, DesignRate::Current);
   } else {
-    setCoefficients(useRate ? DesignRate::kCurrent : DesignRate::kReference,
-                    DesignRate::kReference);
+    SetCoefficients(useRate ? DesignRate::Current : DesignRate::Reference, DesignRate::Reference);
   }
 }
 
-Frame Crossfeed::sample(float x0, float x1, float gd, float gc) {
+Frame Crossfeed::Sample(float x0, float x1, float gd, float gc) {
   if (retained_) x0 = x1;
   std::size_t& position = delay_.position;
   if (++position >= delay_.length) position = 0;
@@ -168,10 +167,10 @@ Frame Crossfeed::sample(float x0, float x1, float gd, float gc) {
   return {y0, y1};
 }
 
-std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate) {
+std::unique_ptr<Crossfeed> NewCrossfeed(bool retained, double rate) {
   std::unique_ptr<Crossfeed> network(new Crossfeed(retained));
-  network->setRate(rate);
-  network->selectModel(0, false);
+  network->SetRate(rate);
+  network->SelectModel(0, false);
   return network;
 }
 

@@ -30,26 +30,26 @@ struct ShapeRow {
   double gain;  // dB
 };
 
-inline constexpr std::array<std::array<ShapeRow, kShapeCount>, kModelCount> models{{
+inline constexpr std::array<std::array<ShapeRow, kShapeCount>, kModelCount> kModels{{
     {{{700, 3.0, -18}, {1000, 1.0, -3}, {8000, 3.0, 2}}},
     {{{1400, 2.775, -14}, {1100, 0.5, -4}, {12000, 1.0, 7}}},
     {{{700, 2.5, -20}, {1900, 1.6, -3.1}, {5150, 2.1, 9.1}}},
 }};
 
-inline constexpr std::array<std::string_view, kModelCount> modelNames{
+inline constexpr std::array<std::string_view, kModelCount> kModelNames{
     "handcrafted", "matched IRCAM", "matched HDPHX"};
 
 // Head-path distances in metres per model, stored as 32-bit floats and widened when used.
-inline constexpr std::array<float, kModelCount> standardDistances{0.12f, 0.11f, 0.10f};
-inline constexpr std::array<float, kModelCount> retainedDistances{0.12f, 0.11f, 0.11f};
+inline constexpr std::array<float, kModelCount> kStandardDistances{0.12f, 0.11f, 0.10f};
+inline constexpr std::array<float, kModelCount> kRetainedDistances{0.12f, 0.11f, 0.11f};
 inline constexpr double kSpeedOfSound = 344;
 
 // Rounds to the nearest integer, halves to even, whatever the current rounding mode.
-double roundHalfEven(double v);
+double RoundHalfEven(double v);
 
 // Designs shape `shape` of model `model` at design rate `rate`, with zero state. A design
 // whose coefficients are not all finite yields the identity section instead.
-zarnek::biquad::Section newShape(int model, int shape, double rate);
+zarnek::biquad::Section NewShape(int model, int shape, double rate);
 
 struct Frame {
   float out0;
@@ -59,54 +59,54 @@ struct Frame {
 class Crossfeed {
  public:
   // The design rate of a group of shapes: 44100 Hz, or the rate last given to setRate.
-  enum class DesignRate { kReference, kCurrent };
+  enum class DesignRate { Reference, Current };
 
   // Retunes to a new sample rate (delays beyond the ring are cut to kRingSize) and designs
   // every shape of every model at it. Main thread.
-  void setRate(double rate);
+  void SetRate(double rate);
   // Gives the sections the designs of the current model at these rates; the section states
   // carry on. Copies designs made beforehand, so it is cheap on the audio thread.
-  void setCoefficients(DesignRate shapes01, DesignRate shape2);
+  void SetCoefficients(DesignRate shapes01, DesignRate shape2);
   // Switches to model 0..2. `useRate` designs shapes 0 and 1 of the standard behaviour at the
   // current rate instead of 44100 Hz; the retained behaviour ignores it.
-  void selectModel(int model, bool useRate);
+  void SelectModel(int model, bool useRate);
   // Recomputes the delay length from the rate and model and clears ring cells.
-  void resize();
+  void Resize();
 
   // One stereo frame, the reference for everything the block path does.
-  Frame sample(float x0, float x1, float gd, float gc);
+  Frame Sample(float x0, float x1, float gd, float gc);
   // `frames` frames through the network, exactly as that many calls of `sample`. The
   // outputs may be the same memory as the inputs.
-  void processBlock(const float* in0, const float* in1, float* out0, float* out1,
+  void ProcessBlock(const float* in0, const float* in1, float* out0, float* out1,
                     std::size_t frames, float gd, float gc);
   // Lets the block path use 256-bit registers where the processor has them (the default),
   // or keeps it to 128-bit ones; both give the same numbers. Main thread only.
-  void allowWideRegisters(bool allow);
+  void AllowWideRegisters(bool allow);
   // After a block has left a non-finite value in a section state, starts the filters and
   // rings afresh (position kept); with finite states it does nothing. Cheap: the block
   // path notes the states' finiteness while they are still in registers, and the check is
   // inline so that the processor pays no call for it after every sub-block.
-  void recover() {
+  void Recover() {
     if (!statesFinite_) [[unlikely]]
       restart();
   }
 
-  bool retained() const { return retained_; }
-  double rate() const { return rate_; }
-  int model() const { return model_; }
-  int length() const { return static_cast<int>(delay_.length); }
-  int position() const { return static_cast<int>(delay_.position); }
-  zarnek::biquad::Section shape(int path, int index) const { return shape_.Get(path, index); }
-  const std::array<float, kRingSize>& history(int path) const { return history_[path]; }
+  bool Retained() const { return retained_; }
+  double Rate() const { return rate_; }
+  int Model() const { return model_; }
+  int Length() const { return static_cast<int>(delay_.length); }
+  int Position() const { return static_cast<int>(delay_.position); }
+  zarnek::biquad::Section Shape(int path, int index) const { return shape_.Get(path, index); }
+  const std::array<float, kRingSize>& History(int path) const { return history_[path]; }
 
  private:
-  friend std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
+  friend std::unique_ptr<Crossfeed> NewCrossfeed(bool retained, double rate);
   explicit Crossfeed(bool retained);
   // delay_ points into the network's own rings.
   Crossfeed(const Crossfeed&) = delete;
   Crossfeed& operator=(const Crossfeed&) = delete;
 
-  // Every design setCoefficients can ask for, made once per rate in the default
+  // Every design SetCoefficients can ask for, made once per rate in the default
   // floating-point environment: the same function on the same inputs as designing on
   // demand, so the same bits.
   using ModelDesigns =
@@ -151,6 +151,6 @@ class Crossfeed {
 
 // A new network at `rate` with model 0: standard networks start with every shape designed
 // at 44100 Hz, retained ones at `rate`.
-std::unique_ptr<Crossfeed> newCrossfeed(bool retained, double rate);
+std::unique_ptr<Crossfeed> NewCrossfeed(bool retained, double rate);
 
 }  // namespace sondrel::crossfeed

@@ -29,12 +29,12 @@ constexpr std::size_t kMinChainFrames = 128;
 
 void Crossfeed::selectKernels(zarnek::biquad::registry::SIMDLevel ceiling) {
   const zarnek::biquad::registry::OpEntry kernels = zarnek::biquad::SelectKernels(ceiling);
-  filterPaths_ = kernels.ProcessStereoChain;
-  mixDirect_ = kernels.ScaledAdd;
-  crossMix_ = kernels.ProcessCrossMix;
+  filterPaths_ = kernels.processStereoChain;
+  mixDirect_ = kernels.scaledAdd;
+  crossMix_ = kernels.processCrossMix;
 }
 
-void Crossfeed::allowWideRegisters(bool allow) {
+void Crossfeed::AllowWideRegisters(bool allow) {
   selectKernels(allow ? zarnek::biquad::registry::kAVX2 : zarnek::biquad::registry::kSSE2);
 }
 
@@ -128,7 +128,7 @@ void Crossfeed::runChunks(const float* direct0, const float* in1, float* out0, f
   }
 }
 
-void Crossfeed::processBlock(const float* in0, const float* in1, float* out0, float* out1,
+void Crossfeed::ProcessBlock(const float* in0, const float* in1, float* out0, float* out1,
                              std::size_t frames, float gd, float gc) {
   // Output 0's direct term and path 1 take input 1 in the retained behaviour.
   const float* direct0 = retained_ ? in1 : in0;

@@ -11,14 +11,14 @@
 
 namespace sondrel::crossfeed {
 
-std::string formatModel(double plain) {
+std::string FormatModel(double plain) {
   // A value that is not a number names model 0; it must never become an index.
   if (std::isnan(plain)) plain = 0;
-  const double index = std::clamp(roundHalfEven(plain), 0.0, double{kModelCount - 1});
-  return std::string(modelNames[static_cast<std::size_t>(index)]);
+  const double index = std::clamp(RoundHalfEven(plain), 0.0, double{kModelCount - 1});
+  return std::string(kModelNames[static_cast<std::size_t>(index)]);
 }
 
-std::string formatPolarity(double plain) { return plain > 0.5 ? "-" : "+"; }
+std::string FormatPolarity(double plain) { return plain > 0.5 ? "-" : "+"; }
 
 CrossfeedProcessor::CrossfeedProcessor(bool retained)
     : zarnek::plugin::BaseProcessor(zarnek::bus::EffectStereo()), retained_(retained) {
@@ -28,13 +28,13 @@ CrossfeedProcessor::CrossfeedProcessor(bool retained)
                             .Range(0, 2)
                             .Default(0)
                             .Steps(2)
-                            .Formatter(formatModel, nullptr)
+                            .Formatter(FormatModel, nullptr)
                             .Build();
   controls_[kPolarityID] = zarnek::param::New(kPolarityID, "Polarity")
                                .Range(0, 1)
                                .Default(0)
                                .Steps(1)
-                               .Formatter(formatPolarity, nullptr)
+                               .Formatter(FormatPolarity, nullptr)
                                .Build();
   if (zarnek::base::Error err = Parameters().Add({controls_[0], controls_[1], controls_[2]})) {
     throw std::runtime_error(err.Message());
@@ -48,25 +48,25 @@ zarnek::base::Error CrossfeedProcessor::Initialize(double sampleRate, std::int32
   }
   if (zarnek::base::Error err = BaseProcessor::Initialize(sampleRate, maxBlockSize)) return err;
   if (!network_) {
-    network_ = newCrossfeed(retained_, sampleRate);
-  } else if (sampleRate != network_->rate()) {
-    network_->setRate(sampleRate);
+    network_ = NewCrossfeed(retained_, sampleRate);
+  } else if (sampleRate != network_->Rate()) {
+    network_->SetRate(sampleRate);
   }
   return {};
 }
 
 void CrossfeedProcessor::ProcessAudio(zarnek::process::Context& context) {
-  if (!network_ || context.Input.size() != 2 || context.Output.size() != 2) {
+  if (!network_ || context.input.size() != 2 || context.output.size() != 2) {
     context.Clear();
     return;
   }
 
   const std::uint64_t revision = modelRevision_.load(std::memory_order_acquire);
   const int model = model_.Get(*controls_[kModelID], [](double plain) {
-    return static_cast<int>(std::clamp(roundHalfEven(plain), 0.0, double{kModelCount - 1}));
+    return static_cast<int>(std::clamp(RoundHalfEven(plain), 0.0, double{kModelCount - 1}));
   });
-  if (revision != appliedRevision_ || model != network_->model()) {
-    network_->selectModel(model, revision != 0 || model != 0);
+  if (revision != appliedRevision_ || model != network_->Model()) {
+    network_->SelectModel(model, revision != 0 || model != 0);
     appliedRevision_ = revision;
   }
 
@@ -81,20 +81,20 @@ void CrossfeedProcessor::ProcessAudio(zarnek::process::Context& context) {
 
   // Never touch samples beyond any of the four views. The views and lengths are
   // taken by value, so they stay in registers.
-  const zarnek::process::ChannelView in0 = context.Input[0], in1 = context.Input[1];
-  const zarnek::process::ChannelView out0 = context.Output[0], out1 = context.Output[1];
+  const zarnek::process::ChannelView in0 = context.input[0], in1 = context.input[1];
+  const zarnek::process::ChannelView out0 = context.output[0], out1 = context.output[1];
   std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
   frames = std::min(std::min(frames, in0.size()), in1.size());
   frames = std::min(std::min(frames, out0.size()), out1.size());
-  network_->processBlock(in0.data(), in1.data(), out0.data(), out1.data(), frames, gains.gd, gc);
-  network_->recover();
+  network_->ProcessBlock(in0.data(), in1.data(), out0.data(), out1.data(), frames, gains.gd, gc);
+  network_->Recover();
 }
 
 void CrossfeedProcessor::parameterChanged(std::uint32_t paramID, double normalized) {
   if (paramID >= controls_.size()) return;
   zarnek::param::Parameter& control = *controls_[paramID];
   // The stored plain value is the 32-bit product of the 32-bit value and the maximum.
-  const float plain = static_cast<float>(normalized) * static_cast<float>(control.Max);
+  const float plain = static_cast<float>(normalized) * static_cast<float>(control.max);
   control.SetPlain(plain);
   if (paramID == kModelID) modelRevision_.fetch_add(1, std::memory_order_acq_rel);
 }
@@ -132,7 +132,7 @@ zarnek::base::Error CrossfeedProcessor::LoadCustomState(zarnek::base::ByteReader
   }
 }
 
-std::unique_ptr<CrossfeedProcessor> newProcessor(bool retained) {
+std::unique_ptr<CrossfeedProcessor> NewProcessor(bool retained) {
   return std::make_unique<CrossfeedProcessor>(retained);
 }
 

@@ -29,9 +29,9 @@ inline constexpr zarnek::base::ErrorDef ErrInvalidModelState{"invalid Sondrel mo
 
 // The Model parameter's text: the plain value rounded (halves to even) and clamped to 0..2;
 // a value that is not a number names model 0.
-std::string formatModel(double plain);
+std::string FormatModel(double plain);
 // The Polarity parameter's text: "-" above 0.5, else "+".
-std::string formatPolarity(double plain);
+std::string FormatPolarity(double plain);
 
 class CrossfeedProcessor final : public zarnek::plugin::BaseProcessor,
                                  public zarnek::plugin::StatefulProcessor,
@@ -72,6 +72,6 @@ class CrossfeedProcessor final : public zarnek::plugin::BaseProcessor,
   ParameterReading<bool> negative_;
 };
 
-std::unique_ptr<CrossfeedProcessor> newProcessor(bool retained);
+std::unique_ptr<CrossfeedProcessor> NewProcessor(bool retained);
 
 }  // namespace sondrel::crossfeed

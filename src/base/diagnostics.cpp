@@ -19,13 +19,13 @@ class FixedText {
  public:
   FixedText(char* storage, std::size_t capacity) : data_(storage), capacity_(capacity) {}
 
-  void append(std::string_view text) {
+  void Append(std::string_view text) {
     std::size_t room = capacity_ - size_;
     std::size_t take = text.size() < room ? text.size() : room;
     for (std::size_t i = 0; i < take; ++i) data_[size_ + i] = text[i];
     size_ += take;
   }
-  void appendHex(std::uintptr_t value) {
+  void AppendHex(std::uintptr_t value) {
     char digits[2 + 2 * sizeof value];
     std::size_t n = 0;
     do {
@@ -34,18 +34,18 @@ class FixedText {
     } while (value != 0);
     digits[sizeof digits - 1 - n++] = 'x';
     digits[sizeof digits - 1 - n++] = '0';
-    append(std::string_view(digits + sizeof digits - n, n));
+    Append(std::string_view(digits + sizeof digits - n, n));
   }
-  void appendDecimal(unsigned value) {
+  void AppendDecimal(unsigned value) {
     char digits[16];
     std::size_t n = 0;
     do {
       digits[sizeof digits - 1 - n++] = static_cast<char>('0' + value % 10);
       value /= 10;
     } while (value != 0);
-    append(std::string_view(digits + sizeof digits - n, n));
+    Append(std::string_view(digits + sizeof digits - n, n));
   }
-  std::string_view view() const { return {data_, size_}; }
+  std::string_view View() const { return {data_, size_}; }
 
  private:
   char* data_;
@@ -77,27 +77,27 @@ _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* arg) {
 void appendStackTrace(FixedText& out, const StackTrace& trace) {
   for (int i = 0; i < trace.count; ++i) {
     auto address = reinterpret_cast<std::uintptr_t>(trace.frames[i]);
-    out.append("#");
-    out.appendDecimal(static_cast<unsigned>(i));
-    out.append(" ");
-    out.appendHex(address);
+    out.Append("#");
+    out.AppendDecimal(static_cast<unsigned>(i));
+    out.Append(" ");
+    out.AppendHex(address);
     Dl_info info{};
     if (dladdr(trace.frames[i], &info) != 0) {
       if (info.dli_sname != nullptr && info.dli_saddr != nullptr) {
-        out.append(" ");
-        out.append(info.dli_sname);
-        out.append("+");
-        out.appendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_saddr));
+        out.Append(" ");
+        out.Append(info.dli_sname);
+        out.Append("+");
+        out.AppendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_saddr));
       }
       if (info.dli_fname != nullptr) {
-        out.append(" (");
-        out.append(info.dli_fname);
-        out.append("+");
-        out.appendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
-        out.append(")");
+        out.Append(" (");
+        out.Append(info.dli_fname);
+        out.Append("+");
+        out.AppendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+        out.Append(")");
       }
     }
-    out.append("\n");
+    out.Append("\n");
   }
 }
 
@@ -139,16 +139,16 @@ void WriteToStderr(std::string_view text) noexcept {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void WritePanicBlock(std::string_view label, std::string_view description,
-                     const StackTrace* trace) noexcept {
+void WriteFailureBlock(std::string_view label, std::string_view description,
+                       const StackTrace* trace) noexcept {
   int savedErrno = errno;
   char storage[8192];
   FixedText block(storage, sizeof storage - 2);
-  block.append("zarnek: panic in ");
-  block.append(label);
-  block.append(": ");
-  block.append(description);
-  block.append("\n");
+  block.Append("zarnek: panic in ");
+  block.Append(label);
+  block.Append(": ");
+  block.Append(description);
+  block.Append("\n");
   StackTrace here;
   if (trace == nullptr) {
     CaptureStack(here);
@@ -156,7 +156,7 @@ void WritePanicBlock(std::string_view label, std::string_view description,
   }
   appendStackTrace(block, *trace);
   // The block always ends with the line feed after the trace, even when cut.
-  std::string_view text = block.view();
+  std::string_view text = block.View();
   storage[text.size()] = '\n';
   WriteToStderr(std::string_view(storage, text.size() + 1));
   errno = savedErrno;

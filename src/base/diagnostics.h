@@ -24,7 +24,7 @@ void CaptureStack(StackTrace& trace) noexcept;
 // Writes the block "zarnek: panic in <label>: <description>\n<trace>\n", one
 // frame a line; <trace> is `trace` when given, else the calling thread's
 // stack.
-void WritePanicBlock(std::string_view label, std::string_view description,
-                     const StackTrace* trace = nullptr) noexcept;
+void WriteFailureBlock(std::string_view label, std::string_view description,
+                       const StackTrace* trace = nullptr) noexcept;
 
 }  // namespace zarnek::base

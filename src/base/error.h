@@ -29,7 +29,7 @@ class Error {
   constexpr Error(const ErrorDef& sentinel) : sentinel_(&sentinel) {}  // NOLINT
 
   explicit operator bool() const { return sentinel_ != nullptr || node_ != nullptr; }
-  bool ok() const { return !static_cast<bool>(*this); }
+  bool Ok() const { return !static_cast<bool>(*this); }
 
   std::string Message() const;
   // The wrapped cause, or success when there is none.
@@ -83,7 +83,7 @@ struct Result {
   Result(T v) : value(std::move(v)) {}      // NOLINT: implicit by design
   Result(Error e) : error(std::move(e)) {}  // NOLINT
   Result(const ErrorDef& e) : error(e) {}   // NOLINT
-  bool ok() const { return error.ok(); }
+  bool Ok() const { return error.Ok(); }
 };
 
 }  // namespace zarnek::base

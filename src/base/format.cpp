@@ -71,7 +71,7 @@ std::string Quote(std::string_view text) {
   out.push_back('"');
   while (!text.empty()) {
     char32_t rune = 0;
-    std::size_t length = decodeUTF8(text, rune);
+    std::size_t length = DecodeUTF8(text, rune);
     if (length == 0) {
       appendHexEscape(out, 'x', static_cast<unsigned char>(text.front()), 2);
       text.remove_prefix(1);

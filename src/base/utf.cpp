@@ -14,7 +14,7 @@ bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
-std::size_t decodeUTF8(std::string_view text, char32_t& rune) {
+std::size_t DecodeUTF8(std::string_view text, char32_t& rune) {
   if (text.empty()) return 0;
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(0);
@@ -50,7 +50,7 @@ std::size_t decodeUTF8(std::string_view text, char32_t& rune) {
   return length;
 }
 
-void appendUTF8(std::string& out, char32_t rune) {
+void AppendUTF8(std::string& out, char32_t rune) {
   if (rune > 0x10FFFF || (rune >= 0xD800 && rune <= 0xDFFF)) rune = kReplacement;
   if (rune < 0x80) {
     out.push_back(static_cast<char>(rune));
@@ -69,7 +69,7 @@ void appendUTF8(std::string& out, char32_t rune) {
   }
 }
 
-std::size_t putUTF8(char* dst, std::size_t capacity, std::string_view text) {
+std::size_t PutUTF8(char* dst, std::size_t capacity, std::string_view text) {
   std::size_t cut = text.size();
   if (cut > capacity) {
     cut = capacity;
@@ -80,19 +80,19 @@ std::size_t putUTF8(char* dst, std::size_t capacity, std::string_view text) {
   return cut;
 }
 
-void copyStringToChar8(char* field, std::size_t size, std::string_view text) {
+void CopyStringToChar8(char* field, std::size_t size, std::string_view text) {
   if (field == nullptr || size == 0) return;
-  std::size_t written = putUTF8(field, size - 1, text);
+  std::size_t written = PutUTF8(field, size - 1, text);
   std::memset(field + written, 0, size - written);
 }
 
-void putUTF16(char16_t* field, std::size_t size, std::string_view text) {
+void PutUTF16(char16_t* field, std::size_t size, std::string_view text) {
   if (field == nullptr || size == 0) return;
   const std::size_t limit = size - 1;
   std::size_t count = 0;
   while (!text.empty() && count < limit) {
     char32_t rune = kReplacement;
-    std::size_t length = decodeUTF8(text, rune);
+    std::size_t length = DecodeUTF8(text, rune);
     if (length == 0) {
       rune = kReplacement;
       length = 1;
@@ -111,7 +111,7 @@ void putUTF16(char16_t* field, std::size_t size, std::string_view text) {
   field[count] = 0;
 }
 
-std::string takeUTF16(const char16_t* field, std::size_t size) {
+std::string TakeUTF16(const char16_t* field, std::size_t size) {
   std::string out;
   if (field == nullptr) return out;
   std::size_t end = 0;
@@ -120,11 +120,11 @@ std::string takeUTF16(const char16_t* field, std::size_t size) {
     char32_t unit = field[i];
     if (isHighSurrogate(unit) && i + 1 < end && isLowSurrogate(field[i + 1])) {
       char32_t low = field[++i];
-      appendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      AppendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
     } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-      appendUTF8(out, kReplacement);
+      AppendUTF8(out, kReplacement);
     } else {
-      appendUTF8(out, unit);
+      AppendUTF8(out, unit);
     }
   }
   return out;

@@ -18,7 +18,7 @@ vst3::tresult HostApplication::queryInterface(void* self, const vst3::char8* iid
 
 vst3::tresult HostApplication::getName(void* self, vst3::char16* name) {
   if (name == nullptr) return vst3::kInvalidArgument;
-  base::putUTF16(name, 128, ThisFace::Of(self).name_);
+  base::PutUTF16(name, 128, ThisFace::Of(self).name_);
   return vst3::kResultOk;
 }
 

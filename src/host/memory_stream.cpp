@@ -15,46 +15,46 @@ using namespace vst3;  // the stream speaks the interface's own types and codes
 
 namespace {
 
-const IBStreamVtbl memStreamVtbl = {
-    memStreamQueryInterface, memStreamAddRef, memStreamRelease, memStreamRead,
-    memStreamWrite,          memStreamSeek,   memStreamTell,
+const IBStreamVtbl kMemStreamVtbl = {
+    MemStreamQueryInterface, MemStreamAddRef, MemStreamRelease, MemStreamRead,
+    MemStreamWrite,          MemStreamSeek,   MemStreamTell,
 };
 
-MemStream* self_(void* stream) { return reinterpret_cast<MemStream*>(stream); }
+MemStream* streamOf(void* stream) { return reinterpret_cast<MemStream*>(stream); }
 
 }  // namespace
 
 extern "C" {
 
-MemStream* memStreamNew(std::int32_t seekable) {
+MemStream* MemStreamNew(std::int32_t seekable) {
   auto* s = NewCObject<MemStream>();
   if (s == nullptr) return nullptr;
-  s->stream.lpVtbl = &memStreamVtbl;
+  s->stream.lpVtbl = &kMemStreamVtbl;
   s->seekable = seekable;
   return s;
 }
 
-tresult memStreamQueryInterface(void* self, const char8* iid, void** obj) {
+tresult MemStreamQueryInterface(void* self, const char8* iid, void** obj) {
   if (self == nullptr) return kInvalidArgument;
-  return QueryInterface(self_(self)->refCount, iid, obj,
+  return QueryInterface(streamOf(self)->refCount, iid, obj,
                         {{&IID_IBStream, self}, {&IID_FUnknown, self}});
 }
 
-uint32 memStreamAddRef(void* self) {
+uint32 MemStreamAddRef(void* self) {
   if (self == nullptr) return 0;
-  return self_(self)->refCount.AddRef();
+  return streamOf(self)->refCount.AddRef();
 }
 
-uint32 memStreamRelease(void* self) {
+uint32 MemStreamRelease(void* self) {
   if (self == nullptr) return 0;
-  return ReleaseCObject(self_(self), [](MemStream* last) { std::free(last->data); });
+  return ReleaseCObject(streamOf(self), [](MemStream* last) { std::free(last->data); });
 }
 
-tresult memStreamRead(void* self, void* buffer, int32 numBytes, int32* numBytesRead) {
+tresult MemStreamRead(void* self, void* buffer, int32 numBytes, int32* numBytesRead) {
   if (self == nullptr || numBytes < 0 || (buffer == nullptr && numBytes != 0)) {
     return kInvalidArgument;
   }
-  MemStream* s = self_(self);
+  MemStream* s = streamOf(self);
   const std::int64_t available = std::max<std::int64_t>(s->size - s->position, 0);
   const auto n = static_cast<int32>(std::min<std::int64_t>(available, numBytes));
   if (n > 0) std::memcpy(buffer, s->data + s->position, static_cast<std::size_t>(n));
@@ -63,11 +63,11 @@ tresult memStreamRead(void* self, void* buffer, int32 numBytes, int32* numBytesR
   return kResultOk;
 }
 
-tresult memStreamWrite(void* self, void* buffer, int32 numBytes, int32* numBytesWritten) {
+tresult MemStreamWrite(void* self, void* buffer, int32 numBytes, int32* numBytesWritten) {
   if (self == nullptr || numBytes < 0 || (buffer == nullptr && numBytes != 0)) {
     return kInvalidArgument;
   }
-  MemStream* s = self_(self);
+  MemStream* s = streamOf(self);
   if (numBytes == 0) {
     if (numBytesWritten != nullptr) *numBytesWritten = 0;
     return kResultOk;
@@ -94,9 +94,9 @@ tresult memStreamWrite(void* self, void* buffer, int32 numBytes, int32* numBytes
   return kResultOk;
 }
 
-tresult memStreamSeek(void* self, int64 pos, int32 mode, int64* result) {
+tresult MemStreamSeek(void* self, int64 pos, int32 mode, int64* result) {
   if (self == nullptr) return kInvalidArgument;
-  MemStream* s = self_(self);
+  MemStream* s = streamOf(self);
   if (s->seekable == 0) return kNotImplemented;
   std::int64_t base;
   switch (mode) {
@@ -119,9 +119,9 @@ tresult memStreamSeek(void* self, int64 pos, int32 mode, int64* result) {
   return kResultOk;
 }
 
-tresult memStreamTell(void* self, int64* pos) {
+tresult MemStreamTell(void* self, int64* pos) {
   if (self == nullptr || pos == nullptr) return kInvalidArgument;
-  MemStream* s = self_(self);
+  MemStream* s = streamOf(self);
   if (s->seekable == 0) return kNotImplemented;
   *pos = s->position;
   return kResultOk;
@@ -129,7 +129,7 @@ tresult memStreamTell(void* self, int64* pos) {
 
 }  // extern "C"
 
-MemoryStream::MemoryStream(bool seekable) : stream_(memStreamNew(seekable ? 1 : 0)) {
+MemoryStream::MemoryStream(bool seekable) : stream_(MemStreamNew(seekable ? 1 : 0)) {
   if (stream_ == nullptr) throw std::bad_alloc();
 }
 
@@ -137,7 +137,7 @@ MemoryStream::MemoryStream(std::span<const std::uint8_t> bytes, bool seekable)
     : MemoryStream(seekable) {
   while (!bytes.empty()) {
     const auto chunk = static_cast<int32>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF));
-    if (memStreamWrite(Get(), const_cast<std::uint8_t*>(bytes.data()), chunk, nullptr) !=
+    if (MemStreamWrite(Get(), const_cast<std::uint8_t*>(bytes.data()), chunk, nullptr) !=
         kResultOk) {
       throw std::bad_alloc();  // the destructor releases the stream
     }
@@ -146,7 +146,7 @@ MemoryStream::MemoryStream(std::span<const std::uint8_t> bytes, bool seekable)
   stream_->position = 0;
 }
 
-MemoryStream::~MemoryStream() { memStreamRelease(Get()); }
+MemoryStream::~MemoryStream() { MemStreamRelease(Get()); }
 
 std::span<const std::uint8_t> MemoryStream::Bytes() const {
   return {stream_->data, static_cast<std::size_t>(stream_->size)};

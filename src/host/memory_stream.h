@@ -20,7 +20,7 @@ namespace zarnek::host {
 
 // The C object. `stream` is first, so a MemStream* is its IBStream*.
 struct MemStream {
-  vst3::IBStream stream;  // the IBStream table memStreamVtbl
+  vst3::IBStream stream;  // the IBStream table kMemStreamVtbl
   std::uint8_t* data;     // owned; null until the first write
   std::int64_t size;      // highest position ever written
   std::int64_t capacity;
@@ -40,18 +40,18 @@ inline constexpr std::int64_t kMemStreamMaxPosition = std::int64_t{1} << 40;
 
 extern "C" {
 // A new empty stream with reference count 1, or null when memory is exhausted.
-MemStream* memStreamNew(std::int32_t seekable);
+MemStream* MemStreamNew(std::int32_t seekable);
 
-vst3::tresult memStreamQueryInterface(void* self, const vst3::char8* iid, void** obj);
-vst3::uint32 memStreamAddRef(void* self);
+vst3::tresult MemStreamQueryInterface(void* self, const vst3::char8* iid, void** obj);
+vst3::uint32 MemStreamAddRef(void* self);
 // Also the owner's release: frees the stream at count 0.
-vst3::uint32 memStreamRelease(void* self);
-vst3::tresult memStreamRead(void* self, void* buffer, vst3::int32 numBytes,
+vst3::uint32 MemStreamRelease(void* self);
+vst3::tresult MemStreamRead(void* self, void* buffer, vst3::int32 numBytes,
                             vst3::int32* numBytesRead);
-vst3::tresult memStreamWrite(void* self, void* buffer, vst3::int32 numBytes,
+vst3::tresult MemStreamWrite(void* self, void* buffer, vst3::int32 numBytes,
                              vst3::int32* numBytesWritten);
-vst3::tresult memStreamSeek(void* self, vst3::int64 pos, vst3::int32 mode, vst3::int64* result);
-vst3::tresult memStreamTell(void* self, vst3::int64* pos);
+vst3::tresult MemStreamSeek(void* self, vst3::int64 pos, vst3::int32 mode, vst3::int64* result);
+vst3::tresult MemStreamTell(void* self, vst3::int64* pos);
 }
 
 // Owns one reference to a memory stream.

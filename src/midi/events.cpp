@@ -30,73 +30,73 @@ std::string String(EventType type) {
 }
 
 std::uint8_t Event::Note() const {
-  return static_cast<std::uint8_t>(Type) <= static_cast<std::uint8_t>(EventType::PolyPressure)
-             ? Data1
+  return static_cast<std::uint8_t>(type) <= static_cast<std::uint8_t>(EventType::PolyPressure)
+             ? data1
              : 0;
 }
 
 std::uint8_t Event::Velocity() const {
-  return static_cast<std::uint8_t>(Type) <= static_cast<std::uint8_t>(EventType::NoteOn) ? Data2
+  return static_cast<std::uint8_t>(type) <= static_cast<std::uint8_t>(EventType::NoteOn) ? data2
                                                                                          : 0;
 }
 
-double Event::NormalizedBend() const { return static_cast<double>(Bend) / 8192.0; }
+double Event::NormalizedBend() const { return static_cast<double>(bend) / 8192.0; }
 
 std::string Event::String() const {
-  std::string out = midi::String(Type);
+  std::string out = midi::String(type);
   out += '{';
-  switch (Type) {
+  switch (type) {
     case EventType::NoteOff:
     case EventType::NoteOn:
-      appendField(out, "ch", Channel);
-      appendField(out, "note", Data1);
-      appendField(out, "vel", Data2);
+      appendField(out, "ch", channel);
+      appendField(out, "note", data1);
+      appendField(out, "vel", data2);
       break;
     case EventType::PolyPressure:
-      appendField(out, "ch", Channel);
-      appendField(out, "note", Data1);
-      appendField(out, "pressure", Data2);
+      appendField(out, "ch", channel);
+      appendField(out, "note", data1);
+      appendField(out, "pressure", data2);
       break;
     case EventType::ControlChange:
-      appendField(out, "ch", Channel);
-      appendField(out, "ctrl", Data1);
-      appendField(out, "val", Data2);
+      appendField(out, "ch", channel);
+      appendField(out, "ctrl", data1);
+      appendField(out, "val", data2);
       break;
     case EventType::ProgramChange:
-      appendField(out, "ch", Channel);
-      appendField(out, "prog", Data1);
+      appendField(out, "ch", channel);
+      appendField(out, "prog", data1);
       break;
     case EventType::ChannelPressure:
-      appendField(out, "ch", Channel);
-      appendField(out, "pressure", Data1);
+      appendField(out, "ch", channel);
+      appendField(out, "pressure", data1);
       break;
     case EventType::PitchBend:
-      appendField(out, "ch", Channel);
-      appendField(out, "val", Bend);
+      appendField(out, "ch", channel);
+      appendField(out, "val", bend);
       break;
     case EventType::SysEx:
-      out += "bytes:" + std::to_string(SysEx.size()) + ", ";
+      out += "bytes:" + std::to_string(sysEx.size()) + ", ";
       break;
     default:
       break;
   }
-  out += "offset:" + std::to_string(Offset) + "}";
+  out += "offset:" + std::to_string(offset) + "}";
   return out;
 }
 
 Event Event::ShiftOffset(std::int32_t samples) const {
   Event shifted = *this;
-  shifted.Offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(Offset) +
+  shifted.offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) +
                                              static_cast<std::uint32_t>(samples));
   return shifted;
 }
 
 Event NewNoteOn(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity) {
   Event e;
-  e.Type = EventType::NoteOn;
-  e.Channel = channel;
-  e.Data1 = note;
-  e.Data2 = velocity;
+  e.type = EventType::NoteOn;
+  e.channel = channel;
+  e.data1 = note;
+  e.data2 = velocity;
   return e;
 }
 

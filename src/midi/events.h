@@ -29,13 +29,13 @@ std::string String(EventType type);
 
 // No field is range-checked here; whoever sends an event checks it.
 struct Event {
-  std::vector<std::uint8_t> SysEx;  // payload of SysEx events only
-  std::int32_t Offset = 0;          // in a queue: relative to the sub-block
-  std::int16_t Bend = 0;
-  EventType Type = EventType::NoteOff;
-  std::uint8_t Channel = 0;
-  std::uint8_t Data1 = 0;
-  std::uint8_t Data2 = 0;
+  std::vector<std::uint8_t> sysEx;  // payload of SysEx events only
+  std::int32_t offset = 0;          // in a queue: relative to the sub-block
+  std::int16_t bend = 0;
+  EventType type = EventType::NoteOff;
+  std::uint8_t channel = 0;
+  std::uint8_t data1 = 0;
+  std::uint8_t data2 = 0;
 
   // Data1 for note-off, note-on and poly pressure, else 0.
   std::uint8_t Note() const;
@@ -51,12 +51,12 @@ struct Event {
   // event for every other kind.
   Event WithoutPayload() const {
     Event copy;
-    copy.Offset = Offset;
-    copy.Bend = Bend;
-    copy.Type = Type;
-    copy.Channel = Channel;
-    copy.Data1 = Data1;
-    copy.Data2 = Data2;
+    copy.offset = offset;
+    copy.bend = bend;
+    copy.type = type;
+    copy.channel = channel;
+    copy.data1 = data1;
+    copy.data2 = data2;
     return copy;
   }
 };

@@ -15,7 +15,7 @@ EventQueue::EventQueue() { events_.reserve(kInitialRoom); }
 
 std::size_t EventQueue::insertPosition(std::int32_t offset) const {
   std::size_t pos = events_.size();
-  while (pos > 0 && events_[pos - 1].Offset > offset) --pos;
+  while (pos > 0 && events_[pos - 1].offset > offset) --pos;
   return pos;
 }
 
@@ -27,13 +27,13 @@ bool EventQueue::full() {
 
 void EventQueue::Add(const Event& event) {
   if (full()) return;
-  events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(insertPosition(event.Offset)),
+  events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(insertPosition(event.offset)),
                  event);
 }
 
 void EventQueue::Add(Event&& event) {
   if (full()) return;
-  const std::size_t pos = insertPosition(event.Offset);
+  const std::size_t pos = insertPosition(event.offset);
   // Events mostly arrive in offset order: those go at the end.
   if (pos == events_.size()) {
     events_.push_back(std::move(event));
@@ -46,7 +46,7 @@ Event* EventQueue::insertAt(std::int32_t offset) {
   if (full()) return nullptr;
   const auto pos = static_cast<std::ptrdiff_t>(insertPosition(offset));
   Event& added = *events_.emplace(events_.begin() + pos);
-  added.Offset = offset;
+  added.offset = offset;
   return &added;
 }
 

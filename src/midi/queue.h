@@ -36,9 +36,9 @@ class EventQueue {
   // sub-blocks publish them.
   Event* AddAt(std::int32_t offset) {
     if (events_.size() < events_.capacity() &&
-        (events_.empty() || events_.back().Offset <= offset)) {
+        (events_.empty() || events_.back().offset <= offset)) {
       Event& added = events_.emplace_back();  // within the reserve
-      added.Offset = offset;
+      added.offset = offset;
       return &added;
     }
     return insertAt(offset);

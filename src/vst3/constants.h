@@ -154,7 +154,7 @@ inline constexpr SpeakerArrangement k70Music = k50 | kSpeakerSl | kSpeakerSr;
 inline constexpr SpeakerArrangement k71Music = k70Music | kSpeakerLfe;
 
 // The number of channels of an arrangement: one per speaker bit.
-constexpr int32 getChannelCount(SpeakerArrangement arrangement) {
+constexpr int32 GetChannelCount(SpeakerArrangement arrangement) {
   int32 count = 0;
   for (; arrangement != 0; arrangement &= arrangement - 1) ++count;
   return count;

@@ -20,16 +20,16 @@ constexpr std::size_t kChunk = 4096;
 
 std::string StreamError::Message() const {
   std::string text = "vst3: stream ";
-  text += Op;
+  text += op;
   text += " failed with tresult ";
-  text += base::FormatHex32(static_cast<std::uint32_t>(Code));
+  text += base::FormatHex32(static_cast<std::uint32_t>(code));
   return text;
 }
 
 base::Error StreamError::Err() const { return base::Error::WithCause(Message(), ErrStreamFailure); }
 
 base::StreamResult StreamWrapper::Read(std::span<std::uint8_t> buffer) {
-  if (stream_ == nullptr) return {0, ErrNilStream};
+  if (stream_ == nullptr) return {0, ErrNullStream};
   if (buffer.empty()) return {};
   const auto asked = static_cast<int32>(std::min(buffer.size(), kMaxStreamTransfer));
   int32 got = 0;
@@ -42,7 +42,7 @@ base::StreamResult StreamWrapper::Read(std::span<std::uint8_t> buffer) {
 }
 
 base::StreamResult StreamWrapper::Write(std::span<const std::uint8_t> data) {
-  if (stream_ == nullptr) return {0, ErrNilStream};
+  if (stream_ == nullptr) return {0, ErrNullStream};
   if (data.empty()) return {};
   // One call cannot carry more; storing a cut blob as success would lose state.
   if (data.size() > kMaxStreamTransfer) return {0, ErrInvalidLength};
@@ -60,7 +60,7 @@ base::StreamResult StreamWrapper::Write(std::span<const std::uint8_t> data) {
 }
 
 base::Result<std::int64_t> StreamWrapper::Seek(std::int64_t position, std::int32_t mode) {
-  if (stream_ == nullptr) return ErrNilStream;
+  if (stream_ == nullptr) return ErrNullStream;
   int64 result = 0;
   if (tresult r = stream_->lpVtbl->seek(stream_, position, mode, &result); r != kResultOk) {
     return StreamError{"seek", r}.Err();
@@ -69,7 +69,7 @@ base::Result<std::int64_t> StreamWrapper::Seek(std::int64_t position, std::int32
 }
 
 base::Result<std::int64_t> StreamWrapper::Tell() {
-  if (stream_ == nullptr) return ErrNilStream;
+  if (stream_ == nullptr) return ErrNullStream;
   int64 position = 0;
   if (tresult r = stream_->lpVtbl->tell(stream_, &position); r != kResultOk) {
     return StreamError{"tell", r}.Err();
@@ -78,20 +78,21 @@ base::Result<std::int64_t> StreamWrapper::Tell() {
 }
 
 base::Result<std::vector<std::uint8_t>> StreamWrapper::ReadAll() {
-  if (stream_ == nullptr) return ErrNilStream;
+  if (stream_ == nullptr) return ErrNullStream;
   auto start = Tell();
-  if (start.ok()) {
+  if (start.Ok()) {
     auto end = Seek(0, kIBSeekEnd);
-    if (end.ok()) {
+    if (end.Ok()) {
       if (end.value <= start.value) {
-        if (auto back = Seek(start.value, kIBSeekSet); !back.ok()) return back.error;
+        if (auto back = Seek(start.value, kIBSeekSet); !back.Ok()) return back.error;
         return std::vector<std::uint8_t>();
       }
       // end > start, so the unsigned difference is exact whatever the host reported.
       const std::uint64_t remaining =
           static_cast<std::uint64_t>(end.value) - static_cast<std::uint64_t>(start.value);
       if (remaining > kMaxReadAllBytes) return ErrInvalidLength;
-      if (Seek(start.value, kIBSeekSet).ok()) return readSized(static_cast<std::size_t>(remaining));
+      if (auto rewound = Seek(start.value, kIBSeekSet); rewound.Ok())
+        return readSized(static_cast<std::size_t>(remaining));
     }
   }
   return readAllChunked();

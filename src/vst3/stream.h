@@ -18,8 +18,8 @@ namespace zarnek::vst3 {
 
 // A host stream call that answered with a non-zero result.
 struct StreamError {
-  std::string_view Op;  // "read", "write", "seek" or "tell"
-  tresult Code;
+  std::string_view op;  // "read", "write", "seek" or "tell"
+  tresult code;
 
   // "vst3: stream <op> failed with tresult 0x<8 upper-case hex digits>"
   std::string Message() const;
@@ -33,7 +33,7 @@ inline constexpr std::size_t kMaxStreamTransfer = 0x7FFFFFFF;
 inline constexpr std::size_t kMaxReadAllBytes = 0x10000000;
 
 // Lives for one host call; takes no reference on the stream. Every operation
-// on a wrapper around a null stream fails with ErrNilStream.
+// on a wrapper around a null stream fails with ErrNullStream.
 class StreamWrapper final : public base::ByteReader, public base::ByteWriter {
  public:
   explicit StreamWrapper(IBStream* stream) : stream_(stream) {}

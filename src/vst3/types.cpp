@@ -6,7 +6,7 @@ namespace {
 
 const base::ErrorDef* knownError(int code) {
   static constexpr const base::ErrorDef* kErrors[] = {
-      &ErrNotImplemented, &ErrInvalidArgument, &ErrNilStream,  &ErrShortRead,
+      &ErrNotImplemented, &ErrInvalidArgument, &ErrNullStream, &ErrShortRead,
       &ErrInvalidLength,  &ErrStreamFailure,   &ErrShortWrite,
   };
   if (code >= -7 && code <= -1) return kErrors[-code - 1];

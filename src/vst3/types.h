@@ -67,7 +67,7 @@ inline const char8* AsChar8(const TUID& id) { return reinterpret_cast<const char
 // matches the constant whatever its wrapping.
 inline constexpr base::ErrorDef ErrNotImplemented{"not implemented", -1};
 inline constexpr base::ErrorDef ErrInvalidArgument{"invalid argument", -2};
-inline constexpr base::ErrorDef ErrNilStream{"nil stream", -3};
+inline constexpr base::ErrorDef ErrNullStream{"nil stream", -3};
 inline constexpr base::ErrorDef ErrShortRead{"short read", -4};
 inline constexpr base::ErrorDef ErrInvalidLength{"invalid length", -5};
 inline constexpr base::ErrorDef ErrStreamFailure{"stream failure", -6};

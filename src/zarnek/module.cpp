@@ -13,13 +13,13 @@ constinit const Definition* started = nullptr;
 
 void registerClasses() {
   bridge::Product product;
-  product.Name = started->Name;
-  product.Factory = bridge::FactoryInfo{started->Vendor, started->URL, started->Email};
-  product.Plugins.reserve(started->ClassCount);
-  for (std::size_t i = 0; i < started->ClassCount; ++i) {
-    product.Plugins.push_back(started->Classes[i]());
+  product.name = started->name;
+  product.factory = bridge::FactoryInfo{started->vendor, started->url, started->email};
+  product.plugins.reserve(started->classCount);
+  for (std::size_t i = 0; i < started->classCount; ++i) {
+    product.plugins.push_back(started->classes[i]());
   }
-  product.MustRegister();
+  product.RegisterOrReport();
 }
 
 }  // namespace

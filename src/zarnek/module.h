@@ -21,12 +21,12 @@ using ClassMaker = std::shared_ptr<const plugin::Plugin> (*)();
 
 // A module as ZARNEK_MODULE describes it.
 struct Definition {
-  const char* Name;    // the bundle name; prefixes registration errors
-  const char* Vendor;  // the factory's vendor, URL and e-mail
-  const char* URL;
-  const char* Email;
-  const ClassMaker* Classes;  // in the order the factory lists them
-  std::size_t ClassCount;
+  const char* name;    // the bundle name; prefixes registration errors
+  const char* vendor;  // the factory's vendor, URL and e-mail
+  const char* url;
+  const char* email;
+  const ClassMaker* classes;  // in the order the factory lists them
+  std::size_t classCount;
 };
 
 // The module's start-up, run once from its load-time constructor: the DSP

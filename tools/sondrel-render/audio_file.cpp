@@ -218,7 +218,7 @@ zarnek::base::Result<AudioOutput> AudioOutput::Create(const std::string& path,
                                     FormatShortest(sampleRate) + " Hz");
   }
   auto pending = PendingFile::Create(path);
-  if (!pending.ok()) return pending.error;
+  if (!pending.Ok()) return pending.error;
   AudioOutput output;
   output.pending_ = std::move(pending.value);
   SNDFILE* file = sf_open_fd(output.pending_.Descriptor(), SFM_WRITE, &info, SF_FALSE);

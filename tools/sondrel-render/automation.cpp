@@ -98,7 +98,7 @@ zarnek::base::Result<std::vector<AutomationPoint>> ParseAutomation(std::string_v
 
 zarnek::base::Result<std::vector<AutomationPoint>> ReadAutomationFile(const std::string& path) {
   auto text = ReadTextFile(path);
-  if (!text.ok()) return text.error;
+  if (!text.Ok()) return text.error;
   return ParseAutomation(text.value, path);
 }
 

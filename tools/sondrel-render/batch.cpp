@@ -103,7 +103,7 @@ void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntr
     ++tally.failed;
   };
   auto format = ChooseOutputFormat(item.output, options.bitDepth);
-  if (!format.ok()) return failed(format.error);
+  if (!format.Ok()) return failed(format.error);
   std::vector<std::string> inputs = options.sideInputs;
   inputs.push_back(item.input);
   if (auto err = CheckOutputsAreNewFiles(inputs, {item.output})) return failed(err);
@@ -116,7 +116,7 @@ void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntr
   };
   const JobFiles files{item.input, item.output, format.value};
   auto report = RunJob(module, entry, settings, files, onProgress);
-  if (!report.ok()) return failed(report.error);
+  if (!report.Ok()) return failed(report.error);
   if (auto err = report.value.output->Commit()) return failed(err);
   ++tally.ok;
   if (report.value.problem) tally.problem = true;

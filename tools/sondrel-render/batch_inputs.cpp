@@ -37,12 +37,12 @@ struct Walker {
   bool haveOutputFolder = false;
   std::vector<std::pair<std::string, std::string>> found;  // input, relative output
 
-  bool isOutputFolder(const struct stat& st) const {
+  bool IsOutputFolder(const struct stat& st) const {
     return haveOutputFolder && st.st_dev == outputFolder.st_dev && st.st_ino == outputFolder.st_ino;
   }
 
   // The audio files below `folder`, named relative to the walk's start.
-  void walk(const std::string& folder, const std::string& relative) {
+  void Walk(const std::string& folder, const std::string& relative) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return;
     std::vector<std::string> names;
@@ -57,7 +57,7 @@ struct Walker {
       struct stat st {};
       if (stat(path.c_str(), &st) != 0) continue;
       if (S_ISDIR(st.st_mode)) {
-        if (!isOutputFolder(st)) walk(path, relative + name + "/");
+        if (!IsOutputFolder(st)) Walk(path, relative + name + "/");
       } else if (S_ISREG(st.st_mode) && isAudioName(name)) {
         found.emplace_back(path, relative + name);
       }
@@ -83,7 +83,7 @@ BatchInputs CollectBatchInputs(const std::vector<std::string>& arguments,
       } else {
         std::string folder = argument;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        walker.walk(folder, "");
+        walker.Walk(folder, "");
       }
     } else {
       walker.found.emplace_back(argument, baseName(argument));

@@ -8,7 +8,7 @@ namespace sondrel::render {
 
 std::string BundleVersion(const std::string& bundle) {
   auto text = ReadTextFile(bundle + "/Contents/Resources/moduleinfo.json", 1u << 20);
-  if (!text.ok()) return "";
+  if (!text.Ok()) return "";
   const auto info = nlohmann::json::parse(text.value, nullptr, false);
   if (!info.is_object()) return "";
   const auto version = info.find("Version");

@@ -71,7 +71,7 @@ class Pipeline {
       Slot& slot = slotOf(k);
       auto got = source_(slot.samples.data(), chunk_);
       std::lock_guard lock(mutex_);
-      if (!got.ok()) {
+      if (!got.Ok()) {
         readError_ = got.error;
         break;
       }

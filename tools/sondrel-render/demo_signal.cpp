@@ -43,10 +43,10 @@ void DemoSignal::Frame(std::int64_t n, float& left, float& right) {
   const double t = static_cast<double>(n) / kSampleRate;
   double l = 0, r = 0;
   // 0-2 s: a melody on the left alone; 2-4 s: an answer on the right alone.
-  static constexpr int melody[] = {-9, -5, -2, 3, 7, 3, -2, -5};
+  static constexpr int kMelody[] = {-9, -5, -2, 3, 7, 3, -2, -5};
   for (int i = 0; i < 8; ++i) {
-    l += pluck(t, i * 0.25, 0.5, noteFrequency(melody[i]));
-    r += pluck(t, 2 + i * 0.25, 0.5, noteFrequency(melody[7 - i] + 5));
+    l += pluck(t, i * 0.25, 0.5, noteFrequency(kMelody[i]));
+    r += pluck(t, 2 + i * 0.25, 0.5, noteFrequency(kMelody[7 - i] + 5));
   }
   // 4-6 s: noise bursts alternating between the sides.
   for (int i = 0; i < 16; ++i) {
@@ -54,8 +54,8 @@ void DemoSignal::Frame(std::int64_t n, float& left, float& right) {
     (i % 2 == 0 ? l : r) += 0.6 * h;
   }
   // 6-8 s: a centred chord with a bass on the left and a bell on the right.
-  static constexpr int chord[] = {-9, -5, -2};
-  for (int note : chord) {
+  static constexpr int kChord[] = {-9, -5, -2};
+  for (int note : kChord) {
     const double c = 0.4 * pluck(t, 6, 2, noteFrequency(note));
     l += c;
     r += c;

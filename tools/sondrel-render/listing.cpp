@@ -56,7 +56,7 @@ zarnek::base::Result<std::string> DescribeModule(const zarnek::host::Module& mod
     if (entry.category != zarnek::vst3::kVstAudioEffectClass) continue;
     // One class that cannot be created does not hide the others.
     auto instance = PluginInstance::Create(module, entry);
-    if (!instance.ok()) {
+    if (!instance.Ok()) {
       text += "  " + instance.error.Message() + "\n";
       continue;
     }

@@ -46,9 +46,9 @@ zarnek::base::Result<std::string> chooseBundle(const Options& options) {
 int printVersion(const Options& options) {
   PrintResult(std::string("sondrel-render ") + SONDREL_VERSION);
   auto bundle = chooseBundle(options);
-  if (!bundle.ok()) return fail(bundle.error);
+  if (!bundle.Ok()) return fail(bundle.error);
   auto module = zarnek::host::Module::Open(bundle.value);
-  if (!module.ok()) return fail(module.error);
+  if (!module.Ok()) return fail(module.error);
   std::string classes;
   for (const auto* entry : module.value->AudioClasses()) {
     classes += (classes.empty() ? "\"" : ", \"") + entry->name + "\"";
@@ -74,16 +74,16 @@ std::pair<std::vector<std::string>, std::vector<std::string>> filesOf(const Opti
 
 int run(const Options& options) {
   auto planned = PlanRun(options);
-  if (!planned.ok()) return fail(planned.error, kExitUsage);
+  if (!planned.Ok()) return fail(planned.error, kExitUsage);
   const RunPlan& plan = planned.value;
   auto bundle = chooseBundle(options);
-  if (!bundle.ok()) return fail(bundle.error);
+  if (!bundle.Ok()) return fail(bundle.error);
 
   if (options.list) {
     auto module = zarnek::host::Module::Open(bundle.value);
-    if (!module.ok()) return fail(module.error);
+    if (!module.Ok()) return fail(module.error);
     auto text = DescribeModule(*module.value, options.verbose);
-    if (!text.ok()) return fail(text.error);
+    if (!text.Ok()) return fail(text.error);
     PrintResult(text.value.substr(0, text.value.size() - 1));
     return kExitOk;
   }
@@ -103,20 +103,20 @@ int run(const Options& options) {
   settings.saveState = !options.stateOut.empty();
   if (!options.stateIn.empty()) {
     auto bytes = ReadTextFile(options.stateIn);
-    if (!bytes.ok()) return fail(bytes.error);
+    if (!bytes.Ok()) return fail(bytes.error);
     settings.instance.state = std::vector<std::uint8_t>(bytes.value.begin(), bytes.value.end());
   }
   if (!options.automation.empty()) {
     auto points = ReadAutomationFile(options.automation);
-    if (!points.ok()) return fail(points.error);
+    if (!points.Ok()) return fail(points.error);
     settings.automation = std::move(points.value);
     settings.automationFile = options.automation;
   }
 
   auto module = zarnek::host::Module::Open(bundle.value);
-  if (!module.ok()) return fail(module.error);
+  if (!module.Ok()) return fail(module.error);
   auto entry = module.value->FindAudioClass(options.className);
-  if (!entry.ok()) return fail(entry.error);
+  if (!entry.Ok()) return fail(entry.error);
 
   if (!plan.outputDir.empty()) {
     BatchOptions batch;
@@ -143,12 +143,12 @@ int run(const Options& options) {
     };
     auto rendered = RunJob(*module.value, *entry.value, settings, files, progress);
     bar.reset();
-    if (!rendered.ok()) return fail(rendered.error);
+    if (!rendered.Ok()) return fail(rendered.error);
     report = std::move(rendered.value);
     rate = report->sampleRate;
   } else if (!plan.input.empty()) {
     auto probe = AudioInput::Open(plan.input, options.upmix);
-    if (!probe.ok()) return fail(probe.error);
+    if (!probe.Ok()) return fail(probe.error);
     rate = probe.value.SampleRate();
   }
 
@@ -161,23 +161,23 @@ int run(const Options& options) {
       bytes = report->state;
     } else {
       auto instance = PrepareInstance(*module.value, *entry.value, settings.instance, rate);
-      if (!instance.ok()) return fail(instance.error);
+      if (!instance.Ok()) return fail(instance.error);
       instance.value->Stop();
       auto saved = instance.value->SaveState();
-      if (!saved.ok()) return fail(saved.error);
+      if (!saved.Ok()) return fail(saved.error);
       bytes = std::move(saved.value);
     }
     auto state = PendingFile::Create(options.stateOut);
-    if (!state.ok()) return fail(state.error);
+    if (!state.Ok()) return fail(state.error);
     if (auto err = state.value.Write(std::string(bytes.begin(), bytes.end()))) return fail(err);
     pending.push_back(std::move(state.value));
   }
   if (!options.responses.empty()) {
     auto curves = MeasureResponse(*module.value, *entry.value, settings.instance, rate);
-    if (!curves.ok()) return fail(curves.error);
+    if (!curves.Ok()) return fail(curves.error);
     for (const auto& path : options.responses) {
       auto plot = PendingFile::Create(path);
-      if (!plot.ok()) return fail(plot.error);
+      if (!plot.Ok()) return fail(plot.error);
       const bool svg = LowerExtension(path) == "svg";
       if (auto err =
               plot.value.Write(svg ? ResponseSvg(curves.value) : ResponseCsv(curves.value))) {

@@ -172,7 +172,7 @@ void PendingFile::discard() {
 zarnek::base::Result<PendingFile> PendingFile::Create(const std::string& target) {
   if (target.empty()) return zarnek::base::Error::New("empty output file name");
   auto destination = destinationOf(target);
-  if (!destination.ok()) return destination.error;
+  if (!destination.Ok()) return destination.error;
   const std::string& final = destination.value;
   const auto slash = final.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : final.substr(0, slash + 1);

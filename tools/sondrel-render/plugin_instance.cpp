@@ -144,7 +144,7 @@ zarnek::base::Error PluginInstance::findController(const zarnek::host::Module& m
     // The controller starts from the component's state, as in any host.
     zarnek::host::MemoryStream state;
     if (component_->lpVtbl->getState(component_, state.Get()) == zarnek::vst3::kResultOk &&
-        zarnek::host::memStreamSeek(state.Get(), 0, zarnek::vst3::kIBSeekSet, nullptr) ==
+        zarnek::host::MemStreamSeek(state.Get(), 0, zarnek::vst3::kIBSeekSet, nullptr) ==
             zarnek::vst3::kResultOk) {
       controller_->lpVtbl->setComponentState(controller_, state.Get());
     }
@@ -162,11 +162,11 @@ std::optional<ProgramList> PluginInstance::FactoryPrograms() const {
   if (units->lpVtbl->getProgramListCount(units) > 0 &&
       units->lpVtbl->getProgramListInfo(units, 0, &info) == zarnek::vst3::kResultOk) {
     list.emplace();
-    list->name = zarnek::base::takeUTF16(info.name, 128);
+    list->name = zarnek::base::TakeUTF16(info.name, 128);
     for (zarnek::vst3::int32 i = 0; i < info.programCount; ++i) {
       zarnek::vst3::String128 name{};
       if (units->lpVtbl->getProgramName(units, info.id, i, name) != zarnek::vst3::kResultOk) break;
-      list->programs.push_back(zarnek::base::takeUTF16(name, 128));
+      list->programs.push_back(zarnek::base::TakeUTF16(name, 128));
     }
   }
   releaseObject(units);
@@ -181,8 +181,8 @@ std::vector<ParameterDescription> PluginInstance::Parameters() const {
     zarnek::vst3::ParameterInfo info{};
     if (controller_->lpVtbl->getParameterInfo(controller_, i, &info) != zarnek::vst3::kResultOk)
       continue;
-    list.push_back({info.id, zarnek::base::takeUTF16(info.title, 128),
-                    zarnek::base::takeUTF16(info.units, 128), info.stepCount,
+    list.push_back({info.id, zarnek::base::TakeUTF16(info.title, 128),
+                    zarnek::base::TakeUTF16(info.units, 128), info.stepCount,
                     info.defaultNormalizedValue, info.flags});
   }
   return list;
@@ -217,7 +217,7 @@ zarnek::base::Result<double> PluginInstance::ValueFromText(const ParameterDescri
   if (controller_ == nullptr)
     return zarnek::base::Error::New("\"" + className_ + "\" has no controller");
   zarnek::vst3::String128 field{};
-  zarnek::base::putUTF16(field, 128, text);
+  zarnek::base::PutUTF16(field, 128, text);
   double value = 0;
   std::optional<double> found;
   if (controller_->lpVtbl->getParamValueByString(controller_, parameter.id, field, &value) ==
@@ -261,7 +261,7 @@ std::string PluginInstance::TextOfValue(zarnek::vst3::ParamID id, double normali
       zarnek::vst3::kResultOk) {
     return "";
   }
-  return zarnek::base::takeUTF16(field, 128);
+  return zarnek::base::TakeUTF16(field, 128);
 }
 
 double PluginInstance::PlainOfValue(zarnek::vst3::ParamID id, double normalized) const {

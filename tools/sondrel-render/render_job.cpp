@@ -19,7 +19,7 @@ struct Source {
     Source source;
     if (!path.empty()) {
       auto opened = AudioInput::Open(path, upmix);
-      if (!opened.ok()) return opened.error;
+      if (!opened.Ok()) return opened.error;
       source.file = std::move(opened.value);
     }
     return source;
@@ -42,17 +42,17 @@ zarnek::base::Result<RenderStats> renderPass(const zarnek::host::Module& module,
                                              const AudioSink& sink, const RenderProgress& progress,
                                              std::vector<std::uint8_t>* state) {
   auto instance = PrepareInstance(module, entry, settings.instance, source.Rate());
-  if (!instance.ok()) return instance.error;
+  if (!instance.Ok()) return instance.error;
   auto schedule = ScheduleAutomation(*instance.value, settings.automation, source.Rate(),
                                      settings.automationFile);
-  if (!schedule.ok()) return schedule.error;
+  if (!schedule.Ok()) return schedule.error;
   auto rendered = RenderAudio(*instance.value, source.Reader(), sink, schedule.value,
                               settings.instance.blockSize, progress);
-  if (!rendered.ok()) return rendered.error;
+  if (!rendered.Ok()) return rendered.error;
   instance.value->Stop();
   if (state != nullptr) {
     auto saved = instance.value->SaveState();
-    if (!saved.ok()) return saved.error;
+    if (!saved.Ok()) return saved.error;
     *state = std::move(saved.value);
   }
   return rendered;
@@ -69,7 +69,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                                        const JobSettings& settings, const JobFiles& files,
                                        const JobProgress& progress) {
   auto source = Source::Open(files.input, settings.upmix);
-  if (!source.ok()) return source.error;
+  if (!source.Ok()) return source.error;
   JobReport report;
   report.sampleRate = source.value.Rate();
   report.gainDb = settings.gainDb;
@@ -91,19 +91,19 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
       return zarnek::base::Error();
     };
     auto measured = renderPass(module, entry, settings, source.value, measure, nullptr, nullptr);
-    if (!measured.ok()) return measured.error;
+    if (!measured.Ok()) return measured.error;
     if (meter.Peak() > 0) {
       report.gainDb = *settings.normalizeDb - 20 * std::log10(meter.Peak());
     } else {
       report.warnings.push_back("the output is silent: there is nothing to normalise");
     }
     auto again = Source::Open(files.input, settings.upmix);
-    if (!again.ok()) return again.error;
+    if (!again.Ok()) return again.error;
     source.value = std::move(again.value);
   }
 
   auto output = AudioOutput::Create(files.output, files.format, rate);
-  if (!output.ok()) return output.error;
+  if (!output.Ok()) return output.error;
   OutputMeter meter(report.gainDb, files.format.clips);
   const AudioSink write = [&](float* interleaved, std::int64_t n) {
     meter.Apply(interleaved, 2 * n);
@@ -115,7 +115,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   };
   auto rendered = renderPass(module, entry, settings, source.value, write, framesDone,
                              settings.saveState ? &report.state : nullptr);
-  if (!rendered.ok()) return rendered.error;
+  if (!rendered.Ok()) return rendered.error;
   report.stats = rendered.value;
   report.peak = meter.Peak();
   report.clipped = meter.Clipped();

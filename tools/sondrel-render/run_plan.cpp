@@ -99,7 +99,7 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
     plan.bitDepth = static_cast<int>(*depth);
   }
   auto values = parseSets(options.sets);
-  if (!values.ok()) return values.error;
+  if (!values.Ok()) return values.error;
   plan.values = std::move(values.value);
   for (const auto& response : options.responses) {
     const auto ext = LowerExtension(response);
@@ -109,9 +109,9 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
     }
   }
   auto gain = parseDecibels("--gain", options.gain, -100, 100);
-  if (!gain.ok()) return gain.error;
+  if (!gain.Ok()) return gain.error;
   auto normalize = parseDecibels("--normalize", options.normalize, -100, 0);
-  if (!normalize.ok()) return normalize.error;
+  if (!normalize.Ok()) return normalize.error;
   if (gain.value && normalize.value) {
     return zarnek::base::Error::New("--gain and --normalize both set the level: give one of them");
   }
@@ -121,7 +121,7 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
   if (auto err = planFiles(options, plan)) return err;
   if (!plan.output.empty() && !options.list) {
     auto format = ChooseOutputFormat(plan.output, plan.bitDepth);
-    if (!format.ok()) return format.error;
+    if (!format.Ok()) return format.error;
     plan.format = format.value;
   }
   if (!options.format.empty()) {
@@ -132,7 +132,7 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
                                       " is not one of wav, flac, aiff, ogg");
     }
     auto format = ChooseOutputFormat("." + plan.extension, plan.bitDepth);
-    if (!format.ok()) return format.error;
+    if (!format.Ok()) return format.error;
   }
   plan.jobs = static_cast<int>(std::thread::hardware_concurrency());
   if (!options.jobs.empty()) {

@@ -17,7 +17,7 @@ zarnek::base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(
     const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
     const InstanceSettings& settings, double sampleRate) {
   auto created = PluginInstance::Create(module, entry);
-  if (!created.ok()) return created.error;
+  if (!created.Ok()) return created.error;
   auto& instance = *created.value;
   if (settings.state) {
     if (auto err = instance.LoadState(*settings.state)) return err;
@@ -27,9 +27,9 @@ zarnek::base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(
   }
   for (const auto& [name, text] : settings.values) {
     auto parameter = instance.FindParameter(name);
-    if (!parameter.ok()) return parameter.error;
+    if (!parameter.Ok()) return parameter.error;
     auto value = ValueInRange(instance, parameter.value, text);
-    if (!value.ok()) return value.error;
+    if (!value.Ok()) return value.error;
     if (auto err = instance.SetParameter(parameter.value.id, value.value)) return err;
   }
   if (auto err = instance.Start(sampleRate, settings.blockSize)) return err;
@@ -45,9 +45,9 @@ zarnek::base::Result<std::vector<ScheduledChange>> ScheduleAutomation(
       return zarnek::base::Error::Wrap(fileName + ":" + std::to_string(point.line), err);
     };
     auto parameter = instance.FindParameter(point.parameter);
-    if (!parameter.ok()) return where(parameter.error);
+    if (!parameter.Ok()) return where(parameter.error);
     auto value = ValueInRange(instance, parameter.value, point.value);
-    if (!value.ok()) return where(value.error);
+    if (!value.Ok()) return where(value.error);
     const double frame = std::round(point.seconds * sampleRate);
     // Times past any file's end are kept out of integer range trouble.
     const auto at =
@@ -120,7 +120,7 @@ zarnek::base::Result<std::array<std::vector<float>, 2>> impulseResponses(
     const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
     const InstanceSettings& settings, double sampleRate, int channel) {
   auto prepared = PrepareInstance(module, entry, settings, sampleRate);
-  if (!prepared.ok()) return prepared.error;
+  if (!prepared.Ok()) return prepared.error;
   std::array<std::vector<float>, 2> out;
   out[0].reserve(kImpulseLength);
   out[1].reserve(kImpulseLength);
@@ -140,7 +140,7 @@ zarnek::base::Result<std::array<std::vector<float>, 2>> impulseResponses(
     return zarnek::base::Error();
   };
   auto rendered = RenderAudio(*prepared.value, impulse, keep, {}, settings.blockSize, nullptr);
-  if (!rendered.ok()) return rendered.error;
+  if (!rendered.Ok()) return rendered.error;
   return out;
 }
 
@@ -167,9 +167,9 @@ zarnek::base::Result<ResponseCurves> MeasureResponse(const zarnek::host::Module&
   ResponseCurves curves;
   curves.sampleRate = sampleRate;
   auto fromLeft = impulseResponses(module, entry, settings, sampleRate, 0);
-  if (!fromLeft.ok()) return fromLeft.error;
+  if (!fromLeft.Ok()) return fromLeft.error;
   auto fromRight = impulseResponses(module, entry, settings, sampleRate, 1);
-  if (!fromRight.ok()) return fromRight.error;
+  if (!fromRight.Ok()) return fromRight.error;
 
   const double low = 20, high = sampleRate / 2;
   for (int i = 0; i < kPlotPoints; ++i) {
@@ -186,7 +186,7 @@ zarnek::base::Result<ResponseCurves> MeasureResponse(const zarnek::host::Module&
 
   // The title names the class and the values the responses were measured at.
   auto instance = PrepareInstance(module, entry, settings, sampleRate);
-  if (!instance.ok()) return instance.error;
+  if (!instance.Ok()) return instance.error;
   std::string values;
   for (const auto& p : instance.value->Parameters()) {
     std::string text = instance.value->TextOfValue(p.id, instance.value->CurrentValue(p.id));

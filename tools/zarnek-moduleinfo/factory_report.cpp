@@ -17,7 +17,7 @@ std::string text(const vst3::char8 (&field)[N]) {
 
 template <std::size_t N>
 std::string text(const vst3::char16 (&field)[N]) {
-  return base::takeUTF16(field, N);
+  return base::TakeUTF16(field, N);
 }
 
 // The factory's answer to queryInterface for `iid`, or null.

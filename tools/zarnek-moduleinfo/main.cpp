@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const std::string modulePath = argv[1];
   const std::string output = argv[2];
   auto module = zarnek::host::Module::Open(modulePath);
-  if (!module.ok()) {
+  if (!module.Ok()) {
     std::fprintf(stderr, "zarnek-moduleinfo: %s\n", module.error.Message().c_str());
     return 1;
   }

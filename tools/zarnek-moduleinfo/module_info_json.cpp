@@ -18,9 +18,9 @@ std::string quoted(const std::string& text) {
   std::string_view rest = text;
   while (!rest.empty()) {
     char32_t rune = 0;
-    std::size_t length = base::decodeUTF8(rest, rune);
+    std::size_t length = base::DecodeUTF8(rest, rune);
     if (length == 0) {
-      base::appendUTF8(out, U'\uFFFD');
+      base::AppendUTF8(out, U'\uFFFD');
       rest.remove_prefix(1);
       continue;
     }

@@ -53,19 +53,19 @@ static_assert(offsetof(ComponentObject, handleId) == 88 && sizeof(ComponentObjec
 
 // A new object for `handleId` with reference count 1, or null when it cannot
 // be allocated.
-ComponentObject* createComponent(std::uint64_t handleId);
+ComponentObject* CreateComponent(std::uint64_t handleId);
 // Fills a unit-info facet.
-void initProgramInfo(UnitInfoFacet* facet, ComponentObject* owner, std::uint64_t handleId);
+void InitProgramInfo(UnitInfoFacet* facet, ComponentObject* owner, std::uint64_t handleId);
 
 // The FUnknown slots every facet shares (each facet passes its owner).
-vst3::tresult component_queryInterface(ComponentObject* object, const vst3::char8* iid, void** obj);
-vst3::uint32 component_addRef(ComponentObject* object);
-vst3::uint32 component_release(ComponentObject* object);
+vst3::tresult ComponentQueryInterface(ComponentObject* object, const vst3::char8* iid, void** obj);
+vst3::uint32 ComponentAddRef(ComponentObject* object);
+vst3::uint32 ComponentRelease(ComponentObject* object);
 
 // Slots 0-2 of the facets that hold their owner second (audio processor, edit
 // controller, MIDI mapping): the shared operations of the owner. [any-thread]
-vst3::tresult facet_queryInterface(void* self, const vst3::char8* iid, void** obj);
-vst3::uint32 facet_addRef(void* self);
+vst3::tresult facet_query_interface(void* self, const vst3::char8* iid, void** obj);
+vst3::uint32 facet_add_ref(void* self);
 vst3::uint32 facet_release(void* self);
 
 }  // namespace zarnek::bridge

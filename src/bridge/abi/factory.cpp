@@ -20,7 +20,7 @@ FactoryObject* globalFactory = nullptr;
 FactoryObject* self(void* factory) { return static_cast<FactoryObject*>(factory); }
 
 // [any-thread]
-vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void** obj) {
+vst3::tresult factory_query_interface(void* factory, const vst3::char8* iid, void** obj) {
   // IPluginFactory2 and 3 extend the one table, so every answer is the object.
   return vst3::QueryInterface(self(factory)->refCount, iid, obj,
                               {{&vst3::IID_FUnknown, factory},
@@ -30,7 +30,7 @@ vst3::tresult factory_queryInterface(void* factory, const vst3::char8* iid, void
 }
 
 // [any-thread]
-vst3::uint32 factory_addRef(void* factory) { return self(factory)->refCount.AddRef(); }
+vst3::uint32 factory_add_ref(void* factory) { return self(factory)->refCount.AddRef(); }
 
 // The count reaches zero only under the singleton mutex, so the object cannot
 // be handed out again between the last decrement and the free.
@@ -43,17 +43,17 @@ vst3::uint32 factory_release(void* factory) {
 }
 
 // [any-thread]
-vst3::tresult factory_getFactoryInfo(void*, vst3::PFactoryInfo* info) {
+vst3::tresult factory_get_factory_info(void*, vst3::PFactoryInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   return BridgeGetFactoryInfo(info->vendor, info->url, info->email, &info->flags);
 }
 
 // [any-thread]
-vst3::int32 factory_countClasses(void*) { return BridgeCountClasses(); }
+vst3::int32 factory_count_classes(void*) { return BridgeCountClasses(); }
 
 // [any-thread]
-vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* info) {
+vst3::tresult factory_get_class_info(void*, vst3::int32 index, vst3::PClassInfo* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result =
@@ -64,8 +64,8 @@ vst3::tresult factory_getClassInfo(void*, vst3::int32 index, vst3::PClassInfo* i
 }
 
 // [main-thread]
-vst3::tresult factory_createInstance(void*, const vst3::char8* cid, const vst3::char8* iid,
-                                     void** obj) {
+vst3::tresult factory_create_instance(void*, const vst3::char8* cid, const vst3::char8* iid,
+                                      void** obj) {
   if (obj == nullptr) return vst3::kInvalidArgument;
   *obj = nullptr;
   if (cid == nullptr || iid == nullptr) return vst3::kInvalidArgument;
@@ -79,7 +79,7 @@ vst3::tresult factory_createInstance(void*, const vst3::char8* cid, const vst3::
 }
 
 // [any-thread]
-vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::PClassInfo2* info) {
+vst3::tresult factory_get_class_info2(void*, vst3::int32 index, vst3::PClassInfo2* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result = BridgeGetClassInfo2(index, info->cid, &info->cardinality, info->category,
@@ -90,7 +90,7 @@ vst3::tresult factory_getClassInfo2(void*, vst3::int32 index, vst3::PClassInfo2*
 }
 
 // [any-thread]
-vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index, vst3::PClassInfoW* info) {
+vst3::tresult factory_get_class_info_unicode(void*, vst3::int32 index, vst3::PClassInfoW* info) {
   if (info == nullptr) return vst3::kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   vst3::tresult result = BridgeGetClassInfoUnicode(
@@ -102,13 +102,13 @@ vst3::tresult factory_getClassInfoUnicode(void*, vst3::int32 index, vst3::PClass
 
 // Nothing the factory does needs the host's context, so none is kept.
 // [main-thread]
-vst3::tresult factory_setHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
+vst3::tresult factory_set_host_context(void*, vst3::FUnknown*) { return vst3::kResultOk; }
 
-constexpr vst3::IPluginFactory3Vtbl factoryVtbl = {
-    factory_queryInterface, factory_addRef,        factory_release,
-    factory_getFactoryInfo, factory_countClasses,  factory_getClassInfo,
-    factory_createInstance, factory_getClassInfo2, factory_getClassInfoUnicode,
-    factory_setHostContext,
+constexpr vst3::IPluginFactory3Vtbl kFactoryVtbl = {
+    factory_query_interface,  factory_add_ref,         factory_release,
+    factory_get_factory_info, factory_count_classes,   factory_get_class_info,
+    factory_create_instance,  factory_get_class_info2, factory_get_class_info_unicode,
+    factory_set_host_context,
 };
 
 }  // namespace
@@ -121,7 +121,7 @@ vst3::IPluginFactory* AcquireFactory() noexcept {
   }
   auto* object = vst3::NewCObject<FactoryObject>();
   if (object == nullptr) return nullptr;
-  object->lpVtbl = &factoryVtbl;
+  object->lpVtbl = &kFactoryVtbl;
   globalFactory = object;
   return reinterpret_cast<vst3::IPluginFactory*>(object);
 }

@@ -20,9 +20,9 @@ tresult midi_mapping_assignment(void* self, int32 busIndex, int16 channel, int16
 
 }  // namespace
 
-const IMidiMappingVtbl midiMappingVtbl = {
-    facet_queryInterface,
-    facet_addRef,
+const IMidiMappingVtbl kMidiMappingVtbl = {
+    facet_query_interface,
+    facet_add_ref,
     facet_release,
     midi_mapping_assignment,
 };

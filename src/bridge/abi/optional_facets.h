@@ -7,7 +7,7 @@
 
 namespace zarnek::bridge {
 
-extern const vst3::IUnitInfoVtbl programs_vtable;
-extern const vst3::IMidiMappingVtbl midiMappingVtbl;
+extern const vst3::IUnitInfoVtbl kProgramsVtbl;
+extern const vst3::IMidiMappingVtbl kMidiMappingVtbl;
 
 }  // namespace zarnek::bridge

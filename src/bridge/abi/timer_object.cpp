@@ -34,7 +34,7 @@ void timer_tick(void* self) {  // [ui-thread]
   dropReference(timer);
 }
 
-const ITimerHandlerVtbl timer_vtable = {timer_query, timer_add_ref, timer_release, timer_tick};
+const ITimerHandlerVtbl kTimerVtbl = {timer_query, timer_add_ref, timer_release, timer_tick};
 
 IRunLoop* queryRunLoop(IPlugFrame* frame) {
   if (frame == nullptr || frame->lpVtbl == nullptr || frame->lpVtbl->queryInterface == nullptr) {
@@ -49,16 +49,16 @@ IRunLoop* queryRunLoop(IPlugFrame* frame) {
 
 }  // namespace
 
-TimerHandlerObject* startPlugViewTimer(PlugViewObject* view, std::uint64_t callback,
+TimerHandlerObject* StartPlugViewTimer(PlugViewObject* view, std::uint64_t callback,
                                        std::uint64_t milliseconds) {
   IRunLoop* runLoop = queryRunLoop(view->frame);
   if (runLoop == nullptr) return nullptr;
   auto* timer = NewCObject<TimerHandlerObject>();
   if (timer == nullptr) {
-    funknown_release(runLoop);
+    FUnknownRelease(runLoop);
     return nullptr;
   }
-  timer->lpVtbl = &timer_vtable;
+  timer->lpVtbl = &kTimerVtbl;
   timer->runLoop = runLoop;
   timer->tickHandle.store(callback, std::memory_order_relaxed);
   tresult registered = kResultFalse;
@@ -70,18 +70,18 @@ TimerHandlerObject* startPlugViewTimer(PlugViewObject* view, std::uint64_t callb
   timer->tickHandle.store(0, std::memory_order_release);
   timer->runLoop = nullptr;
   dropReference(timer);
-  funknown_release(runLoop);
+  FUnknownRelease(runLoop);
   return nullptr;
 }
 
-void stopPlugViewTimer(TimerHandlerObject* timer) {
+void StopPlugViewTimer(TimerHandlerObject* timer) {
   timer->tickHandle.store(0, std::memory_order_release);
   IRunLoop* runLoop = timer->runLoop;
   timer->runLoop = nullptr;
   if (runLoop->lpVtbl != nullptr && runLoop->lpVtbl->unregisterTimer != nullptr) {
     runLoop->lpVtbl->unregisterTimer(runLoop, reinterpret_cast<ITimerHandler*>(timer));
   }
-  funknown_release(runLoop);
+  FUnknownRelease(runLoop);
   dropReference(timer);
 }
 

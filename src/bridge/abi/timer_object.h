@@ -31,9 +31,9 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 // Registers a timer of `milliseconds` with the run loop of the view's frame;
 // null when the frame offers no run loop or the run loop refuses.
-TimerHandlerObject* startPlugViewTimer(PlugViewObject* view, std::uint64_t callback,
+TimerHandlerObject* StartPlugViewTimer(PlugViewObject* view, std::uint64_t callback,
                                        std::uint64_t milliseconds);  // [ui-thread]
 // Unregisters the timer and drops our reference.
-void stopPlugViewTimer(TimerHandlerObject* timer);  // [ui-thread]
+void StopPlugViewTimer(TimerHandlerObject* timer);  // [ui-thread]
 
 }  // namespace zarnek::bridge

@@ -78,7 +78,7 @@ tresult programs_set_data(void*, int32, int32, IBStream*) { return kNotImplement
 
 }  // namespace
 
-const IUnitInfoVtbl programs_vtable = {
+const IUnitInfoVtbl kProgramsVtbl = {
     programs_query,       programs_add_ref,         programs_release,    programs_unit_count,
     programs_unit_info,   programs_list_count,      programs_list_info,  programs_name,
     programs_attribute,   programs_has_pitch_names, programs_pitch_name, programs_selected_unit,

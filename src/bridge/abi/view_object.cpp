@@ -35,8 +35,8 @@ uint32 addViewRef(PlugViewObject* view) { return view->refCount.AddRef(); }
 uint32 releaseView(PlugViewObject* view) {
   return ReleaseCObject(view, [](PlugViewObject* last) {
     BridgePlugViewDestroy(last->viewHandle);
-    if (last->frame != nullptr) funknown_release(last->frame);
-    funknown_release(last->controller);
+    if (last->frame != nullptr) FUnknownRelease(last->frame);
+    FUnknownRelease(last->controller);
   });
 }
 
@@ -79,10 +79,10 @@ tresult view_focus(void* self, TBool state) {  // [ui-thread]
 tresult view_set_frame(void* self, IPlugFrame* frame) {  // [ui-thread]
   PlugViewObject* view = asView(self);
   if (frame == view->frame) return kResultOk;
-  if (frame != nullptr) funknown_addRef(frame);
+  if (frame != nullptr) FUnknownAddRef(frame);
   IPlugFrame* previous = view->frame;
   view->frame = frame;
-  if (previous != nullptr) funknown_release(previous);
+  if (previous != nullptr) FUnknownRelease(previous);
   return kResultOk;
 }
 tresult view_can_resize(void* self) {
@@ -93,7 +93,7 @@ tresult view_constrain_size(void* self, ViewRect* rect) {  // [ui-thread]
   return BridgePlugViewConstrainSize(handleOf(self), rect);
 }
 
-const IPlugViewVtbl view_vtable = {
+const IPlugViewVtbl kViewVtbl = {
     view_query_interface, view_add_ref,    view_release,        view_supports_platform,
     view_attach,          view_remove,     view_wheel,          view_key_down,
     view_key_up,          view_get_size,   view_resize,         view_focus,
@@ -116,7 +116,7 @@ tresult view_scale_set(void* self, float factor) {  // [ui-thread]
   return BridgePlugViewScale(viewOfScaleFacet(self)->viewHandle, factor);
 }
 
-const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
+const IPlugViewContentScaleSupportVtbl kViewScaleVtbl = {
     view_scale_query_interface,
     view_scale_add_ref,
     view_scale_release,
@@ -125,7 +125,7 @@ const IPlugViewContentScaleSupportVtbl view_scale_vtable = {
 
 }  // namespace
 
-IPlugView* createPlugView(ComponentObject* instance, IEditController* controller) {
+IPlugView* CreatePlugView(ComponentObject* instance, IEditController* controller) {
   auto* view = NewCObject<PlugViewObject>();
   if (view == nullptr) return nullptr;
   view->viewHandle =
@@ -134,24 +134,24 @@ IPlugView* createPlugView(ComponentObject* instance, IEditController* controller
     DeleteCObject(view);
     return nullptr;
   }
-  view->lpVtbl = &view_vtable;
-  view->contentScale = ViewFacet{&view_scale_vtable, view};
+  view->lpVtbl = &kViewVtbl;
+  view->contentScale = ViewFacet{&kViewScaleVtbl, view};
   // The view keeps the instance alive until its own final release.
   view->controller = controller;
-  component_addRef(instance);
+  ComponentAddRef(instance);
   return reinterpret_cast<IPlugView*>(view);
 }
 
-tresult requestPlugViewResize(PlugViewObject* view, ViewRect* rect) {
+tresult RequestPlugViewResize(PlugViewObject* view, ViewRect* rect) {
   IPlugFrame* frame = view->frame;
   if (frame == nullptr || frame->lpVtbl == nullptr || frame->lpVtbl->resizeView == nullptr) {
     return kResultFalse;
   }
   // Both stay alive for the call even if the host drops its own references.
-  funknown_addRef(frame);
+  FUnknownAddRef(frame);
   addViewRef(view);
   tresult result = frame->lpVtbl->resizeView(frame, reinterpret_cast<IPlugView*>(view), rect);
-  funknown_release(frame);
+  FUnknownRelease(frame);
   releaseView(view);
   return result;
 }

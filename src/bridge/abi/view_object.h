@@ -45,10 +45,10 @@ static_assert(offsetof(PlugViewObject, scaleSupported) == 56 && sizeof(PlugViewO
 // A new view of the instance's editor holding a reference to `controller`
 // (the instance's own controller facet) and one to the instance, or null
 // when the instance has no editor or memory is short.
-vst3::IPlugView* createPlugView(ComponentObject* instance,
+vst3::IPlugView* CreatePlugView(ComponentObject* instance,
                                 vst3::IEditController* controller);  // [ui-thread]
 // Asks the host's frame to resize the view; kResultFalse without a frame.
 // The view may be destroyed inside when the host drops its last reference.
-vst3::tresult requestPlugViewResize(PlugViewObject* view, vst3::ViewRect* rect);  // [ui-thread]
+vst3::tresult RequestPlugViewResize(PlugViewObject* view, vst3::ViewRect* rect);  // [ui-thread]
 
 }  // namespace zarnek::bridge

@@ -8,15 +8,15 @@ namespace zarnek::bridge {
 
 // Held when the flag was free; otherwise the other side has it and the caller
 // goes without. Released on every way out.
-class busyClaim {
+class BusyClaim {
  public:
-  explicit busyClaim(std::atomic<bool>& busy) noexcept
+  explicit BusyClaim(std::atomic<bool>& busy) noexcept
       : busy_(busy), held_(!busy.exchange(true, std::memory_order_acquire)) {}
-  ~busyClaim() {
+  ~BusyClaim() {
     if (held_) busy_.store(false, std::memory_order_release);
   }
-  busyClaim(const busyClaim&) = delete;
-  busyClaim& operator=(const busyClaim&) = delete;
+  BusyClaim(const BusyClaim&) = delete;
+  BusyClaim& operator=(const BusyClaim&) = delete;
 
   explicit operator bool() const noexcept { return held_; }
 

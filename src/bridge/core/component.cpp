@@ -18,7 +18,7 @@
 namespace zarnek::bridge {
 namespace {
 
-inline constexpr base::ErrorDef errSetupMemory{"not enough memory for the process storage"};
+inline constexpr base::ErrorDef ErrSetupMemory{"not enough memory for the process storage"};
 
 // The speaker arrangement of an audio bus with that many channels.
 std::uint64_t speakerArrangement(std::int32_t channels) {
@@ -47,7 +47,7 @@ std::uint64_t speakerArrangement(std::int32_t channels) {
 }
 
 // Room for the host events and parameter points of one block.
-base::Error reserveHostItems(blockStorage& s, std::int32_t maxBlockSize) {
+base::Error reserveHostItems(BlockStorage& s, std::int32_t maxBlockSize) {
   s.hostItemRoom = std::clamp<std::int64_t>(maxBlockSize, kMinBlockItems, kMaxBlockItems);
   auto room = static_cast<std::size_t>(s.hostItemRoom);
   if (base::Error err = process::ContextControl(*s.context).ReserveInputEvents(room)) return err;
@@ -65,10 +65,10 @@ std::vector<process::BusBuffers> busBufferViews(const bus::Configuration& layout
   views.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     process::BusBuffers view;
-    view.BusInfo = *layout.GetBusInfo(bus::MediaTypeAudio, direction, i);
+    view.busInfo = *layout.GetBusInfo(bus::MediaTypeAudio, direction, i);
     std::size_t channels =
-        view.BusInfo.ChannelCount > 0 ? static_cast<std::size_t>(view.BusInfo.ChannelCount) : 0;
-    view.Channels.reserve(channels);
+        view.busInfo.channelCount > 0 ? static_cast<std::size_t>(view.busInfo.channelCount) : 0;
+    view.channels.reserve(channels);
     totalChannels += channels;
     views.push_back(std::move(view));
   }
@@ -77,7 +77,7 @@ std::vector<process::BusBuffers> busBufferViews(const bus::Configuration& layout
 
 }  // namespace
 
-componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
+ComponentImpl::ComponentImpl(std::unique_ptr<plugin::Processor> processor)
     : processor_(std::move(processor)) {
   plugin::Processor* p = processor_.get();
   hostCallObserver_ = plugin::As<plugin::HostCallObserver>(p);
@@ -90,35 +90,35 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
   latencyChanges_ = plugin::As<plugin::LatencyChangeProcessor>(p);
 }
 
-componentImpl::~componentImpl() = default;
+ComponentImpl::~ComponentImpl() = default;
 
-std::unique_ptr<componentImpl> newComponent(std::unique_ptr<plugin::Processor> processor) {
-  return std::make_unique<componentImpl>(std::move(processor));
+std::unique_ptr<ComponentImpl> NewComponent(std::unique_ptr<plugin::Processor> processor) {
+  return std::make_unique<ComponentImpl>(std::move(processor));
 }
 
-base::Result<param::Registry*> componentImpl::parameterRegistry() const {
-  if (processor_ == nullptr) return errNoProcessor;
+base::Result<param::Registry*> ComponentImpl::ParameterRegistry() const {
+  if (processor_ == nullptr) return ErrNoProcessor;
   param::Registry* registry = processor_->GetParameters();
-  if (registry == nullptr) return errNoRegistry;
+  if (registry == nullptr) return ErrNoRegistry;
   return registry;
 }
 
-double componentImpl::sampleRate() const {
+double ComponentImpl::SampleRate() const {
   return std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire));
 }
 
-std::int32_t componentImpl::maxBlockSize() const {
+std::int32_t ComponentImpl::MaxBlockSize() const {
   return maxBlockSize_.load(std::memory_order_relaxed);
 }
 
-bus::Configuration* componentImpl::currentLayout() const {
+bus::Configuration* ComponentImpl::currentLayout() const {
   bus::Configuration* kept = busConfig_.load(std::memory_order_acquire);
   if (kept != nullptr) return kept;
   return processor_ != nullptr ? processor_->GetBuses() : nullptr;
 }
 
-base::Error componentImpl::Initialize(void* /*hostContext*/) {
-  reportHostCall("IComponent.initialize");
+base::Error ComponentImpl::Initialize(void* /*hostContext*/) {
+  ReportHostCall("IComponent.initialize");
   // The lock keeps the processor's Initialize calls and the block size
   // they read in step with set-up.
   std::lock_guard lock(mu_);
@@ -132,8 +132,8 @@ base::Error componentImpl::Initialize(void* /*hostContext*/) {
   return ensureBlockStorage("initialize");
 }
 
-base::Error componentImpl::Terminate() {
-  reportHostCall("IComponent.terminate");
+base::Error ComponentImpl::Terminate() {
+  ReportHostCall("IComponent.terminate");
   if (terminating_ == nullptr) return {};
   std::lock_guard lock(mu_);
   if (terminated_) return {};
@@ -143,25 +143,25 @@ base::Error componentImpl::Terminate() {
   return {};
 }
 
-vst3::TUID componentImpl::GetControllerClassID() {
-  reportHostCall("IComponent.getControllerClassId");
+vst3::TUID ComponentImpl::GetControllerClassID() {
+  ReportHostCall("IComponent.getControllerClassId");
   return vst3::TUID{};
 }
 
-base::Error componentImpl::SetIOMode(std::int32_t mode) {
-  reportHostCall("IComponent.setIoMode", {mode});
+base::Error ComponentImpl::SetIOMode(std::int32_t mode) {
+  ReportHostCall("IComponent.setIoMode", {mode});
   return {};
 }
 
-std::int32_t componentImpl::GetBusCount(std::int32_t mediaType, std::int32_t direction) {
-  reportHostCall("IComponent.getBusCount", {mediaType, direction});
+std::int32_t ComponentImpl::GetBusCount(std::int32_t mediaType, std::int32_t direction) {
+  ReportHostCall("IComponent.getBusCount", {mediaType, direction});
   const bus::Configuration* layout = currentLayout();
   return layout != nullptr ? layout->GetBusCount(mediaType, direction) : 0;
 }
 
-base::Error componentImpl::GetBusInfo(std::int32_t mediaType, std::int32_t direction,
+base::Error ComponentImpl::GetBusInfo(std::int32_t mediaType, std::int32_t direction,
                                       std::int32_t index, vst3::BusInfo& info) {
-  reportHostCall("IComponent.getBusInfo", {mediaType, direction, index});
+  ReportHostCall("IComponent.getBusInfo", {mediaType, direction, index});
   const bus::Configuration* layout = currentLayout();
   const bus::Info* bus = layout != nullptr ? layout->FindBus(mediaType, direction, index) : nullptr;
   if (bus == nullptr) return vst3::ErrNotImplemented;
@@ -169,24 +169,24 @@ base::Error componentImpl::GetBusInfo(std::int32_t mediaType, std::int32_t direc
   return {};
 }
 
-base::Error componentImpl::ActivateBus(std::int32_t mediaType, std::int32_t direction,
+base::Error ComponentImpl::ActivateBus(std::int32_t mediaType, std::int32_t direction,
                                        std::int32_t index, bool state) {
-  reportHostCall("IComponent.activateBus", {mediaType, direction, index}, state ? 1 : 0);
+  ReportHostCall("IComponent.activateBus", {mediaType, direction, index}, state ? 1 : 0);
   bus::Configuration* layout = busConfig_.load(std::memory_order_acquire);
   if (layout == nullptr) return bus::ErrBusNotFound;
   return layout->SetBusActive(mediaType, direction, index, state);
 }
 
-base::Error componentImpl::SetActive(bool state) {
-  reportHostCall("IComponent.setActive", {state ? 1 : 0});
+base::Error ComponentImpl::SetActive(bool state) {
+  ReportHostCall("IComponent.setActive", {state ? 1 : 0});
   std::lock_guard lock(mu_);
   if (state) {
     if (base::Error err = ensureBlockStorage("set active")) return err;
   }
   active_ = state;
   if (!state && storage_.load(std::memory_order_relaxed) != nullptr) {
-    if (busyClaim claim(*storageBusy_); claim) {
-      const process::ContextControl core(currentContext());
+    if (BusyClaim claim(*storageBusy_); claim) {
+      const process::ContextControl core(CurrentContext());
       core.ResetParameterChanges();
       core.ClearAllEvents();
     }
@@ -194,18 +194,18 @@ base::Error componentImpl::SetActive(bool state) {
   return processor_->SetActive(state);
 }
 
-base::Result<std::uint64_t> componentImpl::busArrangement(std::int32_t direction,
+base::Result<std::uint64_t> ComponentImpl::busArrangement(std::int32_t direction,
                                                           std::int32_t index) const {
   const bus::Configuration* layout = currentLayout();
   if (layout == nullptr) return bus::ErrBusNotFound;
   std::optional<bus::Info> snapshot = layout->GetBusInfo(bus::MediaTypeAudio, direction, index);
   if (!snapshot) return bus::ErrBusNotFound;
-  return speakerArrangement(snapshot->ChannelCount);
+  return speakerArrangement(snapshot->channelCount);
 }
 
-base::Error componentImpl::SetBusArrangements(std::span<const std::uint64_t> inputs,
+base::Error ComponentImpl::SetBusArrangements(std::span<const std::uint64_t> inputs,
                                               std::span<const std::uint64_t> outputs) {
-  reportHostCall("IAudioProcessor.setBusArrangements", {static_cast<std::int64_t>(inputs.size()),
+  ReportHostCall("IAudioProcessor.setBusArrangements", {static_cast<std::int64_t>(inputs.size()),
                                                         static_cast<std::int64_t>(outputs.size())});
   const bus::Configuration* layout = currentLayout();
   auto matches = [&](bus::Direction direction, std::span<const std::uint64_t> proposed) {
@@ -214,7 +214,7 @@ base::Error componentImpl::SetBusArrangements(std::span<const std::uint64_t> inp
     if (proposed.size() != static_cast<std::size_t>(count)) return false;
     for (std::int32_t i = 0; i < count; ++i) {
       base::Result<std::uint64_t> current = busArrangement(direction, i);
-      if (!current.ok() || current.value != proposed[static_cast<std::size_t>(i)]) return false;
+      if (!current.Ok() || current.value != proposed[static_cast<std::size_t>(i)]) return false;
     }
     return true;
   };
@@ -224,34 +224,34 @@ base::Error componentImpl::SetBusArrangements(std::span<const std::uint64_t> inp
   return {};
 }
 
-base::Result<std::uint64_t> componentImpl::GetBusArrangement(std::int32_t direction,
+base::Result<std::uint64_t> ComponentImpl::GetBusArrangement(std::int32_t direction,
                                                              std::int32_t index) {
-  reportHostCall("IAudioProcessor.getBusArrangement", {direction, index});
+  ReportHostCall("IAudioProcessor.getBusArrangement", {direction, index});
   return busArrangement(direction, index);
 }
 
-base::Error componentImpl::CanProcessSampleSize(std::int32_t symbolicSampleSize) {
-  reportHostCall("IAudioProcessor.canProcessSampleSize", {symbolicSampleSize});
+base::Error ComponentImpl::CanProcessSampleSize(std::int32_t symbolicSampleSize) {
+  ReportHostCall("IAudioProcessor.canProcessSampleSize", {symbolicSampleSize});
   return symbolicSampleSize == vst3::kSample32 ? base::Error() : vst3::ErrNotImplemented;
 }
 
-std::uint32_t componentImpl::GetLatencySamples() {
-  reportHostCall("IAudioProcessor.getLatencySamples");
+std::uint32_t ComponentImpl::GetLatencySamples() {
+  ReportHostCall("IAudioProcessor.getLatencySamples");
   return static_cast<std::uint32_t>(processor_->GetLatencySamples());
 }
 
-std::uint32_t componentImpl::GetTailSamples() {
-  reportHostCall("IAudioProcessor.getTailSamples");
+std::uint32_t ComponentImpl::GetTailSamples() {
+  ReportHostCall("IAudioProcessor.getTailSamples");
   return static_cast<std::uint32_t>(processor_->GetTailSamples());
 }
 
-base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
+base::Result<std::unique_ptr<BlockStorage>> ComponentImpl::newBlockStorage(
     std::int32_t maxBlockSize, bus::Configuration* layout) const {
   try {
-    auto s = std::make_unique<blockStorage>();
+    auto s = std::make_unique<BlockStorage>();
     base::Result<std::unique_ptr<process::Context>> ctx =
         process::NewContext(maxBlockSize, processor_->GetParameters());
-    if (!ctx.ok()) return ctx.error;
+    if (!ctx.Ok()) return ctx.error;
     s->context = std::move(ctx.value);
     process::Context& context = *s->context;
     const process::ContextControl core(context);
@@ -281,42 +281,42 @@ base::Result<std::unique_ptr<blockStorage>> componentImpl::newBlockStorage(
     }
     return s;
   } catch (const std::bad_alloc&) {
-    return errSetupMemory;
+    return ErrSetupMemory;
   } catch (const std::length_error&) {
-    return errSetupMemory;
+    return ErrSetupMemory;
   }
 }
 
-base::Error componentImpl::ensureBlockStorage(const char* step) {
+base::Error ComponentImpl::ensureBlockStorage(const char* step) {
   if (storage_.load(std::memory_order_relaxed) != nullptr) return {};
-  base::Result<std::unique_ptr<blockStorage>> storage =
+  base::Result<std::unique_ptr<BlockStorage>> storage =
       newBlockStorage(maxBlockSize_.load(std::memory_order_relaxed), nullptr);
-  if (!storage.ok()) return base::Error::Wrap(step, storage.error);
+  if (!storage.Ok()) return base::Error::Wrap(step, storage.error);
   publish(std::move(storage.value));
   return {};
 }
 
-void componentImpl::publish(std::unique_ptr<blockStorage> storage) {
+void ComponentImpl::publish(std::unique_ptr<BlockStorage> storage) {
   storage_.store(storage.get(), std::memory_order_release);
   retiredStorage_ = std::exchange(currentStorage_, std::move(storage));
 }
 
-base::Error componentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
+base::Error ComponentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   std::lock_guard lock(mu_);
-  if (setup == nullptr) return errNilProcessSetup;
-  reportHostCall("IAudioProcessor.setupProcessing",
+  if (setup == nullptr) return ErrNullProcessSetup;
+  ReportHostCall("IAudioProcessor.setupProcessing",
                  {setup->maxSamplesPerBlock, setup->processMode, setup->symbolicSampleSize},
                  setup->sampleRate);
   // A sample size canProcessSampleSize refuses would leave every block
   // unrendered; the previous set-up stays instead.
-  if (setup->symbolicSampleSize != vst3::kSample32) return errSetupSampleSize;
+  if (setup->symbolicSampleSize != vst3::kSample32) return ErrSetupSampleSize;
   std::int32_t maxBlock = setup->maxSamplesPerBlock > 0
                               ? setup->maxSamplesPerBlock
                               : maxBlockSize_.load(std::memory_order_relaxed);
   // Everything the new set-up needs is built before the processor is told,
   // so that a failure at either step leaves the previous set-up whole.
-  base::Result<std::unique_ptr<blockStorage>> storage = newBlockStorage(maxBlock, currentLayout());
-  if (!storage.ok()) return base::Error::Wrap("setup processing", storage.error);
+  base::Result<std::unique_ptr<BlockStorage>> storage = newBlockStorage(maxBlock, currentLayout());
+  if (!storage.Ok()) return base::Error::Wrap("setup processing", storage.error);
   if (base::Error err = processor_->Initialize(setup->sampleRate, maxBlock)) {
     return base::Error::Wrap("setup processing: initialize processor", err);
   }
@@ -326,17 +326,17 @@ base::Error componentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   return {};
 }
 
-base::Error componentImpl::SetProcessing(bool state) {
-  reportHostCall("IAudioProcessor.setProcessing", {state ? 1 : 0});
+base::Error ComponentImpl::SetProcessing(bool state) {
+  ReportHostCall("IAudioProcessor.setProcessing", {state ? 1 : 0});
   if (processingState_ != nullptr) {
     if (base::Error err = processingState_->SetProcessing(state)) return err;
   }
   if (state) {
-    if (programs_) programs_->markProcessing(true);
+    if (programs_) programs_->MarkProcessing(true);
     processing_.store(true, std::memory_order_release);
   } else {
     processing_.store(false, std::memory_order_release);
-    if (programs_) programs_->markProcessing(false);
+    if (programs_) programs_->MarkProcessing(false);
   }
   return {};
 }

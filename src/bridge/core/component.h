@@ -34,14 +34,14 @@ class Manager;
 namespace zarnek::bridge {
 
 // The three fixed errors of Process.
-inline constexpr base::ErrorDef errNilProcessData{"process: nil process data"};
-inline constexpr base::ErrorDef errNoProcessConfig{"process: processing not set up"};
-inline constexpr base::ErrorDef errSampleSize{"process: host requested an unsupported sample size"};
+inline constexpr base::ErrorDef ErrNullProcessData{"process: nil process data"};
+inline constexpr base::ErrorDef ErrNoProcessConfig{"process: processing not set up"};
+inline constexpr base::ErrorDef ErrSampleSize{"process: host requested an unsupported sample size"};
 
-inline constexpr base::ErrorDef errNilProcessSetup{"setup processing: nil process setup"};
-inline constexpr base::ErrorDef errSetupSampleSize{"setup processing: unsupported sample size"};
-inline constexpr base::ErrorDef errNoProcessor{"component has no processor"};
-inline constexpr base::ErrorDef errNoRegistry{"processor has no parameter registry"};
+inline constexpr base::ErrorDef ErrNullProcessSetup{"setup processing: nil process setup"};
+inline constexpr base::ErrorDef ErrSetupSampleSize{"setup processing: unsupported sample size"};
+inline constexpr base::ErrorDef ErrNoProcessor{"component has no processor"};
+inline constexpr base::ErrorDef ErrNoRegistry{"processor has no parameter registry"};
 
 // The block size until a set-up gives one.
 inline constexpr std::int32_t kDefaultMaxBlockSize = 8192;
@@ -59,13 +59,13 @@ inline constexpr std::int32_t kMinOutputEventCapacity = 128;
 // one program application changed, with the new normalised value, on the
 // thread that applied the program. The audio thread's sink neither allocates
 // nor locks.
-class programChangeSink {
+class ProgramChangeSink {
  public:
   // [any-thread]
-  virtual void parameterChanged(std::uint32_t id, double normalized) = 0;
+  virtual void ParameterChanged(std::uint32_t id, double normalized) = 0;
 
  protected:
-  ~programChangeSink() = default;
+  ~ProgramChangeSink() = default;
 };
 
 // The block's output parameter changes, as Process reports programs to them.
@@ -74,37 +74,37 @@ class outputParameterSink;
 // Factory-program state of a processor that offers programs. Absent programs
 // cost one null check on each path below. Each operation that may apply a
 // program tells `changed` what the application changed.
-class programState {
+class ProgramState {
  public:
-  virtual ~programState() = default;
+  virtual ~ProgramState() = default;
   // The provider's list, as it was at instance creation.
-  virtual const plugin::FactoryProgramList& list() const = 0;
+  virtual const plugin::FactoryProgramList& List() const = 0;
   // The program-change parameter's ID.
-  virtual std::uint32_t parameterID() const = 0;
+  virtual std::uint32_t ParameterID() const = 0;
   // Start of a block, audio thread: applies a program the controller chose
   // while processing, unless the block's own changes (in collection order)
   // select it or another one.
-  virtual void applyPending(std::span<const process::ParameterChange> changes,
-                            programChangeSink& changed) = 0;
+  virtual void ApplyPending(std::span<const process::ParameterChange> changes,
+                            ProgramChangeSink& changed) = 0;
   // A host change of the program parameter at its sample position (finite value).
-  virtual void applyFromHost(double normalized, programChangeSink& changed) = 0;
+  virtual void ApplyFromHost(double normalized, ProgramChangeSink& changed) = 0;
   // The processing mark: set before processing starts, cleared after it stops.
-  virtual void markProcessing(bool processing) = 0;
+  virtual void MarkProcessing(bool processing) = 0;
   // The controller's setParamNormalized of the program parameter.
-  virtual base::Error selectFromController(double normalized, programChangeSink& changed) = 0;
+  virtual base::Error SelectFromController(double normalized, ProgramChangeSink& changed) = 0;
   // After a successful state load: drops a pending selection.
-  virtual void discardPending() = 0;
+  virtual void DiscardPending() = 0;
   // Main thread: the values of `ids`, changed by a program applied there, are
   // to be reported by the next processed block.
-  virtual void reportLater(std::span<const std::uint32_t> ids) = 0;
+  virtual void ReportLater(std::span<const std::uint32_t> ids) = 0;
   // Start of a block, audio thread: tells `changed` the current values of
   // those, once.
-  virtual void reportDue(programChangeSink& changed) = 0;
+  virtual void ReportDue(ProgramChangeSink& changed) = 0;
 };
 
 // What Process works on, built whole by set-up and published at once: the
 // context and every list a block refills in place.
-struct blockStorage {
+struct BlockStorage {
   std::unique_ptr<process::Context> context;
   // Cuts the context's blocks at the parameter changes, sized for the layout.
   process::Splitter splitter;
@@ -121,12 +121,12 @@ struct blockStorage {
   bool hostTransport = false;
 };
 
-class componentImpl final : public Component {
+class ComponentImpl final : public Component {
  public:
-  explicit componentImpl(std::unique_ptr<plugin::Processor> processor);
-  ~componentImpl() override;
-  componentImpl(const componentImpl&) = delete;
-  componentImpl& operator=(const componentImpl&) = delete;
+  explicit ComponentImpl(std::unique_ptr<plugin::Processor> processor);
+  ~ComponentImpl() override;
+  ComponentImpl(const ComponentImpl&) = delete;
+  ComponentImpl& operator=(const ComponentImpl&) = delete;
 
   // Lifecycle, buses and set-up (component.cpp).
   base::Error Initialize(void* hostContext) override;
@@ -172,52 +172,52 @@ class componentImpl final : public Component {
   base::Result<std::vector<std::uint8_t>> GetEditorState() override;
 
   const plugin::FactoryProgramList* GetFactoryProgramList() override {
-    return programs_ != nullptr ? &programs_->list() : nullptr;
+    return programs_ != nullptr ? &programs_->List() : nullptr;
   }
   plugin::EditorProvider* GetEditorProvider() override {
     return plugin::As<plugin::EditorProvider>(processor_.get());
   }
   const param::Registry* GetParameterRegistry() override {
-    base::Result<param::Registry*> registry = parameterRegistry();
-    return registry.ok() ? registry.value : nullptr;
+    base::Result<param::Registry*> registry = ParameterRegistry();
+    return registry.Ok() ? registry.value : nullptr;
   }
   plugin::MIDIControllerMapper* GetMIDIControllerMapper() override {
     return plugin::As<plugin::MIDIControllerMapper>(processor_.get());
   }
 
   void TraceHostCall(std::string_view method, std::int64_t arg) override {
-    reportHostCall(method, {arg, 0, 0});
+    ReportHostCall(method, {arg, 0, 0});
   }
   std::optional<std::int32_t> WatchedLatency() override;
 
   // For the rest of the bridge.
-  // The processor's registry; errNoProcessor or errNoRegistry when absent.
-  base::Result<param::Registry*> parameterRegistry() const;
+  // The processor's registry; ErrNoProcessor or ErrNoRegistry when absent.
+  base::Result<param::Registry*> ParameterRegistry() const;
   // Tells the processor's host-call observer, if it has one; without one it
   // costs a test, so the process path can trace every call.
-  void reportHostCall(std::string_view method, std::array<std::int64_t, 3> ints = {},
+  void ReportHostCall(std::string_view method, std::array<std::int64_t, 3> ints = {},
                       double real = 0) const {
     if (hostCallObserver_ != nullptr) hostCallObserver_->ObserveHostCall({method, ints, real});
   }
   // Instance creation hands over the program state of a processor with programs.
-  void setPrograms(std::unique_ptr<programState> programs) { programs_ = std::move(programs); }
+  void SetPrograms(std::unique_ptr<ProgramState> programs) { programs_ = std::move(programs); }
   // The context the next block will use; there is one once Initialize,
   // set-up or activation has run.
-  process::Context& currentContext() const { return *storage_.load()->context; }
-  double sampleRate() const;
-  std::int32_t maxBlockSize() const;
+  process::Context& CurrentContext() const { return *storage_.load()->context; }
+  double SampleRate() const;
+  std::int32_t MaxBlockSize() const;
 
  private:
   // The layout kept at Initialize, else the processor's own.
   bus::Configuration* currentLayout() const;
   base::Result<std::uint64_t> busArrangement(std::int32_t direction, std::int32_t index) const;
   // Without a layout the storage has no bus views.
-  base::Result<std::unique_ptr<blockStorage>> newBlockStorage(std::int32_t maxBlockSize,
+  base::Result<std::unique_ptr<BlockStorage>> newBlockStorage(std::int32_t maxBlockSize,
                                                               bus::Configuration* layout) const;
   // Called under mu_. Builds a context at the current block size with no bus
   // views when there is none yet; a failure is wrapped with `step`.
   base::Error ensureBlockStorage(const char* step);
-  void publish(std::unique_ptr<blockStorage> storage);
+  void publish(std::unique_ptr<BlockStorage> storage);
 
   // The per-block steps (component_process.cpp).
   // `changes` is the host's list, not null.
@@ -231,7 +231,7 @@ class componentImpl final : public Component {
   // The controller's choice of a program (component_params.cpp).
   base::Error selectProgram(double normalized);
   // [main-thread] A factory program applied on the main thread changed the
-  // values of `changedIDs` (component_params.cpp).
+  // values of `ChangedIDs` (component_params.cpp).
   void programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
@@ -247,15 +247,15 @@ class componentImpl final : public Component {
   plugin::OutputEventCapacityProvider* outputEventCapacity_ = nullptr;
   plugin::EditorStateProvider* editorState_ = nullptr;
   plugin::LatencyChangeProcessor* latencyChanges_ = nullptr;
-  std::unique_ptr<programState> programs_;
+  std::unique_ptr<ProgramState> programs_;
 
   // The current block storage, read once per block by Process; none until
   // Initialize, set-up or activation builds one, so creating an instance
   // reserves no block storage. Set-up keeps the one it replaces alive until the next
   // set-up, so a block that still runs on it never touches freed memory.
-  std::atomic<blockStorage*> storage_{nullptr};
-  std::unique_ptr<blockStorage> currentStorage_;
-  std::unique_ptr<blockStorage> retiredStorage_;
+  std::atomic<BlockStorage*> storage_{nullptr};
+  std::unique_ptr<BlockStorage> currentStorage_;
+  std::unique_ptr<BlockStorage> retiredStorage_;
   // The current storage has one user at a time and neither waits: a block on
   // the audio thread, or deactivation clearing its queues and counts. A block
   // that finds deactivation at work is silenced instead of rendered; a
@@ -280,6 +280,6 @@ class componentImpl final : public Component {
 };
 
 // A core for processor.
-std::unique_ptr<componentImpl> newComponent(std::unique_ptr<plugin::Processor> processor);
+std::unique_ptr<ComponentImpl> NewComponent(std::unique_ptr<plugin::Processor> processor);
 
 }  // namespace zarnek::bridge

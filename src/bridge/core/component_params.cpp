@@ -12,16 +12,16 @@
 namespace zarnek::bridge {
 namespace {
 
-param::Parameter* find(const componentImpl& core, std::uint32_t id) {
-  base::Result<param::Registry*> registry = core.parameterRegistry();
-  return registry.ok() ? registry.value->Get(id) : nullptr;
+param::Parameter* find(const ComponentImpl& core, std::uint32_t id) {
+  base::Result<param::Registry*> registry = core.ParameterRegistry();
+  return registry.Ok() ? registry.value->Get(id) : nullptr;
 }
 
 // The IDs a program applied on this thread changed, each once. Main thread,
 // so it may allocate.
-class changedIDs final : public programChangeSink {
+class ChangedIDs final : public ProgramChangeSink {
  public:
-  void parameterChanged(std::uint32_t id, double) override {
+  void ParameterChanged(std::uint32_t id, double) override {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
   std::vector<std::uint32_t> ids;
@@ -29,59 +29,59 @@ class changedIDs final : public programChangeSink {
 
 }  // namespace
 
-std::int32_t componentImpl::GetParameterCount() {
-  reportHostCall("IEditController.getParameterCount");
-  base::Result<param::Registry*> registry = parameterRegistry();
-  return registry.ok() ? registry.value->Count() : 0;
+std::int32_t ComponentImpl::GetParameterCount() {
+  ReportHostCall("IEditController.getParameterCount");
+  base::Result<param::Registry*> registry = ParameterRegistry();
+  return registry.Ok() ? registry.value->Count() : 0;
 }
 
-base::Error componentImpl::GetParameterInfo(std::int32_t index, vst3::ParameterInfo& info) {
-  reportHostCall("IEditController.getParameterInfo", {index});
-  base::Result<param::Registry*> registry = parameterRegistry();
-  const param::Parameter* p = registry.ok() ? registry.value->GetByIndex(index) : nullptr;
+base::Error ComponentImpl::GetParameterInfo(std::int32_t index, vst3::ParameterInfo& info) {
+  ReportHostCall("IEditController.getParameterInfo", {index});
+  base::Result<param::Registry*> registry = ParameterRegistry();
+  const param::Parameter* p = registry.Ok() ? registry.value->GetByIndex(index) : nullptr;
   if (p == nullptr) return vst3::ErrInvalidArgument;
   WriteParameterInfo(*p, info);
   return {};
 }
 
-base::Result<std::string> componentImpl::GetParamStringByValue(std::uint32_t id,
+base::Result<std::string> ComponentImpl::GetParamStringByValue(std::uint32_t id,
                                                                double normalized) {
-  reportHostCall("IEditController.getParamStringByValue", {id}, normalized);
+  ReportHostCall("IEditController.getParamStringByValue", {id}, normalized);
   const param::Parameter* p = find(*this, id);
   if (p == nullptr) return vst3::ErrInvalidArgument;
   return p->FormatValue(normalized);
 }
 
-base::Result<double> componentImpl::GetParamValueByString(std::uint32_t id, std::string_view text) {
-  reportHostCall("IEditController.getParamValueByString", {id});
+base::Result<double> ComponentImpl::GetParamValueByString(std::uint32_t id, std::string_view text) {
+  ReportHostCall("IEditController.getParamValueByString", {id});
   const param::Parameter* p = find(*this, id);
   if (p == nullptr) return vst3::ErrInvalidArgument;
   return p->ParseValue(text);
 }
 
-double componentImpl::NormalizedParamToPlain(std::uint32_t id, double normalized) {
-  reportHostCall("IEditController.normalizedParamToPlain", {id}, normalized);
+double ComponentImpl::NormalizedParamToPlain(std::uint32_t id, double normalized) {
+  ReportHostCall("IEditController.normalizedParamToPlain", {id}, normalized);
   const param::Parameter* p = find(*this, id);
   return p != nullptr ? p->Denormalize(normalized) : normalized;
 }
 
-double componentImpl::PlainParamToNormalized(std::uint32_t id, double plain) {
-  reportHostCall("IEditController.plainParamToNormalized", {id}, plain);
+double ComponentImpl::PlainParamToNormalized(std::uint32_t id, double plain) {
+  ReportHostCall("IEditController.plainParamToNormalized", {id}, plain);
   const param::Parameter* p = find(*this, id);
   return p != nullptr ? p->Normalize(plain) : plain;
 }
 
-double componentImpl::GetParamNormalized(std::uint32_t id) {
+double ComponentImpl::GetParamNormalized(std::uint32_t id) {
   const param::Parameter* p = find(*this, id);
   double value = p != nullptr ? p->GetNormalized() : 0;
   // Reported after reading, with the value read.
-  reportHostCall("IEditController.getParamNormalized", {id}, value);
+  ReportHostCall("IEditController.getParamNormalized", {id}, value);
   return value;
 }
 
-base::Error componentImpl::SetParamNormalized(std::uint32_t id, double normalized) {
-  reportHostCall("IEditController.setParamNormalized", {id}, normalized);
-  if (programs_ && id == programs_->parameterID()) return selectProgram(normalized);
+base::Error ComponentImpl::SetParamNormalized(std::uint32_t id, double normalized) {
+  ReportHostCall("IEditController.setParamNormalized", {id}, normalized);
+  if (programs_ && id == programs_->ParameterID()) return selectProgram(normalized);
   param::Parameter* p = find(*this, id);
   if (p == nullptr) return vst3::ErrInvalidArgument;
   if (!std::isfinite(normalized)) return {};
@@ -94,9 +94,9 @@ base::Error componentImpl::SetParamNormalized(std::uint32_t id, double normalize
 
 // While processing, the audio thread applies the choice and reports what it
 // changed through that block's output parameter changes.
-base::Error componentImpl::selectProgram(double normalized) {
-  changedIDs changed;
-  if (base::Error err = programs_->selectFromController(normalized, changed)) return err;
+base::Error ComponentImpl::selectProgram(double normalized) {
+  ChangedIDs changed;
+  if (base::Error err = programs_->SelectFromController(normalized, changed)) return err;
   if (!changed.ids.empty()) programAppliedOnMainThread(changed.ids);
   return {};
 }
@@ -106,8 +106,8 @@ base::Error componentImpl::selectProgram(double normalized) {
 // this call: a host may hold its own lock around setParamNormalized that its
 // restartComponent takes again (Ardour 7 does when it loads a factory preset,
 // and hangs).
-void componentImpl::programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs) {
-  programs_->reportLater(changedIDs);
+void ComponentImpl::programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs) {
+  programs_->ReportLater(changedIDs);
 }
 
 }  // namespace zarnek::bridge

@@ -32,25 +32,25 @@ void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host
     return;
   }
   const std::uint32_t state = host->state;
-  t.IsPlaying = has(state, vst3::kPlaying);
-  t.IsCycling = has(state, vst3::kCycleActive);
-  t.IsRecording = has(state, vst3::kRecording);
-  t.HasTempo = has(state, vst3::kTempoValid);
-  t.Tempo = t.HasTempo ? host->tempo : 0;
-  t.HasTimeSignature = has(state, vst3::kTimeSigValid);
-  t.TimeSigNumerator = t.HasTimeSignature ? host->timeSigNumerator : 0;
-  t.TimeSigDenominator = t.HasTimeSignature ? host->timeSigDenominator : 0;
-  t.HasMusicalTime = has(state, vst3::kProjectTimeMusicValid);
-  t.ProjectTimeMusic = t.HasMusicalTime ? host->projectTimeMusic : 0;
-  t.HasBarPosition = has(state, vst3::kBarPositionValid);
-  t.BarPositionMusic = t.HasBarPosition ? host->barPositionMusic : 0;
-  t.HasCycle = has(state, vst3::kCycleValid);
-  t.CycleStartMusic = t.HasCycle ? host->cycleStartMusic : 0;
-  t.CycleEndMusic = t.HasCycle ? host->cycleEndMusic : 0;
-  t.ProjectTimeSamples = host->projectTimeSamples;
-  t.HasContinuousTime = has(state, vst3::kContTimeValid);
-  t.ContinuousTimeSamples = t.HasContinuousTime ? host->continousTimeSamples : 0;
-  t.SamplesToNextClock = has(state, vst3::kClockValid) ? host->samplesToNextClock : 0;
+  t.isPlaying = has(state, vst3::kPlaying);
+  t.isCycling = has(state, vst3::kCycleActive);
+  t.isRecording = has(state, vst3::kRecording);
+  t.hasTempo = has(state, vst3::kTempoValid);
+  t.tempo = t.hasTempo ? host->tempo : 0;
+  t.hasTimeSignature = has(state, vst3::kTimeSigValid);
+  t.timeSigNumerator = t.hasTimeSignature ? host->timeSigNumerator : 0;
+  t.timeSigDenominator = t.hasTimeSignature ? host->timeSigDenominator : 0;
+  t.hasMusicalTime = has(state, vst3::kProjectTimeMusicValid);
+  t.projectTimeMusic = t.hasMusicalTime ? host->projectTimeMusic : 0;
+  t.hasBarPosition = has(state, vst3::kBarPositionValid);
+  t.barPositionMusic = t.hasBarPosition ? host->barPositionMusic : 0;
+  t.hasCycle = has(state, vst3::kCycleValid);
+  t.cycleStartMusic = t.hasCycle ? host->cycleStartMusic : 0;
+  t.cycleEndMusic = t.hasCycle ? host->cycleEndMusic : 0;
+  t.projectTimeSamples = host->projectTimeSamples;
+  t.hasContinuousTime = has(state, vst3::kContTimeValid);
+  t.continuousTimeSamples = t.hasContinuousTime ? host->continousTimeSamples : 0;
+  t.samplesToNextClock = has(state, vst3::kClockValid) ? host->samplesToNextClock : 0;
 }
 
 // The host's channel pointer array of a bus that may be mapped, else null:
@@ -59,10 +59,10 @@ void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host
 // (possible without the builder's checks) maps nothing, whatever count the
 // host claims.
 float** busChannels(const vst3::AudioBusBuffers& host, const bus::Info& info) {
-  if (info.ChannelCount < 1 || !info.Active() || host.numChannels != info.ChannelCount) {
+  if (info.channelCount < 1 || !info.Active() || host.numChannels != info.channelCount) {
     return nullptr;
   }
-  return getChannelBuffers32(&host);
+  return GetChannelBuffers32(&host);
 }
 
 // Writes the bus's views into both lists; false, with the views left to be
@@ -96,9 +96,9 @@ void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusB
   }
   std::size_t listed = 0;
   for (std::size_t i = 0; i < buses; ++i) {
-    std::vector<process::ChannelView>& channelList = bus[i].Channels;
-    float** channels = i < mapped ? busChannels(hostBuses[i], bus[i].BusInfo) : nullptr;
-    const auto count = static_cast<std::size_t>(bus[i].BusInfo.ChannelCount);
+    std::vector<process::ChannelView>& channelList = bus[i].channels;
+    float** channels = i < mapped ? busChannels(hostBuses[i], bus[i].busInfo) : nullptr;
+    const auto count = static_cast<std::size_t>(bus[i].busInfo.channelCount);
     if (channels != nullptr) {
       if (flat.size() < listed + count) flat.resize(listed + count);
       if (channelList.size() != count) channelList.resize(count);
@@ -113,7 +113,7 @@ void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusB
 }
 
 void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
-  if (core.GetContext().Buses == nullptr) {
+  if (core.GetContext().buses == nullptr) {
     core.Input().clear();
     core.Output().clear();
     return;
@@ -128,17 +128,17 @@ void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data
 // The host hears of each value a program applied in this block changed
 // through the block's output parameter changes, at the sample from which the
 // program sounds, kept inside the block. Nothing here allocates.
-class outputParameterSink final : public programChangeSink {
+class outputParameterSink final : public ProgramChangeSink {
  public:
   outputParameterSink(vst3::IParameterChanges* changes, std::int64_t frames)
       : changes_(changes), last_(std::max<std::int64_t>(frames - 1, 0)) {}
   // [audio-thread] Where the next program takes effect.
-  void at(std::int64_t offset) {
+  void At(std::int64_t offset) {
     offset_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(offset, 0, last_));
   }
   // [audio-thread]
-  void parameterChanged(std::uint32_t id, double normalized) override {
-    addOutputParameterPoint(changes_, id, offset_, normalized);
+  void ParameterChanged(std::uint32_t id, double normalized) override {
+    AddOutputParameterPoint(changes_, id, offset_, normalized);
   }
 
  private:
@@ -147,31 +147,31 @@ class outputParameterSink final : public programChangeSink {
   std::int32_t offset_ = 0;
 };
 
-base::Error componentImpl::Process(vst3::ProcessData* data) {
-  busyClaim claim(*storageBusy_);
+base::Error ComponentImpl::Process(vst3::ProcessData* data) {
+  BusyClaim claim(*storageBusy_);
   return ProcessWithClaim(data, static_cast<bool>(claim));
 }
 
 // A block Process does not render is silenced first, so the host never plays
 // what its output buffers held before; the result stays what it would be.
-base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claimed) {
-  if (data == nullptr) return errNilProcessData;
+base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claimed) {
+  if (data == nullptr) return ErrNullProcessData;
   if (!processing_.load(std::memory_order_acquire)) {
-    silenceOutputs(data);
+    SilenceOutputs(data);
     return {};
   }
-  blockStorage* s = storage_.load(std::memory_order_acquire);
+  BlockStorage* s = storage_.load(std::memory_order_acquire);
   if (s == nullptr) {
-    silenceOutputs(data);
-    return errNoProcessConfig;
+    SilenceOutputs(data);
+    return ErrNoProcessConfig;
   }
-  reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
+  ReportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != vst3::kSample32) {
-    silenceOutputs(data);
-    return errSampleSize;
+    SilenceOutputs(data);
+    return ErrSampleSize;
   }
   if (!claimed) {
-    silenceOutputs(data);
+    SilenceOutputs(data);
     return {};
   }
 
@@ -192,7 +192,7 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   // its notes are empty already.
   if (data->inputEvents != nullptr || !s->blockNotes.Empty()) {
     core.Events().Input().CountDropped(
-        collectInputEvents(s->blockNotes, data->inputEvents, cEvent_, ctx.NumSamples()));
+        CollectInputEvents(s->blockNotes, data->inputEvents, cEvent_, ctx.NumSamples()));
     s->blockNotes.Sort();
   }
   if (data->inputParameterChanges != nullptr) {
@@ -200,8 +200,8 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   }
   outputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
   if (programs_) {
-    programs_->reportDue(programChanges);
-    programs_->applyPending(ctx.GetParameterChanges(), programChanges);
+    programs_->ReportDue(programChanges);
+    programs_->ApplyPending(ctx.GetParameterChanges(), programChanges);
   }
 
   vst3::IEventList* outputs = data->outputEvents;
@@ -210,18 +210,18 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
       [&](std::int64_t start, std::int64_t end) {
         // Without events in the block the input queue stays as every block
         // starts it, empty; without queued notes there is nothing to send.
-        if (!s->blockNotes.Empty()) publishInputEvents(core, s->blockNotes, start, end);
+        if (!s->blockNotes.Empty()) PublishInputEvents(core, s->blockNotes, start, end);
         processor_->ProcessAudio(ctx);
         if (!ctx.Events().Output().IsEmpty()) {
-          sendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
+          SendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
         }
       },
       [&](std::span<const process::ParameterChange> group) {
         // Tested once per group: with nobody observing, tracing costs nothing per change.
         if (hostCallObserver_ != nullptr) {
           for (const process::ParameterChange& c : group) {
-            reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset},
-                           c.Value);
+            ReportHostCall("IAudioProcessor.process.parameter", {c.paramID, c.sampleOffset},
+                           c.value);
           }
         }
         applyParameterChanges(core, group, programChanges);
@@ -229,22 +229,22 @@ base::Error componentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   return {};
 }
 
-void componentImpl::collectParameterChanges(process::ContextControl core,
+void ComponentImpl::collectParameterChanges(process::ContextControl core,
                                             vst3::IParameterChanges* changes, std::int64_t room) {
   // The work is bounded by the room, never by the host's claims: each queue
   // and each point asked for spends one unit of it. Points of a queue left
   // unasked count as dropped.
-  std::int32_t queues = getParameterChangeCount(changes);
+  std::int32_t queues = GetParameterChangeCount(changes);
   for (std::int32_t q = 0; q < queues && room > 0; ++q) {
     --room;
-    vst3::IParamValueQueue* queue = getParameterData(changes, q);
+    vst3::IParamValueQueue* queue = GetParameterData(changes, q);
     if (queue == nullptr) continue;
-    std::uint32_t id = getParameterId(queue);
-    std::int32_t points = getPointCount(queue);
+    std::uint32_t id = GetParameterId(queue);
+    std::int32_t points = GetPointCount(queue);
     std::int64_t asked = std::clamp<std::int64_t>(points, 0, room);
     room -= asked;
     for (std::int32_t p = 0; p < asked; ++p) {
-      if (getPoint(queue, p, &cSampleOffset_, &cValue_) != vst3::kResultOk) continue;
+      if (GetPoint(queue, p, &cSampleOffset_, &cValue_) != vst3::kResultOk) continue;
       core.AddParameterChange(id, cValue_, cSampleOffset_);
     }
     core.DropParameterChanges(points - asked);
@@ -253,15 +253,15 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
 
 // Inline in the sub-block walk: each offset's group of changes (mostly a
 // single one) would otherwise pay a call of its own.
-[[gnu::always_inline]] inline void componentImpl::applyParameterChanges(
+[[gnu::always_inline]] inline void ComponentImpl::applyParameterChanges(
     process::ContextControl core, std::span<const process::ParameterChange> group,
     outputParameterSink& programChanges) {
   // The context's registry is the processor's, so the change's own lookup
   // tells whether the automation hook hears of it. A lambda, so every change
   // is applied inline.
   const auto apply = [this, core](const process::ParameterChange& c) {
-    if (core.ApplyParameterChange(c) && automation_ != nullptr && std::isfinite(c.Value)) {
-      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
+    if (core.ApplyParameterChange(c) && automation_ != nullptr && std::isfinite(c.value)) {
+      automation_->AutomationParameterChanged(c.paramID, std::clamp(c.value, 0.0, 1.0));
     }
   };
   if (!programs_) {
@@ -269,15 +269,15 @@ void componentImpl::collectParameterChanges(process::ContextControl core,
     return;
   }
   // The group's program changes come first, then its other changes in order.
-  const std::uint32_t programID = programs_->parameterID();
-  programChanges.at(group.front().SampleOffset);
+  const std::uint32_t programID = programs_->ParameterID();
+  programChanges.At(group.front().sampleOffset);
   for (const process::ParameterChange& c : group) {
-    if (c.ParamID == programID && std::isfinite(c.Value)) {
-      programs_->applyFromHost(c.Value, programChanges);
+    if (c.paramID == programID && std::isfinite(c.value)) {
+      programs_->ApplyFromHost(c.value, programChanges);
     }
   }
   for (const process::ParameterChange& c : group) {
-    if (c.ParamID != programID) apply(c);
+    if (c.paramID != programID) apply(c);
   }
 }
 

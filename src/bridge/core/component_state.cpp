@@ -11,9 +11,9 @@
 
 namespace zarnek::bridge {
 
-base::Result<std::unique_ptr<state::Manager>> componentImpl::stateManager() const {
-  base::Result<param::Registry*> registry = parameterRegistry();
-  if (!registry.ok()) return registry.error;
+base::Result<std::unique_ptr<state::Manager>> ComponentImpl::stateManager() const {
+  base::Result<param::Registry*> registry = ParameterRegistry();
+  if (!registry.Ok()) return registry.error;
   auto manager = std::make_unique<state::Manager>(registry.value);
   if (auto* stateful = plugin::As<plugin::StatefulProcessor>(processor_.get())) {
     manager->SetCustomLoadFunc(
@@ -24,23 +24,23 @@ base::Result<std::unique_ptr<state::Manager>> componentImpl::stateManager() cons
   return manager;
 }
 
-base::Error componentImpl::SetState(std::span<const std::uint8_t> blob) {
-  reportHostCall("IComponent.setState", {static_cast<std::int64_t>(blob.size()), 0, 0});
+base::Error ComponentImpl::SetState(std::span<const std::uint8_t> blob) {
+  ReportHostCall("IComponent.setState", {static_cast<std::int64_t>(blob.size()), 0, 0});
   base::Result<std::unique_ptr<state::Manager>> manager = stateManager();
-  if (!manager.ok()) return base::Error::Wrap("set component state", manager.error);
+  if (!manager.Ok()) return base::Error::Wrap("set component state", manager.error);
   state::BytesReader reader(blob);
   if (base::Error err = manager.value->Load(reader)) {
     return base::Error::Wrap("set component state", err);
   }
   // A program chosen before the load must not land on the restored values.
-  if (programs_ != nullptr) programs_->discardPending();
+  if (programs_ != nullptr) programs_->DiscardPending();
   return {};
 }
 
-base::Result<std::vector<std::uint8_t>> componentImpl::GetState() {
-  reportHostCall("IComponent.getState");
+base::Result<std::vector<std::uint8_t>> ComponentImpl::GetState() {
+  ReportHostCall("IComponent.getState");
   base::Result<std::unique_ptr<state::Manager>> manager = stateManager();
-  if (!manager.ok()) return base::Error::Wrap("get component state", manager.error);
+  if (!manager.Ok()) return base::Error::Wrap("get component state", manager.error);
   state::BufferWriter writer;
   if (base::Error err = manager.value->Save(writer)) {
     return base::Error::Wrap("get component state", err);
@@ -48,20 +48,20 @@ base::Result<std::vector<std::uint8_t>> componentImpl::GetState() {
   return writer.TakeBytes();
 }
 
-base::Error componentImpl::SetEditorState(std::span<const std::uint8_t> bytes) {
+base::Error ComponentImpl::SetEditorState(std::span<const std::uint8_t> bytes) {
   if (editorState_ == nullptr) return vst3::ErrNotImplemented;
   state::BytesReader reader(bytes);
   return editorState_->LoadEditorState(reader);
 }
 
-base::Result<std::vector<std::uint8_t>> componentImpl::GetEditorState() {
+base::Result<std::vector<std::uint8_t>> ComponentImpl::GetEditorState() {
   if (editorState_ == nullptr) return vst3::ErrNotImplemented;
   state::BufferWriter writer;
   if (base::Error err = editorState_->SaveEditorState(writer)) return err;
   return writer.TakeBytes();
 }
 
-std::optional<std::int32_t> componentImpl::WatchedLatency() {
+std::optional<std::int32_t> ComponentImpl::WatchedLatency() {
   if (latencyChanges_ == nullptr) return std::nullopt;
   return latencyChanges_->GetLatencySamples();
 }

@@ -18,7 +18,7 @@ std::uint32_t packNote(midi::EventType type, std::int16_t channel, std::int16_t 
                        float velocity) {
   return std::uint32_t{static_cast<std::uint8_t>(type)} << 24 |
          std::uint32_t{static_cast<std::uint8_t>(channel)} << 16 |
-         std::uint32_t{static_cast<std::uint8_t>(pitch)} << 8 | velocityToMIDI(velocity);
+         std::uint32_t{static_cast<std::uint8_t>(pitch)} << 8 | VelocityToMIDI(velocity);
 }
 
 // Note-on and note-off packed; other kinds none.
@@ -38,16 +38,16 @@ std::optional<std::uint32_t> packedNote(const vst3::Event& hostEvent) {
 }
 
 void unpackNote(std::uint32_t bits, midi::Event& e) {
-  e.Type = static_cast<midi::EventType>(bits >> 24);
-  e.Channel = static_cast<std::uint8_t>(bits >> 16);
-  e.Data1 = static_cast<std::uint8_t>(bits >> 8);
-  e.Data2 = static_cast<std::uint8_t>(bits);
-  e.Bend = 0;
+  e.type = static_cast<midi::EventType>(bits >> 24);
+  e.channel = static_cast<std::uint8_t>(bits >> 16);
+  e.data1 = static_cast<std::uint8_t>(bits >> 8);
+  e.data2 = static_cast<std::uint8_t>(bits);
+  e.bend = 0;
 }
 
 }  // namespace
 
-std::uint8_t velocityToMIDI(float velocity) {
+std::uint8_t VelocityToMIDI(float velocity) {
   const double scaled = static_cast<double>(velocity) * 127.0;
   if (!(scaled > 0.0)) return 0;  // NaN too
   if (scaled >= 126.5) return 127;
@@ -57,24 +57,24 @@ std::uint8_t velocityToMIDI(float velocity) {
   return static_cast<std::uint8_t>(whole + (scaled - whole >= 0.5 ? 1 : 0));
 }
 
-bool convertEvent(const vst3::Event& hostEvent, midi::Event& out) {
+bool ConvertEvent(const vst3::Event& hostEvent, midi::Event& out) {
   const std::optional<std::uint32_t> note = packedNote(hostEvent);
   if (!note) return false;
   unpackNote(*note, out);
-  out.Offset = hostEvent.sampleOffset;
+  out.offset = hostEvent.sampleOffset;
   return true;
 }
 
-std::int64_t collectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list,
+std::int64_t CollectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list,
                                 vst3::Event& place, std::int64_t numSamples) {
   notes.Clear();
   if (list == nullptr) return 0;
-  std::int32_t count = getEventCount(list);
+  std::int32_t count = GetEventCount(list);
   if (count < 1) return 0;
   // The work is bounded by the room, never by the host's claim.
   std::int64_t asked = std::min<std::int64_t>(count, static_cast<std::int64_t>(notes.Capacity()));
   for (std::int32_t i = 0; i < asked; ++i) {
-    if (getEvent(list, i, &place) != vst3::kResultOk) continue;
+    if (GetEvent(list, i, &place) != vst3::kResultOk) continue;
     // Events outside the block never reach the processor.
     if (place.sampleOffset < 0 || place.sampleOffset >= numSamples) continue;
     if (const std::optional<std::uint32_t> note = packedNote(place)) {
@@ -84,7 +84,7 @@ std::int64_t collectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list
   return count - asked;
 }
 
-void publishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
+void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
                         std::int64_t start, std::int64_t end) {
   midi::EventQueue& queue = context.Events().Input();
   queue.Clear();

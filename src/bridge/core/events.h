@@ -13,11 +13,11 @@
 namespace zarnek::bridge {
 
 // velocity * 127 rounded half away from zero, limited to 0..127; NaN gives 0.
-std::uint8_t velocityToMIDI(float velocity);
+std::uint8_t VelocityToMIDI(float velocity);
 
 // Note-on and note-off only: writes the host event into `out`, a
 // payload-free event, and answers true; other kinds answer false.
-bool convertEvent(const vst3::Event& hostEvent, midi::Event& out);
+bool ConvertEvent(const vst3::Event& hostEvent, midi::Event& out);
 
 // Refills `notes` with the host's convertible events inside the block
 // (0 <= offset < numSamples), in host order, each kept whole in the value the
@@ -25,12 +25,12 @@ bool convertEvent(const vst3::Event& hostEvent, midi::Event& out);
 // Events the host refuses to hand out are skipped. No more events are asked
 // for than `notes` has room for; returns how many of those the host claimed
 // were never asked for.
-std::int64_t collectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list,
+std::int64_t CollectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list,
                                 vst3::Event& place, std::int64_t numSamples);
 
 // Refills the context's input queue with the notes at start <= offset < end,
 // their offsets made relative to start; `notes` is sorted.
-void publishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
+void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
                         std::int64_t start, std::int64_t end);
 
 }  // namespace zarnek::bridge

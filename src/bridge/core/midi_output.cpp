@@ -7,14 +7,14 @@ namespace zarnek::bridge {
 namespace {
 
 bool sendable(const midi::Event& e, std::int64_t numSamples) {
-  bool note = e.Type == midi::EventType::NoteOn || e.Type == midi::EventType::NoteOff;
-  return note && e.Offset >= 0 && e.Offset < numSamples && e.Note() <= 127 && e.Velocity() <= 127 &&
-         e.Channel <= 15;
+  bool note = e.type == midi::EventType::NoteOn || e.type == midi::EventType::NoteOff;
+  return note && e.offset >= 0 && e.offset < numSamples && e.Note() <= 127 && e.Velocity() <= 127 &&
+         e.channel <= 15;
 }
 
 }  // namespace
 
-void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
+void SendOutputNotes(process::ContextControl context, vst3::IEventList* list,
                      const std::optional<bus::Info>& noteOutputBus, std::vector<midi::Event>& drain,
                      std::int64_t chunkStart) {
   if (list == nullptr || !noteOutputBus || !noteOutputBus->Active()) return;
@@ -26,8 +26,8 @@ void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
   std::int64_t numSamples = context.GetContext().NumSamples();
   for (const midi::Event& e : drain) {
     if (!sendable(e, numSamples)) continue;
-    addOutputNote(list, static_cast<std::int32_t>(chunkStart + e.Offset), e.Channel, e.Note(),
-                  e.Velocity(), e.Type == midi::EventType::NoteOn);
+    AddOutputNote(list, static_cast<std::int32_t>(chunkStart + e.offset), e.channel, e.Note(),
+                  e.Velocity(), e.type == midi::EventType::NoteOn);
   }
   drain.clear();
   context.ClearOutputEvents();

@@ -17,7 +17,7 @@ namespace zarnek::bridge {
 // queue is left for the next block to discard, without a host list or an
 // active event output bus. Notes outside the sub-block or out of MIDI range
 // are dropped. `drain` is reusable storage.
-void sendOutputNotes(process::ContextControl context, vst3::IEventList* list,
+void SendOutputNotes(process::ContextControl context, vst3::IEventList* list,
                      const std::optional<bus::Info>& noteOutputBus, std::vector<midi::Event>& drain,
                      std::int64_t chunkStart);
 

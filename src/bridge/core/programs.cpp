@@ -14,22 +14,22 @@ namespace zarnek::bridge {
 namespace {
 
 bool validList(const plugin::FactoryProgramList& list) {
-  const std::size_t count = list.Names.size();
-  return list.ID >= 0 && !list.Name.empty() && count <= kMaxFactoryPrograms &&
-         list.DefaultIndex >= 0 && static_cast<std::size_t>(list.DefaultIndex) < count;
+  const std::size_t count = list.names.size();
+  return list.id >= 0 && !list.name.empty() && count <= kMaxFactoryPrograms &&
+         list.defaultIndex >= 0 && static_cast<std::size_t>(list.defaultIndex) < count;
 }
 
 // Clears kProgramApplying on a way out that skipped the orderly release (an
 // exception from the provider), so a failed application blocks no one.
-class applyingHold {
+class ApplyingHold {
  public:
-  explicit applyingHold(std::atomic<std::uint32_t>& selection) : selection_(selection) {}
-  ~applyingHold() {
+  explicit ApplyingHold(std::atomic<std::uint32_t>& selection) : selection_(selection) {}
+  ~ApplyingHold() {
     if (held_) selection_.fetch_and(~kProgramApplying, std::memory_order_acq_rel);
   }
-  applyingHold(const applyingHold&) = delete;
-  applyingHold& operator=(const applyingHold&) = delete;
-  void released() { held_ = false; }
+  ApplyingHold(const ApplyingHold&) = delete;
+  ApplyingHold& operator=(const ApplyingHold&) = delete;
+  void Released() { held_ = false; }
 
  private:
   std::atomic<std::uint32_t>& selection_;
@@ -38,7 +38,7 @@ class applyingHold {
 
 }  // namespace
 
-factoryPrograms::factoryPrograms(plugin::FactoryProgramList list,
+FactoryPrograms::FactoryPrograms(plugin::FactoryProgramList list,
                                  std::shared_ptr<param::Parameter> parameter,
                                  plugin::FactoryProgramProvider& provider,
                                  std::vector<param::Parameter*> watched)
@@ -49,21 +49,21 @@ factoryPrograms::factoryPrograms(plugin::FactoryProgramList list,
       before_(watched_.size()),
       due_(std::make_unique<std::atomic<bool>[]>(watched_.size())) {}
 
-std::int32_t factoryPrograms::toIndex(double plain) const {
+std::int32_t FactoryPrograms::toIndex(double plain) const {
   // Clamped while still a double, so the conversion is defined for any value.
-  const double last = static_cast<double>(list_.Names.size() - 1);
+  const double last = static_cast<double>(list_.names.size() - 1);
   const double clamped = std::isnan(plain) ? 0.0 : std::clamp(std::trunc(plain), 0.0, last);
   return static_cast<std::int32_t>(clamped);
 }
 
-std::optional<std::int32_t> factoryPrograms::index(double normalized) const {
+std::optional<std::int32_t> FactoryPrograms::Index(double normalized) const {
   if (!std::isfinite(normalized)) return std::nullopt;
   return toIndex(parameter_->Denormalize(normalized));
 }
 
-std::int32_t factoryPrograms::current() const { return toIndex(parameter_->GetPlain()); }
+std::int32_t FactoryPrograms::current() const { return toIndex(parameter_->GetPlain()); }
 
-void factoryPrograms::applyIndex(std::int32_t i, programChangeSink& changed) {
+void FactoryPrograms::applyIndex(std::int32_t i, ProgramChangeSink& changed) {
   if (i == current()) return;
   // Compared as words: a value is changed when its bits are.
   for (std::size_t k = 0; k < watched_.size(); ++k) {
@@ -74,13 +74,13 @@ void factoryPrograms::applyIndex(std::int32_t i, programChangeSink& changed) {
   for (std::size_t k = 0; k < watched_.size(); ++k) {
     const double now = watched_[k]->GetNormalized();
     if (std::bit_cast<std::uint64_t>(now) != before_[k]) {
-      changed.parameterChanged(watched_[k]->ID, now);
+      changed.ParameterChanged(watched_[k]->id, now);
     }
   }
 }
 
-void factoryPrograms::applyHolding(std::int32_t i, programChangeSink& changed) {
-  applyingHold hold(selection_);
+void FactoryPrograms::applyHolding(std::int32_t i, ProgramChangeSink& changed) {
+  ApplyingHold hold(selection_);
   applyIndex(i, changed);
   std::uint32_t s = selection_.load(std::memory_order_acquire);
   for (;;) {
@@ -96,14 +96,14 @@ void factoryPrograms::applyHolding(std::int32_t i, programChangeSink& changed) {
       continue;
     }
     if (selection_.compare_exchange_weak(s, s & ~kProgramApplying, std::memory_order_acq_rel)) {
-      hold.released();
+      hold.Released();
       return;
     }
   }
 }
 
-base::Error factoryPrograms::selectFromController(double normalized, programChangeSink& changed) {
-  const std::optional<std::int32_t> i = index(normalized);
+base::Error FactoryPrograms::SelectFromController(double normalized, ProgramChangeSink& changed) {
+  const std::optional<std::int32_t> i = Index(normalized);
   if (!i) return vst3::ErrInvalidArgument;
   const auto chosen = static_cast<std::uint32_t>(*i) + 1;
   std::uint32_t s = selection_.load(std::memory_order_acquire);
@@ -123,8 +123,8 @@ base::Error factoryPrograms::selectFromController(double normalized, programChan
   }
 }
 
-void factoryPrograms::applyPending(std::span<const process::ParameterChange> changes,
-                                   programChangeSink& changed) {
+void FactoryPrograms::ApplyPending(std::span<const process::ParameterChange> changes,
+                                   ProgramChangeSink& changed) {
   std::uint32_t s = selection_.load(std::memory_order_acquire);
   // While another thread applies, the selection stays for a later block.
   if ((s & kProgramApplying) != 0) return;
@@ -133,8 +133,8 @@ void factoryPrograms::applyPending(std::span<const process::ParameterChange> cha
   const auto p = static_cast<std::int32_t>(pending - 1);
   bool hostChangesProgram = false;
   for (const process::ParameterChange& c : changes) {
-    if (c.ParamID != list_.ParameterID) continue;
-    const std::optional<std::int32_t> i = index(c.Value);
+    if (c.paramID != list_.parameterID) continue;
+    const std::optional<std::int32_t> i = Index(c.value);
     if (!i) continue;
     if (*i == p) {
       // The host's own change applies the program at its position.
@@ -150,8 +150,8 @@ void factoryPrograms::applyPending(std::span<const process::ParameterChange> cha
   }
 }
 
-void factoryPrograms::applyFromHost(double normalized, programChangeSink& changed) {
-  const std::optional<std::int32_t> i = index(normalized);
+void FactoryPrograms::ApplyFromHost(double normalized, ProgramChangeSink& changed) {
+  const std::optional<std::int32_t> i = Index(normalized);
   if (!i) return;
   std::uint32_t s = selection_.load(std::memory_order_acquire);
   for (;;) {
@@ -171,7 +171,7 @@ void factoryPrograms::applyFromHost(double normalized, programChangeSink& change
   }
 }
 
-void factoryPrograms::markProcessing(bool processing) {
+void FactoryPrograms::MarkProcessing(bool processing) {
   if (processing) {
     selection_.fetch_or(kProgramProcessing, std::memory_order_acq_rel);
   } else {
@@ -179,14 +179,14 @@ void factoryPrograms::markProcessing(bool processing) {
   }
 }
 
-void factoryPrograms::discardPending() {
+void FactoryPrograms::DiscardPending() {
   selection_.fetch_and(kProgramProcessing | kProgramApplying, std::memory_order_acq_rel);
 }
 
-void factoryPrograms::reportLater(std::span<const std::uint32_t> ids) {
+void FactoryPrograms::ReportLater(std::span<const std::uint32_t> ids) {
   bool marked = false;
   for (std::size_t k = 0; k < watched_.size(); ++k) {
-    if (std::find(ids.begin(), ids.end(), watched_[k]->ID) == ids.end()) continue;
+    if (std::find(ids.begin(), ids.end(), watched_[k]->id) == ids.end()) continue;
     due_[k].store(true, std::memory_order_relaxed);
     marked = true;
   }
@@ -195,36 +195,36 @@ void factoryPrograms::reportLater(std::span<const std::uint32_t> ids) {
 
 // A mark set while this runs is reported by this block or the next; the
 // value reported is the current one either way.
-void factoryPrograms::reportDue(programChangeSink& changed) {
+void FactoryPrograms::ReportDue(ProgramChangeSink& changed) {
   if (!anyDue_.load(std::memory_order_acquire)) return;
   if (!anyDue_.exchange(false, std::memory_order_acq_rel)) return;
   for (std::size_t k = 0; k < watched_.size(); ++k) {
     if (due_[k].exchange(false, std::memory_order_acq_rel)) {
-      changed.parameterChanged(watched_[k]->ID, watched_[k]->GetNormalized());
+      changed.ParameterChanged(watched_[k]->id, watched_[k]->GetNormalized());
     }
   }
 }
 
-base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
+base::Result<std::unique_ptr<FactoryPrograms>> NewFactoryPrograms(
     plugin::FactoryProgramProvider& provider, param::Registry* registry) {
   plugin::FactoryProgramList list = provider.FactoryPrograms();
   if (registry == nullptr || !validList(list)) {
     return base::Error::Wrap("invalid factory program list", vst3::ErrInvalidArgument);
   }
   std::vector<param::ChoiceOption> options;
-  options.reserve(list.Names.size());
-  for (std::size_t i = 0; i < list.Names.size(); ++i) {
-    if (list.Names[i].empty()) {
+  options.reserve(list.names.size());
+  for (std::size_t i = 0; i < list.names.size(); ++i) {
+    if (list.names[i].empty()) {
       return base::Error::Wrap("empty name for factory program " + std::to_string(i),
                                vst3::ErrInvalidArgument);
     }
-    options.push_back({static_cast<double>(i), list.Names[i], {}});
+    options.push_back({static_cast<double>(i), list.names[i], {}});
   }
   // A single program makes a parameter without steps, whose validation error
   // is of no consequence: every value selects program 0.
   std::shared_ptr<param::Parameter> parameter =
-      param::Choice(list.ParameterID, "Program", std::move(options))
-          .Default(static_cast<double>(list.DefaultIndex))
+      param::Choice(list.parameterID, "Program", std::move(options))
+          .Default(static_cast<double>(list.defaultIndex))
           .AddFlags(param::kIsProgramChange)
           .Build();
   if (base::Error err = registry->Add(parameter)) {
@@ -233,7 +233,7 @@ base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
   // The registry is complete now: the program parameter comes last.
   std::vector<param::Parameter*> watched = registry->All();
   std::erase(watched, parameter.get());
-  return std::make_unique<factoryPrograms>(std::move(list), std::move(parameter), provider,
+  return std::make_unique<FactoryPrograms>(std::move(list), std::move(parameter), provider,
                                            std::move(watched));
 }
 

@@ -29,28 +29,28 @@ inline constexpr std::uint32_t kProgramPendingMask = 0x3FFFFFFFu;
 // Every index + 1 must fit the pending bits.
 inline constexpr std::size_t kMaxFactoryPrograms = kProgramPendingMask;
 
-class factoryPrograms final : public programState {
+class FactoryPrograms final : public ProgramState {
  public:
   // `watched`: the registry's other parameters, whose changes an application reports.
-  factoryPrograms(plugin::FactoryProgramList list, std::shared_ptr<param::Parameter> parameter,
+  FactoryPrograms(plugin::FactoryProgramList list, std::shared_ptr<param::Parameter> parameter,
                   plugin::FactoryProgramProvider& provider, std::vector<param::Parameter*> watched);
 
   // The program a normalised value selects; none for NaN and infinities.
-  std::optional<std::int32_t> index(double normalized) const;
+  std::optional<std::int32_t> Index(double normalized) const;
 
-  const plugin::FactoryProgramList& list() const override { return list_; }
-  std::uint32_t parameterID() const override { return list_.ParameterID; }
-  void applyPending(std::span<const process::ParameterChange> changes,
-                    programChangeSink& changed) override;
-  void applyFromHost(double normalized, programChangeSink& changed) override;
-  void markProcessing(bool processing) override;
-  base::Error selectFromController(double normalized, programChangeSink& changed) override;
-  void discardPending() override;
-  void reportLater(std::span<const std::uint32_t> ids) override;
-  void reportDue(programChangeSink& changed) override;
+  const plugin::FactoryProgramList& List() const override { return list_; }
+  std::uint32_t ParameterID() const override { return list_.parameterID; }
+  void ApplyPending(std::span<const process::ParameterChange> changes,
+                    ProgramChangeSink& changed) override;
+  void ApplyFromHost(double normalized, ProgramChangeSink& changed) override;
+  void MarkProcessing(bool processing) override;
+  base::Error SelectFromController(double normalized, ProgramChangeSink& changed) override;
+  void DiscardPending() override;
+  void ReportLater(std::span<const std::uint32_t> ids) override;
+  void ReportDue(ProgramChangeSink& changed) override;
 
   // The selection word as it stands (for tests of the hand-over).
-  std::uint32_t selection() const { return selection_.load(std::memory_order_acquire); }
+  std::uint32_t Selection() const { return selection_.load(std::memory_order_acquire); }
 
  private:
   // The program the parameter holds now.
@@ -58,10 +58,10 @@ class factoryPrograms final : public programState {
   // Calls the provider unless program i is current, then sets the parameter
   // and tells `changed` which watched values differ from before the call.
   // Only the holder of kProgramApplying calls it.
-  void applyIndex(std::int32_t i, programChangeSink& changed);
+  void applyIndex(std::int32_t i, ProgramChangeSink& changed);
   // Applies program i while holding kProgramApplying, then the selections
   // left pending meanwhile (as long as processing is off), then lets go.
-  void applyHolding(std::int32_t i, programChangeSink& changed);
+  void applyHolding(std::int32_t i, ProgramChangeSink& changed);
   std::int32_t toIndex(double plain) const;
 
   const plugin::FactoryProgramList list_;
@@ -81,7 +81,7 @@ class factoryPrograms final : public programState {
 // The program state for `provider`, its "Program" parameter added to
 // `registry` after the processor's own. Errors: an invalid list, an empty
 // program name, or a parameter the registry refuses.
-base::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
+base::Result<std::unique_ptr<FactoryPrograms>> NewFactoryPrograms(
     plugin::FactoryProgramProvider& provider, param::Registry* registry);
 
 }  // namespace zarnek::bridge

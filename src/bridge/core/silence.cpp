@@ -7,7 +7,7 @@
 
 namespace zarnek::bridge {
 
-void silenceOutputs(const vst3::ProcessData* data) noexcept {
+void SilenceOutputs(const vst3::ProcessData* data) noexcept {
   if (data == nullptr || data->outputs == nullptr || data->numOutputs <= 0 ||
       data->numSamples <= 0) {
     return;

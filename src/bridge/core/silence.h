@@ -9,6 +9,6 @@ namespace zarnek::bridge {
 // channels as each bus counts, numSamples samples of the block's sample size),
 // so a block that is not rendered, or failed half-way, never sends stale or
 // half-rendered audio on.
-void silenceOutputs(const vst3::ProcessData* data) noexcept;
+void SilenceOutputs(const vst3::ProcessData* data) noexcept;
 
 }  // namespace zarnek::bridge

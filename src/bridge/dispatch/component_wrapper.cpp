@@ -13,39 +13,39 @@ componentWrapper::componentWrapper(std::unique_ptr<Component> core) : component(
 
 // The final release has already dropped the handler; this is the safety net
 // for a wrapper destroyed without one (a creation that failed half-way).
-componentWrapper::~componentWrapper() { releaseComponentHandler(); }
+componentWrapper::~componentWrapper() { ReleaseComponentHandler(); }
 
-void componentWrapper::setComponentHandler(void* handler) {
-  if (handler != nullptr) funknown_addRef(handler);
+void componentWrapper::SetComponentHandler(void* handler) {
+  if (handler != nullptr) FUnknownAddRef(handler);
   void* previous;
   {
     std::unique_lock lock(handlerMu_);
     previous = std::exchange(componentHandler_, handler);
   }
-  if (previous != nullptr) funknown_release(previous);
+  if (previous != nullptr) FUnknownRelease(previous);
 }
 
-void componentWrapper::releaseComponentHandler() {
+void componentWrapper::ReleaseComponentHandler() {
   void* previous;
   {
     std::unique_lock lock(handlerMu_);
     previous = std::exchange(componentHandler_, nullptr);
   }
-  if (previous != nullptr) funknown_release(previous);
+  if (previous != nullptr) FUnknownRelease(previous);
 }
 
-void* componentWrapper::retainComponentHandler() {
+void* componentWrapper::RetainComponentHandler() {
   std::shared_lock lock(handlerMu_);
-  if (componentHandler_ != nullptr) funknown_addRef(componentHandler_);
+  if (componentHandler_ != nullptr) FUnknownAddRef(componentHandler_);
   return componentHandler_;
 }
 
 namespace {
-// Releases a handler reference taken by retainComponentHandler on every way out.
+// Releases a handler reference taken by RetainComponentHandler on every way out.
 struct RetainedHandler {
   explicit RetainedHandler(void* h) : handler(h) {}
   ~RetainedHandler() {
-    if (handler != nullptr) funknown_release(handler);
+    if (handler != nullptr) FUnknownRelease(handler);
   }
   RetainedHandler(const RetainedHandler&) = delete;
   RetainedHandler& operator=(const RetainedHandler&) = delete;
@@ -53,34 +53,34 @@ struct RetainedHandler {
 };
 }  // namespace
 
-void componentWrapper::notifyLatencyChanged() {
-  RetainedHandler retained(retainComponentHandler());
+void componentWrapper::NotifyLatencyChanged() {
+  RetainedHandler retained(RetainComponentHandler());
   if (retained.handler == nullptr) return;
-  componentHandler_latencyChanged(retained.handler);
+  ComponentHandlerLatencyChanged(retained.handler);
 }
 
-base::Error componentWrapper::markEditorDirty() {
-  RetainedHandler retained(retainComponentHandler());
+base::Error componentWrapper::MarkEditorDirty() {
+  RetainedHandler retained(RetainComponentHandler());
   if (retained.handler == nullptr) return vst3::ErrNotImplemented;
-  if (componentHandler_setDirty(retained.handler) != vst3::kResultOk) {
+  if (ComponentHandlerSetDirty(retained.handler) != vst3::kResultOk) {
     return vst3::ErrNotImplemented;
   }
   return {};
 }
 
-void componentWrapper::notifyParamPerformEdit(std::uint32_t paramId, double value) {
-  RetainedHandler retained(retainComponentHandler());
+void componentWrapper::NotifyParamPerformEdit(std::uint32_t paramId, double value) {
+  RetainedHandler retained(RetainComponentHandler());
   if (retained.handler == nullptr) return;
-  componentHandler_beginEdit(retained.handler, paramId);
-  componentHandler_performEdit(retained.handler, paramId, value);
-  componentHandler_endEdit(retained.handler, paramId);
+  ComponentHandlerBeginEdit(retained.handler, paramId);
+  ComponentHandlerPerformEdit(retained.handler, paramId, value);
+  ComponentHandlerEndEdit(retained.handler, paramId);
 }
 
-void componentWrapper::notifyEditorsOfValues(std::optional<std::uint32_t> paramId) {
+void componentWrapper::NotifyEditorsOfValues(std::optional<std::uint32_t> paramId) {
   // A program changes other parameters than its own.
   const plugin::FactoryProgramList* programs = component->GetFactoryProgramList();
-  if (paramId && programs != nullptr && *paramId == programs->ParameterID) paramId.reset();
-  editors.valuesChanged(paramId);
+  if (paramId && programs != nullptr && *paramId == programs->parameterID) paramId.reset();
+  editors.ValuesChanged(paramId);
 }
 
 }  // namespace zarnek::bridge

@@ -24,31 +24,31 @@ struct componentWrapper {
   componentWrapper& operator=(const componentWrapper&) = delete;
 
   // Takes a reference to `handler` (may be null) and drops the one held before.
-  void setComponentHandler(void* handler);
+  void SetComponentHandler(void* handler);
   // Drops the held handler reference, if any.
-  void releaseComponentHandler();
+  void ReleaseComponentHandler();
   // The handler with one extra reference the caller must release, or null.
-  void* retainComponentHandler();
+  void* RetainComponentHandler();
 
   // Asks the host to restart the component for a latency change.
-  void notifyLatencyChanged();
+  void NotifyLatencyChanged();
   // Marks the host's document dirty; ErrNotImplemented without IComponentHandler2.
-  base::Error markEditorDirty();
+  base::Error MarkEditorDirty();
   // Reports one plug-in-side edit as a begin/perform/end gesture.
-  void notifyParamPerformEdit(std::uint32_t paramId, double value);
+  void NotifyParamPerformEdit(std::uint32_t paramId, double value);
   // Parameter values changed on this thread in a host or editor call (only
   // `paramId`'s, when given): the open editors of this thread hear of them
   // now, the others with their next delivery. Every main-thread change of
   // values comes through here; the audio thread's are found by the editors'
   // delivery timers.
-  void notifyEditorsOfValues(std::optional<std::uint32_t> paramId = std::nullopt);  // [main-thread]
+  void NotifyEditorsOfValues(std::optional<std::uint32_t> paramId = std::nullopt);  // [main-thread]
 
   const std::unique_ptr<Component> component;
   // The C-ABI object; cleared by the final release before the object is freed.
   std::atomic<ComponentObject*> handle{nullptr};
   std::uint64_t id = 0;
   // The views whose editors listen for parameter changes.
-  editorListeners editors;
+  EditorListeners editors;
 
  private:
   void* componentHandler_ = nullptr;

@@ -27,7 +27,7 @@ class ReleaseUnlessKept {
   }
   ReleaseUnlessKept(const ReleaseUnlessKept&) = delete;
   ReleaseUnlessKept& operator=(const ReleaseUnlessKept&) = delete;
-  void keep() { id_ = 0; }
+  void Keep() { id_ = 0; }
 
  private:
   std::uint64_t id_;
@@ -40,16 +40,16 @@ ComponentObject* createInstance(const vst3::char8* cid) {
   std::unique_ptr<plugin::Processor> processor = entry->plugin->CreateProcessor();
   if (processor == nullptr) return nullptr;
   plugin::Processor* raw = processor.get();
-  std::unique_ptr<componentImpl> core = newComponent(std::move(processor));
+  std::unique_ptr<ComponentImpl> core = NewComponent(std::move(processor));
   // Before registration, so the parameter list is complete when the host first sees it.
   if (auto* provider = plugin::As<plugin::FactoryProgramProvider>(raw)) {
-    base::Result<std::unique_ptr<factoryPrograms>> programs =
-        newFactoryPrograms(*provider, raw->GetParameters());
-    if (!programs.ok()) {
+    base::Result<std::unique_ptr<FactoryPrograms>> programs =
+        NewFactoryPrograms(*provider, raw->GetParameters());
+    if (!programs.Ok()) {
       base::WriteToStderr("zarnek: " + programs.error.Message() + "\n");
       return nullptr;
     }
-    core->setPrograms(std::move(programs.value));
+    core->SetPrograms(std::move(programs.value));
   }
   auto wrapper = std::make_unique<componentWrapper>(std::move(core));
   // Every parameter is registered by now, the program parameter included.
@@ -57,7 +57,7 @@ ComponentObject* createInstance(const vst3::char8* cid) {
   // refuses any later growth.
   if (param::Registry* params = raw->GetParameters()) params->Freeze();
 
-  std::uint64_t id = registerComponent(wrapper);
+  std::uint64_t id = RegisterComponent(wrapper);
   if (id == 0) return nullptr;  // the id space is spent; `wrapper` still owns everything
   ReleaseUnlessKept teardown(id);
 
@@ -65,21 +65,21 @@ ComponentObject* createInstance(const vst3::char8* cid) {
   // a late notification does nothing.
   if (auto* latency = plugin::As<plugin::LatencyChangeProcessor>(raw)) {
     latency->SetLatencyChangeNotifier([id] {
-      if (ComponentRef ref = getComponent(id)) ref->notifyLatencyChanged();
+      if (ComponentRef ref = GetComponent(id)) ref->NotifyLatencyChanged();
     });
   }
 
-  ComponentObject* object = createComponent(id);
+  ComponentObject* object = CreateComponent(id);
   if (object == nullptr) return nullptr;
-  getComponent(id)->handle.store(object, std::memory_order_release);
-  teardown.keep();
+  GetComponent(id)->handle.store(object, std::memory_order_release);
+  teardown.Keep();
   return object;
 }
 
 }  // namespace
 
 vst3::FUnknown* BridgeCreateInstance(const vst3::char8* cid) {
-  return recoverPanic<vst3::FUnknown*>("BridgeCreateInstance", [&] {
+  return RecoverFailure<vst3::FUnknown*>("BridgeCreateInstance", [&] {
     return reinterpret_cast<vst3::FUnknown*>(createInstance(cid));
   });
 }

@@ -87,7 +87,7 @@ tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 cha
                                           int32 controller, ParamID* out);
 
 // The result code of a core outcome: any error is kResultFalse.
-inline vst3::tresult resultOf(const base::Error& err) {
+inline vst3::tresult ResultOf(const base::Error& err) {
   return err ? vst3::kResultFalse : vst3::kResultOk;
 }
 
@@ -95,22 +95,22 @@ inline vst3::tresult resultOf(const base::Error& err) {
 // `body(wrapper)` on the live instance `id` under the failure guard `label`.
 // An unknown or released id and a contained failure both answer kResultFalse.
 template <class F>
-vst3::tresult withComponent(const char* label, HandleId id, F&& body) noexcept {
-  return recoverPanicResult(label, [&]() -> vst3::tresult {
-    ComponentRef ref = getComponent(id);
+vst3::tresult WithComponent(const char* label, HandleId id, F&& body) noexcept {
+  return RecoverFailureResult(label, [&]() -> vst3::tresult {
+    ComponentRef ref = GetComponent(id);
     if (!ref) return vst3::kResultFalse;
-    return std::forward<F>(body)(*ref.get());
+    return std::forward<F>(body)(*ref.Get());
   });
 }
 
 // The same frame for an operation that answers a number: an unknown or
 // released id answers `noHandle`, a contained failure zero.
 template <class T, class F>
-T withComponentOr(const char* label, HandleId id, T noHandle, F&& body) noexcept {
-  return recoverPanic<T>(label, [&]() -> T {
-    ComponentRef ref = getComponent(id);
+T WithComponentOr(const char* label, HandleId id, T noHandle, F&& body) noexcept {
+  return RecoverFailure<T>(label, [&]() -> T {
+    ComponentRef ref = GetComponent(id);
     if (!ref) return noHandle;
-    return std::forward<F>(body)(*ref.get());
+    return std::forward<F>(body)(*ref.Get());
   });
 }
 

@@ -15,50 +15,50 @@ tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, i
   if ((inputs == nullptr && numIns > 0) || (outputs == nullptr && numOuts > 0)) {
     return vst3::kResultFalse;
   }
-  return withComponent("BridgeAudioSetBusArrangements", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioSetBusArrangements", id, [&](componentWrapper& w) {
     std::span<const std::uint64_t> in;
     std::span<const std::uint64_t> out;
     if (numIns > 0) in = {inputs, static_cast<std::size_t>(numIns)};
     if (numOuts > 0) out = {outputs, static_cast<std::size_t>(numOuts)};
-    return resultOf(w.component->SetBusArrangements(in, out));
+    return ResultOf(w.component->SetBusArrangements(in, out));
   });
 }
 
 tresult BridgeAudioGetBusArrangement(HandleId id, int32 direction, int32 index,
                                      SpeakerArrangement* arrangement) {
   if (arrangement == nullptr) return vst3::kResultFalse;
-  return withComponent("BridgeAudioGetBusArrangement", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioGetBusArrangement", id, [&](componentWrapper& w) {
     base::Result<std::uint64_t> got = w.component->GetBusArrangement(direction, index);
-    if (!got.ok()) return vst3::kResultFalse;
+    if (!got.Ok()) return vst3::kResultFalse;
     *arrangement = got.value;
     return vst3::kResultOk;
   });
 }
 
 tresult BridgeAudioCanProcessSampleSize(HandleId id, int32 symbolicSampleSize) {
-  return withComponent("BridgeAudioCanProcessSampleSize", id, [&](componentWrapper& w) {
-    return resultOf(w.component->CanProcessSampleSize(symbolicSampleSize));
+  return WithComponent("BridgeAudioCanProcessSampleSize", id, [&](componentWrapper& w) {
+    return ResultOf(w.component->CanProcessSampleSize(symbolicSampleSize));
   });
 }
 
 uint32 BridgeAudioGetLatencySamples(HandleId id) {
-  return withComponentOr<uint32>("BridgeAudioGetLatencySamples", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<uint32>("BridgeAudioGetLatencySamples", id, 0, [&](componentWrapper& w) {
     return w.component->GetLatencySamples();
   });
 }
 
 tresult BridgeAudioSetupProcessing(HandleId id, vst3::ProcessSetup* setup) {
   if (setup == nullptr) return vst3::kResultFalse;
-  return withComponent("BridgeAudioSetupProcessing", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioSetupProcessing", id, [&](componentWrapper& w) {
     vst3::ProcessSetup copy{setup->processMode, setup->symbolicSampleSize,
                             setup->maxSamplesPerBlock, setup->sampleRate};
-    return resultOf(w.component->SetupProcessing(&copy));
+    return ResultOf(w.component->SetupProcessing(&copy));
   });
 }
 
 tresult BridgeAudioSetProcessing(HandleId id, TBool state) {
-  return withComponent("BridgeAudioSetProcessing", id, [&](componentWrapper& w) {
-    return resultOf(w.component->SetProcessing(state != 0));
+  return WithComponent("BridgeAudioSetProcessing", id, [&](componentWrapper& w) {
+    return ResultOf(w.component->SetProcessing(state != 0));
   });
 }
 
@@ -67,21 +67,21 @@ tresult BridgeAudioSetProcessing(HandleId id, TBool state) {
 // environment; a contained failure silences the block and is reported as
 // kResultFalse.
 tresult BridgeAudioProcess(HandleId id, vst3::ProcessData* data) {
-  return recoverPanicResult("BridgeAudioProcess", [&]() -> vst3::tresult {
+  return RecoverFailureResult("BridgeAudioProcess", [&]() -> vst3::tresult {
     ProcessHold hold(id);
     if (!hold) return vst3::kResultFalse;
     DefaultFpEnvironment fpEnvironment;
     try {
-      return resultOf(hold->component->ProcessWithClaim(data, hold.claimed()));
+      return ResultOf(hold->component->ProcessWithClaim(data, hold.Claimed()));
     } catch (...) {
-      silenceOutputs(data);
+      SilenceOutputs(data);
       throw;
     }
   });
 }
 
 uint32 BridgeAudioGetTailSamples(HandleId id) {
-  return withComponentOr<uint32>("BridgeAudioGetTailSamples", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<uint32>("BridgeAudioGetTailSamples", id, 0, [&](componentWrapper& w) {
     return w.component->GetTailSamples();
   });
 }

@@ -13,23 +13,23 @@ namespace zarnek::bridge {
 // A failure contained here is reported as kResultFalse: the host must not
 // believe an instance initialised that did not.
 tresult BridgeComponentInitialize(HandleId id, vst3::FUnknown* context) {
-  return withComponent("BridgeComponentInitialize", id, [&](componentWrapper& w) {
-    return resultOf(w.component->Initialize(context));
+  return WithComponent("BridgeComponentInitialize", id, [&](componentWrapper& w) {
+    return ResultOf(w.component->Initialize(context));
   });
 }
 
 tresult BridgeComponentTerminate(HandleId id) {
-  return withComponent("BridgeComponentTerminate", id,
-                       [&](componentWrapper& w) { return resultOf(w.component->Terminate()); });
+  return WithComponent("BridgeComponentTerminate", id,
+                       [&](componentWrapper& w) { return ResultOf(w.component->Terminate()); });
 }
 
 tresult BridgeComponentSetIoMode(HandleId id, int32 mode) {
-  return withComponent("BridgeComponentSetIoMode", id,
-                       [&](componentWrapper& w) { return resultOf(w.component->SetIOMode(mode)); });
+  return WithComponent("BridgeComponentSetIoMode", id,
+                       [&](componentWrapper& w) { return ResultOf(w.component->SetIOMode(mode)); });
 }
 
 int32 BridgeComponentGetBusCount(HandleId id, int32 mediaType, int32 direction) {
-  return withComponentOr<int32>("BridgeComponentGetBusCount", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<int32>("BridgeComponentGetBusCount", id, 0, [&](componentWrapper& w) {
     return w.component->GetBusCount(mediaType, direction);
   });
 }
@@ -37,37 +37,37 @@ int32 BridgeComponentGetBusCount(HandleId id, int32 mediaType, int32 direction) 
 tresult BridgeComponentGetBusInfo(HandleId id, int32 mediaType, int32 direction, int32 index,
                                   vst3::BusInfo* bus) {
   if (bus == nullptr) return vst3::kResultFalse;
-  return withComponent("BridgeComponentGetBusInfo", id, [&](componentWrapper& w) {
-    return resultOf(w.component->GetBusInfo(mediaType, direction, index, *bus));
+  return WithComponent("BridgeComponentGetBusInfo", id, [&](componentWrapper& w) {
+    return ResultOf(w.component->GetBusInfo(mediaType, direction, index, *bus));
   });
 }
 
 tresult BridgeComponentActivateBus(HandleId id, int32 mediaType, int32 direction, int32 index,
                                    TBool state) {
-  return withComponent("BridgeComponentActivateBus", id, [&](componentWrapper& w) {
-    return resultOf(w.component->ActivateBus(mediaType, direction, index, state != 0));
+  return WithComponent("BridgeComponentActivateBus", id, [&](componentWrapper& w) {
+    return ResultOf(w.component->ActivateBus(mediaType, direction, index, state != 0));
   });
 }
 
 tresult BridgeComponentSetActive(HandleId id, TBool state) {
-  return withComponent("BridgeComponentSetActive", id, [&](componentWrapper& w) {
-    return resultOf(w.component->SetActive(state != 0));
+  return WithComponent("BridgeComponentSetActive", id, [&](componentWrapper& w) {
+    return ResultOf(w.component->SetActive(state != 0));
   });
 }
 
 // The final release of the C-ABI object.
 void BridgeReleaseComponent(HandleId id) {
-  recoverPanic<void>("BridgeReleaseComponent", [&] {
+  RecoverFailure<void>("BridgeReleaseComponent", [&] {
     if (id == 0) return;
     // Later calls with this id find nothing; the hold keeps the wrapper alive
     // for the steps below and for any call still running on it.
-    ComponentRef ref = unregisterComponent(id);
+    ComponentRef ref = UnregisterComponent(id);
     if (!ref) return;
     ref->handle.store(nullptr, std::memory_order_release);
     struct HandlerRelease {
       componentWrapper* wrapper;
-      ~HandlerRelease() { wrapper->releaseComponentHandler(); }
-    } handlerRelease{ref.get()};
+      ~HandlerRelease() { wrapper->ReleaseComponentHandler(); }
+    } handlerRelease{ref.Get()};
     if (base::Error err = ref->component->Terminate()) {
       base::WriteToStderr("zarnek: terminate component on final release: " + err.Message() + "\n");
     }

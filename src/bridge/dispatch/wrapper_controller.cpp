@@ -12,24 +12,24 @@ constexpr std::size_t kString128 = 128;
 }  // namespace
 
 int32 BridgeEditControllerGetParameterCount(HandleId id) {
-  return withComponentOr<int32>(
+  return WithComponentOr<int32>(
       "BridgeEditControllerGetParameterCount", id, 0,
       [&](componentWrapper& w) { return w.component->GetParameterCount(); });
 }
 
 tresult BridgeEditControllerGetParameterInfo(HandleId id, int32 index, vst3::ParameterInfo* info) {
   if (info == nullptr) return vst3::kResultFalse;
-  return withComponent("BridgeEditControllerGetParameterInfo", id, [&](componentWrapper& w) {
-    return resultOf(w.component->GetParameterInfo(index, *info));
+  return WithComponent("BridgeEditControllerGetParameterInfo", id, [&](componentWrapper& w) {
+    return ResultOf(w.component->GetParameterInfo(index, *info));
   });
 }
 
 tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, ParamValue normalized,
                                                   vst3::char16* string) {
-  return withComponent("BridgeEditControllerGetParamStringByValue", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerGetParamStringByValue", id, [&](componentWrapper& w) {
     base::Result<std::string> text = w.component->GetParamStringByValue(param, normalized);
-    if (!text.ok()) return vst3::kResultFalse;
-    if (string != nullptr) base::putUTF16(string, kString128, text.value);
+    if (!text.Ok()) return vst3::kResultFalse;
+    if (string != nullptr) base::PutUTF16(string, kString128, text.value);
     return vst3::kResultOk;
   });
 }
@@ -37,10 +37,10 @@ tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, Pa
 tresult BridgeEditControllerGetParamValueByString(HandleId id, ParamID param, vst3::char16* string,
                                                   ParamValue* normalized) {
   if (normalized == nullptr) return vst3::kResultFalse;
-  return withComponent("BridgeEditControllerGetParamValueByString", id, [&](componentWrapper& w) {
-    std::string text = string == nullptr ? std::string() : base::takeUTF16(string, kString128);
+  return WithComponent("BridgeEditControllerGetParamValueByString", id, [&](componentWrapper& w) {
+    std::string text = string == nullptr ? std::string() : base::TakeUTF16(string, kString128);
     base::Result<double> value = w.component->GetParamValueByString(param, text);
-    if (!value.ok()) return vst3::kResultFalse;
+    if (!value.Ok()) return vst3::kResultFalse;
     *normalized = value.value;
     return vst3::kResultOk;
   });
@@ -48,36 +48,36 @@ tresult BridgeEditControllerGetParamValueByString(HandleId id, ParamID param, vs
 
 ParamValue BridgeEditControllerNormalizedParamToPlain(HandleId id, ParamID param,
                                                       ParamValue normalized) {
-  return withComponentOr(
+  return WithComponentOr(
       "BridgeEditControllerNormalizedParamToPlain", id, normalized,
       [&](componentWrapper& w) { return w.component->NormalizedParamToPlain(param, normalized); });
 }
 
 ParamValue BridgeEditControllerPlainParamToNormalized(HandleId id, ParamID param,
                                                       ParamValue plain) {
-  return withComponentOr(
+  return WithComponentOr(
       "BridgeEditControllerPlainParamToNormalized", id, plain,
       [&](componentWrapper& w) { return w.component->PlainParamToNormalized(param, plain); });
 }
 
 ParamValue BridgeEditControllerGetParamNormalized(HandleId id, ParamID param) {
-  return withComponentOr(
+  return WithComponentOr(
       "BridgeEditControllerGetParamNormalized", id, ParamValue{0},
       [&](componentWrapper& w) { return w.component->GetParamNormalized(param); });
 }
 
 tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, ParamValue normalized) {
-  return withComponent("BridgeEditControllerSetParamNormalized", id, [&](componentWrapper& w) {
-    tresult result = resultOf(w.component->SetParamNormalized(param, normalized));
-    w.notifyEditorsOfValues(param);
+  return WithComponent("BridgeEditControllerSetParamNormalized", id, [&](componentWrapper& w) {
+    tresult result = ResultOf(w.component->SetParamNormalized(param, normalized));
+    w.NotifyEditorsOfValues(param);
     return result;
   });
 }
 
 tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHandler* handler) {
-  return withComponent("BridgeEditControllerSetComponentHandler", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerSetComponentHandler", id, [&](componentWrapper& w) {
     w.component->TraceHostCall("IEditController.setComponentHandler", handler != nullptr ? 1 : 0);
-    w.setComponentHandler(handler);
+    w.SetComponentHandler(handler);
     return vst3::kResultOk;
   });
 }

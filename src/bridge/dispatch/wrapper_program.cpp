@@ -12,35 +12,35 @@ constexpr std::size_t kString128 = 128;
 }  // namespace
 
 int32 BridgeFactoryProgramListCount(HandleId id) {
-  return withComponentOr<int32>("BridgeFactoryProgramListCount", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<int32>("BridgeFactoryProgramListCount", id, 0, [&](componentWrapper& w) {
     return w.component->GetFactoryProgramList() != nullptr ? 1 : 0;
   });
 }
 
 tresult BridgeFactoryProgramListInfo(HandleId id, vst3::ProgramListInfo* info) {
-  return withComponent("BridgeFactoryProgramListInfo", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeFactoryProgramListInfo", id, [&](componentWrapper& w) {
     const plugin::FactoryProgramList* programs = w.component->GetFactoryProgramList();
     if (programs == nullptr || info == nullptr) return vst3::kResultFalse;
     const plugin::FactoryProgramList& list = *programs;
     *info = vst3::ProgramListInfo{};
-    info->id = list.ID;
-    info->programCount = static_cast<int32>(list.Names.size());
-    base::putUTF16(info->name, kString128, list.Name);
+    info->id = list.id;
+    info->programCount = static_cast<int32>(list.names.size());
+    base::PutUTF16(info->name, kString128, list.name);
     return vst3::kResultOk;
   });
 }
 
 tresult BridgeFactoryProgramName(HandleId id, int32 listId, int32 programIndex,
                                  vst3::char16* name) {
-  return withComponent("BridgeFactoryProgramName", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeFactoryProgramName", id, [&](componentWrapper& w) {
     const plugin::FactoryProgramList* programs = w.component->GetFactoryProgramList();
     if (programs == nullptr || name == nullptr) return vst3::kResultFalse;
     const plugin::FactoryProgramList& list = *programs;
-    if (listId != list.ID || programIndex < 0 ||
-        static_cast<std::size_t>(programIndex) >= list.Names.size()) {
+    if (listId != list.id || programIndex < 0 ||
+        static_cast<std::size_t>(programIndex) >= list.names.size()) {
       return vst3::kResultFalse;
     }
-    base::putUTF16(name, kString128, list.Names[static_cast<std::size_t>(programIndex)]);
+    base::PutUTF16(name, kString128, list.names[static_cast<std::size_t>(programIndex)]);
     return vst3::kResultOk;
   });
 }

@@ -14,7 +14,7 @@ namespace {
 
 tresult writeWhole(vst3::IBStream* stream, const std::vector<std::uint8_t>& bytes) {
   vst3::StreamWrapper out(stream);
-  return resultOf(out.Write(bytes).error);
+  return ResultOf(out.Write(bytes).error);
 }
 
 // IComponent::setState: the whole stream from its current position becomes
@@ -23,38 +23,38 @@ tresult writeWhole(vst3::IBStream* stream, const std::vector<std::uint8_t>& byte
 tresult setComponentState(componentWrapper& w, vst3::IBStream* stream) {
   if (stream == nullptr) return vst3::kResultFalse;
   base::Result<std::vector<std::uint8_t>> blob = vst3::StreamWrapper(stream).ReadAll();
-  if (!blob.ok()) return vst3::kResultFalse;
+  if (!blob.Ok()) return vst3::kResultFalse;
   const std::optional<std::int32_t> latencyBefore = w.component->WatchedLatency();
   const base::Error err = w.component->SetState(blob.value);
   // A load that fails part-way may have set some values already.
-  w.notifyEditorsOfValues();
+  w.NotifyEditorsOfValues();
   if (err) return vst3::kResultFalse;
-  if (latencyBefore && w.component->WatchedLatency() != latencyBefore) w.notifyLatencyChanged();
+  if (latencyBefore && w.component->WatchedLatency() != latencyBefore) w.NotifyLatencyChanged();
   return vst3::kResultOk;
 }
 
 // IComponent::getState: the blob is built first, then written in one call.
 tresult getComponentState(componentWrapper& w, vst3::IBStream* stream) {
   base::Result<std::vector<std::uint8_t>> blob = w.component->GetState();
-  if (!blob.ok() || stream == nullptr) return vst3::kResultFalse;
+  if (!blob.Ok() || stream == nullptr) return vst3::kResultFalse;
   return writeWhole(stream, blob.value);
 }
 
 }  // namespace
 
 tresult BridgeComponentSetState(HandleId id, vst3::IBStream* stream) {
-  return withComponent("BridgeComponentSetState", id,
+  return WithComponent("BridgeComponentSetState", id,
                        [&](componentWrapper& w) { return setComponentState(w, stream); });
 }
 
 tresult BridgeComponentGetState(HandleId id, vst3::IBStream* stream) {
-  return withComponent("BridgeComponentGetState", id,
+  return WithComponent("BridgeComponentGetState", id,
                        [&](componentWrapper& w) { return getComponentState(w, stream); });
 }
 
 // The controller shares the component's registry: it loads the same blob.
 tresult BridgeEditControllerSetComponentState(HandleId id, vst3::IBStream* stream) {
-  return withComponent("BridgeEditControllerSetComponentState", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerSetComponentState", id, [&](componentWrapper& w) {
     w.component->TraceHostCall("IEditController.setComponentState", 0);
     return setComponentState(w, stream);
   });
@@ -63,21 +63,21 @@ tresult BridgeEditControllerSetComponentState(HandleId id, vst3::IBStream* strea
 // The editor's own bytes when the processor keeps editor state, else the
 // component state again.
 tresult BridgeEditControllerSetState(HandleId id, vst3::IBStream* stream) {
-  return withComponent("BridgeEditControllerSetState", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerSetState", id, [&](componentWrapper& w) {
     w.component->TraceHostCall("IEditController.setState", 0);
     if (!w.component->HasEditorState()) return setComponentState(w, stream);
     base::Result<std::vector<std::uint8_t>> bytes = vst3::StreamWrapper(stream).ReadAll();
-    if (!bytes.ok()) return vst3::kResultFalse;
-    return resultOf(w.component->SetEditorState(bytes.value));
+    if (!bytes.Ok()) return vst3::kResultFalse;
+    return ResultOf(w.component->SetEditorState(bytes.value));
   });
 }
 
 tresult BridgeEditControllerGetState(HandleId id, vst3::IBStream* stream) {
-  return withComponent("BridgeEditControllerGetState", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerGetState", id, [&](componentWrapper& w) {
     w.component->TraceHostCall("IEditController.getState", 0);
     if (!w.component->HasEditorState()) return getComponentState(w, stream);
     base::Result<std::vector<std::uint8_t>> bytes = w.component->GetEditorState();
-    if (!bytes.ok()) return vst3::kResultFalse;
+    if (!bytes.Ok()) return vst3::kResultFalse;
     return writeWhole(stream, bytes.value);
   });
 }

@@ -15,12 +15,12 @@ constexpr std::int64_t kNanosPerMilli = 1000000;
 
 // The editor's callback, run only while its view and instance live, and
 // under a hold on both for the length of the call.
-std::function<void()> heldTick(const std::shared_ptr<viewState>& state,
+std::function<void()> heldTick(const std::shared_ptr<ViewState>& state,
                                std::function<void()> callback) {
-  return [weak = std::weak_ptr<viewState>(state), callback = std::move(callback)] {
-    std::shared_ptr<viewState> live = weak.lock();
+  return [weak = std::weak_ptr<ViewState>(state), callback = std::move(callback)] {
+    std::shared_ptr<ViewState> live = weak.lock();
     if (live == nullptr) return;
-    viewHold hold = holdState(*live);
+    ViewHold hold = HoldState(*live);
     if (!hold) return;
     callback();
   };
@@ -34,38 +34,38 @@ std::uint64_t timerMilliseconds(std::int64_t nanoseconds) {
 
 }  // namespace
 
-base::Result<plugin::StopTimer> startTimer(const std::shared_ptr<viewState>& state,
+base::Result<plugin::StopTimer> StartTimer(const std::shared_ptr<ViewState>& state,
                                            std::int64_t nanoseconds,
                                            std::function<void()> callback) {
   if (!callback || nanoseconds <= 0) return vst3::ErrInvalidArgument;
-  return startViewTimer(state, nanoseconds, heldTick(state, std::move(callback)));
+  return StartViewTimer(state, nanoseconds, heldTick(state, std::move(callback)));
 }
 
-base::Result<plugin::StopTimer> startViewTimer(const std::shared_ptr<viewState>& state,
+base::Result<plugin::StopTimer> StartViewTimer(const std::shared_ptr<ViewState>& state,
                                                std::int64_t nanoseconds,
                                                std::function<void()> tick) {
   if (!tick || nanoseconds <= 0) return vst3::ErrInvalidArgument;
-  if (state->native == nullptr || (state->attachment != editorAttachment::attaching &&
-                                   state->attachment != editorAttachment::attached)) {
+  if (state->native == nullptr || (state->attachment != EditorAttachment::Attaching &&
+                                   state->attachment != EditorAttachment::Attached)) {
     return vst3::ErrNotImplemented;
   }
   std::uint64_t milliseconds = timerMilliseconds(nanoseconds);
 
-  auto timer = std::make_shared<editorTimer>();
-  std::uint64_t handle = timerCallbacks().insert(std::make_shared<std::function<void()>>(tick));
-  if (TimerHandlerObject* hostTimer = startPlugViewTimer(state->native, handle, milliseconds)) {
+  auto timer = std::make_shared<EditorTimer>();
+  std::uint64_t handle = TimerCallbacks().Insert(std::make_shared<std::function<void()>>(tick));
+  if (TimerHandlerObject* hostTimer = StartPlugViewTimer(state->native, handle, milliseconds)) {
     timer->stop = [hostTimer, handle] {
-      stopPlugViewTimer(hostTimer);
-      timerCallbacks().erase(handle);
+      StopPlugViewTimer(hostTimer);
+      TimerCallbacks().Erase(handle);
     };
   } else {
-    timerCallbacks().erase(handle);
+    TimerCallbacks().Erase(handle);
     constexpr auto kMaxMillis = std::numeric_limits<std::int64_t>::max() / kNanosPerMilli;
     std::int64_t interval = milliseconds <= static_cast<std::uint64_t>(kMaxMillis)
                                 ? static_cast<std::int64_t>(milliseconds) * kNanosPerMilli
                                 : std::numeric_limits<std::int64_t>::max();
     base::Result<uitimer::StopFunc> started = uitimer::Start(interval, std::move(tick));
-    if (!started.ok()) return vst3::ErrNotImplemented;
+    if (!started.Ok()) return vst3::ErrNotImplemented;
     timer->stop = std::move(started.value);
   }
   state->timers.insert(timer);

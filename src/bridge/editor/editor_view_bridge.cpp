@@ -16,45 +16,45 @@ namespace {
 constexpr std::int64_t kMaxEdge = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
-base::Error editorViewBridge::attach(plugin::EditorPlatform platform, std::uintptr_t parent) {
+base::Error editorViewBridge::Attach(plugin::EditorPlatform platform, std::uintptr_t parent) {
   component->TraceHostCall("IPlugView.attached", 0);
-  if (state->attachment != editorAttachment::detached || !view->SupportsPlatform(platform)) {
+  if (state->attachment != EditorAttachment::Detached || !view->SupportsPlatform(platform)) {
     return vst3::ErrInvalidArgument;
   }
-  state->attachment = editorAttachment::attaching;
+  state->attachment = EditorAttachment::Attaching;
   // The editor reads the values it starts from in Attach; later changes are
   // the ones it hears of.
-  takeValuesAsDelivered(*state);
+  TakeValuesAsDelivered(*state);
   // Whatever way Attach ends, a view that did not get attached stops the
   // timers its editor started meanwhile.
   struct Settle {
-    viewState& state;
+    ViewState& state;
     ~Settle() {
-      if (state.attachment != editorAttachment::attaching) return;
-      stopTimers(state);
-      state.attachment = editorAttachment::detached;
+      if (state.attachment != EditorAttachment::Attaching) return;
+      StopTimers(state);
+      state.attachment = EditorAttachment::Detached;
     }
   } settle{*state};
   if (base::Error err = view->Attach(platform, parent)) return err;
-  state->attachment = editorAttachment::attached;
-  if (listener != nullptr) startParameterDelivery(state);
+  state->attachment = EditorAttachment::Attached;
+  if (listener != nullptr) StartParameterDelivery(state);
   return {};
 }
 
-bool editorViewBridge::remove() {
+bool editorViewBridge::Remove() {
   component->TraceHostCall("IPlugView.removed", 0);
-  if (state->attachment != editorAttachment::attached) return false;
-  state->attachment = editorAttachment::removing;
+  if (state->attachment != EditorAttachment::Attached) return false;
+  state->attachment = EditorAttachment::Removing;
   struct Detach {
-    viewState& state;
-    ~Detach() { state.attachment = editorAttachment::detached; }
+    ViewState& state;
+    ~Detach() { state.attachment = EditorAttachment::Detached; }
   } detach{*state};
-  stopTimers(*state);
+  StopTimers(*state);
   view->Remove();
   return true;
 }
 
-void stopTimers(viewState& state) {
+void StopTimers(ViewState& state) {
   // A stop function may start or stop timers (it reaches the host), so the
   // set is emptied before any of them runs.
   auto running = std::move(state.timers);
@@ -62,49 +62,49 @@ void stopTimers(viewState& state) {
   for (const auto& timer : running) timer->stop();
 }
 
-viewHold holdView(std::uint64_t viewHandle) {
-  viewHold hold;
-  hold.bridge = viewBridges().find(viewHandle);
-  if (hold.bridge != nullptr) hold.instance = getComponent(hold.bridge->state->instanceId);
+ViewHold HoldView(std::uint64_t viewHandle) {
+  ViewHold hold;
+  hold.bridge = ViewBridges().Find(viewHandle);
+  if (hold.bridge != nullptr) hold.instance = GetComponent(hold.bridge->state->instanceId);
   if (!hold) {
     throw std::runtime_error("no editor view for handle " + base::FormatUint(viewHandle));
   }
-  hold.call = editorCall(*hold.bridge->state);
+  hold.call = EditorCall(*hold.bridge->state);
   return hold;
 }
 
-viewHold holdState(viewState& state) {
-  viewHold hold;
+ViewHold HoldState(ViewState& state) {
+  ViewHold hold;
   hold.bridge = state.bridge.lock();
-  if (hold.bridge != nullptr) hold.instance = getComponent(state.instanceId);
+  if (hold.bridge != nullptr) hold.instance = GetComponent(state.instanceId);
   if (!hold) return {};
-  hold.call = editorCall(state);
+  hold.call = EditorCall(state);
   return hold;
 }
 
-HandleTable<editorViewBridge>& viewBridges() {
+HandleTable<editorViewBridge>& ViewBridges() {
   // Never destroyed, so a host thread can never reach a destroyed table at unload.
   static auto* table = new HandleTable<editorViewBridge>;
   return *table;
 }
 
-HandleTable<std::function<void()>>& timerCallbacks() {
+HandleTable<std::function<void()>>& TimerCallbacks() {
   static auto* table = new HandleTable<std::function<void()>>;
   return *table;
 }
 
-base::Error requestResize(const std::shared_ptr<viewState>& state, plugin::EditorSize size) {
+base::Error RequestResize(const std::shared_ptr<ViewState>& state, plugin::EditorSize size) {
   if (state->native == nullptr) return vst3::ErrNotImplemented;
-  std::int64_t right = std::int64_t{state->rect.left} + size.Width;
-  std::int64_t bottom = std::int64_t{state->rect.top} + size.Height;
-  if (size.Width <= 0 || size.Height <= 0 || right > kMaxEdge || bottom > kMaxEdge) {
+  std::int64_t right = std::int64_t{state->rect.left} + size.width;
+  std::int64_t bottom = std::int64_t{state->rect.top} + size.height;
+  if (size.width <= 0 || size.height <= 0 || right > kMaxEdge || bottom > kMaxEdge) {
     return vst3::ErrInvalidArgument;
   }
   vst3::ViewRect rect{state->rect.left, state->rect.top, static_cast<std::int32_t>(right),
                       static_cast<std::int32_t>(bottom)};
   // `state` stays alive through the caller's share even if the host drops
   // the view during the call.
-  vst3::tresult result = requestPlugViewResize(state->native, &rect);
+  vst3::tresult result = RequestPlugViewResize(state->native, &rect);
   if (result == vst3::kResultOk) return {};
   return base::Error::New("host resizeView returned " + base::FormatInt(result));
 }

@@ -15,7 +15,7 @@ template <class T>
 class HandleTable {
  public:
   // Throws std::bad_alloc when the entry cannot be made.
-  std::uint64_t insert(std::shared_ptr<T> object) {
+  std::uint64_t Insert(std::shared_ptr<T> object) {
     std::lock_guard lock(mu_);
     std::uint64_t handle = ++last_;
     entries_.emplace(handle, std::move(object));
@@ -23,7 +23,7 @@ class HandleTable {
   }
 
   // The object, or null for a handle that names nothing (any more).
-  std::shared_ptr<T> find(std::uint64_t handle) const {
+  std::shared_ptr<T> Find(std::uint64_t handle) const {
     std::lock_guard lock(mu_);
     auto it = entries_.find(handle);
     return it == entries_.end() ? nullptr : it->second;
@@ -31,7 +31,7 @@ class HandleTable {
 
   // Drops the table's share; the object lives on while others hold it. The
   // object is released after the lock, so its destructor may use the table.
-  void erase(std::uint64_t handle) {
+  void Erase(std::uint64_t handle) {
     std::shared_ptr<T> dropped;
     {
       std::lock_guard lock(mu_);

@@ -28,41 +28,41 @@ namespace zarnek::bridge {
 inline constexpr std::int64_t kParameterDeliveryInterval = 30 * 1000000;  // nanoseconds
 
 // Every parameter of `registry`, by ascending ID.
-std::vector<followedParameter> followedParameters(const param::Registry& registry);
+std::vector<FollowedParameter> FollowedParameters(const param::Registry& registry);
 
 // The values as they are now count as known to the editor: called before
 // its Attach, which reads them itself.
-void takeValuesAsDelivered(viewState& state);
+void TakeValuesAsDelivered(ViewState& state);
 // The editor set `id` itself (PerformEdit): the value it set is not sent back.
-void takeValueAsDelivered(viewState& state, std::uint32_t id);
+void TakeValueAsDelivered(ViewState& state, std::uint32_t id);
 
 // Tells the editor of each followed value (only `id`'s, when given) that
 // differs from the one it last had. Does nothing while another call into the
 // editor runs (the next delivery brings it) or when the view is not attached.
-void pushParameterChanges(viewState& state, std::optional<std::uint32_t> id = std::nullopt);
+void PushParameterChanges(ViewState& state, std::optional<std::uint32_t> id = std::nullopt);
 
 // Starts the delivery timer of a view that has just been attached. Without a
 // timer (no host run loop and no system loop) only the pushes after host
 // calls remain.
-void startParameterDelivery(const std::shared_ptr<viewState>& state);
+void StartParameterDelivery(const std::shared_ptr<ViewState>& state);
 
 // The listening views of one instance, for the pushes after host calls.
-class editorListeners {
+class EditorListeners {
  public:
   // A view created on the calling thread, its user-interface thread.
-  void add(const std::shared_ptr<viewState>& state);  // [ui-thread]
+  void Add(const std::shared_ptr<ViewState>& state);  // [ui-thread]
   // Values changed (only `id`'s, when given) in a host call on the calling
   // thread. Views of this thread hear of them now; on any other thread
   // nothing happens here and their delivery timers bring the change.
-  void valuesChanged(std::optional<std::uint32_t> id);  // [main-thread]
+  void ValuesChanged(std::optional<std::uint32_t> id);  // [main-thread]
 
  private:
-  struct entry {
+  struct Entry {
     std::thread::id thread;
-    std::weak_ptr<viewState> state;
+    std::weak_ptr<ViewState> state;
   };
   std::mutex mu_;
-  std::vector<entry> views_;
+  std::vector<Entry> views_;
   std::atomic<std::size_t> entries_{0};
 };
 

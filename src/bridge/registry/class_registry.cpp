@@ -80,10 +80,10 @@ base::Error RegisterClasses(const PluginList& plugins) {
     if (base::Error err = info.ValidateUID()) return base::Error::Wrap(classLabel(i), err);
     plugin::ClassUID uid = info.UID();
     if (!seenIDs.insert(uid).second) {
-      return base::Error::New(classLabel(i) + ": duplicate class ID for " + base::Quote(info.ID));
+      return base::Error::New(classLabel(i) + ": duplicate class ID for " + base::Quote(info.id));
     }
-    list->push_back(FactoryClass{plugin, toTUID(uid), std::move(info.Name), std::move(info.Vendor),
-                                 std::move(info.Version), std::move(info.Category)});
+    list->push_back(FactoryClass{plugin, toTUID(uid), std::move(info.name), std::move(info.vendor),
+                                 std::move(info.version), std::move(info.category)});
   }
   publishClasses(std::move(list));
   return {};
@@ -98,7 +98,7 @@ const std::vector<FactoryClass>& Classes() {
 }
 
 const std::string& ClassVendor(const FactoryClass& entry) {
-  return entry.vendor.empty() ? CurrentFactoryInfo().Vendor : entry.vendor;
+  return entry.vendor.empty() ? CurrentFactoryInfo().vendor : entry.vendor;
 }
 
 const FactoryClass* FindClass(const vst3::TUID& cid) {
@@ -112,18 +112,18 @@ const FactoryClass* FindClass(const vst3::TUID& cid) {
 
 vst3::tresult BridgeGetFactoryInfo(vst3::char8* vendor, vst3::char8* url, vst3::char8* email,
                                    vst3::int32* flags) {
-  return bridge::recoverPanicResult("BridgeGetFactoryInfo", [&] {
+  return bridge::RecoverFailureResult("BridgeGetFactoryInfo", [&] {
     const bridge::FactoryInfo& info = bridge::CurrentFactoryInfo();
-    base::copyStringToChar8(vendor, vst3::kVendorSize, info.Vendor);
-    base::copyStringToChar8(url, vst3::kURLSize, info.URL);
-    base::copyStringToChar8(email, vst3::kEmailSize, info.Email);
+    base::CopyStringToChar8(vendor, vst3::kVendorSize, info.vendor);
+    base::CopyStringToChar8(url, vst3::kURLSize, info.url);
+    base::CopyStringToChar8(email, vst3::kEmailSize, info.email);
     if (flags != nullptr) *flags = vst3::kUnicode;
     return vst3::kResultOk;
   });
 }
 
 vst3::int32 BridgeCountClasses() {
-  return bridge::recoverPanic<vst3::int32>(
+  return bridge::RecoverFailure<vst3::int32>(
       "BridgeCountClasses", [] { return static_cast<vst3::int32>(bridge::Classes().size()); });
 }
 
@@ -141,22 +141,22 @@ void putClassHead(const bridge::FactoryClass& entry, vst3::char8* cid, vst3::int
                   vst3::char8* category) {
   if (cid != nullptr) std::memcpy(cid, entry.cid.bytes, sizeof entry.cid.bytes);
   if (cardinality != nullptr) *cardinality = vst3::kManyInstances;
-  base::copyStringToChar8(category, vst3::kCategorySize, vst3::kVstAudioEffectClass);
+  base::CopyStringToChar8(category, vst3::kCategorySize, vst3::kVstAudioEffectClass);
 }
 
 void putUTF16Field(vst3::char16* field, vst3::int32 size, std::string_view text) {
-  base::putUTF16(field, static_cast<std::size_t>(size), text);
+  base::PutUTF16(field, static_cast<std::size_t>(size), text);
 }
 
 }  // namespace
 
 vst3::tresult BridgeGetClassInfo(vst3::int32 index, vst3::char8* cid, vst3::int32* cardinality,
                                  vst3::char8* category, vst3::char8* name) {
-  return bridge::recoverPanicResult("BridgeGetClassInfo", [&] {
+  return bridge::RecoverFailureResult("BridgeGetClassInfo", [&] {
     const bridge::FactoryClass* entry = classAt(index);
     if (entry == nullptr) return vst3::kResultFalse;
     putClassHead(*entry, cid, cardinality, category);
-    base::copyStringToChar8(name, vst3::kNameSize, entry->name);
+    base::CopyStringToChar8(name, vst3::kNameSize, entry->name);
     return vst3::kResultOk;
   });
 }
@@ -166,16 +166,16 @@ vst3::tresult BridgeGetClassInfo2(vst3::int32 index, vst3::char8* cid, vst3::int
                                   vst3::uint32* classFlags, vst3::char8* subCategories,
                                   vst3::char8* vendor, vst3::char8* version,
                                   vst3::char8* sdkVersion) {
-  return bridge::recoverPanicResult("BridgeGetClassInfo2", [&] {
+  return bridge::RecoverFailureResult("BridgeGetClassInfo2", [&] {
     const bridge::FactoryClass* entry = classAt(index);
     if (entry == nullptr) return vst3::kResultFalse;
     putClassHead(*entry, cid, cardinality, category);
-    base::copyStringToChar8(name, vst3::kNameSize, entry->name);
+    base::CopyStringToChar8(name, vst3::kNameSize, entry->name);
     if (classFlags != nullptr) *classFlags = bridge::kClassFlags;
-    base::copyStringToChar8(subCategories, vst3::kSubCategoriesSize, entry->subCategories);
-    base::copyStringToChar8(vendor, vst3::kVendorSize, bridge::ClassVendor(*entry));
-    base::copyStringToChar8(version, vst3::kVersionSize, entry->version);
-    base::copyStringToChar8(sdkVersion, vst3::kVersionSize, bridge::kClassSDKVersion);
+    base::CopyStringToChar8(subCategories, vst3::kSubCategoriesSize, entry->subCategories);
+    base::CopyStringToChar8(vendor, vst3::kVendorSize, bridge::ClassVendor(*entry));
+    base::CopyStringToChar8(version, vst3::kVersionSize, entry->version);
+    base::CopyStringToChar8(sdkVersion, vst3::kVersionSize, bridge::kClassSDKVersion);
     return vst3::kResultOk;
   });
 }
@@ -185,13 +185,13 @@ vst3::tresult BridgeGetClassInfoUnicode(vst3::int32 index, vst3::char8* cid,
                                         vst3::char16* name, vst3::uint32* classFlags,
                                         vst3::char8* subCategories, vst3::char16* vendor,
                                         vst3::char16* version, vst3::char16* sdkVersion) {
-  return bridge::recoverPanicResult("BridgeGetClassInfoUnicode", [&] {
+  return bridge::RecoverFailureResult("BridgeGetClassInfoUnicode", [&] {
     const bridge::FactoryClass* entry = classAt(index);
     if (entry == nullptr) return vst3::kResultFalse;
     putClassHead(*entry, cid, cardinality, category);
     putUTF16Field(name, vst3::kNameSize, entry->name);
     if (classFlags != nullptr) *classFlags = bridge::kClassFlags;
-    base::copyStringToChar8(subCategories, vst3::kSubCategoriesSize, entry->subCategories);
+    base::CopyStringToChar8(subCategories, vst3::kSubCategoriesSize, entry->subCategories);
     putUTF16Field(vendor, vst3::kVendorSize, bridge::ClassVendor(*entry));
     putUTF16Field(version, vst3::kVersionSize, entry->version);
     putUTF16Field(sdkVersion, vst3::kVersionSize, bridge::kClassSDKVersion);

@@ -19,9 +19,9 @@
 namespace zarnek::bridge {
 
 struct FactoryInfo {
-  std::string Vendor = "Zarnek";
-  std::string URL = "https://zarnek.example";
-  std::string Email = "support@zarnek.example";
+  std::string vendor = "Zarnek";
+  std::string url = "https://zarnek.example";
+  std::string email = "support@zarnek.example";
 };
 
 // One registered class, with the descriptor texts the factory reports, taken

@@ -150,14 +150,14 @@ void ComponentRef::release() {
 
 ComponentRef& ComponentRef::operator=(ComponentRef&& other) noexcept {
   if (this != &other) {
-    reset();
+    Reset();
     slot_ = std::exchange(other.slot_, nullptr);
     wrapper_ = std::exchange(other.wrapper_, nullptr);
   }
   return *this;
 }
 
-std::uint64_t registerComponent(std::unique_ptr<componentWrapper>& wrapper) {
+std::uint64_t RegisterComponent(std::unique_ptr<componentWrapper>& wrapper) {
   std::unique_ptr<componentWrapper> orphan;  // deleted after the lock is released
   std::lock_guard lock(componentsMu);
   if (releasedSlots == nullptr) releasedSlots = new std::vector<std::uint64_t>();
@@ -179,9 +179,9 @@ std::uint64_t registerComponent(std::unique_ptr<componentWrapper>& wrapper) {
   return id;
 }
 
-ComponentRef unregisterComponent(std::uint64_t id) {
+ComponentRef UnregisterComponent(std::uint64_t id) {
   std::lock_guard lock(componentsMu);
-  ComponentRef ref = getComponent(id);
+  ComponentRef ref = GetComponent(id);
   if (!ref) return {};
   // Close the slot; the hold taken above keeps the wrapper for the caller.
   ref.slot_->state.fetch_and(~kOpen, std::memory_order_seq_cst);
@@ -193,8 +193,8 @@ ProcessHold::ProcessHold(std::uint64_t id) {
   Slot* slot = findSlot(id);
   if (slot == nullptr) return;
   if (slot->processing.exchange(true, std::memory_order_seq_cst)) {
-    counted_ = getComponent(id);
-    wrapper_ = counted_.get();
+    counted_ = GetComponent(id);
+    wrapper_ = counted_.Get();
     return;
   }
   // With the flag held the wrapper cannot be deleted nor the slot reused, so
@@ -212,7 +212,7 @@ ProcessHold::~ProcessHold() {
   if (flagged_ != nullptr) releaseProcessFlag(*flagged_);
 }
 
-ComponentRef getComponent(std::uint64_t id) {
+ComponentRef GetComponent(std::uint64_t id) {
   Slot* slot = findSlot(id);
   if (slot == nullptr) return {};
   componentWrapper* wrapper = enter(*slot);

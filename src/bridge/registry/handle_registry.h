@@ -25,7 +25,7 @@ struct componentWrapper;
 class ComponentRef {
  public:
   ComponentRef() = default;
-  ~ComponentRef() { reset(); }
+  ~ComponentRef() { Reset(); }
   ComponentRef(ComponentRef&& other) noexcept
       : slot_(std::exchange(other.slot_, nullptr)),
         wrapper_(std::exchange(other.wrapper_, nullptr)) {}
@@ -34,10 +34,10 @@ class ComponentRef {
   ComponentRef& operator=(const ComponentRef&) = delete;
 
   explicit operator bool() const { return wrapper_ != nullptr; }
-  componentWrapper* get() const { return wrapper_; }
+  componentWrapper* Get() const { return wrapper_; }
   componentWrapper* operator->() const { return wrapper_; }
   // Inline: an empty hold (most process calls carry one) has nothing to give back.
-  void reset() {
+  void Reset() {
     if (slot_ != nullptr) release();
   }
 
@@ -46,8 +46,8 @@ class ComponentRef {
  private:
   void release();
   friend class ProcessHold;
-  friend ComponentRef getComponent(std::uint64_t id);
-  friend ComponentRef unregisterComponent(std::uint64_t id);
+  friend ComponentRef GetComponent(std::uint64_t id);
+  friend ComponentRef UnregisterComponent(std::uint64_t id);
   ComponentRef(Slot* slot, componentWrapper* wrapper) : slot_(slot), wrapper_(wrapper) {}
   Slot* slot_ = nullptr;
   componentWrapper* wrapper_ = nullptr;
@@ -71,7 +71,7 @@ class ProcessHold {
   explicit operator bool() const { return wrapper_ != nullptr; }
   componentWrapper* operator->() const { return wrapper_; }
   // Whether the hold is the slot's process flag, and so the storage claim.
-  bool claimed() const { return flagged_ != nullptr; }
+  bool Claimed() const { return flagged_ != nullptr; }
 
  private:
   ComponentRef::Slot* flagged_ = nullptr;
@@ -84,11 +84,11 @@ class ProcessHold {
 // instance is gone, so memory stays flat however many instances a host makes.
 // Returns 0 and leaves `wrapper` owned by the caller when the id space or the
 // slots are exhausted; throws std::bad_alloc when a table chunk cannot be made.
-std::uint64_t registerComponent(std::unique_ptr<componentWrapper>& wrapper);
+std::uint64_t RegisterComponent(std::unique_ptr<componentWrapper>& wrapper);
 // Closes the id: later lookups find nothing. The returned hold keeps the
 // wrapper alive until the caller drops it; empty when the id was not live.
-ComponentRef unregisterComponent(std::uint64_t id);
+ComponentRef UnregisterComponent(std::uint64_t id);
 // Lock-free lookup, safe on the audio thread; empty for an unknown or closed id.
-ComponentRef getComponent(std::uint64_t id);
+ComponentRef GetComponent(std::uint64_t id);
 
 }  // namespace zarnek::bridge

@@ -6,22 +6,22 @@
 namespace zarnek::bridge {
 
 base::Error Product::Register() const {
-  if (Plugins.empty()) return {};
-  if (!Factory.Vendor.empty() || !Factory.URL.empty() || !Factory.Email.empty()) {
-    SetFactoryInfo(Factory);
+  if (plugins.empty()) return {};
+  if (!factory.vendor.empty() || !factory.url.empty() || !factory.email.empty()) {
+    SetFactoryInfo(factory);
   }
-  if (base::Error err = RegisterClasses(Plugins)) return base::Error::Wrap(Name, err);
+  if (base::Error err = RegisterClasses(plugins)) return base::Error::Wrap(name, err);
   return {};
 }
 
-void Product::MustRegister() const noexcept {
+void Product::RegisterOrReport() const noexcept {
   std::string message;
   try {
     base::Error err = Register();
     if (!err) return;
     message = err.Message();
   } catch (...) {
-    message = describeCurrentException();
+    message = DescribeCurrentException();
   }
   try {
     ClearClasses();

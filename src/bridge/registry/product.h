@@ -10,9 +10,9 @@
 namespace zarnek::bridge {
 
 struct Product {
-  std::string Name;     // prefixes registration errors
-  FactoryInfo Factory;  // left as it is when all three members are empty
-  PluginList Plugins;   // one per class, in the order the factory reports them
+  std::string name;     // prefixes registration errors
+  FactoryInfo factory;  // left as it is when all three members are empty
+  PluginList plugins;   // one per class, in the order the factory reports them
 
   // Sets the factory information (unless entirely empty) and registers the
   // classes; the error is "<Name>: <cause>". No classes: nothing changes.
@@ -21,7 +21,7 @@ struct Product {
   // Register for a library's start-up. A failure must not take the host down
   // in the middle of a plug-in scan: it is written as "zarnek: <error>" to
   // stderr and the class list is left empty, so the library offers nothing.
-  void MustRegister() const noexcept;
+  void RegisterOrReport() const noexcept;
 };
 
 }  // namespace zarnek::bridge

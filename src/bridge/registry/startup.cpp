@@ -13,14 +13,14 @@ namespace zarnek::bridge {
 
 namespace {
 
-enum : int { kNotStarted = 0, kRunning = 1, kFinished = 2 };
+enum : int { NotStarted = 0, Running = 1, Finished = 2 };
 
-constinit std::atomic<int> startupState{kNotStarted};
+constinit std::atomic<int> startupState{NotStarted};
 constinit std::once_flag startupOnce;
 constinit thread_local bool insideStartup = false;
 
 void reportStartupFailure() noexcept {
-  std::string description = describeCurrentException();
+  std::string description = DescribeCurrentException();
   try {
     ClearClasses();
   } catch (...) {
@@ -38,7 +38,7 @@ void reportStartupFailure() noexcept {
 void RunModuleStartup(void (*registerKernels)(), void (*registerClasses)()) noexcept {
   try {
     std::call_once(startupOnce, [registerKernels, registerClasses] {
-      startupState.store(kRunning, std::memory_order_release);
+      startupState.store(Running, std::memory_order_release);
       insideStartup = true;
       try {
         if (registerKernels != nullptr) registerKernels();
@@ -48,12 +48,12 @@ void RunModuleStartup(void (*registerKernels)(), void (*registerClasses)()) noex
         reportStartupFailure();
       }
       insideStartup = false;
-      startupState.store(kFinished, std::memory_order_release);
+      startupState.store(Finished, std::memory_order_release);
       startupState.notify_all();
     });
   } catch (...) {
     // call_once itself failed (the system refused a thread resource).
-    startupState.store(kFinished, std::memory_order_release);
+    startupState.store(Finished, std::memory_order_release);
     startupState.notify_all();
   }
 }
@@ -61,8 +61,8 @@ void RunModuleStartup(void (*registerKernels)(), void (*registerClasses)()) noex
 void AwaitModuleStartup() noexcept {
   if (insideStartup) return;
   int state = startupState.load(std::memory_order_acquire);
-  while (state == kRunning) {
-    startupState.wait(kRunning, std::memory_order_acquire);
+  while (state == Running) {
+    startupState.wait(Running, std::memory_order_acquire);
     state = startupState.load(std::memory_order_acquire);
   }
 }

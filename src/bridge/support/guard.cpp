@@ -9,11 +9,11 @@
 
 namespace zarnek::bridge {
 
-void logPanic(std::string_view label, std::string_view description) noexcept {
-  base::WritePanicBlock(label, description);
+void LogFailure(std::string_view label, std::string_view description) noexcept {
+  base::WriteFailureBlock(label, description);
 }
 
-std::string describeCurrentException() noexcept {
+std::string DescribeCurrentException() noexcept {
   try {
     try {
       throw;
@@ -32,14 +32,14 @@ std::string describeCurrentException() noexcept {
   }
 }
 
-void logCurrentPanic(const char* label) noexcept {
-  std::string description = describeCurrentException();
+void LogCurrentFailure(const char* label) noexcept {
+  std::string description = DescribeCurrentException();
   std::string_view text =
       description.empty() ? std::string_view("exception") : std::string_view(description);
   // The stack where the exception was raised, when the module recorded it.
   base::StackTrace site;
   bool haveSite = TakeThrowSite(abi::__cxa_current_exception_type(), site);
-  base::WritePanicBlock(label != nullptr ? label : "", text, haveSite ? &site : nullptr);
+  base::WriteFailureBlock(label != nullptr ? label : "", text, haveSite ? &site : nullptr);
 }
 
 }  // namespace zarnek::bridge

@@ -13,20 +13,20 @@
 namespace zarnek::bridge {
 
 // Writes "zarnek: panic in <label>: <description>\n<stack trace>\n" to stderr.
-void logPanic(std::string_view label, std::string_view description) noexcept;
+void LogFailure(std::string_view label, std::string_view description) noexcept;
 
 // The description of the exception being handled; call only inside a catch
 // block. std::exception gives its what(), thrown texts themselves.
-std::string describeCurrentException() noexcept;
+std::string DescribeCurrentException() noexcept;
 
 // Reports the exception being handled under `label`; call only inside a
 // catch block.
-void logCurrentPanic(const char* label) noexcept;
+void LogCurrentFailure(const char* label) noexcept;
 
 // Runs `body` and returns its result, or T{} (0, 0.0, null; nothing for void)
 // when a failure escapes it.
 template <class T, class F>
-T recoverPanic(const char* label, F&& body) noexcept {
+T RecoverFailure(const char* label, F&& body) noexcept {
   try {
     if constexpr (std::is_void_v<T>) {
       std::forward<F>(body)();
@@ -34,7 +34,7 @@ T recoverPanic(const char* label, F&& body) noexcept {
       return std::forward<F>(body)();
     }
   } catch (...) {
-    logCurrentPanic(label);
+    LogCurrentFailure(label);
   }
   if constexpr (!std::is_void_v<T>) return T{};
 }
@@ -42,11 +42,11 @@ T recoverPanic(const char* label, F&& body) noexcept {
 // Runs `body` and returns its result code, or kResultFalse when a failure
 // escapes it.
 template <class F>
-vst3::tresult recoverPanicResult(const char* label, F&& body) noexcept {
+vst3::tresult RecoverFailureResult(const char* label, F&& body) noexcept {
   try {
     return std::forward<F>(body)();
   } catch (...) {
-    logCurrentPanic(label);
+    LogCurrentFailure(label);
   }
   return vst3::kResultFalse;
 }

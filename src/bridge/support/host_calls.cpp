@@ -7,14 +7,14 @@
 
 namespace zarnek::bridge {
 
-std::int32_t getEventCount(vst3::IEventList* list) {
+std::int32_t GetEventCount(vst3::IEventList* list) {
   if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->getEventCount == nullptr) {
     return 0;
   }
   return list->lpVtbl->getEventCount(list);
 }
 
-void addOutputParameterPoint(vst3::IParameterChanges* changes, std::uint32_t id,
+void AddOutputParameterPoint(vst3::IParameterChanges* changes, std::uint32_t id,
                              std::int32_t offset, double value) {
   if (changes == nullptr || changes->lpVtbl == nullptr ||
       changes->lpVtbl->addParameterData == nullptr) {
@@ -27,7 +27,7 @@ void addOutputParameterPoint(vst3::IParameterChanges* changes, std::uint32_t id,
   queue->lpVtbl->addPoint(queue, offset, value, &pointIndex);
 }
 
-void addOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
+void AddOutputNote(vst3::IEventList* list, std::int32_t sampleOffset, std::uint8_t channel,
                    std::uint8_t note, std::uint8_t velocity, bool noteOn) {
   if (list == nullptr || list->lpVtbl == nullptr || list->lpVtbl->addEvent == nullptr) return;
   vst3::Event e{};
@@ -61,31 +61,31 @@ const vst3::IComponentHandlerVtbl* handlerTable(void* handler) {
 }
 }  // namespace
 
-std::int32_t componentHandler_beginEdit(void* handler, std::uint32_t paramId) {
+std::int32_t ComponentHandlerBeginEdit(void* handler, std::uint32_t paramId) {
   const auto* table = handlerTable(handler);
   if (table == nullptr || table->beginEdit == nullptr) return vst3::kResultFalse;
   return table->beginEdit(static_cast<vst3::IComponentHandler*>(handler), paramId);
 }
 
-std::int32_t componentHandler_performEdit(void* handler, std::uint32_t paramId, double value) {
+std::int32_t ComponentHandlerPerformEdit(void* handler, std::uint32_t paramId, double value) {
   const auto* table = handlerTable(handler);
   if (table == nullptr || table->performEdit == nullptr) return vst3::kResultFalse;
   return table->performEdit(static_cast<vst3::IComponentHandler*>(handler), paramId, value);
 }
 
-std::int32_t componentHandler_endEdit(void* handler, std::uint32_t paramId) {
+std::int32_t ComponentHandlerEndEdit(void* handler, std::uint32_t paramId) {
   const auto* table = handlerTable(handler);
   if (table == nullptr || table->endEdit == nullptr) return vst3::kResultFalse;
   return table->endEdit(static_cast<vst3::IComponentHandler*>(handler), paramId);
 }
 
-void componentHandler_latencyChanged(void* handler) {
+void ComponentHandlerLatencyChanged(void* handler) {
   const auto* table = handlerTable(handler);
   if (table == nullptr || table->restartComponent == nullptr) return;
   table->restartComponent(static_cast<vst3::IComponentHandler*>(handler), vst3::kLatencyChanged);
 }
 
-std::int32_t componentHandler_setDirty(void* handler) {
+std::int32_t ComponentHandlerSetDirty(void* handler) {
   const auto* table = handlerTable(handler);
   if (table == nullptr || table->queryInterface == nullptr) return vst3::kNotImplemented;
   void* obtained = nullptr;
@@ -100,11 +100,11 @@ std::int32_t componentHandler_setDirty(void* handler) {
   if (handler2->lpVtbl != nullptr && handler2->lpVtbl->setDirty != nullptr) {
     result = handler2->lpVtbl->setDirty(handler2, 1);
   }
-  funknown_release(obtained);
+  FUnknownRelease(obtained);
   return result;
 }
 
-void funknown_addRef(void* object) {
+void FUnknownAddRef(void* object) {
   auto* unknown = static_cast<vst3::FUnknown*>(object);
   if (unknown == nullptr || unknown->lpVtbl == nullptr || unknown->lpVtbl->addRef == nullptr) {
     return;
@@ -112,7 +112,7 @@ void funknown_addRef(void* object) {
   unknown->lpVtbl->addRef(unknown);
 }
 
-void funknown_release(void* object) {
+void FUnknownRelease(void* object) {
   auto* unknown = static_cast<vst3::FUnknown*>(object);
   if (unknown == nullptr || unknown->lpVtbl == nullptr || unknown->lpVtbl->release == nullptr) {
     return;

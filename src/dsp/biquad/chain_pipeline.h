@@ -24,27 +24,27 @@ using Pair = double __attribute__((vector_size(16)));
 // Lanes `lane` and `lane + 1` of a field, `lane` even: an aligned access that may alias the
 // doubles of the field, so that 128-bit code can take it as a memory operand.
 using FieldPair [[gnu::may_alias, gnu::aligned(16)]] = Pair;
-[[gnu::always_inline]] inline Pair loadPair(const StereoChain::Lanes& field, int lane) {
+[[gnu::always_inline]] inline Pair LoadPair(const StereoChain::Lanes& field, int lane) {
   return *reinterpret_cast<const FieldPair*>(field.data() + lane);
 }
-[[gnu::always_inline]] inline void storePair(StereoChain::Lanes& field, int lane, Pair v) {
+[[gnu::always_inline]] inline void StorePair(StereoChain::Lanes& field, int lane, Pair v) {
   *reinterpret_cast<FieldPair*>(field.data() + lane) = v;
 }
 
 // Section i of both channels.
-[[gnu::always_inline]] inline CoefficientsOf<Pair> pairCoefficients(const StereoChain& s, int i) {
+[[gnu::always_inline]] inline CoefficientsOf<Pair> PairCoefficients(const StereoChain& s, int i) {
   const int k = StereoChain::Lane(0, i);
-  return {loadPair(s.B0, k), loadPair(s.B1, k), loadPair(s.B2, k), loadPair(s.A1, k),
-          loadPair(s.A2, k)};
+  return {LoadPair(s.b0, k), LoadPair(s.b1, k), LoadPair(s.b2, k), LoadPair(s.a1, k),
+          LoadPair(s.a2, k)};
 }
 
-[[gnu::always_inline]] inline Pair frame(const float* in0, const float* in1, std::size_t t) {
+[[gnu::always_inline]] inline Pair Frame(const float* in0, const float* in1, std::size_t t) {
   return Pair{double{in0[t]}, double{in1[t]}};
 }
 
 // a = v[0] and b = v[1], each rounded to 32 bits: with 128-bit registers both in one
 // conversion, which the compiler does not find from the portable form.
-[[gnu::always_inline]] inline void storeRounded(Pair v, float& a, float& b) {
+[[gnu::always_inline]] inline void StoreRounded(Pair v, float& a, float& b) {
 #if defined(__SSE2__)
   using Floats4 = float __attribute__((vector_size(16)));
   const Floats4 f = Floats4(_mm_cvtpd_ps(__m128d(v)));
@@ -56,9 +56,9 @@ using FieldPair [[gnu::may_alias, gnu::aligned(16)]] = Pair;
 #endif
 }
 
-[[gnu::always_inline]] inline void storeScaled(Pair y, Pair gain, float* out0, float* out1,
+[[gnu::always_inline]] inline void StoreScaled(Pair y, Pair gain, float* out0, float* out1,
                                                std::size_t t) {
-  storeRounded(y * gain, out0[t], out1[t]);
+  StoreRounded(y * gain, out0[t], out1[t]);
 }
 
 // Whether no lane of a or b is NaN. With x - x in every lane, which is zero for a finite x
@@ -89,19 +89,19 @@ class PairChain {
  public:
   [[gnu::always_inline]] explicit PairChain(StereoChain& s)
       : s_(&s),
-        d0a_(loadPair(s.d0, lane(0))),
-        d1a_(loadPair(s.d1, lane(0))),
-        d0b_(loadPair(s.d0, lane(1))),
-        d1b_(loadPair(s.d1, lane(1))),
-        d0c_(loadPair(s.d0, lane(2))),
-        d1c_(loadPair(s.d1, lane(2))) {}
+        d0a_(LoadPair(s.d0, lane(0))),
+        d1a_(LoadPair(s.d1, lane(0))),
+        d0b_(LoadPair(s.d0, lane(1))),
+        d1b_(LoadPair(s.d1, lane(1))),
+        d0c_(LoadPair(s.d0, lane(2))),
+        d1c_(LoadPair(s.d1, lane(2))) {}
   [[gnu::always_inline]] ~PairChain() {
-    storePair(s_->d0, lane(0), d0a_);
-    storePair(s_->d1, lane(0), d1a_);
-    storePair(s_->d0, lane(1), d0b_);
-    storePair(s_->d1, lane(1), d1b_);
-    storePair(s_->d0, lane(2), d0c_);
-    storePair(s_->d1, lane(2), d1c_);
+    StorePair(s_->d0, lane(0), d0a_);
+    StorePair(s_->d1, lane(0), d1a_);
+    StorePair(s_->d0, lane(1), d0b_);
+    StorePair(s_->d1, lane(1), d1b_);
+    StorePair(s_->d0, lane(2), d0c_);
+    StorePair(s_->d1, lane(2), d1c_);
   }
   PairChain(const PairChain&) = delete;
   PairChain& operator=(const PairChain&) = delete;
@@ -110,7 +110,7 @@ class PairChain {
   template <int I>
   [[gnu::always_inline]] void StepSection(Pair& x) {
     ForgetWhere(s_);
-    const CoefficientsOf<Pair> c = pairCoefficients(*s_, I);
+    const CoefficientsOf<Pair> c = PairCoefficients(*s_, I);
     if constexpr (I == 0) Step(c, d0a_, d1a_, x);
     if constexpr (I == 1) Step(c, d0b_, d1b_, x);
     if constexpr (I == 2) Step(c, d0c_, d1c_, x);
@@ -142,11 +142,11 @@ template <std::size_t First, typename Frames, typename Step>
   if constexpr (std::is_integral_v<Frames>) {
     for (std::size_t t = First; t < n; ++t) step(t);
   } else {
-    constexpr std::size_t count = Frames::value > First ? Frames::value - First : 0;
+    constexpr std::size_t kCount = Frames::value > First ? Frames::value - First : 0;
     [&]<std::size_t... T>(std::index_sequence<T...>) __attribute__((always_inline)) {
       (step(First + T), ...);
     }
-    (std::make_index_sequence<count>{});
+    (std::make_index_sequence<kCount>{});
   }
 }
 
@@ -164,7 +164,7 @@ template <typename Frames, typename Emit>
 
   // a: section 0's output waiting for section 1; b: section 1's waiting for section 2; xa
   // and xb their frames' inputs.
-  Pair xa = frame(in0, in1, 0);
+  Pair xa = Frame(in0, in1, 0);
   Pair a = xa;
   chain.StepSection<0>(a);
   Pair xb{}, b{};
@@ -172,7 +172,7 @@ template <typename Frames, typename Emit>
     b = a;
     xb = xa;
     chain.StepSection<1>(b);
-    xa = frame(in0, in1, 1);
+    xa = Frame(in0, in1, 1);
     a = xa;
     chain.StepSection<0>(a);
   }
@@ -184,7 +184,7 @@ template <typename Frames, typename Emit>
         b = a;
         xb = xa;
         chain.StepSection<1>(b);
-        xa = frame(in0, in1, t);
+        xa = Frame(in0, in1, t);
         a = xa;
         chain.StepSection<0>(a);
         emit(y, x, t - 2);
@@ -204,7 +204,7 @@ template <typename Frames, typename Emit>
                                             float* out0, float* out1, std::size_t n, double gain) {
   const Pair g{gain, gain};
   PipelinePairs(s, in0, in1, n,
-                [&](Pair y, Pair, std::size_t t) { storeScaled(y, g, out0, out1, t); });
+                [&](Pair y, Pair, std::size_t t) { StoreScaled(y, g, out0, out1, t); });
 }
 
 }  // namespace zarnek::biquad::chain

@@ -14,30 +14,30 @@ namespace zarnek::biquad::chain {
 
 using Quad = double __attribute__((vector_size(32)));
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad loadQuad(
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad LoadQuad(
     const StereoChain::Lanes& field) {
   Quad v;
   std::memcpy(&v, field.data(), sizeof v);
   return v;
 }
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void storeQuad(
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void StoreQuad(
     StereoChain::Lanes& field, Quad v) {
   std::memcpy(field.data(), &v, sizeof v);
 }
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Pair lowPair(Quad q) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Pair LowPair(Quad q) {
   return __builtin_shufflevector(q, q, 0, 1);
 }
 // The next input of the quad: the high half of w (section 0's outputs) for section 1, and
 // `next` for section 0.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad shiftIn(Quad w, Pair next) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad ShiftIn(Quad w, Pair next) {
   return Quad(_mm256_permute2f128_pd(__m256d(w), _mm256_castpd128_pd256(__m128d(next)), 0x21));
 }
 
 inline constexpr std::size_t kPiece = 256;
 
 // out_p[j] = piece[2j + p] * gain rounded to 32 bits.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void storeScaledPiece(
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void StoreScaledPiece(
     const double* piece, double gain, float* out0, float* out1, std::size_t count) {
   using Floats4 = float __attribute__((vector_size(16)));
   const Quad g{gain, gain, gain, gain};
@@ -62,7 +62,7 @@ inline constexpr std::size_t kPiece = 256;
 // One step of the quad in which only section 1 (LowActive) or only section 0 advances; the
 // other section's lanes keep their state.
 template <bool LowActive>
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad stepHalf(
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Quad StepHalf(
     const CoefficientsOf<Quad>& c, Quad& d0, Quad& d1, Quad x) {
   Quad n0 = d0, n1 = d1;
   Step(c, n0, n1, x);
@@ -86,45 +86,45 @@ class QuadChain {
  public:
   [[gnu::always_inline]] __attribute__((target("avx2"))) explicit QuadChain(StereoChain& s)
       : s_(&s),
-        qd0_(loadQuad(s.d0)),
-        qd1_(loadQuad(s.d1)),
-        s2d0_(loadPair(s.d0, kLane2)),
-        s2d1_(loadPair(s.d1, kLane2)) {}
+        qd0_(LoadQuad(s.d0)),
+        qd1_(LoadQuad(s.d1)),
+        s2d0_(LoadPair(s.d0, kLane2)),
+        s2d1_(LoadPair(s.d1, kLane2)) {}
   [[gnu::always_inline]] __attribute__((target("avx2"))) ~QuadChain() {
-    storeQuad(s_->d0, qd0_);
-    storeQuad(s_->d1, qd1_);
-    storePair(s_->d0, kLane2, s2d0_);
-    storePair(s_->d1, kLane2, s2d1_);
+    StoreQuad(s_->d0, qd0_);
+    StoreQuad(s_->d1, qd1_);
+    StorePair(s_->d0, kLane2, s2d0_);
+    StorePair(s_->d1, kLane2, s2d1_);
   }
   QuadChain(const QuadChain&) = delete;
   QuadChain& operator=(const QuadChain&) = delete;
 
   [[gnu::always_inline]] __attribute__((target("avx2"))) void Begin(Pair first) {
     reload();
-    w_ = stepHalf<false>(quadCoefficients(), qd0_, qd1_, shiftIn(Quad{}, first));
+    w_ = StepHalf<false>(quadCoefficients(), qd0_, qd1_, ShiftIn(Quad{}, first));
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) void Second(Pair next) {
     reload();
-    w_ = shiftIn(w_, next);
+    w_ = ShiftIn(w_, next);
     Step(quadCoefficients(), qd0_, qd1_, w_);
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Advance(Pair next) {
     reload();
-    Pair y = lowPair(w_);
-    Step(pairCoefficients(*s_, 2), s2d0_, s2d1_, y);
-    w_ = shiftIn(w_, next);
+    Pair y = LowPair(w_);
+    Step(PairCoefficients(*s_, 2), s2d0_, s2d1_, y);
+    w_ = ShiftIn(w_, next);
     Step(quadCoefficients(), qd0_, qd1_, w_);
     return y;
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Flush() {
     reload();
-    Pair y = lowPair(w_);
-    Step(pairCoefficients(*s_, 2), s2d0_, s2d1_, y);
+    Pair y = LowPair(w_);
+    Step(PairCoefficients(*s_, 2), s2d0_, s2d1_, y);
     return y;
   }
   [[gnu::always_inline]] __attribute__((target("avx2"))) Pair Last() {
     reload();
-    w_ = stepHalf<true>(quadCoefficients(), qd0_, qd1_, shiftIn(w_, Pair{}));
+    w_ = StepHalf<true>(quadCoefficients(), qd0_, qd1_, ShiftIn(w_, Pair{}));
     return Flush();
   }
 
@@ -132,7 +132,7 @@ class QuadChain {
   // computes, joins the others in the final test.
   [[gnu::always_inline]] __attribute__((target("avx2"))) bool StatesFinite() const {
     const Quad q = (qd0_ - qd0_) + (qd1_ - qd1_);
-    const Pair rest = (lowPair(q) + __builtin_shufflevector(q, q, 2, 3)) + (s2d1_ - s2d1_);
+    const Pair rest = (LowPair(q) + __builtin_shufflevector(q, q, 2, 3)) + (s2d1_ - s2d1_);
     return NoNaN(rest, s2d0_ - s2d0_);
   }
 
@@ -143,8 +143,8 @@ class QuadChain {
   [[gnu::always_inline]] void reload() { ForgetWhere(s_); }
   [[gnu::always_inline]] __attribute__((target("avx2"))) CoefficientsOf<Quad> quadCoefficients()
       const {
-    return {loadQuad(s_->B0), loadQuad(s_->B1), loadQuad(s_->B2), loadQuad(s_->A1),
-            loadQuad(s_->A2)};
+    return {LoadQuad(s_->b0), LoadQuad(s_->b1), LoadQuad(s_->b2), LoadQuad(s_->a1),
+            LoadQuad(s_->a2)};
   }
 
   StereoChain* s_;
@@ -164,17 +164,17 @@ template <typename Emit>
   if (n == 0) return s.StatesFinite();
   QuadChain chain(s);
   // The inputs of the last frame taken and of the one before.
-  Pair x1 = frame(in0, in1, 0), x2{};
+  Pair x1 = Frame(in0, in1, 0), x2{};
   chain.Begin(x1);
   if (n >= 2) {
     x2 = x1;
-    x1 = frame(in0, in1, 1);
+    x1 = Frame(in0, in1, 1);
     chain.Second(x1);
   }
   for (std::size_t t = 2; t < n; ++t) {
     const Pair x = x2;
     x2 = x1;
-    x1 = frame(in0, in1, t);
+    x1 = Frame(in0, in1, t);
     emit(chain.Advance(x1), x, t - 2);
   }
   if (n >= 2) emit(chain.Flush(), x2, n - 2);
@@ -188,22 +188,22 @@ template <typename Emit>
   if (n == 0) return;
   QuadChain chain(s);
   const Pair g{gain, gain};
-  chain.Begin(frame(in0, in1, 0));
-  if (n >= 2) chain.Second(frame(in0, in1, 1));
+  chain.Begin(Frame(in0, in1, 0));
+  if (n >= 2) chain.Second(Frame(in0, in1, 1));
   // The steady state keeps section 2's outputs and scales them afterwards, four frames at
   // a time, so that the loop carries nothing but the recurrences.
   for (std::size_t t = 2; t < n;) {
     const std::size_t end = std::min(n, t + kPiece);
     alignas(32) double piece[2 * kPiece];
     for (std::size_t u = t; u < end; ++u) {
-      const Pair y = chain.Advance(frame(in0, in1, u));
+      const Pair y = chain.Advance(Frame(in0, in1, u));
       std::memcpy(piece + 2 * (u - t), &y, sizeof y);
     }
-    storeScaledPiece(piece, gain, out0 + (t - 2), out1 + (t - 2), end - t);
+    StoreScaledPiece(piece, gain, out0 + (t - 2), out1 + (t - 2), end - t);
     t = end;
   }
-  if (n >= 2) storeScaled(chain.Flush(), g, out0, out1, n - 2);
-  storeScaled(chain.Last(), g, out0, out1, n - 1);
+  if (n >= 2) StoreScaled(chain.Flush(), g, out0, out1, n - 2);
+  StoreScaled(chain.Last(), g, out0, out1, n - 1);
 }
 
 }  // namespace zarnek::biquad::chain

@@ -8,11 +8,11 @@ namespace zarnek::biquad {
 // vector of doubles that holds one independent section per lane.
 template <typename V>
 struct CoefficientsOf {
-  V B0{};
-  V B1{};
-  V B2{};
-  V A1{};
-  V A2{};
+  V b0{};
+  V b1{};
+  V b2{};
+  V a1{};
+  V a2{};
 };
 
 using Coefficients = CoefficientsOf<double>;

@@ -55,8 +55,8 @@ class CrossMixFrame {
     float& cell0 = rings_.cells0[position_];
     float& cell1 = rings_.cells1[position_];
     const chain::Pair y = chain::Pair{double{cell0}, double{cell1}} + own * direct_;
-    chain::storeRounded(v * cross_, cell0, cell1);
-    chain::storeRounded(y, out0_[t], out1_[t]);
+    chain::StoreRounded(v * cross_, cell0, cell1);
+    chain::StoreRounded(y, out0_[t], out1_[t]);
   }
 
  private:

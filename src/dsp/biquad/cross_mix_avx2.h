@@ -27,69 +27,69 @@ using Floats2 = float __attribute__((vector_size(8)));
 using Floats4 = float __attribute__((vector_size(16)));
 
 template <typename V>
-[[gnu::always_inline]] inline V loadFloats(const float* p) {
+[[gnu::always_inline]] inline V LoadFloats(const float* p) {
   V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 template <typename V>
-[[gnu::always_inline]] inline void storeFloats(float* p, V v) {
+[[gnu::always_inline]] inline void StoreFloats(float* p, V v) {
   std::memcpy(p, &v, sizeof v);
 }
 
 // Four floats to doubles and back, each conversion one instruction, which the compiler does
 // not find from the portable form.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline chain::Quad widen(Floats4 f) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline chain::Quad Widen(Floats4 f) {
   return chain::Quad(_mm256_cvtps_pd(__m128(f)));
 }
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Floats4 narrow(chain::Quad q) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Floats4 Narrow(chain::Quad q) {
   return Floats4(_mm256_cvtpd_ps(__m256d(q)));
 }
 
 // {a[0], a[1], b[0], b[1]}.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline chain::Quad joinPairs(chain::Pair a,
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline chain::Quad JoinPairs(chain::Pair a,
                                                                                     chain::Pair b) {
   return __builtin_shufflevector(a, b, 0, 1, 2, 3);
 }
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline chain::Quad broadcast(double v) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline chain::Quad Broadcast(double v) {
   return chain::Quad{v, v, v, v};
 }
 
 // out = cell + own * direct and cell = chain output * cross, each rounded to 32 bits, for
 // the four values of two frames of both outputs: lanes {0, 1} are output 0's, {2, 3} output 1's.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void mixFrames(
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void MixFrames(
     const ChainOutputs<2>& y, const float* in0, const float* in1, float* cells0, float* cells1,
     float* out0, float* out1, double directGain, double crossGain) {
-  const chain::Quad direct = broadcast(directGain), cross = broadcast(crossGain);
+  const chain::Quad direct = Broadcast(directGain), cross = Broadcast(crossGain);
   // Lanes {v0[0], v0[1], v1[0], v1[1]}: frame 0's chain outputs, then frame 1's.
-  const Floats4 fed = narrow(joinPairs(y.v[0], y.v[1]) * cross);
+  const Floats4 fed = Narrow(JoinPairs(y.v[0], y.v[1]) * cross);
   const Floats4 cells =
-      __builtin_shufflevector(loadFloats<Floats2>(cells0), loadFloats<Floats2>(cells1), 0, 1, 2, 3);
+      __builtin_shufflevector(LoadFloats<Floats2>(cells0), LoadFloats<Floats2>(cells1), 0, 1, 2, 3);
   const Floats4 own =
-      __builtin_shufflevector(loadFloats<Floats2>(in0), loadFloats<Floats2>(in1), 0, 1, 2, 3);
-  const Floats4 out = narrow(widen(cells) + widen(own) * direct);
-  storeFloats(cells0, __builtin_shufflevector(fed, fed, 0, 2));
-  storeFloats(cells1, __builtin_shufflevector(fed, fed, 1, 3));
-  storeFloats(out0, __builtin_shufflevector(out, out, 0, 1));
-  storeFloats(out1, __builtin_shufflevector(out, out, 2, 3));
+      __builtin_shufflevector(LoadFloats<Floats2>(in0), LoadFloats<Floats2>(in1), 0, 1, 2, 3);
+  const Floats4 out = Narrow(Widen(cells) + Widen(own) * direct);
+  StoreFloats(cells0, __builtin_shufflevector(fed, fed, 0, 2));
+  StoreFloats(cells1, __builtin_shufflevector(fed, fed, 1, 3));
+  StoreFloats(out0, __builtin_shufflevector(out, out, 0, 1));
+  StoreFloats(out1, __builtin_shufflevector(out, out, 2, 3));
 }
 
 // As for two frames, one output per register.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void mixFrames(
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void MixFrames(
     const ChainOutputs<4>& y, const float* in0, const float* in1, float* cells0, float* cells1,
     float* out0, float* out1, double directGain, double crossGain) {
-  const chain::Quad direct = broadcast(directGain), cross = broadcast(crossGain);
-  const Floats4 fed01 = narrow(joinPairs(y.v[0], y.v[1]) * cross);
-  const Floats4 fed23 = narrow(joinPairs(y.v[2], y.v[3]) * cross);
+  const chain::Quad direct = Broadcast(directGain), cross = Broadcast(crossGain);
+  const Floats4 fed01 = Narrow(JoinPairs(y.v[0], y.v[1]) * cross);
+  const Floats4 fed23 = Narrow(JoinPairs(y.v[2], y.v[3]) * cross);
   const Floats4 mixed0 =
-      narrow(widen(loadFloats<Floats4>(cells0)) + widen(loadFloats<Floats4>(in0)) * direct);
+      Narrow(Widen(LoadFloats<Floats4>(cells0)) + Widen(LoadFloats<Floats4>(in0)) * direct);
   const Floats4 mixed1 =
-      narrow(widen(loadFloats<Floats4>(cells1)) + widen(loadFloats<Floats4>(in1)) * direct);
-  storeFloats(cells0, __builtin_shufflevector(fed01, fed23, 0, 2, 4, 6));
-  storeFloats(cells1, __builtin_shufflevector(fed01, fed23, 1, 3, 5, 7));
-  storeFloats(out0, mixed0);
-  storeFloats(out1, mixed1);
+      Narrow(Widen(LoadFloats<Floats4>(cells1)) + Widen(LoadFloats<Floats4>(in1)) * direct);
+  StoreFloats(cells0, __builtin_shufflevector(fed01, fed23, 0, 2, 4, 6));
+  StoreFloats(cells1, __builtin_shufflevector(fed01, fed23, 1, 3, 5, 7));
+  StoreFloats(out0, mixed0);
+  StoreFloats(out1, mixed1);
 }
 
 // CrossMix of exactly N frames, N two or four. A run that reaches the ring's end goes frame by
@@ -106,7 +106,7 @@ template <std::size_t N>
   float* cells0 = rings.cells0 + rings.position + 1;
   float* cells1 = rings.cells1 + rings.position + 1;
   // Every input is read before any output is written, so the outputs may be the inputs.
-  mixFrames(y, in0, in1, cells0, cells1, out0, out1, directGain, crossGain);
+  MixFrames(y, in0, in1, cells0, cells1, out0, out1, directGain, crossGain);
   rings.position += N;
   return finite;
 }

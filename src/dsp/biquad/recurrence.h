@@ -13,9 +13,9 @@ namespace zarnek::biquad {
 // template inlines into code built for wider registers.
 template <typename V>
 [[gnu::always_inline]] inline void Step(const CoefficientsOf<V>& c, V& d0, V& d1, V& x) {
-  const V y = c.B0 * x + d0;
-  d0 = (c.B1 * x - c.A1 * y) + d1;
-  d1 = c.B2 * x - c.A2 * y;
+  const V y = c.b0 * x + d0;
+  d0 = (c.b1 * x - c.a1 * y) + d1;
+  d1 = c.b2 * x - c.a2 * y;
   x = y;
 }
 

@@ -24,7 +24,7 @@ OpEntry OpRegistry::Select(SIMDLevel ceiling) const {
   std::shared_lock lock(mutex_);
   const OpEntry* best = nullptr;
   for (const OpEntry& entry : entries_) {
-    if (entry.Level <= usable && (best == nullptr || entry.Priority > best->Priority)) {
+    if (entry.level <= usable && (best == nullptr || entry.priority > best->priority)) {
       best = &entry;
     }
   }

@@ -33,13 +33,13 @@ inline constexpr SIMDLevel kSSE2 = 1;
 inline constexpr SIMDLevel kAVX2 = 3;
 
 struct OpEntry {
-  std::string Name;
-  SIMDLevel Level = 0;
-  std::int32_t Priority = 0;
-  ProcessBlockFn ProcessBlock = nullptr;
-  ProcessStereoChainFn ProcessStereoChain = nullptr;
-  ScaledAddFn ScaledAdd = nullptr;
-  ProcessCrossMixFn ProcessCrossMix = nullptr;
+  std::string name;
+  SIMDLevel level = 0;
+  std::int32_t priority = 0;
+  ProcessBlockFn processBlock = nullptr;
+  ProcessStereoChainFn processStereoChain = nullptr;
+  ScaledAddFn scaledAdd = nullptr;
+  ProcessCrossMixFn processCrossMix = nullptr;
 };
 
 class OpRegistry {

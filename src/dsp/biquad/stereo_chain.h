@@ -23,7 +23,7 @@ inline constexpr int kChainLanes = 2 * kChainSections;
 struct alignas(16) StereoChain {
   using Lanes = std::array<double, kChainLanes>;
   static_assert(sizeof(Lanes) % 16 == 0, "each field starts 16-byte aligned");
-  Lanes B0{}, B1{}, B2{}, A1{}, A2{};
+  Lanes b0{}, b1{}, b2{}, a1{}, a2{};
   Lanes d0{}, d1{};
 
   static constexpr int Lane(int channel, int section) {
@@ -33,7 +33,7 @@ struct alignas(16) StereoChain {
   Section Get(int channel, int section) const {
     const int k = Lane(channel, section);
     Section s;
-    s.SetCoefficients({B0[k], B1[k], B2[k], A1[k], A2[k]});
+    s.SetCoefficients({b0[k], b1[k], b2[k], a1[k], a2[k]});
     s.d0 = d0[k];
     s.d1 = d1[k];
     return s;
@@ -43,18 +43,18 @@ struct alignas(16) StereoChain {
   void SetCoefficients(int section, const Coefficients& c) {
     for (int channel = 0; channel < 2; ++channel) {
       const int k = Lane(channel, section);
-      B0[k] = c.B0;
-      B1[k] = c.B1;
-      B2[k] = c.B2;
-      A1[k] = c.A1;
-      A2[k] = c.A2;
+      b0[k] = c.b0;
+      b1[k] = c.b1;
+      b2[k] = c.b2;
+      a1[k] = c.a1;
+      a2[k] = c.a2;
     }
   }
 
   // One sample through one section, exactly as Section::ProcessSample.
   double ProcessSample(int channel, int section, double x) {
     const int k = Lane(channel, section);
-    Step(Coefficients{B0[k], B1[k], B2[k], A1[k], A2[k]}, d0[k], d1[k], x);
+    Step(Coefficients{b0[k], b1[k], b2[k], a1[k], a2[k]}, d0[k], d1[k], x);
     return x;
   }
 

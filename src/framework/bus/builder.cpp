@@ -67,22 +67,22 @@ base::Error Builder::Validate() const {
   for (const auto* buses : {&config_.audioBuses_, &config_.eventBuses_}) {
     for (const Info& info : *buses) {
       hasMainOutput =
-          hasMainOutput || (info.Direction == DirectionOutput && info.BusType == TypeMain);
+          hasMainOutput || (info.direction == DirectionOutput && info.busType == TypeMain);
     }
   }
   if (!hasMainOutput) return ErrNoMainOutputBus;
 
   for (const Info& info : config_.audioBuses_) {
-    if (info.ChannelCount <= 0) {
+    if (info.channelCount <= 0) {
       return base::Error::WithCause(std::string(ErrInvalidChannelCount.message) + " " +
-                                        std::to_string(info.ChannelCount) + " for bus " +
-                                        base::Quote(info.Name),
+                                        std::to_string(info.channelCount) + " for bus " +
+                                        base::Quote(info.name),
                                     ErrInvalidChannelCount);
     }
-    if (info.ChannelCount > kMaxChannelCount) {
+    if (info.channelCount > kMaxChannelCount) {
       return base::Error::WithCause(
-          std::string(ErrChannelCountTooHigh.message) + ": " + std::to_string(info.ChannelCount) +
-              " exceeds " + std::to_string(kMaxChannelCount) + " for bus " + base::Quote(info.Name),
+          std::string(ErrChannelCountTooHigh.message) + ": " + std::to_string(info.channelCount) +
+              " exceeds " + std::to_string(kMaxChannelCount) + " for bus " + base::Quote(info.name),
           ErrChannelCountTooHigh);
     }
   }
@@ -97,14 +97,14 @@ base::Result<Configuration> Builder::Build() const {
   return config;
 }
 
-Configuration Builder::MustBuild() const {
+Configuration Builder::BuildOrThrow() const {
   base::Result<Configuration> built = Build();
-  if (!built.ok()) throw std::logic_error(built.error.Message());
+  if (!built.Ok()) throw std::logic_error(built.error.Message());
   return std::move(built.value);
 }
 
 Configuration EffectStereo() {
-  return NewBuilder().WithStereoInput("Stereo In").WithStereoOutput("Stereo Out").MustBuild();
+  return NewBuilder().WithStereoInput("Stereo In").WithStereoOutput("Stereo Out").BuildOrThrow();
 }
 
 }  // namespace zarnek::bus

@@ -34,7 +34,7 @@ class Builder {
   base::Result<Configuration> Build() const;
   // Build for layouts that are fixed in code: an invalid one throws
   // std::logic_error with the validation message.
-  Configuration MustBuild() const;
+  Configuration BuildOrThrow() const;
 
  private:
   Configuration config_;

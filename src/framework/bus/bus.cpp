@@ -10,24 +10,24 @@ namespace zarnek::bus {
 Info Info::NewLive(bus::MediaType mediaType, bus::Direction direction, std::int32_t channelCount,
                    std::string name, Type busType) {
   Info info;
-  info.MediaType = mediaType;
-  info.Direction = direction;
-  info.ChannelCount = channelCount;
-  info.Name = std::move(name);
-  info.BusType = busType;
-  info.IsActive = true;
+  info.mediaType = mediaType;
+  info.direction = direction;
+  info.channelCount = channelCount;
+  info.name = std::move(name);
+  info.busType = busType;
+  info.isActive = true;
   info.defaultActive_ = true;
   info.active_ = std::make_shared<std::atomic<bool>>(true);
   return info;
 }
 
-bool Info::DefaultActive() const { return active_ != nullptr ? defaultActive_ : IsActive; }
+bool Info::DefaultActive() const { return active_ != nullptr ? defaultActive_ : isActive; }
 
 void Info::setActive(bool active) {
   if (active_ != nullptr) {
     active_->store(active, std::memory_order_release);
   } else {
-    IsActive = active;
+    isActive = active;
   }
 }
 
@@ -46,7 +46,7 @@ const Info* Configuration::FindBus(std::int32_t mediaType, std::int32_t directio
   if (buses == nullptr || index < 0) return nullptr;
   std::int32_t seen = 0;
   for (const Info& info : *buses) {
-    if (info.Direction != direction) continue;
+    if (info.direction != direction) continue;
     if (seen++ == index) return &info;
   }
   return nullptr;
@@ -56,7 +56,7 @@ std::int32_t Configuration::GetBusCount(std::int32_t mediaType, std::int32_t dir
   const std::vector<Info>* buses = busesFor(mediaType);
   if (buses == nullptr) return 0;
   std::int32_t count = 0;
-  for (const Info& info : *buses) count += info.Direction == direction ? 1 : 0;
+  for (const Info& info : *buses) count += info.direction == direction ? 1 : 0;
   return count;
 }
 
@@ -65,7 +65,7 @@ std::optional<Info> Configuration::GetBusInfo(std::int32_t mediaType, std::int32
   const Info* bus = FindBus(mediaType, direction, index);
   if (bus == nullptr) return std::nullopt;
   Info snapshot = *bus;
-  snapshot.IsActive = bus->Active();
+  snapshot.isActive = bus->Active();
   return snapshot;
 }
 
@@ -94,8 +94,8 @@ void Configuration::unshareFlags() {
 std::int32_t Configuration::activeChannels(bus::Direction direction) const {
   std::int32_t total = 0;
   for (const Info& info : audioBuses_) {
-    if (info.Direction == direction && info.Active() && info.ChannelCount > 0) {
-      total += info.ChannelCount;
+    if (info.direction == direction && info.Active() && info.channelCount > 0) {
+      total += info.channelCount;
     }
   }
   return total;
@@ -111,7 +111,7 @@ std::int32_t Configuration::GetActiveOutputChannelCount() const {
 
 bool Configuration::HasSidechain() const {
   for (const Info& info : audioBuses_) {
-    if (info.Direction == DirectionInput && info.BusType == TypeAux) return true;
+    if (info.direction == DirectionInput && info.busType == TypeAux) return true;
   }
   return false;
 }

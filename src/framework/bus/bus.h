@@ -21,25 +21,25 @@ enum Type : std::int32_t { TypeMain = 0, TypeAux = 1 };
 inline constexpr std::int32_t kMaxChannelCount = 32;
 
 // One bus. Copies (snapshots) share the live activation flag, so Active() on
-// a copy follows later activation changes while IsActive keeps the state at
+// a copy follows later activation changes while isActive keeps the state at
 // the time of the copy.
 struct Info {
-  bus::MediaType MediaType = MediaTypeAudio;
-  bus::Direction Direction = DirectionInput;
-  std::int32_t ChannelCount = 0;
-  std::string Name;
-  Type BusType = TypeMain;
+  bus::MediaType mediaType = MediaTypeAudio;
+  bus::Direction direction = DirectionInput;
+  std::int32_t channelCount = 0;
+  std::string name;
+  Type busType = TypeMain;
   // The activation state; the live one only when the bus has no shared flag.
-  bool IsActive = false;
+  bool isActive = false;
 
   // A bus with its own shared flag, active and active by default.
   static Info NewLive(bus::MediaType mediaType, bus::Direction direction, std::int32_t channelCount,
                       std::string name, Type busType);
 
-  // The live state: the shared flag when present, else IsActive. Lock-free;
+  // The live state: the shared flag when present, else isActive. Lock-free;
   // inline, as every block asks it of every bus.
   bool Active() const {
-    return active_ != nullptr ? active_->load(std::memory_order_acquire) : IsActive;
+    return active_ != nullptr ? active_->load(std::memory_order_acquire) : isActive;
   }
   bool DefaultActive() const;
   bool HasSharedFlag() const { return active_ != nullptr; }

@@ -10,22 +10,22 @@
 namespace zarnek::param {
 
 Builder::Builder(std::uint32_t id, std::string name) : param_(std::make_shared<Parameter>()) {
-  param_->ID = id;
-  param_->ShortName = name;
-  param_->Name = std::move(name);
-  param_->Flags = kCanAutomate;
+  param_->id = id;
+  param_->shortName = name;
+  param_->name = std::move(name);
+  param_->flags = kCanAutomate;
 }
 
 Builder New(std::uint32_t id, std::string name) { return Builder(id, std::move(name)); }
 
 Builder& Builder::Range(double min, double max) {
-  param_->Min = min;
-  param_->Max = max;
+  param_->min = min;
+  param_->max = max;
   return *this;
 }
 
 Builder& Builder::Unit(std::string unit) {
-  param_->Unit = std::move(unit);
+  param_->unit = std::move(unit);
   return *this;
 }
 
@@ -43,18 +43,18 @@ Builder& Builder::Steps(std::int32_t count) {
   if (count < 0) {
     errs_.push_back(base::Error::Wrap("step count " + std::to_string(count), ErrInvalidStepCount));
   } else {
-    param_->StepCount = count;
+    param_->stepCount = count;
   }
   return *this;
 }
 
 Builder& Builder::AddFlags(std::uint32_t flags) {
-  param_->Flags |= flags;
+  param_->flags |= flags;
   return *this;
 }
 
 Builder& Builder::RemoveFlags(std::uint32_t flags) {
-  param_->Flags &= ~flags;
+  param_->flags &= ~flags;
   return *this;
 }
 
@@ -70,7 +70,7 @@ Builder& Builder::Formatter(FormatFunc format, ParseFunc parse) {
 }
 
 Builder& Builder::ShortName(std::string shortName) {
-  param_->ShortName = std::move(shortName);
+  param_->shortName = std::move(shortName);
   return *this;
 }
 
@@ -92,30 +92,30 @@ Builder& Builder::Err(base::Error err) {
 
 BuildResult Builder::TryBuild() {
   Parameter& p = *param_;
-  p.DefaultValue = p.Normalize(rawDefault_);
-  p.SetNormalized(p.DefaultValue);
+  p.defaultValue = p.Normalize(rawDefault_);
+  p.SetNormalized(p.defaultValue);
 
   std::vector<base::Error> errs = errs_;
-  const std::string quoted = base::Quote(p.Name);
-  if (p.Name.empty()) errs.emplace_back(ErrMissingName);
-  if (!(p.Min < p.Max)) {
+  const std::string quoted = base::Quote(p.name);
+  if (p.name.empty()) errs.emplace_back(ErrMissingName);
+  if (!(p.min < p.max)) {
     errs.push_back(base::Error::Wrap(
-        quoted + ": min " + base::FormatFloat(p.Min) + ", max " + base::FormatFloat(p.Max),
+        quoted + ": min " + base::FormatFloat(p.min) + ", max " + base::FormatFloat(p.max),
         ErrInvalidRange));
   }
-  if (p.StepCount > 0 && !(static_cast<double>(p.StepCount) == p.Max - p.Min)) {
-    errs.push_back(base::Error::Wrap(quoted + ": range " + base::FormatFloat(p.Min) + ".." +
-                                         base::FormatFloat(p.Max) + " does not span " +
-                                         std::to_string(p.StepCount) + " steps",
+  if (p.stepCount > 0 && !(static_cast<double>(p.stepCount) == p.max - p.min)) {
+    errs.push_back(base::Error::Wrap(quoted + ": range " + base::FormatFloat(p.min) + ".." +
+                                         base::FormatFloat(p.max) + " does not span " +
+                                         std::to_string(p.stepCount) + " steps",
                                      ErrInvalidStepCount));
   }
   if (p.logarithmicFactor_ > 0) {
-    if (p.StepCount > 0) {
+    if (p.stepCount > 0) {
       errs.push_back(
           base::Error::Wrap(quoted + ": logarithmic normalization requires a continuous parameter",
                             ErrInvalidStepCount));
     }
-    if (!std::isfinite(p.Max - p.Min)) {
+    if (!std::isfinite(p.max - p.min)) {
       errs.push_back(base::Error::Wrap(
           quoted + ": logarithmic normalization requires a finite range span", ErrInvalidRange));
     }

@@ -79,8 +79,8 @@ Builder Choice(std::uint32_t id, std::string name, std::vector<ChoiceOption> opt
   auto entries = std::make_shared<Entries>();
   entries->reserve(options.size());
   for (ChoiceOption& o : options) {
-    Entry e{o.Value, std::move(o.Name), {}};
-    for (const std::string& alias : o.Aliases) e.loweredAliases.push_back(base::ToLower(alias));
+    Entry e{o.value, std::move(o.name), {}};
+    for (const std::string& alias : o.aliases) e.loweredAliases.push_back(base::ToLower(alias));
     entries->push_back(std::move(e));
   }
   b.Range(entries->front().value, entries->back().value)

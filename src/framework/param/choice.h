@@ -10,9 +10,9 @@
 namespace zarnek::param {
 
 struct ChoiceOption {
-  double Value = 0;
-  std::string Name;
-  std::vector<std::string> Aliases;  // also accepted when parsing
+  double value = 0;
+  std::string name;
+  std::vector<std::string> aliases;  // also accepted when parsing
 };
 
 // A builder for a list parameter over options (values normally 0, 1, ...):

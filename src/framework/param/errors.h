@@ -13,7 +13,7 @@ inline constexpr base::ErrorDef ErrInvalidStepCount{"invalid step count"};
 inline constexpr base::ErrorDef ErrNoOptions{"choice parameter requires at least one option"};
 inline constexpr base::ErrorDef ErrDuplicateID{"parameter ID already registered"};
 // Registry::Add refuses an empty parameter reference.
-inline constexpr base::ErrorDef ErrNilParameter{"parameter must not be nil"};
+inline constexpr base::ErrorDef ErrNullParameter{"parameter must not be nil"};
 // Registry::Add after the registry was frozen (the instance is in use).
 inline constexpr base::ErrorDef ErrRegistryFrozen{"parameter registry is frozen"};
 

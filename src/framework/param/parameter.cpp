@@ -34,12 +34,12 @@ double Parameter::normalizeLogarithmic(double r) const {
 }
 
 double Parameter::denormalizeLogarithmic(double v) const {
-  if (v == 0) return Min;
-  if (v == 1) return Max;
+  if (v == 0) return min;
+  if (v == 1) return max;
   if (logarithmicFactor_ > kLogEpsilon) {
     v = ClampUnit(std::expm1(v * logarithmicScale_) / logarithmicFactor_);
   }
-  return std::min(Min + v * (Max - Min), Max);
+  return std::min(min + v * (max - min), max);
 }
 
 std::string Parameter::FormatValue(double normalized) const {
@@ -48,12 +48,12 @@ std::string Parameter::FormatValue(double normalized) const {
 
 std::string Parameter::FormatPlain(double plain) const {
   if (formatFunc_) return formatFunc_(plain);
-  return formatFixed(plain, StepCount > 0 ? 0 : 2);
+  return formatFixed(plain, stepCount > 0 ? 0 : 2);
 }
 
 base::Result<double> Parameter::ParseValue(std::string_view text) const {
   base::Result<double> plain = parseFunc_ ? parseFunc_(text) : ParseNumber(text);
-  if (!plain.ok()) return plain.error;
+  if (!plain.Ok()) return plain.error;
   return Normalize(plain.value);
 }
 

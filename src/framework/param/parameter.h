@@ -37,16 +37,16 @@ class Parameter {
   Parameter& operator=(const Parameter&) = delete;
 
   // Descriptive fields, set while building and read-only afterwards.
-  std::uint32_t ID = 0;
-  std::string Name;
-  std::string ShortName;
-  std::string Unit;
-  double Min = 0;
-  double Max = 1;
-  double DefaultValue = 0;     // normalised
-  std::int32_t StepCount = 0;  // <= 0: continuous; n: the n + 1 values Min, Min + 1, ..., Min + n
-  std::uint32_t Flags = 0;
-  std::int32_t UnitID = 0;
+  std::uint32_t id = 0;
+  std::string name;
+  std::string shortName;
+  std::string unit;
+  double min = 0;
+  double max = 1;
+  double defaultValue = 0;     // normalised
+  std::int32_t stepCount = 0;  // <= 0: continuous; n: the n + 1 values Min, Min + 1, ..., Min + n
+  std::uint32_t flags = 0;
+  std::int32_t unitID = 0;
 
   // Atomic, lock-free and allocation-free: safe on the audio thread.
   double GetNormalized() const {
@@ -71,16 +71,16 @@ class Parameter {
   // every change; the logarithmic curve is worked out of line.
   double Normalize(double plain) const {
     if (std::isnan(plain)) return 0;
-    if (StepCount > 0) return ClampUnit((plain - Min) / StepCount);
-    if (!(Max > Min)) return 0;
-    const double r = ClampUnit((plain - Min) / (Max - Min));
+    if (stepCount > 0) return ClampUnit((plain - min) / stepCount);
+    if (!(max > min)) return 0;
+    const double r = ClampUnit((plain - min) / (max - min));
     if (logarithmicFactor_ > kLogEpsilon && r > 0 && r < 1) return normalizeLogarithmic(r);
     return r;
   }
   double Denormalize(double normalized) const {
     const double v = ClampUnit(normalized);  // NaN counts as 0
-    if (StepCount > 0) return Min + std::round(StepCount * v);
-    if (!(logarithmicFactor_ > 0)) return Min + v * (Max - Min);
+    if (stepCount > 0) return min + std::round(stepCount * v);
+    if (!(logarithmicFactor_ > 0)) return min + v * (max - min);
     return denormalizeLogarithmic(v);
   }
 
@@ -93,7 +93,7 @@ class Parameter {
   // mapped to the normalised range.
   base::Result<double> ParseValue(std::string_view text) const;
 
-  bool IsStepped() const { return StepCount > 0; }
+  bool IsStepped() const { return stepCount > 0; }
   bool IsLogarithmic() const { return logarithmicFactor_ > 0; }
 
   // The smoother follows the plain value from now on; nullptr detaches. The

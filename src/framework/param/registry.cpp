@@ -10,13 +10,13 @@ namespace zarnek::param {
 namespace {
 
 // Orders the sparse entries by ID.
-constexpr auto idBelow = [](const auto& entry, std::uint32_t id) { return entry.id < id; };
+constexpr auto kIdBelow = [](const auto& entry, std::uint32_t id) { return entry.id < id; };
 
 }  // namespace
 
 base::Error Registry::addOne(std::shared_ptr<Parameter> param) {
-  if (param == nullptr) return ErrNilParameter;
-  const std::uint32_t id = param->ID;
+  if (param == nullptr) return ErrNullParameter;
+  const std::uint32_t id = param->id;
   if (Has(id)) {
     return base::Error::WithCause(std::string(ErrDuplicateID.message) + ": " + std::to_string(id),
                                   ErrDuplicateID);
@@ -29,7 +29,7 @@ base::Error Registry::addOne(std::shared_ptr<Parameter> param) {
     direct_[id] = raw;
   } else {
     sparse_.reserve(sparse_.size() + 1);
-    const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), id, idBelow);
+    const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), id, kIdBelow);
     sparse_.insert(at, SparseEntry{id, raw});
   }
   params_.push_back(std::move(param));
@@ -50,7 +50,7 @@ base::Error Registry::Add(std::initializer_list<std::shared_ptr<Parameter>> para
 }
 
 Parameter* Registry::findSparse(std::uint32_t id) const {
-  const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), id, idBelow);
+  const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), id, kIdBelow);
   return at != sparse_.end() && at->id == id ? at->param : nullptr;
 }
 

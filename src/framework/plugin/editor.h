@@ -16,15 +16,15 @@ namespace zarnek::plugin {
 using EditorPlatform = std::string_view;
 
 struct EditorSize {
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
 };
 
 // A key as the host gives it: a UTF-16 unit, a virtual key code, modifier bits.
 struct EditorKey {
-  std::uint16_t Character = 0;
-  std::int16_t Code = 0;
-  std::int16_t Modifiers = 0;
+  std::uint16_t character = 0;
+  std::int16_t code = 0;
+  std::int16_t modifiers = 0;
 };
 
 class EditorView {
@@ -106,12 +106,12 @@ class EditorContext {
 
   EditorContext(EditorParameters parameters, ResizeFn resize, StartTimerFn startTimer,
                 MarkDirtyFn markDirty)
-      : Parameters(std::move(parameters)),
+      : parameters(std::move(parameters)),
         resize_(std::move(resize)),
         startTimer_(std::move(startTimer)),
         markDirty_(std::move(markDirty)) {}
 
-  EditorParameters Parameters;
+  EditorParameters parameters;
 
   // Asks the host for a new size; the editor's Resize follows when the host
   // agrees. "host resizeView returned %d" when it refuses. Call it from a view

@@ -8,11 +8,11 @@
 namespace zarnek::plugin {
 
 struct FactoryProgramList {
-  std::int32_t ID = 0;             // program list ID, >= 0
-  std::string Name;                // not empty
-  std::uint32_t ParameterID = 0;   // ID of the program-change parameter to create
-  std::vector<std::string> Names;  // one per program, none empty, at least one
-  std::int32_t DefaultIndex = 0;   // 0 <= DefaultIndex < Names.size()
+  std::int32_t id = 0;             // program list ID, >= 0
+  std::string name;                // not empty
+  std::uint32_t parameterID = 0;   // ID of the program-change parameter to create
+  std::vector<std::string> names;  // one per program, none empty, at least one
+  std::int32_t defaultIndex = 0;   // 0 <= defaultIndex < names.size()
 };
 
 }  // namespace zarnek::plugin

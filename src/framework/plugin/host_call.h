@@ -10,9 +10,9 @@ namespace zarnek::plugin {
 struct HostCall {
   // Interface and method joined by a point, for example "IComponent.setActive".
   // Points at static text; an observer that keeps it copies it.
-  std::string_view Method;
-  std::array<std::int64_t, 3> Int{};  // integer arguments in order, 0 where absent
-  double Float = 0;                   // the real (or flag) argument, 0 where absent
+  std::string_view method;
+  std::array<std::int64_t, 3> ints{};  // integer arguments in order, 0 where absent
+  double real = 0;                     // the real (or flag) argument, 0 where absent
 };
 
 }  // namespace zarnek::plugin

@@ -4,7 +4,7 @@
 
 namespace zarnek::plugin {
 
-ClassUID generateDeterministicUID(std::string_view id) {
+ClassUID GenerateDeterministicUID(std::string_view id) {
   ClassUID uid = base::MD5(id);
   uid[6] = static_cast<std::uint8_t>((uid[6] & 0x0F) | 0x40);
   uid[8] = static_cast<std::uint8_t>((uid[8] & 0x3F) | 0x80);
@@ -12,7 +12,7 @@ ClassUID generateDeterministicUID(std::string_view id) {
 }
 
 base::Error Info::ValidateUID() const {
-  if (ID.empty()) return ErrEmptyPluginID;
+  if (id.empty()) return ErrEmptyPluginID;
   return {};
 }
 

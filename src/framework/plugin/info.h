@@ -17,16 +17,16 @@ using ClassUID = std::array<std::uint8_t, 16>;
 
 // The class ID for a class-ID string: its MD5 digest with the version nibble
 // of byte 6 set to 4 and the variant bits of byte 8 set to 10.
-ClassUID generateDeterministicUID(std::string_view id);
+ClassUID GenerateDeterministicUID(std::string_view id);
 
 struct Info {
-  std::string ID;    // class-ID string; the class ID is derived from it
-  std::string Name;  // class name reported to the host
-  std::string Version;
-  std::string Vendor;
-  std::string Category;
+  std::string id;    // class-ID string; the class ID is derived from it
+  std::string name;  // class name reported to the host
+  std::string version;
+  std::string vendor;
+  std::string category;
 
-  ClassUID UID() const { return generateDeterministicUID(ID); }
+  ClassUID UID() const { return GenerateDeterministicUID(id); }
   // ErrEmptyPluginID when ID is empty.
   base::Error ValidateUID() const;
 };

@@ -59,30 +59,30 @@ void Context::addToFullQueue(std::uint32_t paramID, double value, std::int64_t s
     return;
   }
   ParameterChange& entry = paramChanges_[static_cast<std::size_t>(last)];
-  entry.Value = value;
-  entry.SampleOffset = sampleOffset;
+  entry.value = value;
+  entry.sampleOffset = sampleOffset;
   ++coalescedCount_;
 }
 
-void Context::DropParameterChanges(std::int64_t count) {
+void Context::dropParameterChanges(std::int64_t count) {
   if (count > 0) droppedCount_ += count;
 }
 
 std::span<const ParameterChange> Context::GetParameterChanges() const { return paramChanges_; }
 
-void Context::SortParameterChanges() {
+void Context::sortParameterChanges() {
   // Hosts deliver changes queue by queue, each queue in offset order; a host
   // may also send them in any order and at any offset. Counting passes over
   // the offsets' spread are stable (equal offsets keep their collection
   // order) and linear whatever the order.
   const std::size_t n = paramChanges_.size();
   if (n < 2) return;
-  std::int64_t low = paramChanges_[0].SampleOffset;
+  std::int64_t low = paramChanges_[0].sampleOffset;
   std::int64_t high = low;
   bool sorted = true;
   for (std::size_t i = 1; i < n; ++i) {
-    const std::int64_t offset = paramChanges_[i].SampleOffset;
-    sorted = sorted && paramChanges_[i - 1].SampleOffset <= offset;
+    const std::int64_t offset = paramChanges_[i].sampleOffset;
+    sorted = sorted && paramChanges_[i - 1].sampleOffset <= offset;
     low = std::min(low, offset);
     high = std::max(high, offset);
   }
@@ -91,7 +91,7 @@ void Context::SortParameterChanges() {
   // Unsigned distance from the lowest offset: no overflow for any offsets.
   const auto lowest = static_cast<std::uint64_t>(low);
   const auto rank = [lowest](const ParameterChange& c) {
-    return static_cast<std::uint64_t>(c.SampleOffset) - lowest;
+    return static_cast<std::uint64_t>(c.sampleOffset) - lowest;
   };
   base::SortByRank(paramChanges_, sortScratch_, sortCounts_,
                    static_cast<std::uint64_t>(high) - lowest, rank);

@@ -24,17 +24,17 @@ class MultiBusContext;
 using ChannelView = std::span<float>;
 
 struct ParameterChange {
-  std::uint32_t ParamID = 0;
-  double Value = 0;  // normalised, as the host sent it (not clamped)
-  std::int64_t SampleOffset = 0;
+  std::uint32_t paramID = 0;
+  double value = 0;  // normalised, as the host sent it (not clamped)
+  std::int64_t sampleOffset = 0;
 
   friend bool operator==(const ParameterChange&, const ParameterChange&) = default;
 };
 
 // One bus's channels within a (sub-)block.
 struct BusBuffers {
-  std::vector<ChannelView> Channels;
-  bus::Info BusInfo;
+  std::vector<ChannelView> channels;
+  bus::Info busInfo;
 };
 
 // Change-queue capacity bounds: the queue holds the maximum block size's worth
@@ -60,11 +60,11 @@ class Context {
   ~Context();
 
   // [audio-thread] The (sub-)block's views, rate and transport.
-  const std::vector<ChannelView>& Input = input_;    // all mapped input channels, bus after bus
-  const std::vector<ChannelView>& Output = output_;  // likewise for the outputs
-  const double& SampleRate = sampleRate_;
-  MultiBusContext* const& Buses = buses_;  // per-bus views, when the layout is known
-  const TransportInfo& Transport = transport_;
+  const std::vector<ChannelView>& input = input_;    // all mapped input channels, bus after bus
+  const std::vector<ChannelView>& output = output_;  // likewise for the outputs
+  const double& sampleRate = sampleRate_;
+  MultiBusContext* const& buses = buses_;  // per-bus views, when the layout is known
+  const TransportInfo& transport = transport_;
 
   // [audio-thread] The explicit count when set; else the first input
   // channel's length when it has one, else the first output channel's; else 0.
@@ -122,14 +122,14 @@ class Context {
   friend class ContextControl;
 
   // Below 1 becomes 0.
-  void SetNumSamples(std::int64_t n) {
+  void setNumSamples(std::int64_t n) {
     numSamples_ = n >= 1 ? n : 0;
     hasNumSamples_ = true;
   }
   std::int64_t numSamplesFromViews() const;
   // A full queue overwrites the last entry of the same parameter (coalesced)
   // or drops the change (dropped). Never allocates.
-  void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
+  void addParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
     if (paramChanges_.size() < changeCapacity_) {
       paramChanges_.push_back({paramID, value, sampleOffset});  // within the reserve
       return;
@@ -139,10 +139,10 @@ class Context {
   void addToFullQueue(std::uint32_t paramID, double value, std::int64_t sampleOffset);
   // Counts changes the host sent that were never queued (a block carries
   // more points than the process path looks at).
-  void DropParameterChanges(std::int64_t count);
+  void dropParameterChanges(std::int64_t count);
   // Every block starts with this, so it is inline and the change index is
   // touched only when an overfull queue built it.
-  void ResetParameterChanges() {
+  void resetParameterChanges() {
     paramChanges_.clear();
     coalescedCount_ = 0;
     droppedCount_ = 0;
@@ -150,14 +150,14 @@ class Context {
   }
   // Stable by offset, in linear time, without allocating: counting passes
   // through storage reserved at construction.
-  void SortParameterChanges();
+  void sortParameterChanges();
   // SetNormalized on the registered parameter (non-finite values ignored,
   // others clamped); nothing for an unknown ID or without a registry. True
   // when the parameter is registered, so callers need no second lookup.
-  bool ApplyParameterChange(const ParameterChange& change) {
-    param::Parameter* p = params_ != nullptr ? params_->Get(change.ParamID) : nullptr;
+  bool applyParameterChange(const ParameterChange& change) {
+    param::Parameter* p = params_ != nullptr ? params_->Get(change.paramID) : nullptr;
     if (p == nullptr) return false;
-    p->SetNormalized(change.Value);
+    p->SetNormalized(change.value);
     return true;
   }
 

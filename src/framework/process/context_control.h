@@ -49,21 +49,21 @@ class ContextControl {
   // [audio-thread]
   TransportInfo& Transport() const { return context_.transport_; }
   // [audio-thread] Below 1 becomes 0.
-  void SetNumSamples(std::int64_t n) const { context_.SetNumSamples(n); }
+  void SetNumSamples(std::int64_t n) const { context_.setNumSamples(n); }
 
   // [audio-thread] The change queue: see Context's private members.
   void AddParameterChange(std::uint32_t paramID, double value, std::int64_t sampleOffset) const {
-    context_.AddParameterChange(paramID, value, sampleOffset);
+    context_.addParameterChange(paramID, value, sampleOffset);
   }
   // [audio-thread] Counts changes the host sent that were never queued.
-  void DropParameterChanges(std::int64_t count) const { context_.DropParameterChanges(count); }
+  void DropParameterChanges(std::int64_t count) const { context_.dropParameterChanges(count); }
   // [audio-thread] Empties the queue and zeroes its counts.
-  void ResetParameterChanges() const { context_.ResetParameterChanges(); }
+  void ResetParameterChanges() const { context_.resetParameterChanges(); }
   // [audio-thread]
-  void SortParameterChanges() const { context_.SortParameterChanges(); }
+  void SortParameterChanges() const { context_.sortParameterChanges(); }
   // [audio-thread]
   bool ApplyParameterChange(const ParameterChange& change) const {
-    return context_.ApplyParameterChange(change);
+    return context_.applyParameterChange(change);
   }
 
   // [audio-thread] The event queues, to fill and drain.

@@ -29,13 +29,13 @@ void LastChangeIndex::Build(std::span<const ParameterChange> queue) {
   if (slots_.empty()) slots_.resize(tableSize_);
   for (std::size_t i = 0; i < queue.size(); ++i) {
     // The table is at most half full, so probing always ends.
-    for (std::size_t s = slotOf(queue[i].ParamID);; s = (s + 1) & (slots_.size() - 1)) {
+    for (std::size_t s = slotOf(queue[i].paramID);; s = (s + 1) & (slots_.size() - 1)) {
       Slot& slot = slots_[s];
       if (slot.generation != generation_) {
-        slot = {queue[i].ParamID, generation_, static_cast<std::int64_t>(i)};
+        slot = {queue[i].paramID, generation_, static_cast<std::int64_t>(i)};
         break;
       }
-      if (slot.paramID == queue[i].ParamID) {
+      if (slot.paramID == queue[i].paramID) {
         slot.position = static_cast<std::int64_t>(i);
         break;
       }

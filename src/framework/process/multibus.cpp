@@ -6,7 +6,7 @@ namespace zarnek::process {
 
 void MultiBusContext::ClearAllOutputs() {
   for (const BusBuffers& bus : outputBuses_) {
-    for (ChannelView view : bus.Channels) std::fill(view.begin(), view.end(), 0.0f);
+    for (ChannelView view : bus.channels) std::fill(view.begin(), view.end(), 0.0f);
   }
 }
 

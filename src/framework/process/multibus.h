@@ -14,16 +14,16 @@ class MultiBusContext {
   // [main-thread] Empty bus lists; the core attaches it to a context with
   // ContextControl::NewMultiBusContext.
   MultiBusContext(Context& context, const bus::Configuration* config)
-      : BusConfig(config), context_(context) {}
+      : busConfig(config), context_(context) {}
   MultiBusContext(const MultiBusContext&) = delete;
   MultiBusContext& operator=(const MultiBusContext&) = delete;
 
   // [audio-thread] One entry per audio bus of that direction, in layout
   // order, read-only here like the context's views. The channel views are the
   // same ones as in the context's Input and Output.
-  const std::vector<BusBuffers>& InputBuses = inputBuses_;
-  const std::vector<BusBuffers>& OutputBuses = outputBuses_;
-  const bus::Configuration* const BusConfig;
+  const std::vector<BusBuffers>& inputBuses = inputBuses_;
+  const std::vector<BusBuffers>& outputBuses = outputBuses_;
+  const bus::Configuration* const busConfig;
 
   // [audio-thread] The context these buses belong to, with all its operations.
   Context& GetContext() { return context_; }

@@ -31,9 +31,9 @@ std::vector<BusBuffers> emptyLike(const std::vector<BusBuffers>& buses) {
   copy.reserve(buses.size());
   for (const BusBuffers& bus : buses) {
     BusBuffers entry;
-    entry.BusInfo = bus.BusInfo;
-    std::int32_t channels = bus.BusInfo.ChannelCount;
-    entry.Channels.reserve(channels > 0 ? static_cast<std::size_t>(channels) : 0);
+    entry.busInfo = bus.busInfo;
+    std::int32_t channels = bus.busInfo.channelCount;
+    entry.channels.reserve(channels > 0 ? static_cast<std::size_t>(channels) : 0);
     copy.push_back(std::move(entry));
   }
   return copy;
@@ -42,14 +42,14 @@ std::vector<BusBuffers> emptyLike(const std::vector<BusBuffers>& buses) {
 }  // namespace
 
 void Splitter::Reserve(const Context& context) {
-  input_.reserve(context.Input.capacity());
-  output_.reserve(context.Output.capacity());
+  input_.reserve(context.input.capacity());
+  output_.reserve(context.output.capacity());
   std::size_t views = input_.capacity() + output_.capacity();
-  if (context.Buses != nullptr) {
-    inputBuses_ = emptyLike(context.Buses->InputBuses);
-    outputBuses_ = emptyLike(context.Buses->OutputBuses);
+  if (context.buses != nullptr) {
+    inputBuses_ = emptyLike(context.buses->inputBuses);
+    outputBuses_ = emptyLike(context.buses->outputBuses);
     for (const auto* buses : {&inputBuses_, &outputBuses_}) {
-      for (const BusBuffers& bus : *buses) views += bus.Channels.capacity();
+      for (const BusBuffers& bus : *buses) views += bus.channels.capacity();
     }
   }
   blockViews_.resize(views);
@@ -57,14 +57,14 @@ void Splitter::Reserve(const Context& context) {
 
 template <class F>
 void Splitter::forEachList(const Context& context, F&& f) {
-  f(context.Input, input_);
-  f(context.Output, output_);
-  if (context.Buses == nullptr) return;
+  f(context.input, input_);
+  f(context.output, output_);
+  if (context.buses == nullptr) return;
   for (std::size_t i = 0; i < inputBuses_.size(); ++i) {
-    f(context.Buses->InputBuses[i].Channels, inputBuses_[i].Channels);
+    f(context.buses->inputBuses[i].channels, inputBuses_[i].channels);
   }
   for (std::size_t i = 0; i < outputBuses_.size(); ++i) {
-    f(context.Buses->OutputBuses[i].Channels, outputBuses_[i].Channels);
+    f(context.buses->outputBuses[i].channels, outputBuses_[i].channels);
   }
 }
 
@@ -85,7 +85,7 @@ void Splitter::begin(Context& context, std::int64_t numSamples) {
     return true;
   };
   inPlace_ = note(core.Input()) && note(core.Output());
-  if (inPlace_ && context.Buses != nullptr) {
+  if (inPlace_ && context.buses != nullptr) {
     // The core lists the bus views flat as well, bus after bus: a bus view
     // equal to the flat one at its turn becomes that one's twin, so a
     // stretch computes each view once.
@@ -104,8 +104,8 @@ void Splitter::begin(Context& context, std::int64_t numSamples) {
       }
       return true;
     };
-    for (BusBuffers& bus : core.InputBuses()) inPlace_ = inPlace_ && noteBus(bus.Channels);
-    for (BusBuffers& bus : core.OutputBuses()) inPlace_ = inPlace_ && noteBus(bus.Channels);
+    for (BusBuffers& bus : core.InputBuses()) inPlace_ = inPlace_ && noteBus(bus.channels);
+    for (BusBuffers& bus : core.OutputBuses()) inPlace_ = inPlace_ && noteBus(bus.channels);
   }
   blockViewCount_ = static_cast<std::size_t>(next - blockViews_.data());
 }
@@ -118,7 +118,7 @@ void Splitter::narrowBySlicing(Context& context, std::size_t start, std::size_t 
                 slice(block, part, start, end);
               });
   const ContextControl core(context);
-  if (context.Buses != nullptr) {
+  if (context.buses != nullptr) {
     std::swap(core.InputBuses(), inputBuses_);
     std::swap(core.OutputBuses(), outputBuses_);
   }
@@ -130,15 +130,15 @@ void Splitter::restoreSliced(Context& context) {
   const ContextControl core(context);
   std::swap(core.Input(), input_);
   std::swap(core.Output(), output_);
-  if (context.Buses != nullptr) {
+  if (context.buses != nullptr) {
     std::swap(core.InputBuses(), inputBuses_);
     std::swap(core.OutputBuses(), outputBuses_);
   }
 }
 
 void SubBlock::advance(std::int64_t start) {
-  blockTransport_.emplace(context_.Transport);
-  ContextControl(context_).Transport() = blockTransport_->Advanced(start, context_.SampleRate);
+  blockTransport_.emplace(context_.transport);
+  ContextControl(context_).Transport() = blockTransport_->Advanced(start, context_.sampleRate);
 }
 
 }  // namespace zarnek::process

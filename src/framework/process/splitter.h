@@ -101,7 +101,7 @@ class SubBlock {
     const ContextControl core(context);
     core.SetNumSamples(end - start);
     // A stopped transport does not advance: the record stays as it is.
-    if (start > 0 && context.Transport.IsPlaying) advance(start);
+    if (start > 0 && context.transport.isPlaying) advance(start);
   }
   // [audio-thread]
   ~SubBlock() {
@@ -142,7 +142,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
   std::int64_t start = 0;
   std::size_t j = 0;
   while (j < changes.size()) {
-    const std::int64_t offset = changes[j].SampleOffset;
+    const std::int64_t offset = changes[j].sampleOffset;
     const std::int64_t end = std::min(offset, n);
     if (start < end) {
       SubBlock part(context, *this, n, start, end);
@@ -150,7 +150,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
       start = end;
     }
     std::size_t groupEnd = j + 1;
-    while (groupEnd < changes.size() && changes[groupEnd].SampleOffset == offset) ++groupEnd;
+    while (groupEnd < changes.size() && changes[groupEnd].sampleOffset == offset) ++groupEnd;
     apply(changes.subspan(j, groupEnd - j));
     j = groupEnd;
   }

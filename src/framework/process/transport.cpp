@@ -11,20 +11,20 @@ std::int64_t addWrapping(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 double TransportInfo::GetSamplesPerBeat(double sampleRate) const {
-  if (!HasTempo || !(Tempo > 0)) return 0;
-  return 60 / Tempo * sampleRate;
+  if (!hasTempo || !(tempo > 0)) return 0;
+  return 60 / tempo * sampleRate;
 }
 
-double TransportInfo::GetBeatPosition() const { return HasMusicalTime ? ProjectTimeMusic : 0; }
+double TransportInfo::GetBeatPosition() const { return hasMusicalTime ? projectTimeMusic : 0; }
 
 TransportInfo TransportInfo::Advanced(std::int64_t samples, double sampleRate) const {
   TransportInfo t = *this;
-  if (samples <= 0 || !IsPlaying) return t;
-  t.ProjectTimeSamples = addWrapping(ProjectTimeSamples, samples);
-  if (HasContinuousTime) t.ContinuousTimeSamples = addWrapping(ContinuousTimeSamples, samples);
-  if (HasMusicalTime) {
+  if (samples <= 0 || !isPlaying) return t;
+  t.projectTimeSamples = addWrapping(projectTimeSamples, samples);
+  if (hasContinuousTime) t.continuousTimeSamples = addWrapping(continuousTimeSamples, samples);
+  if (hasMusicalTime) {
     const double samplesPerBeat = GetSamplesPerBeat(sampleRate);
-    if (samplesPerBeat > 0) t.ProjectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
+    if (samplesPerBeat > 0) t.projectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
   }
   return t;
 }

@@ -7,27 +7,27 @@ namespace zarnek::process {
 
 // All fields zero when the host gives no transport.
 struct TransportInfo {
-  bool IsPlaying = false;
-  bool IsRecording = false;
-  bool IsCycling = false;
-  double Tempo = 0;  // beats per minute
-  std::int32_t TimeSigNumerator = 0;
-  std::int32_t TimeSigDenominator = 0;
-  double ProjectTimeMusic = 0;  // quarter notes
-  double BarPositionMusic = 0;
-  double CycleStartMusic = 0;
-  double CycleEndMusic = 0;
-  std::int64_t ProjectTimeSamples = 0;
-  std::int64_t ContinuousTimeSamples = 0;
-  std::int32_t SamplesToNextClock = 0;
-  bool HasTempo = false;
-  bool HasTimeSignature = false;
-  bool HasMusicalTime = false;
-  bool HasBarPosition = false;
-  bool HasCycle = false;
-  bool HasContinuousTime = false;
+  bool isPlaying = false;
+  bool isRecording = false;
+  bool isCycling = false;
+  double tempo = 0;  // beats per minute
+  std::int32_t timeSigNumerator = 0;
+  std::int32_t timeSigDenominator = 0;
+  double projectTimeMusic = 0;  // quarter notes
+  double barPositionMusic = 0;
+  double cycleStartMusic = 0;
+  double cycleEndMusic = 0;
+  std::int64_t projectTimeSamples = 0;
+  std::int64_t continuousTimeSamples = 0;
+  std::int32_t samplesToNextClock = 0;
+  bool hasTempo = false;
+  bool hasTimeSignature = false;
+  bool hasMusicalTime = false;
+  bool hasBarPosition = false;
+  bool hasCycle = false;
+  bool hasContinuousTime = false;
 
-  // [any-thread] 60 / Tempo * sampleRate with a positive tempo, else 0.
+  // [any-thread] 60 / tempo * sampleRate with a positive tempo, else 0.
   double GetSamplesPerBeat(double sampleRate) const;
   // [any-thread] The position in quarter notes when known, else 0.
   double GetBeatPosition() const;

@@ -106,7 +106,7 @@ base::Error invalidFormat(const std::string& detail) {
 }  // namespace
 
 base::Error Manager::Load(base::ByteReader& reader) const {
-  if (registry_ == nullptr) return ErrNilRegistry;
+  if (registry_ == nullptr) return ErrNullRegistry;
 
   std::array<std::uint8_t, sizeof kMagic> magic;
   if (auto r = base::ReadFull(reader, magic); r.error) {

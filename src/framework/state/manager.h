@@ -17,7 +17,7 @@
 
 namespace zarnek::state {
 
-inline constexpr base::ErrorDef ErrNilRegistry{"state manager requires a parameter registry"};
+inline constexpr base::ErrorDef ErrNullRegistry{"state manager requires a parameter registry"};
 inline constexpr base::ErrorDef ErrInvalidFormat{"invalid state format"};
 inline constexpr base::ErrorDef ErrUnsupportedVersion{"unsupported state version"};
 inline constexpr base::ErrorDef ErrNoCustomLoader{

@@ -42,7 +42,7 @@ base::Error wrapf(std::string context, base::Error cause) {
 }  // namespace
 
 base::Error Manager::Save(base::ByteWriter& writer) const {
-  if (registry_ == nullptr) return ErrNilRegistry;
+  if (registry_ == nullptr) return ErrNullRegistry;
   const std::vector<param::Parameter*> params = registry_->All();
 
   if (auto err = writeAll(writer, kMagic)) return wrapf("write state header", err);
@@ -59,14 +59,14 @@ base::Error Manager::Save(base::ByteWriter& writer) const {
     return wrapf("write parameter count", err);
   }
   for (const param::Parameter* p : params) {
-    if (auto err = writeLE<std::uint32_t>(writer, p->ID)) {
-      return wrapf("write parameter " + decimal(p->ID) + " id", err);
+    if (auto err = writeLE<std::uint32_t>(writer, p->id)) {
+      return wrapf("write parameter " + decimal(p->id) + " id", err);
     }
     std::uint64_t bits;
     const double value = p->GetNormalized();
     std::memcpy(&bits, &value, sizeof bits);
     if (auto err = writeLE<std::uint64_t>(writer, bits)) {
-      return wrapf("write parameter " + decimal(p->ID) + " value", err);
+      return wrapf("write parameter " + decimal(p->id) + " value", err);
     }
   }
 

@@ -44,9 +44,9 @@ class X11Host {
  public:
   X11Host() : c_(xcb_connect(nullptr, nullptr)) {}
   ~X11Host() { xcb_disconnect(c_); }
-  bool ok() const { return xcb_connection_has_error(c_) == 0; }
+  bool Ok() const { return xcb_connection_has_error(c_) == 0; }
 
-  xcb_window_t makeParent() {
+  xcb_window_t MakeParent() {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     xcb_window_t w = xcb_generate_id(c_);
     const std::uint32_t values[] = {0x000000};
@@ -54,11 +54,11 @@ class X11Host {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
                       values);
     xcb_map_window(c_, w);
-    xcb_aux_sync();
+    xcbAuxSync();
     return w;
   }
 
-  std::vector<xcb_window_t> children(xcb_window_t parent) {
+  std::vector<xcb_window_t> Children(xcb_window_t parent) {
     std::vector<xcb_window_t> out;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, parent), nullptr);
     if (tree == nullptr) return out;
@@ -69,7 +69,7 @@ class X11Host {
   }
 
   // Width and height, or 0 x 0 when the window is gone.
-  std::pair<int, int> size(xcb_window_t w) {
+  std::pair<int, int> Size(xcb_window_t w) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
     if (g == nullptr) return {0, 0};
     std::pair<int, int> s{g->width, g->height};
@@ -78,17 +78,17 @@ class X11Host {
   }
 
   // The mouse wheel turned one step up over `w`, as the server reports it.
-  void wheelUp(xcb_window_t w) {
+  void WheelUp(xcb_window_t w) {
     xcb_button_press_event_t press{};
     press.response_type = XCB_BUTTON_PRESS;
     press.detail = 4;
     press.event = w;
     press.same_screen = 1;
     xcb_send_event(c_, 0, w, XCB_EVENT_MASK_BUTTON_PRESS, reinterpret_cast<const char*>(&press));
-    xcb_aux_sync();
+    xcbAuxSync();
   }
 
-  std::uint32_t pixel(xcb_window_t w, int x, int y) {
+  std::uint32_t Pixel(xcb_window_t w, int x, int y) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         c_,
         xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(x),
@@ -104,9 +104,7 @@ class X11Host {
   }
 
  private:
-  void xcb_aux_sync() {
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-  }
+  void xcbAuxSync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
   xcb_connection_t* c_;
 };
 
@@ -118,9 +116,9 @@ class ExampleEditorX11 : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override {
-    if (!server->running()) {
-      if (std::getenv("CI") != nullptr) FAIL() << server->error() << " (CI must have Xvfb)";
-      GTEST_SKIP() << server->error();
+    if (!server->Running()) {
+      if (std::getenv("CI") != nullptr) FAIL() << server->Error() << " (CI must have Xvfb)";
+      GTEST_SKIP() << server->Error();
     }
   }
   static XvfbServer* server;
@@ -139,9 +137,9 @@ T* query(vst3::FUnknown* object, const vst3::TUID& iid) {
 
 TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   X11Host x;
-  ASSERT_TRUE(x.ok());
+  ASSERT_TRUE(x.Ok());
   auto module = host::Module::Open(ZARNEK_EXAMPLES_BUNDLE);
-  ASSERT_TRUE(module.ok()) << module.error.Message();
+  ASSERT_TRUE(module.Ok()) << module.error.Message();
   std::optional<vst3::TUID> cid = module.value->ClassId("Example Editor");
   ASSERT_TRUE(cid.has_value());
   vst3::IPluginFactory* factory = module.value->Factory();
@@ -157,7 +155,7 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   host::Ref<host::ComponentHandler> handler;
   controller->lpVtbl->setComponentHandler(controller, handler->Get());
 
-  xcb_window_t parent = x.makeParent();
+  xcb_window_t parent = x.MakeParent();
   host::Ref<host::RunLoop> runLoop;
   host::Ref<host::PlugFrame> frame(&*runLoop);
   vst3::IPlugView* view = controller->lpVtbl->createView(controller, "editor");
@@ -171,9 +169,9 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
             vst3::kResultOk);
 
   std::vector<xcb_window_t> kids;
-  ASSERT_TRUE(eventually([&] { return (kids = x.children(parent)).size() == 1; }));
+  ASSERT_TRUE(eventually([&] { return (kids = x.Children(parent)).size() == 1; }));
   xcb_window_t child = kids[0];
-  EXPECT_EQ(x.size(child), (std::pair<int, int>{rect.right - rect.left, rect.bottom - rect.top}));
+  EXPECT_EQ(x.Size(child), (std::pair<int, int>{rect.right - rect.left, rect.bottom - rect.top}));
   ASSERT_EQ(runLoop->Timers().size(), 2u)
       << "the editor's event timer and the parameter delivery, on the host's run loop";
 
@@ -181,8 +179,8 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   const int pad = 8;
   const int track = (rect.right - rect.left) - 2 * pad;
   const int probeX = pad + track / 2 + track / 40;  // inside the bar at 0.55, not at 0.5
-  EXPECT_TRUE(eventually([&] { return x.pixel(child, pad + 2, pad + 2) == kBar; }));
-  EXPECT_EQ(x.pixel(child, probeX, pad + 2), kBackground);
+  EXPECT_TRUE(eventually([&] { return x.Pixel(child, pad + 2, pad + 2) == kBar; }));
+  EXPECT_EQ(x.Pixel(child, probeX, pad + 2), kBackground);
 
   // '+' raises the gain by 0.05 as one undoable edit; the next tick draws it.
   EXPECT_EQ(view->lpVtbl->onKeyDown(view, u'+', 0, 0), vst3::kResultTrue);
@@ -190,17 +188,17 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
             (std::vector<std::string>{"beginEdit 0", "performEdit 0 0.55", "endEdit 0"}));
   EXPECT_DOUBLE_EQ(controller->lpVtbl->getParamNormalized(controller, 0), 0.55);
   runLoop->FireAll();
-  EXPECT_TRUE(eventually([&] { return x.pixel(child, probeX, pad + 2) == kBar; }));
+  EXPECT_TRUE(eventually([&] { return x.Pixel(child, probeX, pad + 2) == kBar; }));
 
   EXPECT_EQ(view->lpVtbl->onWheel(view, -2), vst3::kResultTrue);
   EXPECT_DOUBLE_EQ(controller->lpVtbl->getParamNormalized(controller, 0), 0.45);
   runLoop->FireAll();
-  EXPECT_TRUE(eventually([&] { return x.pixel(child, pad + track / 2, pad + 2) == kBackground; }));
+  EXPECT_TRUE(eventually([&] { return x.Pixel(child, pad + track / 2, pad + 2) == kBackground; }));
 
   // A wheel step over the window itself reaches the editor through the X
   // server; the next tick takes it.
   handler->ClearCalls();
-  x.wheelUp(child);
+  x.WheelUp(child);
   EXPECT_TRUE(eventually([&] {
     runLoop->FireAll();
     return controller->lpVtbl->getParamNormalized(controller, 0) > 0.49;
@@ -216,18 +214,18 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   // back to the host.
   handler->ClearCalls();
   const int probe90 = pad + track * 85 / 100;  // inside the bar at 0.9, not at 0.5
-  EXPECT_EQ(x.pixel(child, probe90, pad + 2), kBackground);
+  EXPECT_EQ(x.Pixel(child, probe90, pad + 2), kBackground);
   ASSERT_EQ(controller->lpVtbl->setParamNormalized(controller, 0, 0.9), vst3::kResultOk);
-  EXPECT_TRUE(eventually([&] { return x.pixel(child, probe90, pad + 2) == kBar; }));
+  EXPECT_TRUE(eventually([&] { return x.Pixel(child, probe90, pad + 2) == kBar; }));
   ASSERT_EQ(controller->lpVtbl->setParamNormalized(controller, 0, 0.25), vst3::kResultOk);
-  EXPECT_TRUE(eventually([&] { return x.pixel(child, pad + track / 2, pad + 2) == kBackground; }));
-  EXPECT_EQ(x.pixel(child, pad + track / 5, pad + 2), kBar);
+  EXPECT_TRUE(eventually([&] { return x.Pixel(child, pad + track / 2, pad + 2) == kBackground; }));
+  EXPECT_EQ(x.Pixel(child, pad + track / 5, pad + 2), kBar);
   EXPECT_TRUE(handler->Calls().empty());
 
   vst3::ViewRect bigger{0, 0, 500, 240};
   EXPECT_EQ(view->lpVtbl->checkSizeConstraint(view, &bigger), vst3::kResultTrue);
   EXPECT_EQ(view->lpVtbl->onSize(view, &bigger), vst3::kResultOk);
-  EXPECT_TRUE(eventually([&] { return x.size(child) == std::pair<int, int>{500, 240}; }));
+  EXPECT_TRUE(eventually([&] { return x.Size(child) == std::pair<int, int>{500, 240}; }));
   vst3::ViewRect tiny{0, 0, 10, 10};
   EXPECT_EQ(view->lpVtbl->checkSizeConstraint(view, &tiny), vst3::kResultTrue);
   EXPECT_EQ(tiny.right, 160);
@@ -242,7 +240,7 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
 
   EXPECT_EQ(view->lpVtbl->removed(view), vst3::kResultOk);
   EXPECT_TRUE(runLoop->Timers().empty());
-  EXPECT_TRUE(eventually([&] { return x.children(parent).empty(); }));
+  EXPECT_TRUE(eventually([&] { return x.Children(parent).empty(); }));
   EXPECT_EQ(view->lpVtbl->release(view), 0u);
   controller->lpVtbl->release(controller);
   component->lpVtbl->terminate(component);

@@ -16,8 +16,8 @@ class XvfbServer {
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
-  bool running() const { return pid_ > 0; }
-  const std::string& error() const { return error_; }
+  bool Running() const { return pid_ > 0; }
+  const std::string& Error() const { return error_; }
 
  private:
   pid_t pid_ = -1;

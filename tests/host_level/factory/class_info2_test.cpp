@@ -15,12 +15,12 @@
 namespace zarnek {
 namespace {
 
-using test_support::bytesOf;
-using test_support::classIdBytes;
+using test_support::BytesOf;
+using test_support::ClassIdBytes;
 using test_support::Factory;
-using test_support::field;
-using test_support::field16;
-using test_support::int32Bytes;
+using test_support::Field;
+using test_support::Field16;
+using test_support::Int32Bytes;
 using test_support::ModuleExports;
 
 // What one class reports, as the host's fields hold it after the cuts.
@@ -71,7 +71,7 @@ const std::vector<ClassCase>& classCases() {
 
 // The index of the class `id` in the module, by the IPluginFactory records.
 vst3::int32 indexOf(vst3::IPluginFactory* factory, const std::string& id) {
-  const std::string cid = classIdBytes(id);
+  const std::string cid = ClassIdBytes(id);
   for (vst3::int32 i = 0; i < factory->lpVtbl->countClasses(factory); ++i) {
     vst3::PClassInfo info{};
     if (factory->lpVtbl->getClassInfo(factory, i, &info) == vst3::kResultOk &&
@@ -93,15 +93,15 @@ vst3::IPluginFactory3* asFactory3(vst3::IPluginFactory* factory) {
 class Factory3 {
  public:
   explicit Factory3(const char* path) : factory_(ModuleExports::Get(path)) {
-    if (factory_.get() != nullptr) factory3_ = asFactory3(factory_.get());
+    if (factory_.Get() != nullptr) factory3_ = asFactory3(factory_.Get());
   }
   ~Factory3() {
     if (factory3_ != nullptr) factory3_->lpVtbl->release(factory3_);
   }
   Factory3(const Factory3&) = delete;
   Factory3& operator=(const Factory3&) = delete;
-  vst3::IPluginFactory* factory() const { return factory_.get(); }
-  vst3::IPluginFactory3* get() const { return factory3_; }
+  vst3::IPluginFactory* Plain() const { return factory_.Get(); }
+  vst3::IPluginFactory3* Get() const { return factory3_; }
   vst3::IPluginFactory3* operator->() const { return factory3_; }
 
  private:
@@ -110,30 +110,30 @@ class Factory3 {
 };
 
 std::string expectedHead(const ClassCase& c) {
-  return classIdBytes(c.id) + int32Bytes(0x7FFFFFFF) + field("Audio Module Class", 32);
+  return ClassIdBytes(c.id) + Int32Bytes(0x7FFFFFFF) + Field("Audio Module Class", 32);
 }
 
 TEST(ClassInfo2Record, EveryClassByteForByte) {
   for (const ClassCase& c : classCases()) {
     SCOPED_TRACE(c.id);
     Factory3 factory(c.module);
-    ASSERT_NE(factory.get(), nullptr);
-    const vst3::int32 index = c.index >= 0 ? c.index : indexOf(factory.factory(), c.id);
+    ASSERT_NE(factory.Get(), nullptr);
+    const vst3::int32 index = c.index >= 0 ? c.index : indexOf(factory.Plain(), c.id);
     ASSERT_GE(index, 0);
 
     vst3::PClassInfo2 info;
     std::memset(&info, 0xAA, sizeof info);
-    ASSERT_EQ(factory->lpVtbl->getClassInfo2(factory.get(), index, &info), vst3::kResultOk);
-    const std::string expected = expectedHead(c) + field(c.name, 64) + int32Bytes(0) +
-                                 field(c.subCategories, 128) + field(c.vendor, 64) +
-                                 field(c.version, 64) + field("VST 3.7.14", 64);
+    ASSERT_EQ(factory->lpVtbl->getClassInfo2(factory.Get(), index, &info), vst3::kResultOk);
+    const std::string expected = expectedHead(c) + Field(c.name, 64) + Int32Bytes(0) +
+                                 Field(c.subCategories, 128) + Field(c.vendor, 64) +
+                                 Field(c.version, 64) + Field("VST 3.7.14", 64);
     ASSERT_EQ(expected.size(), 440u);
-    EXPECT_EQ(bytesOf(info), expected);
+    EXPECT_EQ(BytesOf(info), expected);
 
     // Its first 116 bytes are the IPluginFactory record, unchanged.
     vst3::PClassInfo plain;
-    ASSERT_EQ(factory->lpVtbl->getClassInfo(factory.get(), index, &plain), vst3::kResultOk);
-    EXPECT_EQ(bytesOf(plain), bytesOf(info).substr(0, 116));
+    ASSERT_EQ(factory->lpVtbl->getClassInfo(factory.Get(), index, &plain), vst3::kResultOk);
+    EXPECT_EQ(BytesOf(plain), BytesOf(info).substr(0, 116));
   }
 }
 
@@ -141,19 +141,19 @@ TEST(ClassInfoUnicodeRecord, EveryClassByteForByte) {
   for (const ClassCase& c : classCases()) {
     SCOPED_TRACE(c.id);
     Factory3 factory(c.module);
-    ASSERT_NE(factory.get(), nullptr);
-    const vst3::int32 index = c.index >= 0 ? c.index : indexOf(factory.factory(), c.id);
+    ASSERT_NE(factory.Get(), nullptr);
+    const vst3::int32 index = c.index >= 0 ? c.index : indexOf(factory.Plain(), c.id);
     ASSERT_GE(index, 0);
 
     vst3::PClassInfoW info;
     std::memset(&info, 0xAA, sizeof info);
-    ASSERT_EQ(factory->lpVtbl->getClassInfoUnicode(factory.get(), index, &info), vst3::kResultOk);
+    ASSERT_EQ(factory->lpVtbl->getClassInfoUnicode(factory.Get(), index, &info), vst3::kResultOk);
     const std::u16string version(c.version.begin(), c.version.end());  // ASCII
-    const std::string expected = expectedHead(c) + field16(c.name16, 64) + int32Bytes(0) +
-                                 field(c.subCategories, 128) + field16(c.vendor16, 64) +
-                                 field16(version, 64) + field16(u"VST 3.7.14", 64);
+    const std::string expected = expectedHead(c) + Field16(c.name16, 64) + Int32Bytes(0) +
+                                 Field(c.subCategories, 128) + Field16(c.vendor16, 64) +
+                                 Field16(version, 64) + Field16(u"VST 3.7.14", 64);
     ASSERT_EQ(expected.size(), 696u);
-    EXPECT_EQ(bytesOf(info), expected);
+    EXPECT_EQ(BytesOf(info), expected);
   }
 }
 
@@ -161,23 +161,23 @@ TEST(ClassInfo2Record, OutOfRangeAndNullRecords) {
   for (const char* path : {SONDREL_MODULE_PATH, ZARNEK_EXAMPLES_MODULE_PATH}) {
     SCOPED_TRACE(path);
     Factory3 factory(path);
-    ASSERT_NE(factory.get(), nullptr);
-    const vst3::int32 count = factory->lpVtbl->countClasses(factory.get());
+    ASSERT_NE(factory.Get(), nullptr);
+    const vst3::int32 count = factory->lpVtbl->countClasses(factory.Get());
     for (vst3::int32 index : {-1, count, count + 1, -2147483647 - 1, 2147483647}) {
       vst3::PClassInfo2 info;
       std::memset(&info, 0xAA, sizeof info);
-      EXPECT_EQ(factory->lpVtbl->getClassInfo2(factory.get(), index, &info), vst3::kResultFalse)
+      EXPECT_EQ(factory->lpVtbl->getClassInfo2(factory.Get(), index, &info), vst3::kResultFalse)
           << index;
-      EXPECT_EQ(bytesOf(info), std::string(440, '\0')) << index;
+      EXPECT_EQ(BytesOf(info), std::string(440, '\0')) << index;
       vst3::PClassInfoW wide;
       std::memset(&wide, 0xAA, sizeof wide);
-      EXPECT_EQ(factory->lpVtbl->getClassInfoUnicode(factory.get(), index, &wide),
+      EXPECT_EQ(factory->lpVtbl->getClassInfoUnicode(factory.Get(), index, &wide),
                 vst3::kResultFalse)
           << index;
-      EXPECT_EQ(bytesOf(wide), std::string(696, '\0')) << index;
+      EXPECT_EQ(BytesOf(wide), std::string(696, '\0')) << index;
     }
-    EXPECT_EQ(factory->lpVtbl->getClassInfo2(factory.get(), 0, nullptr), vst3::kInvalidArgument);
-    EXPECT_EQ(factory->lpVtbl->getClassInfoUnicode(factory.get(), 0, nullptr),
+    EXPECT_EQ(factory->lpVtbl->getClassInfo2(factory.Get(), 0, nullptr), vst3::kInvalidArgument);
+    EXPECT_EQ(factory->lpVtbl->getClassInfoUnicode(factory.Get(), 0, nullptr),
               vst3::kInvalidArgument);
   }
 }
@@ -185,13 +185,13 @@ TEST(ClassInfo2Record, OutOfRangeAndNullRecords) {
 // The factory needs nothing from the host, so it keeps no reference to it.
 TEST(FactoryHostContext, AcceptedAndNotKept) {
   Factory3 factory(SONDREL_MODULE_PATH);
-  ASSERT_NE(factory.get(), nullptr);
+  ASSERT_NE(factory.Get(), nullptr);
   host::Ref<host::HostApplication> application("factory test");
-  EXPECT_EQ(factory->lpVtbl->setHostContext(factory.get(), application->Context()),
+  EXPECT_EQ(factory->lpVtbl->setHostContext(factory.Get(), application->Context()),
             vst3::kResultOk);
   EXPECT_EQ(application->RefCount(), 1u);
-  EXPECT_EQ(factory->lpVtbl->setHostContext(factory.get(), nullptr), vst3::kResultOk);
-  EXPECT_EQ(factory->lpVtbl->countClasses(factory.get()), 2);
+  EXPECT_EQ(factory->lpVtbl->setHostContext(factory.Get(), nullptr), vst3::kResultOk);
+  EXPECT_EQ(factory->lpVtbl->countClasses(factory.Get()), 2);
 }
 
 }  // namespace

@@ -13,14 +13,14 @@
 namespace zarnek::test_support {
 
 // The bytes a class ID string stands for: MD5, version 4, variant 10.
-inline std::string classIdBytes(const std::string& id) {
+inline std::string ClassIdBytes(const std::string& id) {
   base::MD5Digest digest = base::MD5(id);
   digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x40);
   digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);
   return std::string(reinterpret_cast<const char*>(digest.data()), 16);
 }
 
-inline std::string int32Bytes(std::int32_t value) {
+inline std::string Int32Bytes(std::int32_t value) {
   std::string bytes;
   for (int i = 0; i < 4; ++i)
     bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
@@ -28,13 +28,13 @@ inline std::string int32Bytes(std::int32_t value) {
 }
 
 // An 8-bit field of `size` bytes holding `text` (shorter than the field).
-inline std::string field(const std::string& text, std::size_t size) {
+inline std::string Field(const std::string& text, std::size_t size) {
   return text + std::string(size - text.size(), '\0');
 }
 
 // A UTF-16 field of `units` units holding `text` (shorter than the field),
 // little-endian as this platform stores it.
-inline std::string field16(const std::u16string& text, std::size_t units) {
+inline std::string Field16(const std::u16string& text, std::size_t units) {
   std::string bytes;
   for (std::size_t i = 0; i < units; ++i) {
     const char16_t unit = i < text.size() ? text[i] : u'\0';
@@ -45,21 +45,21 @@ inline std::string field16(const std::u16string& text, std::size_t units) {
 }
 
 template <class Record>
-std::string bytesOf(const Record& record) {
+std::string BytesOf(const Record& record) {
   return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
 // Takes one factory reference for the test and drops it at the end.
 class Factory {
  public:
-  explicit Factory(const ModuleExports& module) : factory_(module.GetPluginFactory()) {}
+  explicit Factory(const ModuleExports& module) : factory_(module.getPluginFactory()) {}
   ~Factory() {
     if (factory_ != nullptr) factory_->lpVtbl->release(factory_);
   }
   Factory(const Factory&) = delete;
   Factory& operator=(const Factory&) = delete;
   vst3::IPluginFactory* operator->() const { return factory_; }
-  vst3::IPluginFactory* get() const { return factory_; }
+  vst3::IPluginFactory* Get() const { return factory_; }
 
  private:
   vst3::IPluginFactory* factory_;

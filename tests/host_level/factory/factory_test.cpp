@@ -16,11 +16,11 @@
 namespace zarnek {
 namespace {
 
-using test_support::bytesOf;
-using test_support::classIdBytes;
+using test_support::BytesOf;
+using test_support::ClassIdBytes;
 using test_support::Factory;
-using test_support::field;
-using test_support::int32Bytes;
+using test_support::Field;
+using test_support::Int32Bytes;
 using test_support::ModuleExports;
 using vst3::IPluginFactory;
 
@@ -31,9 +31,9 @@ TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
   const ModuleExports& m = sondrelModule();
   ASSERT_NE(m.handle, nullptr);
 #ifdef __linux__
-  EXPECT_TRUE(m.ModuleExit());  // before any entry: hosts do this after a failed entry
-  EXPECT_TRUE(m.ModuleEntry(m.handle));
-  EXPECT_TRUE(m.ModuleEntry(m.handle));
+  EXPECT_TRUE(m.moduleExit());  // before any entry: hosts do this after a failed entry
+  EXPECT_TRUE(m.moduleEntry(m.handle));
+  EXPECT_TRUE(m.moduleEntry(m.handle));
 #endif
   EXPECT_TRUE(m.bundleExit());
   EXPECT_TRUE(m.bundleEntry(nullptr));
@@ -44,17 +44,17 @@ TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
   EXPECT_EQ(m.zarnekModuleExit(), 1);
   EXPECT_EQ(m.zarnekModuleExit(), 1);
 #ifdef __linux__
-  EXPECT_TRUE(m.ModuleExit());
+  EXPECT_TRUE(m.moduleExit());
 #endif
   // The factory works after exit as well.
   Factory factory(m);
-  ASSERT_NE(factory.get(), nullptr);
-  EXPECT_EQ(factory->lpVtbl->countClasses(factory.get()), 2);
+  ASSERT_NE(factory.Get(), nullptr);
+  EXPECT_EQ(factory->lpVtbl->countClasses(factory.Get()), 2);
 }
 
 TEST(FactorySingleton, SharedWithOneReferencePerCall) {
   const ModuleExports& m = sondrelModule();
-  IPluginFactory* first = m.GetPluginFactory();
+  IPluginFactory* first = m.getPluginFactory();
   ASSERT_NE(first, nullptr);
   IPluginFactory* second = m.zarnekGetPluginFactory();
   EXPECT_EQ(first, second);
@@ -63,7 +63,7 @@ TEST(FactorySingleton, SharedWithOneReferencePerCall) {
   EXPECT_EQ(first->lpVtbl->release(first), 1u);
   EXPECT_EQ(first->lpVtbl->release(first), 0u);
 
-  IPluginFactory* fresh = m.GetPluginFactory();
+  IPluginFactory* fresh = m.getPluginFactory();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->lpVtbl->addRef(fresh), 2u);  // a new object starts at 1
   EXPECT_EQ(fresh->lpVtbl->release(fresh), 1u);
@@ -79,7 +79,7 @@ TEST(FactorySingleton, AcquireRacingTheFinalRelease) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 2000; ++i) {
-        IPluginFactory* f = m.GetPluginFactory();
+        IPluginFactory* f = m.getPluginFactory();
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(f->lpVtbl->countClasses(f), 2);
         f->lpVtbl->release(f);
@@ -87,8 +87,8 @@ TEST(FactorySingleton, AcquireRacingTheFinalRelease) {
     });
   }
   for (std::thread& t : threads) t.join();
-  IPluginFactory* a = m.GetPluginFactory();
-  IPluginFactory* b = m.GetPluginFactory();
+  IPluginFactory* a = m.getPluginFactory();
+  IPluginFactory* b = m.getPluginFactory();
   EXPECT_EQ(a, b);
   EXPECT_EQ(b->lpVtbl->release(b), 1u);
   EXPECT_EQ(a->lpVtbl->release(a), 0u);
@@ -98,15 +98,15 @@ TEST(FactorySingleton, AcquireRacingTheFinalRelease) {
 // a reference taken through any of them is dropped through any other.
 TEST(FactoryQueryInterface, EveryFactoryGenerationIsTheSameObject) {
   Factory factory(sondrelModule());
-  ASSERT_NE(factory.get(), nullptr);
+  ASSERT_NE(factory.Get(), nullptr);
   const vst3::TUID* answered[] = {&vst3::IID_FUnknown, &vst3::IID_IPluginFactory,
                                   &vst3::IID_IPluginFactory2, &vst3::IID_IPluginFactory3};
   std::vector<void*> held;
   for (const vst3::TUID* iid : answered) {
     void* obj = nullptr;
-    EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(*iid), &obj),
+    EXPECT_EQ(factory->lpVtbl->queryInterface(factory.Get(), vst3::AsChar8(*iid), &obj),
               vst3::kResultOk);
-    EXPECT_EQ(obj, factory.get());
+    EXPECT_EQ(obj, factory.Get());
     held.push_back(obj);
   }
   // 1 (ours) + one per query, seen through the newest interface.
@@ -124,19 +124,19 @@ TEST(FactoryQueryInterface, EveryFactoryGenerationIsTheSameObject) {
        {&vst3::IID_IComponent, &vst3::IID_IPluginBase, static_cast<const vst3::TUID*>(&changed)}) {
     int marker = 0;
     void* obj = &marker;
-    EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(*iid), &obj),
+    EXPECT_EQ(factory->lpVtbl->queryInterface(factory.Get(), vst3::AsChar8(*iid), &obj),
               vst3::kNoInterface);
     EXPECT_EQ(obj, nullptr);
   }
-  EXPECT_EQ(factory->lpVtbl->addRef(factory.get()), 2u);  // no reference taken by misses
-  factory->lpVtbl->release(factory.get());
+  EXPECT_EQ(factory->lpVtbl->addRef(factory.Get()), 2u);  // no reference taken by misses
+  factory->lpVtbl->release(factory.Get());
 
   int marker = 0;
   void* obj = &marker;
-  EXPECT_EQ(factory->lpVtbl->queryInterface(factory.get(), nullptr, &obj), vst3::kInvalidArgument);
+  EXPECT_EQ(factory->lpVtbl->queryInterface(factory.Get(), nullptr, &obj), vst3::kInvalidArgument);
   EXPECT_EQ(obj, &marker);
   EXPECT_EQ(
-      factory->lpVtbl->queryInterface(factory.get(), vst3::AsChar8(vst3::IID_FUnknown), nullptr),
+      factory->lpVtbl->queryInterface(factory.Get(), vst3::AsChar8(vst3::IID_FUnknown), nullptr),
       vst3::kInvalidArgument);
 }
 
@@ -144,27 +144,27 @@ TEST(FactoryInfoRecord, AllBytesOfTheShippedFactory) {
   Factory factory(sondrelModule());
   vst3::PFactoryInfo info;
   std::memset(&info, 0xAA, sizeof info);
-  ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory.get(), &info), vst3::kResultOk);
-  std::string expected = field("Velloran", 64) + field("", 256) + field("", 128) + int32Bytes(16);
+  ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory.Get(), &info), vst3::kResultOk);
+  std::string expected = Field("Velloran", 64) + Field("", 256) + Field("", 128) + Int32Bytes(16);
   ASSERT_EQ(expected.size(), 452u);
-  EXPECT_EQ(bytesOf(info), expected);
-  EXPECT_EQ(factory->lpVtbl->getFactoryInfo(factory.get(), nullptr), vst3::kInvalidArgument);
+  EXPECT_EQ(BytesOf(info), expected);
+  EXPECT_EQ(factory->lpVtbl->getFactoryInfo(factory.Get(), nullptr), vst3::kInvalidArgument);
 }
 
 TEST(FactoryInfoRecord, ModuleWithoutFactoryInfoReportsTheDefaults) {
   Factory factory(testModule());
-  ASSERT_NE(factory.get(), nullptr);
+  ASSERT_NE(factory.Get(), nullptr);
   vst3::PFactoryInfo info;
   std::memset(&info, 0xAA, sizeof info);
-  ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory.get(), &info), vst3::kResultOk);
-  std::string expected = field("Zarnek", 64) + field("https://zarnek.example", 256) +
-                         field("support@zarnek.example", 128) + int32Bytes(16);
-  EXPECT_EQ(bytesOf(info), expected);
+  ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory.Get(), &info), vst3::kResultOk);
+  std::string expected = Field("Zarnek", 64) + Field("https://zarnek.example", 256) +
+                         Field("support@zarnek.example", 128) + Int32Bytes(16);
+  EXPECT_EQ(BytesOf(info), expected);
 }
 
 TEST(ClassInfoRecord, BothShippedClassesByteForByte) {
   Factory factory(sondrelModule());
-  ASSERT_EQ(factory->lpVtbl->countClasses(factory.get()), 2);
+  ASSERT_EQ(factory->lpVtbl->countClasses(factory.Get()), 2);
   struct Expected {
     const char* id;
     const char* name;
@@ -174,11 +174,11 @@ TEST(ClassInfoRecord, BothShippedClassesByteForByte) {
   for (int index = 0; index < 2; ++index) {
     vst3::PClassInfo info;
     std::memset(&info, 0xAA, sizeof info);
-    ASSERT_EQ(factory->lpVtbl->getClassInfo(factory.get(), index, &info), vst3::kResultOk);
-    std::string expected = classIdBytes(classes[index].id) + int32Bytes(0x7FFFFFFF) +
-                           field("Audio Module Class", 32) + field(classes[index].name, 64);
+    ASSERT_EQ(factory->lpVtbl->getClassInfo(factory.Get(), index, &info), vst3::kResultOk);
+    std::string expected = ClassIdBytes(classes[index].id) + Int32Bytes(0x7FFFFFFF) +
+                           Field("Audio Module Class", 32) + Field(classes[index].name, 64);
     ASSERT_EQ(expected.size(), 116u);
-    EXPECT_EQ(bytesOf(info), expected) << index;
+    EXPECT_EQ(BytesOf(info), expected) << index;
   }
 }
 
@@ -187,32 +187,32 @@ TEST(ClassInfoRecord, OutOfRangeLeavesAZeroRecord) {
   for (vst3::int32 index : {-1, 2, 3, -2147483647 - 1, 2147483647}) {
     vst3::PClassInfo info;
     std::memset(&info, 0xAA, sizeof info);
-    EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.get(), index, &info), vst3::kResultFalse);
-    EXPECT_EQ(bytesOf(info), std::string(116, '\0')) << index;
+    EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.Get(), index, &info), vst3::kResultFalse);
+    EXPECT_EQ(BytesOf(info), std::string(116, '\0')) << index;
   }
-  EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.get(), 0, nullptr), vst3::kInvalidArgument);
+  EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.Get(), 0, nullptr), vst3::kInvalidArgument);
 }
 
 TEST(CreateInstance, ArgumentChecks) {
   Factory factory(sondrelModule());
-  const std::string cid = classIdBytes("com.velloran.sondrel");
+  const std::string cid = ClassIdBytes("com.velloran.sondrel");
   const char* iid = vst3::AsChar8(vst3::IID_IComponent);
-  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(), iid, nullptr),
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.Get(), cid.data(), iid, nullptr),
             vst3::kInvalidArgument);
   int marker = 0;
   void* obj = &marker;
-  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), nullptr, iid, &obj),
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.Get(), nullptr, iid, &obj),
             vst3::kInvalidArgument);
   EXPECT_EQ(obj, nullptr);
   obj = &marker;
-  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(), nullptr, &obj),
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.Get(), cid.data(), nullptr, &obj),
             vst3::kInvalidArgument);
   EXPECT_EQ(obj, nullptr);
 
   std::string unknown = cid;
   unknown[15] = static_cast<char>(unknown[15] ^ 1);
   obj = &marker;
-  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), unknown.data(), iid, &obj),
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.Get(), unknown.data(), iid, &obj),
             vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
 }
@@ -220,9 +220,9 @@ TEST(CreateInstance, ArgumentChecks) {
 TEST(CreateInstance, BothShippedClassesBuild) {
   Factory factory(sondrelModule());
   for (const char* id : {"com.velloran.sondrel", "com.velloran.sondrel.retained"}) {
-    const std::string cid = classIdBytes(id);
+    const std::string cid = ClassIdBytes(id);
     void* obj = nullptr;
-    ASSERT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+    ASSERT_EQ(factory->lpVtbl->createInstance(factory.Get(), cid.data(),
                                               vst3::AsChar8(vst3::IID_IComponent), &obj),
               vst3::kResultOk)
         << id;
@@ -234,9 +234,9 @@ TEST(CreateInstance, BothShippedClassesBuild) {
 
 TEST(CreateInstance, ThroughTheTestModule) {
   Factory factory(testModule());
-  const std::string cid = classIdBytes("com.velloran.test.idle");
+  const std::string cid = ClassIdBytes("com.velloran.test.idle");
   void* obj = nullptr;
-  ASSERT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+  ASSERT_EQ(factory->lpVtbl->createInstance(factory.Get(), cid.data(),
                                             vst3::AsChar8(vst3::IID_IComponent), &obj),
             vst3::kResultOk);
   ASSERT_NE(obj, nullptr);
@@ -245,7 +245,7 @@ TEST(CreateInstance, ThroughTheTestModule) {
 
   int marker = 0;
   obj = &marker;
-  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.Get(), cid.data(),
                                             vst3::AsChar8(vst3::IID_IPluginFactory), &obj),
             vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
@@ -256,20 +256,20 @@ TEST(CreateInstance, ThroughTheTestModule) {
 TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
   test_support::CapturedStderr captured;
   const ModuleExports& broken = ModuleExports::Get(ZARNEK_BROKEN_MODULE_PATH);
-  EXPECT_EQ(captured.take(),
+  EXPECT_EQ(captured.Take(),
             "zarnek: ZarnekBroken: register class 1: duplicate class ID for "
             "\"com.velloran.test.same\"\n");
   ASSERT_NE(broken.handle, nullptr);
   EXPECT_TRUE(broken.bundleEntry(nullptr));
   Factory factory(broken);
-  ASSERT_NE(factory.get(), nullptr);
-  EXPECT_EQ(factory->lpVtbl->countClasses(factory.get()), 0);
+  ASSERT_NE(factory.Get(), nullptr);
+  EXPECT_EQ(factory->lpVtbl->countClasses(factory.Get()), 0);
   vst3::PClassInfo info;
-  EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.get(), 0, &info), vst3::kResultFalse);
-  const std::string cid = classIdBytes("com.velloran.test.same");
+  EXPECT_EQ(factory->lpVtbl->getClassInfo(factory.Get(), 0, &info), vst3::kResultFalse);
+  const std::string cid = ClassIdBytes("com.velloran.test.same");
   int marker = 0;
   void* obj = &marker;
-  EXPECT_EQ(factory->lpVtbl->createInstance(factory.get(), cid.data(),
+  EXPECT_EQ(factory->lpVtbl->createInstance(factory.Get(), cid.data(),
                                             vst3::AsChar8(vst3::IID_IComponent), &obj),
             vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
@@ -279,9 +279,9 @@ TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
 TEST(TwoModules, KeepTheirOwnRegistries) {
   Factory shipped(sondrelModule());
   Factory test(testModule());
-  EXPECT_NE(shipped.get(), test.get());
-  EXPECT_EQ(shipped->lpVtbl->countClasses(shipped.get()), 2);
-  EXPECT_GE(test->lpVtbl->countClasses(test.get()), 1);
+  EXPECT_NE(shipped.Get(), test.Get());
+  EXPECT_EQ(shipped->lpVtbl->countClasses(shipped.Get()), 2);
+  EXPECT_GE(test->lpVtbl->countClasses(test.Get()), 1);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ struct ModuleExports {
 
   std::unique_ptr<host::Library> library;
   void* handle = nullptr;
-  GetFactoryFn GetPluginFactory = nullptr;
+  GetFactoryFn getPluginFactory = nullptr;
   GetFactoryFn zarnekGetPluginFactory = nullptr;
-  EntryFn ModuleEntry = nullptr;  // Linux only
-  ExitFn ModuleExit = nullptr;    // Linux only
+  EntryFn moduleEntry = nullptr;  // Linux only
+  ExitFn moduleExit = nullptr;    // Linux only
   EntryFn bundleEntry = nullptr;
   ExitFn bundleExit = nullptr;
   ZarnekIntFn zarnekModuleEntry = nullptr;
@@ -45,21 +45,21 @@ struct ModuleExports {
       ADD_FAILURE() << "dlopen " << path << ": " << m.library->Error();
       return m;
     }
-    m.GetPluginFactory = m.symbol<GetFactoryFn>("GetPluginFactory");
-    m.zarnekGetPluginFactory = m.symbol<GetFactoryFn>("zarnekGetPluginFactory");
+    m.getPluginFactory = m.Symbol<GetFactoryFn>("GetPluginFactory");
+    m.zarnekGetPluginFactory = m.Symbol<GetFactoryFn>("zarnekGetPluginFactory");
 #ifdef __linux__
-    m.ModuleEntry = m.symbol<EntryFn>("ModuleEntry");
-    m.ModuleExit = m.symbol<ExitFn>("ModuleExit");
+    m.moduleEntry = m.Symbol<EntryFn>("ModuleEntry");
+    m.moduleExit = m.Symbol<ExitFn>("ModuleExit");
 #endif
-    m.bundleEntry = m.symbol<EntryFn>("bundleEntry");
-    m.bundleExit = m.symbol<ExitFn>("bundleExit");
-    m.zarnekModuleEntry = m.symbol<ZarnekIntFn>("zarnekModuleEntry");
-    m.zarnekModuleExit = m.symbol<ZarnekIntFn>("zarnekModuleExit");
+    m.bundleEntry = m.Symbol<EntryFn>("bundleEntry");
+    m.bundleExit = m.Symbol<ExitFn>("bundleExit");
+    m.zarnekModuleEntry = m.Symbol<ZarnekIntFn>("zarnekModuleEntry");
+    m.zarnekModuleExit = m.Symbol<ZarnekIntFn>("zarnekModuleExit");
     return m;
   }
 
   template <class Fn>
-  Fn symbol(const char* name) const {
+  Fn Symbol(const char* name) const {
     void* address = library->Symbol(name);
     EXPECT_NE(address, nullptr) << name;
     return reinterpret_cast<Fn>(address);

@@ -31,8 +31,8 @@ std::string text8(const char (&field)[N]) {
 
 TEST(OutsideGain, FactoryTellsTheVendorAndTheOneClassFromItsBuild) {
   const SharedModule& module = SharedModule::Load(kBundle);
-  vst3::IPluginFactory* factory = module.factory();
-  ASSERT_NE(factory, nullptr) << module.error();
+  vst3::IPluginFactory* factory = module.Factory();
+  ASSERT_NE(factory, nullptr) << module.Error();
   vst3::PFactoryInfo info{};
   ASSERT_EQ(factory->lpVtbl->getFactoryInfo(factory, &info), vst3::kResultOk);
   EXPECT_EQ(text8(info.vendor), "Example Audio");
@@ -52,7 +52,7 @@ TEST(OutsideGain, ModuleInfoNamesTheBundleAndTheLoadedClass) {
   ASSERT_TRUE(in.good()) << "no moduleinfo.json in " << kBundle;
   const auto info = nlohmann::json::parse(in);
   auto module = host::Module::Open(kBundle);
-  ASSERT_TRUE(module.ok()) << module.error.Message();
+  ASSERT_TRUE(module.Ok()) << module.error.Message();
   EXPECT_EQ(info.at("Name"), "OutsideGain");
   EXPECT_EQ(info.at("Version"), "1.0.0");
   EXPECT_EQ(info.at("Factory Info").at("Vendor"), "Example Audio");
@@ -65,18 +65,18 @@ TEST(OutsideGain, ModuleInfoNamesTheBundleAndTheLoadedClass) {
 
 TEST(OutsideGain, ABlockComesOutAtTheGain) {
   const SharedModule& module = SharedModule::Load(kBundle);
-  ASSERT_NE(module.factory(), nullptr) << module.error();
-  HostInstance h(module.factory(), module.classId("Outside Gain").value_or(vst3::TUID{}));
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  HostInstance h(module.Factory(), module.ClassId("Outside Gain").value_or(vst3::TUID{}));
   ASSERT_TRUE(h);
   ASSERT_EQ(h.controller->lpVtbl->getParameterCount(h.controller), 1);
   vst3::ParameterInfo gain{};
   ASSERT_EQ(h.controller->lpVtbl->getParameterInfo(h.controller, 0, &gain), vst3::kResultOk);
-  EXPECT_EQ(base::takeUTF16(gain.title, 128), "Gain");
-  ASSERT_TRUE(h.start(48000, kBlock));
+  EXPECT_EQ(base::TakeUTF16(gain.title, 128), "Gain");
+  ASSERT_TRUE(h.Start(48000, kBlock));
 
   StereoBlock block(kBlock);
   for (auto& channel : block.in) std::fill(channel.begin(), channel.end(), 0.8f);
-  ASSERT_EQ(h.processor->lpVtbl->process(h.processor, block.prepare(kBlock)), vst3::kResultOk);
+  ASSERT_EQ(h.processor->lpVtbl->process(h.processor, block.Prepare(kBlock)), vst3::kResultOk);
   for (const auto& out : block.out) {
     EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + kBlock),
               std::vector<float>(kBlock, 0.8f * 0.5f))
@@ -86,14 +86,14 @@ TEST(OutsideGain, ABlockComesOutAtTheGain) {
   // The host moves the gain to a quarter from frame 8 on.
   host::Ref<host::ParameterChanges> changes;
   changes->Add(0, 8, 0.25);
-  ASSERT_EQ(h.processor->lpVtbl->process(h.processor, block.prepare(kBlock, changes->Get())),
+  ASSERT_EQ(h.processor->lpVtbl->process(h.processor, block.Prepare(kBlock, changes->Get())),
             vst3::kResultOk);
   std::vector<float> expected(kBlock, 0.8f * 0.25f);
   std::fill_n(expected.begin(), 8, 0.8f * 0.5f);
   for (const auto& out : block.out) {
     EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + kBlock), expected);
   }
-  h.stop();
+  h.Stop();
 }
 
 }  // namespace

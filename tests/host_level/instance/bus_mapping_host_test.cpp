@@ -25,13 +25,13 @@ struct OutputSets {
     for (auto& s : set)
       for (auto& ch : s) ch.assign(kMaxBlock, kUntouched);
   }
-  void reset() {
+  void Reset() {
     for (auto& s : set)
       for (auto& ch : s) ch.assign(kMaxBlock, kUntouched);
   }
   // Samples written from the front of both channels of set `s`; -1 when the
   // two channels differ in that or anything after it was touched.
-  int written(int s) const {
+  int Written(int s) const {
     int lengths[2];
     for (int c = 0; c < 2; ++c) {
       const std::vector<float>& ch = set[s][c];
@@ -60,9 +60,9 @@ struct Step {
 
 TEST(BusMapping, EachBlockMapsTheBuffersTheHostGivesThen) {
   const SharedModule& module = SharedModule::Load(SONDREL_MODULE_PATH);
-  ASSERT_NE(module.factory(), nullptr) << module.error();
-  HostInstance h(module.factory(), module.classId("Sondrel").value_or(vst3::TUID{}));
-  ASSERT_TRUE(h && h.start(48000, kMaxBlock));
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  HostInstance h(module.Factory(), module.ClassId("Sondrel").value_or(vst3::TUID{}));
+  ASSERT_TRUE(h && h.Start(48000, kMaxBlock));
 
   std::vector<float> in[2];
   for (auto& ch : in) ch.assign(kMaxBlock, 0.25f);
@@ -92,7 +92,7 @@ TEST(BusMapping, EachBlockMapsTheBuffersTheHostGivesThen) {
   };
   for (const Step& k : steps) {
     SCOPED_TRACE(k.name);
-    out.reset();
+    out.Reset();
     h.component->lpVtbl->activateBus(h.component, vst3::kAudio, vst3::kOutput, 0,
                                      k.outputActive ? 1 : 0);
     outPtr[0] = out.set[k.outputSet][0].data();
@@ -108,10 +108,10 @@ TEST(BusMapping, EachBlockMapsTheBuffersTheHostGivesThen) {
     data.numOutputs = k.numOutputs;
     data.outputs = k.numOutputs > 0 ? &outBus : nullptr;
     ASSERT_EQ(h.processor->lpVtbl->process(h.processor, &data), vst3::kResultOk);
-    EXPECT_EQ(out.written(0), k.expectWritten[0]);
-    EXPECT_EQ(out.written(1), k.expectWritten[1]);
+    EXPECT_EQ(out.Written(0), k.expectWritten[0]);
+    EXPECT_EQ(out.Written(1), k.expectWritten[1]);
   }
-  h.stop();
+  h.Stop();
 }
 
 }  // namespace

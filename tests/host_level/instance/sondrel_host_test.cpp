@@ -52,47 +52,47 @@ class Sondrel {
   explicit Sondrel(bool retained)
       : module_(SharedModule::Load(SONDREL_MODULE_PATH)),
         instance_(
-            module_.factory(),
-            module_.classId(retained ? "Sondrel (Retained)" : "Sondrel").value_or(vst3::TUID{})),
+            module_.Factory(),
+            module_.ClassId(retained ? "Sondrel (Retained)" : "Sondrel").value_or(vst3::TUID{})),
         block_(kMaxBlock) {}
 
-  bool ok() const { return static_cast<bool>(instance_); }
-  HostInstance& host() { return instance_; }
+  bool Ok() const { return static_cast<bool>(instance_); }
+  HostInstance& Host() { return instance_; }
 
-  bool start(double rate) { return instance_.start(rate, kMaxBlock); }
-  vst3::tresult setup(double rate) {
+  bool Start(double rate) { return instance_.Start(rate, kMaxBlock); }
+  vst3::tresult Setup(double rate) {
     vst3::ProcessSetup setup{0, 0, kMaxBlock, rate};
     return instance_.processor->lpVtbl->setupProcessing(instance_.processor, &setup);
   }
-  void pause() {
+  void Pause() {
     instance_.processor->lpVtbl->setProcessing(instance_.processor, 0);
     instance_.component->lpVtbl->setActive(instance_.component, 0);
   }
-  void resume() {
+  void Resume() {
     instance_.component->lpVtbl->setActive(instance_.component, 1);
     instance_.processor->lpVtbl->setProcessing(instance_.processor, 1);
   }
-  void set(vst3::ParamID id, double normalized) {
+  void Set(vst3::ParamID id, double normalized) {
     ASSERT_EQ(
         instance_.controller->lpVtbl->setParamNormalized(instance_.controller, id, normalized),
         vst3::kResultOk);
   }
-  Output process(const std::vector<float>& in0, const std::vector<float>& in1,
+  Output Process(const std::vector<float>& in0, const std::vector<float>& in1,
                  host::ParameterChanges* changes = nullptr) {
     auto frames = static_cast<vst3::int32>(in0.size());
     std::copy(in0.begin(), in0.end(), block_.in[0].begin());
     std::copy(in1.begin(), in1.end(), block_.in[1].begin());
     EXPECT_EQ(instance_.processor->lpVtbl->process(
-                  instance_.processor, block_.prepare(frames, changes ? changes->Get() : nullptr)),
+                  instance_.processor, block_.Prepare(frames, changes ? changes->Get() : nullptr)),
               vst3::kResultOk);
     Output out;
     for (int c = 0; c < 2; ++c)
       out.ch[c].assign(block_.out[c].begin(), block_.out[c].begin() + frames);
     return out;
   }
-  Output silence(std::size_t frames) {
+  Output Silence(std::size_t frames) {
     std::vector<float> zero(frames, 0.0f);
-    return process(zero, zero);
+    return Process(zero, zero);
   }
 
  private:
@@ -135,8 +135,8 @@ long firstNonZero(const std::vector<float>& a) {
 class BothClasses : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    ASSERT_NE(SharedModule::Load(SONDREL_MODULE_PATH).factory(), nullptr)
-        << SharedModule::Load(SONDREL_MODULE_PATH).error();
+    ASSERT_NE(SharedModule::Load(SONDREL_MODULE_PATH).Factory(), nullptr)
+        << SharedModule::Load(SONDREL_MODULE_PATH).Error();
   }
 };
 
@@ -145,8 +145,8 @@ TEST_P(BothClasses, StandardCallSequence) {
   host::Ref<host::ComponentHandler> handler;
   {
     Sondrel s(retained);
-    ASSERT_TRUE(s.ok());
-    HostInstance& h = s.host();
+    ASSERT_TRUE(s.Ok());
+    HostInstance& h = s.Host();
     ASSERT_EQ(h.component->lpVtbl->initialize(h.component, nullptr), vst3::kResultOk);
     ASSERT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler->Get()),
               vst3::kResultOk);
@@ -168,15 +168,15 @@ TEST_P(BothClasses, StandardCallSequence) {
     EXPECT_EQ(h.processor->lpVtbl->canProcessSampleSize(h.processor, vst3::kSample64),
               vst3::kResultFalse);
     for (double rate : {44100.0, 48000.0, 96000.0}) {
-      ASSERT_EQ(s.setup(rate), vst3::kResultOk) << rate;
-      s.resume();
+      ASSERT_EQ(s.Setup(rate), vst3::kResultOk) << rate;
+      s.Resume();
       host::Ref<host::ParameterChanges> changes;
       changes->Append(kEffect, 10, 0.3);
       changes->Append(kModel, 100, 1.0);
       changes->Append(kEffect, 200, 0.7);
-      Output out = s.process(noise(512, 1), noise(512, 2), &*changes);
+      Output out = s.Process(noise(512, 1), noise(512, 2), &*changes);
       for (float v : out.ch[0]) ASSERT_TRUE(std::isfinite(v));
-      s.pause();
+      s.Pause();
     }
     EXPECT_EQ(h.processor->lpVtbl->getLatencySamples(h.processor), 0u);
     EXPECT_EQ(h.processor->lpVtbl->getTailSamples(h.processor), 0u);
@@ -188,8 +188,8 @@ TEST_P(BothClasses, StandardCallSequence) {
 
 TEST_P(BothClasses, ParameterInfoAndTextRoundTrips) {
   Sondrel s(GetParam());
-  ASSERT_TRUE(s.ok());
-  vst3::IEditController* e = s.host().controller;
+  ASSERT_TRUE(s.Ok());
+  vst3::IEditController* e = s.Host().controller;
   ASSERT_EQ(e->lpVtbl->getParameterCount(e), 3);
   struct Expect {
     const char* title;
@@ -201,9 +201,9 @@ TEST_P(BothClasses, ParameterInfoAndTextRoundTrips) {
     vst3::ParameterInfo info{};
     ASSERT_EQ(e->lpVtbl->getParameterInfo(e, i, &info), vst3::kResultOk);
     EXPECT_EQ(info.id, static_cast<vst3::ParamID>(i));
-    EXPECT_EQ(base::takeUTF16(info.title, 128), expect[i].title);
-    EXPECT_EQ(base::takeUTF16(info.shortTitle, 128), expect[i].title);
-    EXPECT_EQ(base::takeUTF16(info.units, 128), expect[i].units);
+    EXPECT_EQ(base::TakeUTF16(info.title, 128), expect[i].title);
+    EXPECT_EQ(base::TakeUTF16(info.shortTitle, 128), expect[i].title);
+    EXPECT_EQ(base::TakeUTF16(info.units, 128), expect[i].units);
     EXPECT_EQ(info.stepCount, expect[i].steps);
     EXPECT_EQ(info.defaultNormalizedValue, expect[i].defaultValue);
     EXPECT_EQ(info.flags, vst3::kCanAutomate);
@@ -223,35 +223,35 @@ TEST_P(BothClasses, ParameterInfoAndTextRoundTrips) {
   for (const TextCase& t : texts) {
     vst3::char16 field[128];
     ASSERT_EQ(e->lpVtbl->getParamStringByValue(e, t.id, t.value, field), vst3::kResultOk);
-    EXPECT_EQ(base::takeUTF16(field, 128), t.text);
+    EXPECT_EQ(base::TakeUTF16(field, 128), t.text);
   }
   vst3::char16 field[128];
-  base::putUTF16(field, 128, "25");
+  base::PutUTF16(field, 128, "25");
   double value = -1;
   ASSERT_EQ(e->lpVtbl->getParamValueByString(e, kEffect, field, &value), vst3::kResultOk);
   EXPECT_EQ(value, 0.25);
-  base::putUTF16(field, 128, "abc");
+  base::PutUTF16(field, 128, "abc");
   EXPECT_EQ(e->lpVtbl->getParamValueByString(e, kEffect, field, &value), vst3::kResultFalse);
   EXPECT_EQ(value, 0.25);
   EXPECT_EQ(e->lpVtbl->getParamStringByValue(e, 9, 0.5, field), vst3::kResultFalse);
   EXPECT_EQ(e->lpVtbl->normalizedParamToPlain(e, kEffect, 0.25), 25.0);
   EXPECT_EQ(e->lpVtbl->normalizedParamToPlain(e, 9, 0.25), 0.25);
   EXPECT_EQ(e->lpVtbl->plainParamToNormalized(e, kModel, 1.0), 0.5);
-  s.set(kEffect, 0.25);
+  s.Set(kEffect, 0.25);
   EXPECT_EQ(e->lpVtbl->getParamNormalized(e, kEffect), 0.25);
-  s.set(kEffect, 1.7);
+  s.Set(kEffect, 1.7);
   EXPECT_EQ(e->lpVtbl->getParamNormalized(e, kEffect), 1.0);
 }
 
 TEST_P(BothClasses, EffectZeroPassesTheInputUnchanged) {
   bool retained = GetParam();
   Sondrel s(retained);
-  ASSERT_TRUE(s.ok());
-  ASSERT_TRUE(s.start(48000));
-  s.set(kEffect, 0.0);
+  ASSERT_TRUE(s.Ok());
+  ASSERT_TRUE(s.Start(48000));
+  s.Set(kEffect, 0.0);
   std::vector<float> in0 = noise(777, 3);
   std::vector<float> in1 = noise(777, 4);
-  Output out = s.process(in0, in1);
+  Output out = s.Process(in0, in1);
   EXPECT_EQ(out.ch[0], retained ? in1 : in0);
   EXPECT_EQ(out.ch[1], in1);
 }
@@ -267,22 +267,22 @@ class CrossfeedDelay : public ::testing::TestWithParam<DelayCase> {};
 TEST_P(CrossfeedDelay, TheCrossfeedOfAnImpulseStartsAtTheTableDelay) {
   const DelayCase& c = GetParam();
   Sondrel s(c.retained);
-  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.Ok());
   // The standard class takes a model's delay at the next rate change, the
   // retained one at the model change itself: select the model at another
   // rate, then set up at the rate under test.
-  ASSERT_TRUE(s.start(c.rate == 44100 ? 48000 : 44100));
-  s.set(kModel, c.model / 2.0);
-  s.silence(64);
-  s.pause();
-  ASSERT_EQ(s.setup(c.rate), vst3::kResultOk);
-  s.resume();
-  s.silence(64);
+  ASSERT_TRUE(s.Start(c.rate == 44100 ? 48000 : 44100));
+  s.Set(kModel, c.model / 2.0);
+  s.Silence(64);
+  s.Pause();
+  ASSERT_EQ(s.Setup(c.rate), vst3::kResultOk);
+  s.Resume();
+  s.Silence(64);
 
   const int delay = expectedDelay(c.retained, c.model, c.rate);
   const float gd = directGain(50);
   std::vector<float> zero(512, 0.0f);
-  Output out = s.process(zero, impulse(512));
+  Output out = s.Process(zero, impulse(512));
   if (c.retained) {
     EXPECT_EQ(out.ch[0], out.ch[1]);
     EXPECT_EQ(out.ch[0][0], gd);
@@ -332,11 +332,11 @@ TEST(Sondrel, TheTableDelaysThemselves) {
 TEST(SondrelRetained, InputZeroHasNoInfluenceAndBothOutputsAreEqual) {
   Sondrel a(true);
   Sondrel b(true);
-  ASSERT_TRUE(a.ok() && b.ok());
-  ASSERT_TRUE(a.start(48000) && b.start(48000));
+  ASSERT_TRUE(a.Ok() && b.Ok());
+  ASSERT_TRUE(a.Start(48000) && b.Start(48000));
   std::vector<float> in1 = noise(600, 5);
-  Output withLeft = a.process(noise(600, 6), in1);
-  Output silentLeft = b.process(std::vector<float>(600, 0.0f), in1);
+  Output withLeft = a.Process(noise(600, 6), in1);
+  Output silentLeft = b.Process(std::vector<float>(600, 0.0f), in1);
   EXPECT_EQ(withLeft.ch[0], silentLeft.ch[0]);
   EXPECT_EQ(withLeft.ch[1], silentLeft.ch[1]);
   EXPECT_EQ(withLeft.ch[0], withLeft.ch[1]);
@@ -345,14 +345,14 @@ TEST(SondrelRetained, InputZeroHasNoInfluenceAndBothOutputsAreEqual) {
 TEST(SondrelStandard, NegativePolarityNegatesOnlyTheCrossfeed) {
   Sondrel plus(false);
   Sondrel minus(false);
-  ASSERT_TRUE(plus.ok() && minus.ok());
-  ASSERT_TRUE(plus.start(48000) && minus.start(48000));
-  minus.set(kPolarity, 1.0);
+  ASSERT_TRUE(plus.Ok() && minus.Ok());
+  ASSERT_TRUE(plus.Start(48000) && minus.Start(48000));
+  minus.Set(kPolarity, 1.0);
   // Input 0 silent: output 0 is the crossfeed alone, output 1 the direct part alone.
   std::vector<float> zero(800, 0.0f);
   std::vector<float> in1 = noise(800, 7);
-  Output p = plus.process(zero, in1);
-  Output m = minus.process(zero, in1);
+  Output p = plus.Process(zero, in1);
+  Output m = minus.Process(zero, in1);
   ASSERT_NE(firstNonZero(p.ch[0]), -1);
   for (std::size_t i = 0; i < 800; ++i) {
     ASSERT_EQ(m.ch[0][i], -p.ch[0][i]) << i;
@@ -368,10 +368,10 @@ TEST(SondrelStandard, ChangesAtAMidBlockOffsetTakeEffectAtThatSample) {
   std::vector<float> in1 = noise(700, 9);
   auto run = [&](vst3::ParamID id, double value, bool change) {
     Sondrel s(false);
-    EXPECT_TRUE(s.ok() && s.start(48000));
+    EXPECT_TRUE(s.Ok() && s.Start(48000));
     host::Ref<host::ParameterChanges> changes;
     if (change) changes->Append(id, kOffset, value);
-    return s.process(in0, in1, &*changes);
+    return s.Process(in0, in1, &*changes);
   };
   Output base = run(kEffect, 0, false);
   // Effect changes the direct gain from the change's own frame on.
@@ -388,15 +388,15 @@ TEST(SondrelStandard, ChangesAtAMidBlockOffsetTakeEffectAtThatSample) {
 TEST_P(BothClasses, ARateOutsideTheRangeFailsSetUpAndTheOldContextStays) {
   bool retained = GetParam();
   Sondrel s(retained);
-  ASSERT_TRUE(s.ok());
-  ASSERT_TRUE(s.start(96000));
-  s.pause();
+  ASSERT_TRUE(s.Ok());
+  ASSERT_TRUE(s.Start(96000));
+  s.Pause();
   for (double bad : {7999.0, 384001.0, 0.0, std::nan("")}) {
-    EXPECT_EQ(s.setup(bad), vst3::kResultFalse) << bad;
+    EXPECT_EQ(s.Setup(bad), vst3::kResultFalse) << bad;
   }
-  s.resume();
+  s.Resume();
   std::vector<float> zero(512, 0.0f);
-  Output out = s.process(zero, impulse(512));
+  Output out = s.Process(zero, impulse(512));
   EXPECT_EQ(firstNonZero(retained ? std::vector<float>(out.ch[0].begin() + 1, out.ch[0].end())
                                   : out.ch[0]) +
                 (retained ? 1 : 0),
@@ -415,11 +415,11 @@ TEST_P(BothClasses, TheSameOutputWhateverFloatingPointModeTheHostSet) {
   }
   auto run = [&](std::uint32_t csr) {
     Sondrel s(retained);
-    EXPECT_TRUE(s.ok() && s.start(44100));
-    s.set(kModel, 1.0);
+    EXPECT_TRUE(s.Ok() && s.Start(44100));
+    s.Set(kModel, 1.0);
     std::uint32_t saved = _mm_getcsr();
     _mm_setcsr(csr);
-    Output out = s.process(in0, in1);
+    Output out = s.Process(in0, in1);
     std::uint32_t after = _mm_getcsr();
     _mm_setcsr(saved);
     EXPECT_EQ(after, csr);

@@ -27,14 +27,14 @@ class TestModule : public ::testing::Test {
  protected:
   void SetUp() override {
     module_ = &SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
-    ASSERT_NE(module_->factory(), nullptr) << module_->error();
+    ASSERT_NE(module_->Factory(), nullptr) << module_->Error();
   }
-  vst3::TUID cid(const char* name) {
-    auto id = module_->classId(name);
+  vst3::TUID Cid(const char* name) {
+    auto id = module_->ClassId(name);
     EXPECT_TRUE(id.has_value()) << name;
     return id.value_or(vst3::TUID{});
   }
-  vst3::IPluginFactory* factory() { return module_->factory(); }
+  vst3::IPluginFactory* Factory() { return module_->Factory(); }
   const SharedModule* module_ = nullptr;
 };
 
@@ -45,7 +45,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(TestModule, CreateInstanceAnswersOnlyTheInterfacesTheObjectHas) {
-  vst3::TUID idle = cid("Idle");
+  vst3::TUID idle = Cid("Idle");
   struct {
     vst3::TUID iid;
     vst3::tresult result;
@@ -56,7 +56,7 @@ TEST_F(TestModule, CreateInstanceAnswersOnlyTheInterfacesTheObjectHas) {
   };
   for (const auto& c : cases) {
     void* obj = reinterpret_cast<void*>(0x1);
-    vst3::tresult r = factory()->lpVtbl->createInstance(factory(), vst3::AsChar8(idle),
+    vst3::tresult r = Factory()->lpVtbl->createInstance(Factory(), vst3::AsChar8(idle),
                                                         vst3::AsChar8(c.iid), &obj);
     EXPECT_EQ(r, c.result);
     if (r == vst3::kResultOk) {
@@ -71,7 +71,7 @@ TEST_F(TestModule, CreateInstanceAnswersOnlyTheInterfacesTheObjectHas) {
 TEST_F(TestModule, AClassWithoutAProcessorCreatesNothing) {
   void* obj = reinterpret_cast<void*>(0x1);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(factory()->lpVtbl->createInstance(factory(), vst3::AsChar8(cid("No Processor")),
+  EXPECT_EQ(Factory()->lpVtbl->createInstance(Factory(), vst3::AsChar8(Cid("No Processor")),
                                               vst3::AsChar8(vst3::IID_IComponent), &obj),
             vst3::kNoInterface);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -79,17 +79,17 @@ TEST_F(TestModule, AClassWithoutAProcessorCreatesNothing) {
 }
 
 TEST_F(TestModule, ClassIdOneByteOffCreatesNothing) {
-  vst3::TUID idle = cid("Idle");
+  vst3::TUID idle = Cid("Idle");
   idle.bytes[15] ^= 0x01;
   void* obj = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(factory()->lpVtbl->createInstance(factory(), vst3::AsChar8(idle),
+  EXPECT_EQ(Factory()->lpVtbl->createInstance(Factory(), vst3::AsChar8(idle),
                                               vst3::AsChar8(vst3::IID_IComponent), &obj),
             vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
 }
 
 TEST_F(TestModule, FacetsShareOneReferenceCount) {
-  HostInstance h(factory(), cid("Idle"));
+  HostInstance h(Factory(), Cid("Idle"));
   ASSERT_TRUE(h);
   // Three host references: component, processor, controller.
   void* again = nullptr;
@@ -107,7 +107,7 @@ TEST_F(TestModule, FacetsShareOneReferenceCount) {
 }
 
 TEST_F(TestModule, SetBusArrangementsThroughTheCore) {
-  HostInstance h(factory(), cid("Idle"));
+  HostInstance h(Factory(), Cid("Idle"));
   ASSERT_TRUE(h);
   ASSERT_EQ(h.component->lpVtbl->initialize(h.component, nullptr), vst3::kResultOk);
   vst3::SpeakerArrangement stereo[1] = {0x3};
@@ -124,9 +124,9 @@ TEST_F(TestModule, SetBusArrangementsThroughTheCore) {
 }
 
 TEST_F(TestModule, AFaultInProcessIsContainedSilencedAndTheInstanceGoesOn) {
-  HostInstance h(factory(), cid("Faulty Process"));
+  HostInstance h(Factory(), Cid("Faulty Process"));
   ASSERT_TRUE(h);
-  ASSERT_TRUE(h.start(48000, 64));
+  ASSERT_TRUE(h.Start(48000, 64));
   StereoBlock block(64);
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < 64; ++i) block.in[c][static_cast<std::size_t>(i)] = 0.01f * float(i + c);
@@ -134,7 +134,7 @@ TEST_F(TestModule, AFaultInProcessIsContainedSilencedAndTheInstanceGoesOn) {
   }
   ASSERT_EQ(h.controller->lpVtbl->setParamNormalized(h.controller, 0, 1.0), vst3::kResultOk);
   ::testing::internal::CaptureStderr();
-  vst3::tresult r = h.processor->lpVtbl->process(h.processor, block.prepare(64));
+  vst3::tresult r = h.processor->lpVtbl->process(h.processor, block.Prepare(64));
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(r, vst3::kResultFalse);
   EXPECT_EQ(log.rfind("zarnek: panic in BridgeAudioProcess: fault injected in ProcessAudio\n", 0),
@@ -145,15 +145,15 @@ TEST_F(TestModule, AFaultInProcessIsContainedSilencedAndTheInstanceGoesOn) {
   }
 
   ASSERT_EQ(h.controller->lpVtbl->setParamNormalized(h.controller, 0, 0.0), vst3::kResultOk);
-  EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.prepare(64)), vst3::kResultOk);
+  EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.Prepare(64)), vst3::kResultOk);
   EXPECT_EQ(block.out[0], block.in[0]);
   EXPECT_EQ(block.out[1], block.in[1]);
-  h.stop();
+  h.Stop();
 }
 
 TEST_F(TestModule, TwoInstancesAreIndependent) {
-  HostInstance a(factory(), cid("Faulty Process"));
-  HostInstance b(factory(), cid("Faulty Process"));
+  HostInstance a(Factory(), Cid("Faulty Process"));
+  HostInstance b(Factory(), Cid("Faulty Process"));
   ASSERT_TRUE(a && b);
   EXPECT_NE(a.component, b.component);
   a.controller->lpVtbl->setParamNormalized(a.controller, 0, 1.0);
@@ -164,8 +164,8 @@ TEST_F(TestModule, TwoInstancesAreIndependent) {
 TEST_F(TestModule, AFailureAfterTheIdIsIssuedTearsTheInstanceDownOnce) {
   void* obj = reinterpret_cast<void*>(0x1);
   ::testing::internal::CaptureStderr();
-  vst3::tresult r = factory()->lpVtbl->createInstance(
-      factory(), vst3::AsChar8(cid("Latency Fault")), vst3::AsChar8(vst3::IID_IComponent), &obj);
+  vst3::tresult r = Factory()->lpVtbl->createInstance(
+      Factory(), vst3::AsChar8(Cid("Latency Fault")), vst3::AsChar8(vst3::IID_IComponent), &obj);
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(r, vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
@@ -178,7 +178,7 @@ TEST_F(TestModule, AFailureAfterTheIdIsIssuedTearsTheInstanceDownOnce) {
 TEST_F(TestModule, SetComponentHandlerIsTracedAndLatencyChangesReachTheHost) {
   host::Ref<host::ComponentHandler> handler;
   {
-    HostInstance h(factory(), cid("Call Observer"));
+    HostInstance h(Factory(), Cid("Call Observer"));
     ASSERT_TRUE(h);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler->Get()),
@@ -201,9 +201,9 @@ TEST_F(TestModule, SetComponentHandlerIsTracedAndLatencyChangesReachTheHost) {
 
 #if defined(__x86_64__) || defined(__i386__)
 TEST_F(TestModule, ProcessRunsInTheDefaultEnvironmentWhateverTheHostSet) {
-  HostInstance h(factory(), cid("Rounding Probe"));
+  HostInstance h(Factory(), Cid("Rounding Probe"));
   ASSERT_TRUE(h);
-  ASSERT_TRUE(h.start(48000, 16));
+  ASSERT_TRUE(h.Start(48000, 16));
   StereoBlock block(16);
   const float denormal = std::numeric_limits<float>::denorm_min() * 1000.0f;
   for (int c = 0; c < 2; ++c) {
@@ -222,7 +222,7 @@ TEST_F(TestModule, ProcessRunsInTheDefaultEnvironmentWhateverTheHostSet) {
   std::uint32_t saved = _mm_getcsr();
   const std::uint32_t host = 0x1F80 | 0x8000 | 0x0040 | 0x2000;  // FTZ, DAZ, round down
   _mm_setcsr(host);
-  vst3::tresult r = h.processor->lpVtbl->process(h.processor, block.prepare(16));
+  vst3::tresult r = h.processor->lpVtbl->process(h.processor, block.Prepare(16));
   std::uint32_t after = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_EQ(r, vst3::kResultOk);
@@ -233,7 +233,7 @@ TEST_F(TestModule, ProcessRunsInTheDefaultEnvironmentWhateverTheHostSet) {
       EXPECT_EQ(std::memcmp(&got, &expected[c][i], sizeof got), 0) << c << ":" << i;
     }
   }
-  h.stop();
+  h.Stop();
 }
 #endif
 

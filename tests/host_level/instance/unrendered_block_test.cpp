@@ -17,66 +17,66 @@ class UnrenderedBlocks : public ::testing::Test {
  protected:
   void SetUp() override {
     const SharedModule& module = SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
-    ASSERT_NE(module.factory(), nullptr) << module.error();
-    auto cid = module.classId("Rounding Probe");
+    ASSERT_NE(module.Factory(), nullptr) << module.Error();
+    auto cid = module.ClassId("Rounding Probe");
     ASSERT_TRUE(cid.has_value());
-    h = std::make_unique<HostInstance>(module.factory(), *cid);
-    ASSERT_TRUE(*h);
+    h_ = std::make_unique<HostInstance>(module.Factory(), *cid);
+    ASSERT_TRUE(*h_);
   }
   // Inputs 0.75, outputs left at 9 by the host: a rendered block writes 0.25.
-  vst3::tresult run(StereoBlock& block, vst3::int32 frames) {
+  vst3::tresult Run(StereoBlock& block, vst3::int32 frames) {
     for (int c = 0; c < 2; ++c) {
       block.in[c].assign(block.in[c].size(), 0.75f);
       block.out[c].assign(block.out[c].size(), 9.0f);
     }
-    return h->processor->lpVtbl->process(h->processor, block.prepare(frames));
+    return h_->processor->lpVtbl->process(h_->processor, block.Prepare(frames));
   }
-  std::unique_ptr<HostInstance> h;
+  std::unique_ptr<HostInstance> h_;
 };
 
 TEST_F(UnrenderedBlocks, BlocksWhileNotProcessingAreSilenced) {
-  ASSERT_TRUE(h->start(48000, 64));
+  ASSERT_TRUE(h_->Start(48000, 64));
   StereoBlock block(64);
-  ASSERT_EQ(h->processor->lpVtbl->setProcessing(h->processor, 0), vst3::kResultOk);
-  EXPECT_EQ(run(block, 48), vst3::kResultOk);
+  ASSERT_EQ(h_->processor->lpVtbl->setProcessing(h_->processor, 0), vst3::kResultOk);
+  EXPECT_EQ(Run(block, 48), vst3::kResultOk);
   for (int c = 0; c < 2; ++c) {
     EXPECT_EQ(std::vector<float>(block.out[c].begin(), block.out[c].begin() + 48),
               std::vector<float>(48, 0.0f));
     EXPECT_EQ(block.out[c][48], 9.0f) << "only the block's samples";
   }
-  ASSERT_EQ(h->processor->lpVtbl->setProcessing(h->processor, 1), vst3::kResultOk);
-  EXPECT_EQ(run(block, 48), vst3::kResultOk);
+  ASSERT_EQ(h_->processor->lpVtbl->setProcessing(h_->processor, 1), vst3::kResultOk);
+  EXPECT_EQ(Run(block, 48), vst3::kResultOk);
   EXPECT_EQ(block.out[0][0], 0.25f);
-  h->stop();
+  h_->Stop();
 }
 
 TEST_F(UnrenderedBlocks, ABlockBeforeSetProcessingIsSilenced) {
-  ASSERT_EQ(h->component->lpVtbl->initialize(h->component, nullptr), vst3::kResultOk);
+  ASSERT_EQ(h_->component->lpVtbl->initialize(h_->component, nullptr), vst3::kResultOk);
   vst3::ProcessSetup setup{0, vst3::kSample32, 64, 48000};
-  ASSERT_EQ(h->processor->lpVtbl->setupProcessing(h->processor, &setup), vst3::kResultOk);
-  ASSERT_EQ(h->component->lpVtbl->setActive(h->component, 1), vst3::kResultOk);
+  ASSERT_EQ(h_->processor->lpVtbl->setupProcessing(h_->processor, &setup), vst3::kResultOk);
+  ASSERT_EQ(h_->component->lpVtbl->setActive(h_->component, 1), vst3::kResultOk);
   StereoBlock block(64);
-  EXPECT_EQ(run(block, 64), vst3::kResultOk);
+  EXPECT_EQ(Run(block, 64), vst3::kResultOk);
   EXPECT_EQ(block.out[0], std::vector<float>(64, 0.0f));
   EXPECT_EQ(block.out[1], std::vector<float>(64, 0.0f));
 }
 
 TEST_F(UnrenderedBlocks, SixtyFourBitSamplesAreRefusedAtSetUpAndSilencedPerBlock) {
-  ASSERT_TRUE(h->start(48000, 64));
-  ASSERT_EQ(h->processor->lpVtbl->setProcessing(h->processor, 0), vst3::kResultOk);
-  ASSERT_EQ(h->component->lpVtbl->setActive(h->component, 0), vst3::kResultOk);
+  ASSERT_TRUE(h_->Start(48000, 64));
+  ASSERT_EQ(h_->processor->lpVtbl->setProcessing(h_->processor, 0), vst3::kResultOk);
+  ASSERT_EQ(h_->component->lpVtbl->setActive(h_->component, 0), vst3::kResultOk);
   vst3::ProcessSetup wide{0, vst3::kSample64, 64, 96000};
-  EXPECT_EQ(h->processor->lpVtbl->setupProcessing(h->processor, &wide), vst3::kResultFalse);
-  ASSERT_EQ(h->component->lpVtbl->setActive(h->component, 1), vst3::kResultOk);
-  ASSERT_EQ(h->processor->lpVtbl->setProcessing(h->processor, 1), vst3::kResultOk);
+  EXPECT_EQ(h_->processor->lpVtbl->setupProcessing(h_->processor, &wide), vst3::kResultFalse);
+  ASSERT_EQ(h_->component->lpVtbl->setActive(h_->component, 1), vst3::kResultOk);
+  ASSERT_EQ(h_->processor->lpVtbl->setProcessing(h_->processor, 1), vst3::kResultOk);
   StereoBlock block(64);
-  EXPECT_EQ(run(block, 64), vst3::kResultOk) << "the 32-bit set-up is still in place";
+  EXPECT_EQ(Run(block, 64), vst3::kResultOk) << "the 32-bit set-up is still in place";
   EXPECT_EQ(block.out[0][63], 0.25f);
 
   // A host that sends 64-bit blocks anyway gets them back silent, as doubles.
   std::vector<double> left(65, 9.0), right(65, 9.0);
   double* channels[2] = {left.data(), right.data()};
-  vst3::ProcessData* data = block.prepare(64);
+  vst3::ProcessData* data = block.Prepare(64);
   data->symbolicSampleSize = vst3::kSample64;
   vst3::AudioBusBuffers out{};
   out.numChannels = 2;
@@ -84,11 +84,11 @@ TEST_F(UnrenderedBlocks, SixtyFourBitSamplesAreRefusedAtSetUpAndSilencedPerBlock
   data->outputs = &out;
   data->numInputs = 0;
   data->inputs = nullptr;
-  EXPECT_EQ(h->processor->lpVtbl->process(h->processor, data), vst3::kResultFalse);
+  EXPECT_EQ(h_->processor->lpVtbl->process(h_->processor, data), vst3::kResultFalse);
   EXPECT_EQ(std::vector<double>(left.begin(), left.begin() + 64), std::vector<double>(64, 0.0));
   EXPECT_EQ(right[63], 0.0);
   EXPECT_EQ(left[64], 9.0);
-  h->stop();
+  h_->Stop();
 }
 
 }  // namespace

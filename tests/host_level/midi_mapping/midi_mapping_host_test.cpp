@@ -17,7 +17,7 @@ constexpr vst3::ParamID kAsked = 0;
 constexpr vst3::ParamID kLastController = 1;
 constexpr vst3::ParamID kUntouched = 0xABCD;
 
-HostInstance probe(const char* className) { return instanceOf(ZARNEK_TEST_MODULE_PATH, className); }
+HostInstance probe(const char* className) { return InstanceOf(ZARNEK_TEST_MODULE_PATH, className); }
 
 TEST(MIDIMapping, RefusalsLeaveTheIDAndOnlyValidQuestionsReachTheProcessor) {
   HostInstance h = probe("MIDI Probe");
@@ -45,20 +45,20 @@ TEST(MIDIMapping, RefusalsLeaveTheIDAndOnlyValidQuestionsReachTheProcessor) {
       {0, 0, 2, vst3::kResultFalse, kUntouched, true},    // answered an unknown ID
   };
   for (const auto& tc : cases) {
-    const double askedBefore = plainValue(h, kAsked);
+    const double askedBefore = PlainValue(h, kAsked);
     vst3::ParamID id = kUntouched;
     EXPECT_EQ(
-        mapping->getMidiControllerAssignment(mapping.get(), tc.bus, tc.channel, tc.controller, &id),
+        mapping->getMidiControllerAssignment(mapping.Get(), tc.bus, tc.channel, tc.controller, &id),
         tc.result)
         << tc.bus << "/" << tc.channel << "/" << tc.controller;
     EXPECT_EQ(id, tc.id) << tc.bus << "/" << tc.channel << "/" << tc.controller;
-    EXPECT_EQ(plainValue(h, kAsked) - askedBefore, tc.asked ? 1 : 0)
+    EXPECT_EQ(PlainValue(h, kAsked) - askedBefore, tc.asked ? 1 : 0)
         << tc.bus << "/" << tc.channel << "/" << tc.controller;
     if (tc.asked) {
-      EXPECT_EQ(plainValue(h, kLastController), tc.controller);
+      EXPECT_EQ(PlainValue(h, kLastController), tc.controller);
     }
   }
-  EXPECT_EQ(mapping->getMidiControllerAssignment(mapping.get(), 0, 0, 7, nullptr),
+  EXPECT_EQ(mapping->getMidiControllerAssignment(mapping.Get(), 0, 0, 7, nullptr),
             vst3::kInvalidArgument);
 }
 
@@ -69,7 +69,7 @@ TEST(MIDIMapping, AFailingMapperIsContainedAndAnsweredFalse) {
   ASSERT_TRUE(mapping);
   vst3::ParamID id = kUntouched;
   ::testing::internal::CaptureStderr();
-  vst3::tresult r = mapping->getMidiControllerAssignment(mapping.get(), 0, 0, 3, &id);
+  vst3::tresult r = mapping->getMidiControllerAssignment(mapping.Get(), 0, 0, 3, &id);
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(r, vst3::kResultFalse);
   EXPECT_EQ(id, kUntouched);
@@ -84,11 +84,11 @@ TEST(MIDIMapping, OutputEventBusesDoNotCount) {
   ASSERT_TRUE(mapping);
   for (vst3::int32 bus : {0, 1}) {
     vst3::ParamID id = kUntouched;
-    EXPECT_EQ(mapping->getMidiControllerAssignment(mapping.get(), bus, 0, 7, &id),
+    EXPECT_EQ(mapping->getMidiControllerAssignment(mapping.Get(), bus, 0, 7, &id),
               vst3::kResultFalse);
     EXPECT_EQ(id, kUntouched);
   }
-  EXPECT_EQ(plainValue(h, kAsked), 0);
+  EXPECT_EQ(PlainValue(h, kAsked), 0);
 }
 
 TEST(MIDIMapping, TheFacetSharesTheObjectsCount) {
@@ -96,13 +96,13 @@ TEST(MIDIMapping, TheFacetSharesTheObjectsCount) {
   ASSERT_TRUE(h);
   Held<vst3::IMidiMapping> mapping(h.component, vst3::IID_IMidiMapping);
   ASSERT_TRUE(mapping);
-  EXPECT_EQ(mapping->addRef(mapping.get()), 5u);
+  EXPECT_EQ(mapping->addRef(mapping.Get()), 5u);
   EXPECT_EQ(h.component->lpVtbl->release(h.component), 4u);
   void* component = nullptr;
-  ASSERT_EQ(mapping->queryInterface(mapping.get(), vst3::AsChar8(vst3::IID_IComponent), &component),
+  ASSERT_EQ(mapping->queryInterface(mapping.Get(), vst3::AsChar8(vst3::IID_IComponent), &component),
             vst3::kResultOk);
   EXPECT_EQ(component, h.component);
-  EXPECT_EQ(mapping->release(mapping.get()), 4u);
+  EXPECT_EQ(mapping->release(mapping.Get()), 4u);
 }
 
 }  // namespace

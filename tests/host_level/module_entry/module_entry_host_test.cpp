@@ -37,7 +37,7 @@ class ModuleEntry : public ::testing::TestWithParam<Bundle> {};
 TEST_P(ModuleEntry, FactoryInformationAndClassesAsItsBuildNamesThem) {
   const Bundle& b = GetParam();
   auto module = host::Module::Open(b.path);
-  ASSERT_TRUE(module.ok()) << module.error.Message();
+  ASSERT_TRUE(module.Ok()) << module.error.Message();
   vst3::IPluginFactory* factory = module.value->Factory();
 
   vst3::PFactoryInfo info;

@@ -28,14 +28,14 @@ std::string text8(const char (&field)[N]) {
 
 template <std::size_t N>
 std::string text16(const char16_t (&field)[N]) {
-  return base::takeUTF16(field, N);
+  return base::TakeUTF16(field, N);
 }
 
 // What an 8-bit field of N bytes holds for `text`.
 template <std::size_t N>
 std::string cut8(const char (&)[N], const std::string& text) {
   char field[N];
-  base::copyStringToChar8(field, N, text);
+  base::CopyStringToChar8(field, N, text);
   return text8(field);
 }
 
@@ -60,7 +60,7 @@ class Queried {
   }
   Queried(const Queried&) = delete;
   Queried& operator=(const Queried&) = delete;
-  Interface* get() const { return interface_; }
+  Interface* Get() const { return interface_; }
 
  private:
   Interface* interface_ = nullptr;
@@ -78,7 +78,7 @@ TEST_P(ModuleInfo, SaysWhatTheLoadedFactoryReports) {
   const json info = json::parse(in);
 
   auto module = host::Module::Open(bundle.string());
-  ASSERT_TRUE(module.ok()) << module.error.Message();
+  ASSERT_TRUE(module.Ok()) << module.error.Message();
   vst3::IPluginFactory* factory = module.value->Factory();
 
   EXPECT_EQ(info.at("Name"), bundle.stem().string());
@@ -103,8 +103,8 @@ TEST_P(ModuleInfo, SaysWhatTheLoadedFactoryReports) {
 
   Queried<vst3::IPluginFactory2> factory2(factory, vst3::IID_IPluginFactory2);
   Queried<vst3::IPluginFactory3> factory3(factory, vst3::IID_IPluginFactory3);
-  ASSERT_NE(factory2.get(), nullptr) << "the factory does not offer IPluginFactory2";
-  ASSERT_NE(factory3.get(), nullptr) << "the factory does not offer IPluginFactory3";
+  ASSERT_NE(factory2.Get(), nullptr) << "the factory does not offer IPluginFactory2";
+  ASSERT_NE(factory3.Get(), nullptr) << "the factory does not offer IPluginFactory3";
 
   const json& classes = info.at("Classes");
   const vst3::int32 count = factory->lpVtbl->countClasses(factory);
@@ -114,8 +114,8 @@ TEST_P(ModuleInfo, SaysWhatTheLoadedFactoryReports) {
     SCOPED_TRACE(c.dump());
     vst3::PClassInfo2 record{};
     vst3::PClassInfoW wide{};
-    ASSERT_EQ(factory2.get()->lpVtbl->getClassInfo2(factory2.get(), i, &record), vst3::kResultOk);
-    ASSERT_EQ(factory3.get()->lpVtbl->getClassInfoUnicode(factory3.get(), i, &wide),
+    ASSERT_EQ(factory2.Get()->lpVtbl->getClassInfo2(factory2.Get(), i, &record), vst3::kResultOk);
+    ASSERT_EQ(factory3.Get()->lpVtbl->getClassInfoUnicode(factory3.Get(), i, &wide),
               vst3::kResultOk);
     vst3::TUID cid{};
     std::memcpy(cid.bytes, record.cid, 16);

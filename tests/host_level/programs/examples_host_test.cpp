@@ -20,7 +20,7 @@ namespace {
 constexpr vst3::int32 kBlock = 64;
 
 HostInstance example(const char* className) {
-  return instanceOf(ZARNEK_EXAMPLES_MODULE_PATH, className);
+  return InstanceOf(ZARNEK_EXAMPLES_MODULE_PATH, className);
 }
 
 // Runs one block of constant input 1.0 and returns the output channel.
@@ -28,7 +28,7 @@ std::vector<float> render(HostInstance& h, StereoBlock& block, int channel,
                           host::ParameterChanges* changes = nullptr) {
   for (auto& in : block.in) std::fill(in.begin(), in.end(), 1.0f);
   EXPECT_EQ(h.processor->lpVtbl->process(h.processor,
-                                         block.prepare(kBlock, changes ? changes->Get() : nullptr)),
+                                         block.Prepare(kBlock, changes ? changes->Get() : nullptr)),
             vst3::kResultOk);
   return std::vector<float>(block.out[channel].begin(), block.out[channel].begin() + kBlock);
 }
@@ -45,13 +45,13 @@ TEST(ExamplePrograms, ThreePresetsAroundTheGain) {
   Held<vst3::IUnitInfo> unit(h.component, vst3::IID_IUnitInfo);
   ASSERT_TRUE(unit);
   vst3::ProgramListInfo list{};
-  ASSERT_EQ(unit->getProgramListInfo(unit.get(), 0, &list), vst3::kResultOk);
+  ASSERT_EQ(unit->getProgramListInfo(unit.Get(), 0, &list), vst3::kResultOk);
   ASSERT_EQ(list.programCount, 3);
   std::vector<std::string> names;
   for (vst3::int32 i = 0; i < list.programCount; ++i) {
     vst3::char16 name[128] = {};
-    ASSERT_EQ(unit->getProgramName(unit.get(), list.id, i, name), vst3::kResultOk);
-    names.push_back(text(name));
+    ASSERT_EQ(unit->getProgramName(unit.Get(), list.id, i, name), vst3::kResultOk);
+    names.push_back(Text(name));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Unity", "Half", "Silent"}));
 
@@ -61,13 +61,13 @@ TEST(ExamplePrograms, ThreePresetsAroundTheGain) {
   EXPECT_EQ(program.flags, 0x8009);
   EXPECT_EQ(program.stepCount, 2);
   EXPECT_EQ(program.defaultNormalizedValue, 0.5) << "Half";
-  EXPECT_EQ(plainValue(h, 0), 0.5) << "the gain starts where Half puts it";
+  EXPECT_EQ(PlainValue(h, 0), 0.5) << "the gain starts where Half puts it";
 }
 
 TEST(ExamplePrograms, EveryWayOfChoosingAPresetIsHeard) {
   HostInstance h = example("Example Programs");
   ASSERT_TRUE(h);
-  ASSERT_TRUE(h.start(48000, kBlock));
+  ASSERT_TRUE(h.Start(48000, kBlock));
   StereoBlock block(kBlock);
   host::Ref<host::ParameterChanges> changes;
   EXPECT_EQ(render(h, block, 1), steps(0, 0.5f, 0.5f));
@@ -83,11 +83,11 @@ TEST(ExamplePrograms, EveryWayOfChoosingAPresetIsHeard) {
   host::MemoryStream load(saved.Bytes());
   ASSERT_EQ(restored.component->lpVtbl->setState(restored.component, load.Get()), vst3::kResultOk);
   EXPECT_EQ(restored.controller->lpVtbl->getParamNormalized(restored.controller, 1), 0.0);
-  ASSERT_TRUE(restored.start(48000, kBlock));
+  ASSERT_TRUE(restored.Start(48000, kBlock));
   StereoBlock other(kBlock);
   EXPECT_EQ(render(restored, other, 0), steps(0, 1.0f, 1.0f));
-  restored.stop();
-  h.stop();
+  restored.Stop();
+  h.Stop();
 }
 
 TEST(ExampleMIDIMapping, VolumeAndPitchBendOnTheFirstChannel) {
@@ -110,7 +110,7 @@ TEST(ExampleMIDIMapping, VolumeAndPitchBendOnTheFirstChannel) {
   for (const auto& tc : cases) {
     vst3::ParamID id = 99;
     EXPECT_EQ(
-        mapping->getMidiControllerAssignment(mapping.get(), tc.bus, tc.channel, tc.controller, &id),
+        mapping->getMidiControllerAssignment(mapping.Get(), tc.bus, tc.channel, tc.controller, &id),
         tc.result)
         << tc.channel << "/" << tc.controller;
     EXPECT_EQ(id, tc.id) << tc.channel << "/" << tc.controller;
@@ -120,7 +120,7 @@ TEST(ExampleMIDIMapping, VolumeAndPitchBendOnTheFirstChannel) {
 TEST(ExampleMIDIMapping, MappedChangesApplyAtTheirPositions) {
   HostInstance h = example("Example MIDI Mapping");
   ASSERT_TRUE(h);
-  ASSERT_TRUE(h.start(48000, kBlock));
+  ASSERT_TRUE(h.Start(48000, kBlock));
   StereoBlock block(kBlock);
   host::Ref<host::ParameterChanges> changes;
   EXPECT_EQ(render(h, block, 0), steps(0, 1.0f, 1.0f));
@@ -133,7 +133,7 @@ TEST(ExampleMIDIMapping, MappedChangesApplyAtTheirPositions) {
   }());
   changes->Clear();
   EXPECT_EQ(render(h, block, 1, &*changes), steps(0, 0.25f, 0.25f));
-  h.stop();
+  h.Stop();
 }
 
 }  // namespace

@@ -44,87 +44,87 @@ Points pointsOf(const host::ParameterChanges& out) {
 
 class ExampleProgramReport : public ::testing::Test {
  protected:
-  ExampleProgramReport() : h(instanceOf(ZARNEK_EXAMPLES_MODULE_PATH, "Example Programs")) {}
+  ExampleProgramReport() : h_(InstanceOf(ZARNEK_EXAMPLES_MODULE_PATH, "Example Programs")) {}
   void SetUp() override {
-    ASSERT_TRUE(h);
-    ASSERT_EQ(h.controller->lpVtbl->setComponentHandler(h.controller, handler->Get()),
+    ASSERT_TRUE(h_);
+    ASSERT_EQ(h_.controller->lpVtbl->setComponentHandler(h_.controller, handler_->Get()),
               vst3::kResultOk);
   }
   void TearDown() override {
-    if (started_) h.stop();
+    if (started_) h_.Stop();
   }
-  void start() {
-    ASSERT_TRUE(h.start(48000, kBlock));
+  void Start() {
+    ASSERT_TRUE(h_.Start(48000, kBlock));
     started_ = true;
   }
   // One block with the given input changes (if any) and output changes
   // object; returns what the plug-in reported.
-  Points process(host::ParameterChanges* in = nullptr) {
-    out->Clear();
-    vst3::ProcessData* data = block.prepare(kBlock, in != nullptr ? in->Get() : nullptr);
-    data->outputParameterChanges = out->Get();
-    EXPECT_EQ(h.processor->lpVtbl->process(h.processor, data), vst3::kResultOk);
-    return pointsOf(*out);
+  Points Process(host::ParameterChanges* in = nullptr) {
+    out_->Clear();
+    vst3::ProcessData* data = block_.Prepare(kBlock, in != nullptr ? in->Get() : nullptr);
+    data->outputParameterChanges = out_->Get();
+    EXPECT_EQ(h_.processor->lpVtbl->process(h_.processor, data), vst3::kResultOk);
+    return pointsOf(*out_);
   }
-  double gain() { return h.controller->lpVtbl->getParamNormalized(h.controller, kGain); }
-  vst3::tresult select(double program) {
-    return h.controller->lpVtbl->setParamNormalized(h.controller, kProgram, program);
+  double Gain() { return h_.controller->lpVtbl->getParamNormalized(h_.controller, kGain); }
+  vst3::tresult Select(double program) {
+    return h_.controller->lpVtbl->setParamNormalized(h_.controller, kProgram, program);
   }
 
-  HostInstance h;
-  host::Ref<host::ComponentHandler> handler;
-  StereoBlock block{kBlock};
-  host::Ref<host::ParameterChanges> in;
-  host::Ref<host::ParameterChanges> out;
+  HostInstance h_;
+  host::Ref<host::ComponentHandler> handler_;
+  StereoBlock block_{kBlock};
+  host::Ref<host::ParameterChanges> in_;
+  host::Ref<host::ParameterChanges> out_;
 
  private:
   bool started_ = false;
 };
 
 TEST_F(ExampleProgramReport, AProgramChosenWhileIdleIsReportedByTheNextBlock) {
-  ASSERT_EQ(select(kSilent), vst3::kResultOk);
-  EXPECT_EQ(gain(), 0.0) << "applied at once";
-  EXPECT_EQ(handler->Calls(), std::vector<std::string>{}) << "nothing from inside the host's call";
-  start();
-  EXPECT_EQ(process(), (Points{{kGain, 0, 0.0}}));
-  EXPECT_EQ(process(), Points{}) << "reported once";
+  ASSERT_EQ(Select(kSilent), vst3::kResultOk);
+  EXPECT_EQ(Gain(), 0.0) << "applied at once";
+  EXPECT_EQ(handler_->Calls(), std::vector<std::string>{}) << "nothing from inside the host's call";
+  Start();
+  EXPECT_EQ(Process(), (Points{{kGain, 0, 0.0}}));
+  EXPECT_EQ(Process(), Points{}) << "reported once";
 
   // A program that leaves the gain where it is reports nothing.
-  ASSERT_EQ(h.processor->lpVtbl->setProcessing(h.processor, 0), vst3::kResultOk);
-  ASSERT_EQ(h.controller->lpVtbl->setParamNormalized(h.controller, kGain, 1.0), vst3::kResultOk);
-  ASSERT_EQ(select(kUnity), vst3::kResultOk);
-  ASSERT_EQ(h.processor->lpVtbl->setProcessing(h.processor, 1), vst3::kResultOk);
-  EXPECT_EQ(process(), Points{});
-  EXPECT_EQ(handler->Calls(), std::vector<std::string>{});
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 0), vst3::kResultOk);
+  ASSERT_EQ(h_.controller->lpVtbl->setParamNormalized(h_.controller, kGain, 1.0), vst3::kResultOk);
+  ASSERT_EQ(Select(kUnity), vst3::kResultOk);
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 1), vst3::kResultOk);
+  EXPECT_EQ(Process(), Points{});
+  EXPECT_EQ(handler_->Calls(), std::vector<std::string>{});
 }
 
 TEST_F(ExampleProgramReport, AProgramInsideABlockIsReportedAtItsSample) {
-  start();
+  Start();
   struct {
     vst3::int32 offset;
     vst3::int32 reported;
   } cases[] = {{16, 16}, {-5, 0}, {0, 0}, {kBlock + 10, kBlock - 1}, {kBlock - 1, kBlock - 1}};
   double program = kSilent;
   for (const auto& tc : cases) {
-    in->Clear();
-    in->Add(kProgram, tc.offset, program);
+    in_->Clear();
+    in_->Add(kProgram, tc.offset, program);
     const double expected = program == kSilent ? 0.0 : 1.0;
-    EXPECT_EQ(process(&*in), (Points{{kGain, tc.reported, expected}})) << tc.offset;
-    EXPECT_EQ(gain(), expected) << tc.offset;
+    EXPECT_EQ(Process(&*in_), (Points{{kGain, tc.reported, expected}})) << tc.offset;
+    EXPECT_EQ(Gain(), expected) << tc.offset;
     program = program == kSilent ? kUnity : kSilent;
   }
-  in->Clear();
-  in->Add(kProgram, 8, program == kSilent ? kUnity : kSilent);
-  EXPECT_EQ(process(&*in), Points{}) << "the current program again";
-  EXPECT_EQ(handler->Calls(), std::vector<std::string>{}) << "no restart from the audio thread";
+  in_->Clear();
+  in_->Add(kProgram, 8, program == kSilent ? kUnity : kSilent);
+  EXPECT_EQ(Process(&*in_), Points{}) << "the current program again";
+  EXPECT_EQ(handler_->Calls(), std::vector<std::string>{}) << "no restart from the audio thread";
 }
 
 TEST_F(ExampleProgramReport, AChoiceLeftPendingIsReportedFromTheBlockStart) {
-  start();
-  ASSERT_EQ(select(kSilent), vst3::kResultOk);
-  EXPECT_EQ(gain(), 0.5) << "pending while processing";
-  EXPECT_EQ(process(), (Points{{kGain, 0, 0.0}}));
-  EXPECT_EQ(gain(), 0.0);
+  Start();
+  ASSERT_EQ(Select(kSilent), vst3::kResultOk);
+  EXPECT_EQ(Gain(), 0.5) << "pending while processing";
+  EXPECT_EQ(Process(), (Points{{kGain, 0, 0.0}}));
+  EXPECT_EQ(Gain(), 0.0);
 }
 
 // An output changes object that refuses or observes: addParameterData answers
@@ -136,19 +136,19 @@ struct ObservingChanges {
     ObservingChanges* owner;
     vst3::ParamID id;
   };
-  static vst3::tresult query(void*, const vst3::char8*, void** obj) {
+  static vst3::tresult Query(void*, const vst3::char8*, void** obj) {
     *obj = nullptr;
     return vst3::kNoInterface;
   }
-  static vst3::uint32 ref(void*) { return 1; }
-  static vst3::IParamValueQueue* addData(void* self, const vst3::ParamID* id, vst3::int32* index) {
+  static vst3::uint32 Ref(void*) { return 1; }
+  static vst3::IParamValueQueue* AddData(void* self, const vst3::ParamID* id, vst3::int32* index) {
     auto* changes = reinterpret_cast<ObservingChanges*>(self);
     if (changes->refuse) return nullptr;
     changes->queue.id = *id;
     *index = 0;
     return reinterpret_cast<vst3::IParamValueQueue*>(&changes->queue);
   }
-  static vst3::tresult addPoint(void* self, vst3::int32 offset, double value, vst3::int32* index) {
+  static vst3::tresult AddPoint(void* self, vst3::int32 offset, double value, vst3::int32* index) {
     auto* q = reinterpret_cast<Queue*>(self);
     vst3::IEditController* c = q->owner->controller;
     q->owner->seen.push_back({q->id, offset, value});
@@ -156,9 +156,9 @@ struct ObservingChanges {
     *index = 0;
     return vst3::kResultFalse;  // a host may refuse the point; nothing depends on it
   }
-  static constexpr vst3::IParameterChangesVtbl kTable{query, ref, ref, nullptr, nullptr, addData};
-  static constexpr vst3::IParamValueQueueVtbl kQueueTable{query,   ref,     ref,     nullptr,
-                                                          nullptr, nullptr, addPoint};
+  static constexpr vst3::IParameterChangesVtbl kTable{Query, Ref, Ref, nullptr, nullptr, AddData};
+  static constexpr vst3::IParamValueQueueVtbl kQueueTable{Query,   Ref,     Ref,     nullptr,
+                                                          nullptr, nullptr, AddPoint};
 
   const vst3::IParameterChangesVtbl* lpVtbl = &kTable;
   Queue queue{&kQueueTable, this, 0};
@@ -169,9 +169,9 @@ struct ObservingChanges {
 };
 
 TEST_F(ExampleProgramReport, TheValueIsInPlaceWhenTheHostIsToldAndFaultyHostObjectsBreakNothing) {
-  start();
+  Start();
   ObservingChanges observing;
-  observing.controller = h.controller;
+  observing.controller = h_.controller;
   vst3::IParameterChangesVtbl noSlot = ObservingChanges::kTable;
   noSlot.addParameterData = nullptr;
   const vst3::IParameterChangesVtbl* withoutSlot = &noSlot;
@@ -189,32 +189,32 @@ TEST_F(ExampleProgramReport, TheValueIsInPlaceWhenTheHostIsToldAndFaultyHostObje
   };
   for (const auto& tc : cases) {
     observing.refuse = tc.refuse;
-    in->Clear();
-    in->Add(kProgram, 0, tc.program);
-    std::fill(block.in[0].begin(), block.in[0].end(), 1.0f);
-    vst3::ProcessData* data = block.prepare(kBlock, in->Get());
+    in_->Clear();
+    in_->Add(kProgram, 0, tc.program);
+    std::fill(block_.in[0].begin(), block_.in[0].end(), 1.0f);
+    vst3::ProcessData* data = block_.Prepare(kBlock, in_->Get());
     data->outputParameterChanges = tc.out;
-    EXPECT_EQ(h.processor->lpVtbl->process(h.processor, data), vst3::kResultOk) << tc.what;
-    EXPECT_EQ(block.out[0][kBlock - 1], tc.heard) << tc.what;
+    EXPECT_EQ(h_.processor->lpVtbl->process(h_.processor, data), vst3::kResultOk) << tc.what;
+    EXPECT_EQ(block_.out[0][kBlock - 1], tc.heard) << tc.what;
   }
   EXPECT_EQ(observing.seen, (Points{{kGain, 0, 0.0}}));
   EXPECT_EQ(observing.valueSeen, std::vector<double>{0.0}) << "set before the host hears of it";
 }
 
 TEST(ExampleProgramReportWithoutHandler, SelectingAndProcessingNeedNoHandler) {
-  HostInstance h = instanceOf(ZARNEK_EXAMPLES_MODULE_PATH, "Example Programs");
+  HostInstance h = InstanceOf(ZARNEK_EXAMPLES_MODULE_PATH, "Example Programs");
   ASSERT_TRUE(h);
   ASSERT_EQ(h.controller->lpVtbl->setParamNormalized(h.controller, kProgram, kSilent),
             vst3::kResultOk);
   EXPECT_EQ(h.controller->lpVtbl->getParamNormalized(h.controller, kGain), 0.0);
-  ASSERT_TRUE(h.start(48000, kBlock));
+  ASSERT_TRUE(h.Start(48000, kBlock));
   StereoBlock block(kBlock);
   host::Ref<host::ParameterChanges> out;
-  vst3::ProcessData* data = block.prepare(kBlock);
+  vst3::ProcessData* data = block.Prepare(kBlock);
   data->outputParameterChanges = out->Get();
   EXPECT_EQ(h.processor->lpVtbl->process(h.processor, data), vst3::kResultOk);
   EXPECT_EQ(pointsOf(*out), (Points{{kGain, 0, 0.0}}));
-  h.stop();
+  h.Stop();
 }
 
 }  // namespace

@@ -33,19 +33,19 @@ class ProgramsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     module_ = &SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
-    ASSERT_NE(module_->factory(), nullptr) << module_->error();
+    ASSERT_NE(module_->Factory(), nullptr) << module_->Error();
   }
-  vst3::TUID cid(const char* name) const {
-    auto id = module_->classId(name);
+  vst3::TUID Cid(const char* name) const {
+    auto id = module_->ClassId(name);
     EXPECT_TRUE(id.has_value()) << name;
     return id.value_or(vst3::TUID{});
   }
-  vst3::IPluginFactory* factory() const { return module_->factory(); }
+  vst3::IPluginFactory* Factory() const { return module_->Factory(); }
 
   const SharedModule* module_ = nullptr;
 };
 
-double applications(const HostInstance& h) { return plainValue(h, kApplications); }
+double applications(const HostInstance& h) { return PlainValue(h, kApplications); }
 
 vst3::tresult select(const HostInstance& h, double normalized) {
   return h.controller->lpVtbl->setParamNormalized(h.controller, kProgram, normalized);
@@ -54,7 +54,7 @@ vst3::tresult select(const HostInstance& h, double normalized) {
 // The program mark of each frame of the block's left output.
 std::vector<float> process(HostInstance& h, StereoBlock& block, host::ParameterChanges* changes) {
   EXPECT_EQ(h.processor->lpVtbl->process(h.processor,
-                                         block.prepare(kBlock, changes ? changes->Get() : nullptr)),
+                                         block.Prepare(kBlock, changes ? changes->Get() : nullptr)),
             vst3::kResultOk);
   return std::vector<float>(block.out[0].begin(), block.out[0].begin() + kBlock);
 }
@@ -62,22 +62,22 @@ std::vector<float> process(HostInstance& h, StereoBlock& block, host::ParameterC
 // One "Programs ABC" instance, processing once start() has been called.
 class ProgramsABC : public ::testing::Test {
  protected:
-  ProgramsABC() : h(instanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC")) {}
-  void SetUp() override { ASSERT_TRUE(h); }
+  ProgramsABC() : h_(InstanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC")) {}
+  void SetUp() override { ASSERT_TRUE(h_); }
   void TearDown() override {
-    if (started_) h.stop();
+    if (started_) h_.Stop();
   }
-  void start() {
-    ASSERT_TRUE(h.start(48000, kBlock));
+  void Start() {
+    ASSERT_TRUE(h_.Start(48000, kBlock));
     started_ = true;
   }
-  std::vector<float> process(bool withChanges) {
-    return testhost::process(h, block, withChanges ? &*changes : nullptr);
+  std::vector<float> Process(bool withChanges) {
+    return testhost::process(h_, block_, withChanges ? &*changes_ : nullptr);
   }
 
-  HostInstance h;
-  StereoBlock block{kBlock};
-  host::Ref<host::ParameterChanges> changes;
+  HostInstance h_;
+  StereoBlock block_{kBlock};
+  host::Ref<host::ParameterChanges> changes_;
 
  private:
   bool started_ = false;
@@ -91,13 +91,13 @@ std::vector<float> marks(std::size_t first, float a, float b) {
 }
 
 TEST_F(ProgramsABC, TheProgramParameterFollowsTheProcessorsOwn) {
-  vst3::IEditController* c = h.controller;
+  vst3::IEditController* c = h_.controller;
   ASSERT_EQ(c->lpVtbl->getParameterCount(c), 4);
   vst3::ParameterInfo info{};
   ASSERT_EQ(c->lpVtbl->getParameterInfo(c, 3, &info), vst3::kResultOk);
   EXPECT_EQ(info.id, kProgram);
-  EXPECT_EQ(text(info.title), "Program");
-  EXPECT_EQ(text(info.shortTitle), "Program");
+  EXPECT_EQ(Text(info.title), "Program");
+  EXPECT_EQ(Text(info.shortTitle), "Program");
   EXPECT_EQ(info.stepCount, 2);
   EXPECT_EQ(info.flags, 0x8009);
   EXPECT_EQ(info.defaultNormalizedValue, 0.5);
@@ -105,7 +105,7 @@ TEST_F(ProgramsABC, TheProgramParameterFollowsTheProcessorsOwn) {
 
   vst3::char16 name[128] = {};
   ASSERT_EQ(c->lpVtbl->getParamStringByValue(c, kProgram, 1.0, name), vst3::kResultOk);
-  EXPECT_EQ(text(name), "C");
+  EXPECT_EQ(Text(name), "C");
   vst3::char16 typed[128] = {u'a', 0};
   double value = -1;
   ASSERT_EQ(c->lpVtbl->getParamValueByString(c, kProgram, typed, &value), vst3::kResultOk);
@@ -130,7 +130,7 @@ TEST_F(ProgramsTest, AnInvalidListCreatesNoInstanceAndSaysWhyOnce) {
   for (const auto& tc : cases) {
     void* obj = reinterpret_cast<void*>(0x1);
     ::testing::internal::CaptureStderr();
-    vst3::tresult r = factory()->lpVtbl->createInstance(factory(), vst3::AsChar8(cid(tc.className)),
+    vst3::tresult r = Factory()->lpVtbl->createInstance(Factory(), vst3::AsChar8(Cid(tc.className)),
                                                         vst3::AsChar8(vst3::IID_IComponent), &obj);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), tc.line) << tc.className;
     EXPECT_EQ(r, vst3::kNoInterface) << tc.className;
@@ -139,13 +139,13 @@ TEST_F(ProgramsTest, AnInvalidListCreatesNoInstanceAndSaysWhyOnce) {
 }
 
 TEST_F(ProgramsABC, WhileIdleTheControllerAppliesAtOnceAndARepeatAppliesNothing) {
-  ASSERT_EQ(select(h, 1.0), vst3::kResultOk);
-  EXPECT_EQ(applications(h), 1);
-  EXPECT_EQ(plainValue(h, kLastProgram), 3) << "program 2";
-  EXPECT_EQ(plainValue(h, kProgram), 2);
-  ASSERT_EQ(select(h, 1.0), vst3::kResultOk);
-  ASSERT_EQ(select(h, 0.9), vst3::kResultOk) << "also program 2";
-  EXPECT_EQ(applications(h), 1);
+  ASSERT_EQ(select(h_, 1.0), vst3::kResultOk);
+  EXPECT_EQ(applications(h_), 1);
+  EXPECT_EQ(PlainValue(h_, kLastProgram), 3) << "program 2";
+  EXPECT_EQ(PlainValue(h_, kProgram), 2);
+  ASSERT_EQ(select(h_, 1.0), vst3::kResultOk);
+  ASSERT_EQ(select(h_, 0.9), vst3::kResultOk) << "also program 2";
+  EXPECT_EQ(applications(h_), 1);
 }
 
 TEST_F(ProgramsABC, ValuesThatSelectNoProgramAreRefusedAndOthersClampToTheList) {
@@ -160,97 +160,97 @@ TEST_F(ProgramsABC, ValuesThatSelectNoProgramAreRefusedAndOthersClampToTheList) 
       {5e-324, vst3::kResultOk, 0},
   };
   for (const auto& tc : cases) {
-    EXPECT_EQ(select(h, tc.value), tc.result) << tc.value;
-    EXPECT_EQ(plainValue(h, kProgram), tc.program) << tc.value;
+    EXPECT_EQ(select(h_, tc.value), tc.result) << tc.value;
+    EXPECT_EQ(PlainValue(h_, kProgram), tc.program) << tc.value;
   }
-  EXPECT_EQ(plainValue(h, kOverlaps), 0);
+  EXPECT_EQ(PlainValue(h_, kOverlaps), 0);
 }
 
 TEST_F(ProgramsABC, WhileProcessingTheControllersChoiceWaitsForTheNextBlock) {
-  start();
-  ASSERT_EQ(select(h, 0.0), vst3::kResultOk);
-  EXPECT_EQ(applications(h), 0);
-  EXPECT_EQ(plainValue(h, kProgram), 1) << "still the default until audio applies it";
-  EXPECT_EQ(process(false), marks(0, 0, 1)) << "program 0 from the block's start";
-  EXPECT_EQ(applications(h), 1);
-  EXPECT_EQ(plainValue(h, kProgram), 0);
-  EXPECT_EQ(process(false), marks(0, 0, 1));
-  EXPECT_EQ(applications(h), 1);
+  Start();
+  ASSERT_EQ(select(h_, 0.0), vst3::kResultOk);
+  EXPECT_EQ(applications(h_), 0);
+  EXPECT_EQ(PlainValue(h_, kProgram), 1) << "still the default until audio applies it";
+  EXPECT_EQ(Process(false), marks(0, 0, 1)) << "program 0 from the block's start";
+  EXPECT_EQ(applications(h_), 1);
+  EXPECT_EQ(PlainValue(h_, kProgram), 0);
+  EXPECT_EQ(Process(false), marks(0, 0, 1));
+  EXPECT_EQ(applications(h_), 1);
 }
 
 TEST_F(ProgramsABC, AHostChangeToThePendingProgramAppliesItOnceAtItsPosition) {
-  start();
-  ASSERT_EQ(select(h, 1.0), vst3::kResultOk);
-  changes->Add(kProgram, 20, 1.0);
-  EXPECT_EQ(process(true), marks(20, 0, 3));
-  EXPECT_EQ(applications(h), 1);
-  EXPECT_EQ(process(false), marks(0, 0, 3));
-  EXPECT_EQ(applications(h), 1);
+  Start();
+  ASSERT_EQ(select(h_, 1.0), vst3::kResultOk);
+  changes_->Add(kProgram, 20, 1.0);
+  EXPECT_EQ(Process(true), marks(20, 0, 3));
+  EXPECT_EQ(applications(h_), 1);
+  EXPECT_EQ(Process(false), marks(0, 0, 3));
+  EXPECT_EQ(applications(h_), 1);
 }
 
 TEST_F(ProgramsABC, AHostChangeToAnotherProgramLeavesThePendingOneForALaterBlock) {
-  start();
-  ASSERT_EQ(select(h, 0.0), vst3::kResultOk);
-  changes->Add(kProgram, 10, 1.0);
-  EXPECT_EQ(process(true), marks(10, 0, 3));
-  EXPECT_EQ(process(true), marks(0, 3, 3)) << "the host keeps program 2";
-  EXPECT_EQ(applications(h), 1);
-  EXPECT_EQ(process(false), marks(0, 0, 1)) << "then the controller's program 0";
-  EXPECT_EQ(applications(h), 2);
+  Start();
+  ASSERT_EQ(select(h_, 0.0), vst3::kResultOk);
+  changes_->Add(kProgram, 10, 1.0);
+  EXPECT_EQ(Process(true), marks(10, 0, 3));
+  EXPECT_EQ(Process(true), marks(0, 3, 3)) << "the host keeps program 2";
+  EXPECT_EQ(applications(h_), 1);
+  EXPECT_EQ(Process(false), marks(0, 0, 1)) << "then the controller's program 0";
+  EXPECT_EQ(applications(h_), 2);
 }
 
 TEST_F(ProgramsABC, HostProgramChangesApplyAtTheirPositionsAndNothingElseReachesTheProgram) {
-  start();
-  changes->Add(kProgram, 8, 0.0);
-  changes->Add(kProgram, 16, kNaN);
-  changes->Add(kProgram, 24, 0.6);  // program 1 again, after program 0
-  changes->Add(kProgram, 40, 7.0);  // clamped to program 2
+  Start();
+  changes_->Add(kProgram, 8, 0.0);
+  changes_->Add(kProgram, 16, kNaN);
+  changes_->Add(kProgram, 24, 0.6);  // program 1 again, after program 0
+  changes_->Add(kProgram, 40, 7.0);  // clamped to program 2
   std::vector<float> expected = marks(8, 0, 1);
   std::fill(expected.begin() + 24, expected.end(), 2.0f);
   std::fill(expected.begin() + 40, expected.end(), 3.0f);
-  EXPECT_EQ(process(true), expected);
-  EXPECT_EQ(applications(h), 3);
-  EXPECT_EQ(plainValue(h, kProgram), 2);
+  EXPECT_EQ(Process(true), expected);
+  EXPECT_EQ(applications(h_), 3);
+  EXPECT_EQ(PlainValue(h_, kProgram), 2);
 }
 
 TEST_F(ProgramsABC, StoppingLeavesTheChoicePendingForTheNextProcessedBlock) {
-  start();
-  ASSERT_EQ(select(h, 1.0), vst3::kResultOk);
-  ASSERT_EQ(h.processor->lpVtbl->setProcessing(h.processor, 0), vst3::kResultOk);
-  EXPECT_EQ(applications(h), 0);
-  ASSERT_EQ(h.processor->lpVtbl->setProcessing(h.processor, 1), vst3::kResultOk);
-  EXPECT_EQ(process(false), marks(0, 0, 3));
-  EXPECT_EQ(applications(h), 1);
+  Start();
+  ASSERT_EQ(select(h_, 1.0), vst3::kResultOk);
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 0), vst3::kResultOk);
+  EXPECT_EQ(applications(h_), 0);
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 1), vst3::kResultOk);
+  EXPECT_EQ(Process(false), marks(0, 0, 3));
+  EXPECT_EQ(applications(h_), 1);
 
   // A choice made after processing stopped applies at once and drops the stale one.
-  ASSERT_EQ(select(h, 0.0), vst3::kResultOk);
-  ASSERT_EQ(h.processor->lpVtbl->setProcessing(h.processor, 0), vst3::kResultOk);
-  ASSERT_EQ(select(h, 0.5), vst3::kResultOk);
-  EXPECT_EQ(applications(h), 2);
-  EXPECT_EQ(plainValue(h, kLastProgram), 2);
-  ASSERT_EQ(h.processor->lpVtbl->setProcessing(h.processor, 1), vst3::kResultOk);
-  EXPECT_EQ(process(false), marks(0, 0, 2));
-  EXPECT_EQ(applications(h), 2);
+  ASSERT_EQ(select(h_, 0.0), vst3::kResultOk);
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 0), vst3::kResultOk);
+  ASSERT_EQ(select(h_, 0.5), vst3::kResultOk);
+  EXPECT_EQ(applications(h_), 2);
+  EXPECT_EQ(PlainValue(h_, kLastProgram), 2);
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 1), vst3::kResultOk);
+  EXPECT_EQ(Process(false), marks(0, 0, 2));
+  EXPECT_EQ(applications(h_), 2);
 }
 
 TEST_F(ProgramsABC, ALoadedStateRestoresTheProgramWithoutApplyingItAndDropsAPendingOne) {
-  HostInstance source = instanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC");
+  HostInstance source = InstanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC");
   ASSERT_TRUE(source);
   ASSERT_EQ(select(source, 1.0), vst3::kResultOk);
   host::MemoryStream saved;
   ASSERT_EQ(source.component->lpVtbl->getState(source.component, saved.Get()), vst3::kResultOk);
 
-  start();
-  ASSERT_EQ(select(h, 0.0), vst3::kResultOk);
+  Start();
+  ASSERT_EQ(select(h_, 0.0), vst3::kResultOk);
   host::MemoryStream load(saved.Bytes());
-  ASSERT_EQ(h.component->lpVtbl->setState(h.component, load.Get()), vst3::kResultOk);
-  EXPECT_EQ(plainValue(h, kProgram), 2);
-  process(false);
-  EXPECT_EQ(applications(h), 1) << "the source's count, restored; nothing applied here";
-  EXPECT_EQ(plainValue(h, kLastProgram), 3);
+  ASSERT_EQ(h_.component->lpVtbl->setState(h_.component, load.Get()), vst3::kResultOk);
+  EXPECT_EQ(PlainValue(h_, kProgram), 2);
+  Process(false);
+  EXPECT_EQ(applications(h_), 1) << "the source's count, restored; nothing applied here";
+  EXPECT_EQ(PlainValue(h_, kLastProgram), 3);
 
   // The controller's side of the same state.
-  HostInstance c = instanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC");
+  HostInstance c = InstanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC");
   ASSERT_TRUE(c);
   host::MemoryStream again(saved.Bytes());
   ASSERT_EQ(c.controller->lpVtbl->setComponentState(c.controller, again.Get()), vst3::kResultOk);
@@ -260,7 +260,7 @@ TEST_F(ProgramsABC, ALoadedStateRestoresTheProgramWithoutApplyingItAndDropsAPend
 }
 
 TEST_F(ProgramsTest, ASingleProgramIsAlwaysCurrent) {
-  HostInstance h(factory(), cid("Single Program"));
+  HostInstance h(Factory(), Cid("Single Program"));
   ASSERT_TRUE(h);
   vst3::IEditController* c = h.controller;
   vst3::ParameterInfo info{};
@@ -273,13 +273,13 @@ TEST_F(ProgramsTest, ASingleProgramIsAlwaysCurrent) {
     EXPECT_EQ(c->lpVtbl->normalizedParamToPlain(c, kProgram, v), 0.0) << v;
     EXPECT_EQ(select(h, v), vst3::kResultOk) << v;
   }
-  ASSERT_TRUE(h.start(48000, kBlock));
+  ASSERT_TRUE(h.Start(48000, kBlock));
   StereoBlock block(kBlock);
   host::Ref<host::ParameterChanges> changes;
   changes->Add(kProgram, 5, 1.0);
   EXPECT_EQ(process(h, block, &*changes), marks(0, 0, 0));
   EXPECT_EQ(applications(h), 0);
-  h.stop();
+  h.Stop();
 }
 
 }  // namespace

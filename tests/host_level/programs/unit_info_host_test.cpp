@@ -17,37 +17,37 @@ namespace {
 class UnitInfoTest : public ::testing::Test {
  protected:
   UnitInfoTest()
-      : h(instanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC")),
-        unit(h.component, vst3::IID_IUnitInfo) {}
-  HostInstance h;
-  Held<vst3::IUnitInfo> unit;
+      : h_(InstanceOf(ZARNEK_TEST_MODULE_PATH, "Programs ABC")),
+        unit_(h_.component, vst3::IID_IUnitInfo) {}
+  HostInstance h_;
+  Held<vst3::IUnitInfo> unit_;
 };
 
 TEST_F(UnitInfoTest, OneRootUnitHoldsTheProgramList) {
-  ASSERT_TRUE(unit);
-  vst3::IUnitInfo* u = unit.get();
-  EXPECT_EQ(unit->getUnitCount(u), 1);
+  ASSERT_TRUE(unit_);
+  vst3::IUnitInfo* u = unit_.Get();
+  EXPECT_EQ(unit_->getUnitCount(u), 1);
   vst3::UnitInfo info;
   std::memset(&info, 0x5A, sizeof info);
-  ASSERT_EQ(unit->getUnitInfo(u, 0, &info), vst3::kResultOk);
+  ASSERT_EQ(unit_->getUnitInfo(u, 0, &info), vst3::kResultOk);
   EXPECT_EQ(info.id, 0);
   EXPECT_EQ(info.parentUnitId, -1);
-  EXPECT_EQ(text(info.name), "ABC Programs");
+  EXPECT_EQ(Text(info.name), "ABC Programs");
   EXPECT_EQ(info.name[127], 0) << "the whole record is cleared first";
   EXPECT_EQ(info.programListId, 7);
 
-  EXPECT_EQ(unit->getProgramListCount(u), 1);
+  EXPECT_EQ(unit_->getProgramListCount(u), 1);
   vst3::ProgramListInfo list;
   std::memset(&list, 0x5A, sizeof list);
-  ASSERT_EQ(unit->getProgramListInfo(u, 0, &list), vst3::kResultOk);
+  ASSERT_EQ(unit_->getProgramListInfo(u, 0, &list), vst3::kResultOk);
   EXPECT_EQ(list.id, 7);
   EXPECT_EQ(list.programCount, 3);
-  EXPECT_EQ(text(list.name), "ABC Programs");
+  EXPECT_EQ(Text(list.name), "ABC Programs");
   EXPECT_EQ(list.name[127], 0);
 }
 
 TEST_F(UnitInfoTest, ProgramNamesOnlyForTheListsIdAndItsIndices) {
-  ASSERT_TRUE(unit);
+  ASSERT_TRUE(unit_);
   struct {
     vst3::int32 list;
     vst3::int32 index;
@@ -64,16 +64,16 @@ TEST_F(UnitInfoTest, ProgramNamesOnlyForTheListsIdAndItsIndices) {
   };
   for (const auto& tc : cases) {
     vst3::char16 name[128] = {u'-', 0};
-    EXPECT_EQ(unit->getProgramName(unit.get(), tc.list, tc.index, name), tc.result)
+    EXPECT_EQ(unit_->getProgramName(unit_.Get(), tc.list, tc.index, name), tc.result)
         << tc.list << "/" << tc.index;
-    EXPECT_EQ(text(name), tc.name) << tc.list << "/" << tc.index;
+    EXPECT_EQ(Text(name), tc.name) << tc.list << "/" << tc.index;
   }
-  EXPECT_EQ(unit->getProgramName(unit.get(), 7, 0, nullptr), vst3::kInvalidArgument);
+  EXPECT_EQ(unit_->getProgramName(unit_.Get(), 7, 0, nullptr), vst3::kInvalidArgument);
 }
 
 TEST_F(UnitInfoTest, EveryOtherQueryHasItsFixedAnswer) {
-  ASSERT_TRUE(unit);
-  vst3::IUnitInfo* u = unit.get();
+  ASSERT_TRUE(unit_);
+  vst3::IUnitInfo* u = unit_.Get();
   vst3::UnitInfo info{};
   vst3::ProgramListInfo list{};
   vst3::char16 value[128] = {};
@@ -83,44 +83,44 @@ TEST_F(UnitInfoTest, EveryOtherQueryHasItsFixedAnswer) {
     vst3::tresult got;
     vst3::tresult expected;
   } cases[] = {
-      {"getUnitInfo(1)", unit->getUnitInfo(u, 1, &info), vst3::kInvalidArgument},
-      {"getUnitInfo(-1)", unit->getUnitInfo(u, -1, &info), vst3::kInvalidArgument},
-      {"getUnitInfo(0, null)", unit->getUnitInfo(u, 0, nullptr), vst3::kInvalidArgument},
-      {"getProgramListInfo(1)", unit->getProgramListInfo(u, 1, &list), vst3::kInvalidArgument},
-      {"getProgramListInfo(-1)", unit->getProgramListInfo(u, -1, &list), vst3::kInvalidArgument},
-      {"getProgramListInfo(0, null)", unit->getProgramListInfo(u, 0, nullptr),
+      {"getUnitInfo(1)", unit_->getUnitInfo(u, 1, &info), vst3::kInvalidArgument},
+      {"getUnitInfo(-1)", unit_->getUnitInfo(u, -1, &info), vst3::kInvalidArgument},
+      {"getUnitInfo(0, null)", unit_->getUnitInfo(u, 0, nullptr), vst3::kInvalidArgument},
+      {"getProgramListInfo(1)", unit_->getProgramListInfo(u, 1, &list), vst3::kInvalidArgument},
+      {"getProgramListInfo(-1)", unit_->getProgramListInfo(u, -1, &list), vst3::kInvalidArgument},
+      {"getProgramListInfo(0, null)", unit_->getProgramListInfo(u, 0, nullptr),
        vst3::kInvalidArgument},
-      {"getProgramInfo", unit->getProgramInfo(u, 7, 0, "name", value), vst3::kResultFalse},
-      {"hasProgramPitchNames", unit->hasProgramPitchNames(u, 7, 0), vst3::kResultFalse},
-      {"getProgramPitchName", unit->getProgramPitchName(u, 7, 0, 60, value), vst3::kResultFalse},
-      {"getSelectedUnit", unit->getSelectedUnit(u), 0},
-      {"selectUnit(0)", unit->selectUnit(u, 0), vst3::kResultOk},
-      {"selectUnit(5)", unit->selectUnit(u, 5), vst3::kInvalidArgument},
-      {"selectUnit(-1)", unit->selectUnit(u, -1), vst3::kInvalidArgument},
-      {"getUnitByBus", unit->getUnitByBus(u, 0, 0, 0, 0, &unitId), vst3::kResultFalse},
-      {"setUnitProgramData", unit->setUnitProgramData(u, 7, 0, nullptr), vst3::kNotImplemented},
+      {"getProgramInfo", unit_->getProgramInfo(u, 7, 0, "name", value), vst3::kResultFalse},
+      {"hasProgramPitchNames", unit_->hasProgramPitchNames(u, 7, 0), vst3::kResultFalse},
+      {"getProgramPitchName", unit_->getProgramPitchName(u, 7, 0, 60, value), vst3::kResultFalse},
+      {"getSelectedUnit", unit_->getSelectedUnit(u), 0},
+      {"selectUnit(0)", unit_->selectUnit(u, 0), vst3::kResultOk},
+      {"selectUnit(5)", unit_->selectUnit(u, 5), vst3::kInvalidArgument},
+      {"selectUnit(-1)", unit_->selectUnit(u, -1), vst3::kInvalidArgument},
+      {"getUnitByBus", unit_->getUnitByBus(u, 0, 0, 0, 0, &unitId), vst3::kResultFalse},
+      {"setUnitProgramData", unit_->setUnitProgramData(u, 7, 0, nullptr), vst3::kNotImplemented},
   };
   for (const auto& tc : cases) EXPECT_EQ(tc.got, tc.expected) << tc.call;
   EXPECT_EQ(unitId, 42);
 }
 
 TEST_F(UnitInfoTest, TheFacetSharesTheObjectsCountAndInterfaces) {
-  ASSERT_TRUE(unit);
-  vst3::IUnitInfo* u = unit.get();
+  ASSERT_TRUE(unit_);
+  vst3::IUnitInfo* u = unit_.Get();
   // Host references: component, processor, controller, unit info.
-  EXPECT_EQ(unit->addRef(u), 5u);
-  EXPECT_EQ(unit->release(u), 4u);
+  EXPECT_EQ(unit_->addRef(u), 5u);
+  EXPECT_EQ(unit_->release(u), 4u);
   void* controller = nullptr;
-  ASSERT_EQ(unit->queryInterface(u, vst3::AsChar8(vst3::IID_IEditController), &controller),
+  ASSERT_EQ(unit_->queryInterface(u, vst3::AsChar8(vst3::IID_IEditController), &controller),
             vst3::kResultOk);
-  EXPECT_EQ(controller, h.controller);
-  h.controller->lpVtbl->release(h.controller);
+  EXPECT_EQ(controller, h_.controller);
+  h_.controller->lpVtbl->release(h_.controller);
   void* again = nullptr;
-  ASSERT_EQ(
-      h.processor->lpVtbl->queryInterface(h.processor, vst3::AsChar8(vst3::IID_IUnitInfo), &again),
-      vst3::kResultOk);
+  ASSERT_EQ(h_.processor->lpVtbl->queryInterface(h_.processor, vst3::AsChar8(vst3::IID_IUnitInfo),
+                                                 &again),
+            vst3::kResultOk);
   EXPECT_EQ(again, u);
-  EXPECT_EQ(unit->release(u), 4u);
+  EXPECT_EQ(unit_->release(u), 4u);
 }
 
 TEST(OptionalInterfaces, OfferedOnlyForTheCapabilitiesTheProcessorHas) {
@@ -139,7 +139,7 @@ TEST(OptionalInterfaces, OfferedOnlyForTheCapabilitiesTheProcessorHas) {
       {ZARNEK_EXAMPLES_MODULE_PATH, "Example MIDI Mapping", false, true},
   };
   for (const auto& tc : cases) {
-    HostInstance h = instanceOf(tc.module, tc.className);
+    HostInstance h = InstanceOf(tc.module, tc.className);
     ASSERT_TRUE(h) << tc.className;
     for (auto [iid, offered] : {std::pair{vst3::IID_IUnitInfo, tc.unitInfo},
                                 std::pair{vst3::IID_IMidiMapping, tc.midiMapping}}) {

@@ -36,7 +36,7 @@ TEST(AudioControllerRace, ProcessWhileTheControllerWorks) {
       changes->Clear();
       changes->Append(1, 17, 0.5);
       changes->Append(0, 100, 0.75);
-      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes->Get())),
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.Prepare(256, changes->Get())),
                 vst3::kResultOk);
       blocks.fetch_add(1);
     }
@@ -75,12 +75,12 @@ class CrossfeedRace : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CrossfeedRace, ProcessWhileTheControllerWorks) {
   const testhost::SharedModule& module = testhost::SharedModule::Load(SONDREL_MODULE_PATH);
-  ASSERT_NE(module.factory(), nullptr) << module.error();
-  auto cid = module.classId(GetParam());
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  auto cid = module.ClassId(GetParam());
   ASSERT_TRUE(cid.has_value());
-  testhost::HostInstance h(module.factory(), *cid);
+  testhost::HostInstance h(module.Factory(), *cid);
   ASSERT_TRUE(h);
-  ASSERT_TRUE(h.start(48000, 256));
+  ASSERT_TRUE(h.Start(48000, 256));
 
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};
@@ -91,7 +91,7 @@ TEST_P(CrossfeedRace, ProcessWhileTheControllerWorks) {
     while (!stop.load() || blocks.load() < 200) {
       changes->Clear();
       changes->Append(0, 64, (blocks.load() % 10) / 10.0);
-      EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.prepare(256, changes->Get())),
+      EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.Prepare(256, changes->Get())),
                 vst3::kResultOk);
       blocks.fetch_add(1);
     }
@@ -112,7 +112,7 @@ TEST_P(CrossfeedRace, ProcessWhileTheControllerWorks) {
   }
   stop.store(true);
   audio.join();
-  h.stop();
+  h.Stop();
   EXPECT_GE(blocks.load(), 200);
 }
 

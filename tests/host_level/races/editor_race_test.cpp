@@ -31,7 +31,7 @@ class MeterEditor final : public plugin::EditorView {
   base::Error Attach(plugin::EditorPlatform, std::uintptr_t) override {
     base::Result<plugin::StopTimer> timer = context_.StartTimer(16000000, [this] {
       ++ticks_;
-      context_.Parameters.PerformEdit(0, (ticks_ % 10) / 10.0);
+      context_.parameters.PerformEdit(0, (ticks_ % 10) / 10.0);
     });
     return timer.error;
   }
@@ -79,7 +79,7 @@ TEST(EditorRace, AViewLivesOnTheUserInterfaceThreadWhileAudioRuns) {
     for (int i = 0; i < 256; ++i) block.in[0][static_cast<std::size_t>(i)] = 0.5f;
     host::Ref<host::ParameterChanges> changes;
     while (!stop.load() || blocks.load() < 200) {
-      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes->Get())),
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.Prepare(256, changes->Get())),
                 vst3::kResultOk);
       blocks.fetch_add(1);
     }
@@ -171,7 +171,7 @@ TEST(EditorRace, AListeningEditorHearsAutomationOnItsOwnThread) {
     for (int i = 0; !stop.load(); ++i) {
       changes->Clear();
       changes->Append(0, 0, (i % 100) / 99.0);
-      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(256, changes->Get())),
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.Prepare(256, changes->Get())),
                 vst3::kResultOk);
     }
   });

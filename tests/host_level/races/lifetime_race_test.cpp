@@ -67,7 +67,7 @@ TEST(LifetimeRace, CreateAndReleaseOnTwoThreadsWhileAThirdDispatches) {
         bridge::BridgeEditControllerGetParameterInfo(id, 1, &info);
         bridge::BridgeEditControllerGetParamStringByValue(id, 0, 0.5, text);
         bridge::BridgeComponentGetBusCount(id, 0, 0);
-        bridge::BridgeAudioProcess(id, block.prepare(64));
+        bridge::BridgeAudioProcess(id, block.Prepare(64));
         ++calls;
       }
     }
@@ -107,7 +107,7 @@ TEST(LifetimeRace, DeactivationThroughTheInterfaceWhileProcessing) {
     changes->Append(0, 0, 0.25);
     changes->Append(0, 32, 0.75);
     while (!stop.load() || blocks.load() < 200) {
-      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.prepare(64, changes->Get())), vst3::kResultOk);
+      EXPECT_EQ(bridge::BridgeAudioProcess(id, block.Prepare(64, changes->Get())), vst3::kResultOk);
       blocks.fetch_add(1);
     }
   });

@@ -28,10 +28,10 @@ double plain(const testhost::HostInstance& h, vst3::ParamID id) {
 
 TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
   const testhost::SharedModule& module = testhost::SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
-  ASSERT_NE(module.factory(), nullptr) << module.error();
-  testhost::HostInstance h(module.factory(), module.classId("Programs ABC").value());
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  testhost::HostInstance h(module.Factory(), module.ClassId("Programs ABC").value());
   ASSERT_TRUE(h);
-  ASSERT_TRUE(h.start(48000, 128));
+  ASSERT_TRUE(h.Start(48000, 128));
 
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};
@@ -42,7 +42,7 @@ TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
     for (int i = 0; !stop.load(); ++i) {
       changes->Clear();
       if (i % 3 == 0) changes->Add(kProgram, i % 128, (i % 5) / 4.0);
-      h.processor->lpVtbl->process(h.processor, block.prepare(128, changes->Get()));
+      h.processor->lpVtbl->process(h.processor, block.Prepare(128, changes->Get()));
       blocks.fetch_add(1);
     }
   });
@@ -79,7 +79,7 @@ TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
 
   EXPECT_EQ(plain(h, kOverlaps), 0);
   EXPECT_GT(plain(h, kApplications), 0);
-  h.stop();
+  h.Stop();
 }
 
 }  // namespace

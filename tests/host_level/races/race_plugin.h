@@ -31,10 +31,10 @@ class GainProcessor : public plugin::BaseProcessor,
     revisionSeen_ = revision_.load(std::memory_order_acquire);
     float gain = static_cast<float>(context.ParamPlain(0) / 100.0);
     if (context.Param(2) > 0.5) gain = -gain;
-    auto channels = std::min(context.Input.size(), context.Output.size());
+    auto channels = std::min(context.input.size(), context.output.size());
     for (std::size_t c = 0; c < channels; ++c) {
-      for (std::size_t i = 0; i < context.Output[c].size(); ++i) {
-        context.Output[c][i] = context.Input[c][i] * gain;
+      for (std::size_t i = 0; i < context.output[c].size(); ++i) {
+        context.output[c][i] = context.input[c][i] * gain;
       }
     }
   }

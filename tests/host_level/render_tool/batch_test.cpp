@@ -34,7 +34,7 @@ void makeLibrary(const ScratchDir& dir) {
 TEST(RenderBatch, RendersATreeKeepingPathsAndExtensions) {
   ScratchDir dir;
   makeLibrary(dir);
-  const auto r = RunTool(withFixture(
+  const auto r = RunTool(WithFixture(
       {"--set", "Gain=0.5", "--output-dir", dir / "out", "--recursive", dir / "music"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("rendered 4 of 4 files"), std::string::npos) << r.out;
@@ -55,7 +55,7 @@ TEST(RenderBatch, RendersATreeKeepingPathsAndExtensions) {
 TEST(RenderBatch, FormatReplacesEveryExtension) {
   ScratchDir dir;
   makeLibrary(dir);
-  const auto r = RunTool(withFixture({"--output-dir", dir / "out", "--format", "flac",
+  const auto r = RunTool(WithFixture({"--output-dir", dir / "out", "--format", "flac",
                                       "--recursive", dir / "music", "--bit-depth", "16"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* name : {"a.flac", "b.flac", "album/c.flac", "album/disc/d.flac"}) {
@@ -70,14 +70,14 @@ TEST(RenderBatch, ExistingOutputsAreSkippedUnlessOverwrite) {
   makeLibrary(dir);
   ASSERT_EQ(mkdir((dir / "out").c_str(), 0755), 0);
   WriteText(dir / "out/a.wav", "an older render");
-  auto r = RunTool(withFixture({"--output-dir", dir / "out", "--recursive", dir / "music"}));
+  auto r = RunTool(WithFixture({"--output-dir", dir / "out", "--recursive", dir / "music"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("rendered 3 of 4 files"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 skipped"), std::string::npos) << r.out;
   EXPECT_EQ(ReadText(dir / "out/a.wav"), "an older render");
 
   r = RunTool(
-      withFixture({"--output-dir", dir / "out", "--overwrite", "--recursive", dir / "music"}));
+      WithFixture({"--output-dir", dir / "out", "--overwrite", "--recursive", dir / "music"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("rendered 4 of 4 files"), std::string::npos) << r.out;
   EXPECT_EQ(ReadAudio(dir / "out/a.wav").Frames(), 6000);
@@ -87,7 +87,7 @@ TEST(RenderBatch, ABadFileFailsAloneAndTheExitCodeSaysSo) {
   ScratchDir dir;
   makeLibrary(dir);
   WriteText(dir / "music/broken.wav", "this is not audio");
-  const auto r = RunTool(withFixture(
+  const auto r = RunTool(WithFixture(
       {"--output-dir", dir / "out", "--recursive", dir / "music", dir / "missing.wav"}));
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.out.find("rendered 4 of 6 files"), std::string::npos) << r.out;
@@ -102,7 +102,7 @@ TEST(RenderBatch, AFolderNeedsRecursive) {
   ScratchDir dir;
   makeLibrary(dir);
   const auto r =
-      RunTool(withFixture({"--output-dir", dir / "out", dir / "music", dir / "music/a.wav"}));
+      RunTool(WithFixture({"--output-dir", dir / "out", dir / "music", dir / "music/a.wav"}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(dir / "music: a folder (--recursive"), std::string::npos) << r.err;
   EXPECT_TRUE(FileExists(dir / "out/a.wav"));
@@ -113,13 +113,13 @@ TEST(RenderBatch, TheInputFolderAsOutputFolderTouchesNothing) {
   makeLibrary(dir);
   const auto before = Snapshot(dir.Path());
   const auto r =
-      RunTool(withFixture({"--output-dir", dir / "music", "--recursive", dir / "music"}));
+      RunTool(WithFixture({"--output-dir", dir / "music", "--recursive", dir / "music"}));
   // Every output exists (it is its own input): all are skipped, none written.
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("4 skipped"), std::string::npos) << r.out;
   EXPECT_EQ(Snapshot(dir.Path()), before);
   const auto forced = RunTool(
-      withFixture({"--output-dir", dir / "music", "--overwrite", "--recursive", dir / "music"}));
+      WithFixture({"--output-dir", dir / "music", "--overwrite", "--recursive", dir / "music"}));
   EXPECT_EQ(forced.exitCode, 1);
   EXPECT_NE(forced.err.find("it is the input"), std::string::npos) << forced.err;
   EXPECT_EQ(Snapshot(dir.Path()), before);
@@ -129,7 +129,7 @@ TEST(RenderBatch, TheOutputFolderInsideAnInputFolderIsNotAnInput) {
   ScratchDir dir;
   makeLibrary(dir);
   for (int run = 0; run < 2; ++run) {
-    const auto r = RunTool(withFixture(
+    const auto r = RunTool(WithFixture(
         {"--output-dir", dir / "music/crossfed", "--overwrite", "--recursive", dir / "music"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("rendered 4 of 4 files"), std::string::npos) << r.out;
@@ -141,7 +141,7 @@ TEST(RenderBatch, TheNumberOfJobsDoesNotChangeABit) {
   ScratchDir dir;
   makeLibrary(dir);
   for (const char* jobs : {"1", "3"}) {
-    const auto r = RunTool(withFixture({"--output-dir", dir / (std::string("out") + jobs), "--jobs",
+    const auto r = RunTool(WithFixture({"--output-dir", dir / (std::string("out") + jobs), "--jobs",
                                         jobs, "--recursive", dir / "music"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }

@@ -40,7 +40,7 @@ TEST(RenderSafety, ReplacingAnOutputKeepsItsPermissionBits) {
     WriteAudio(dir / "in.wav", in);
     WriteText(dir / "out.wav", "an older render");
     chmod((dir / "out.wav").c_str(), mode);
-    const auto r = RunTool(withFixture({"--set", "Gain=0.5", dir / "in.wav", dir / "out.wav"}));
+    const auto r = RunTool(WithFixture({"--set", "Gain=0.5", dir / "in.wav", dir / "out.wav"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(modeOf(dir / "out.wav"), mode);
     EXPECT_EQ(ReadAudio(dir / "out.wav").Frames(), in.Frames());
@@ -53,7 +53,7 @@ TEST(RenderSafety, ASymbolicLinkAsOutputIsWrittenThroughToItsTarget) {
   WriteAudio(dir / "in.wav", Noise(48000, 1000));
   WriteText(dir / "renders/real.wav", "an older render");
   ASSERT_EQ(symlink("renders/real.wav", (dir / "link.wav").c_str()), 0);
-  const auto r = RunTool(withFixture({dir / "in.wav", dir / "link.wav"}));
+  const auto r = RunTool(WithFixture({dir / "in.wav", dir / "link.wav"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   struct stat st {};
   ASSERT_EQ(lstat((dir / "link.wav").c_str(), &st), 0);
@@ -66,7 +66,7 @@ TEST(RenderSafety, AKilledRunLeavesANamedPartialThatTheNextRunRemoves) {
   WriteAudio(dir / "short.wav", Noise(48000, 100));
   int feeder = -1;
   const int pid =
-      StartToolOnAStalledInput(withFixture({dir / "song.wav", dir / "song-crossfed.wav"}),
+      StartToolOnAStalledInput(WithFixture({dir / "song.wav", dir / "song-crossfed.wav"}),
                                dir / "song.wav", Noise(48000, 48000), feeder);
   std::string partial;
   for (int i = 0; i < 500 && partial.empty(); ++i) {
@@ -89,7 +89,7 @@ TEST(RenderSafety, AKilledRunLeavesANamedPartialThatTheNextRunRemoves) {
   WriteText(dir / ".notes.sondrel-partial", "not one of ours");
   WriteText(dir / "mine.sondrel-partial-XYZ789", "not hidden: not ours");
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto r = RunTool(withFixture({dir / "short.wav", dir / "out.wav"}));
+  const auto r = RunTool(WithFixture({dir / "short.wav", dir / "out.wav"}));
   close(held);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("warning: removed " + dir / partial), std::string::npos) << r.err;
@@ -119,13 +119,13 @@ TEST(RenderSafety, AnInputShorterThanItsHeaderIsReported) {
     const long left = ReadAudio(dir / c.name).Frames();
     ASSERT_LT(left, 20000);
 
-    auto r = RunTool(withFixture({dir / c.name, dir / "out.wav"}));
+    auto r = RunTool(WithFixture({dir / c.name, dir / "out.wav"}));
     EXPECT_EQ(r.exitCode, 3) << r.err;
     const std::string expected = "20000 frames expected, " + std::to_string(left) + " read";
     EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
     EXPECT_EQ(ReadAudio(dir / "out.wav").Frames(), left);
 
-    r = RunTool(withFixture({"--allow-short", dir / c.name, dir / "out.wav"}));
+    r = RunTool(WithFixture({"--allow-short", dir / c.name, dir / "out.wav"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
   }
@@ -164,7 +164,7 @@ TEST(RenderSafety, ClippingIsCountedAndIntegerOutputsFailUnlessAllowed) {
       args.insert(args.end(), c.extra.begin(), c.extra.end());
       if (allow) args.push_back("--allow-clip");
       args.insert(args.end(), {dir / "in.wav", dir / c.name});
-      const auto r = RunTool(withFixture(args));
+      const auto r = RunTool(WithFixture(args));
       EXPECT_EQ(r.exitCode, c.clips && !allow ? 3 : 0) << r.err;
       EXPECT_NE(r.out.find("peak " + peakText), std::string::npos) << r.out;
       if (c.clips) {
@@ -184,7 +184,7 @@ TEST(RenderSafety, GainAndNormalizeSetTheOutputLevel) {
   ScratchDir dir;
   Audio in = Noise(48000, 4800);
   WriteAudio(dir / "in.wav", in);
-  auto r = RunTool(withFixture({"--gain", "-6", dir / "in.wav", dir / "gain.wav"}));
+  auto r = RunTool(WithFixture({"--gain", "-6", dir / "in.wav", dir / "gain.wav"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Audio gained = ReadAudio(dir / "gain.wav");
   const double factor = std::pow(10.0, -6.0 / 20);
@@ -192,7 +192,7 @@ TEST(RenderSafety, GainAndNormalizeSetTheOutputLevel) {
     ASSERT_EQ(gained.samples[i], static_cast<float>(in.samples[i] * factor)) << i;
   }
 
-  r = RunTool(withFixture({"--set", "Gain=2", "--normalize", "-1", "--bit-depth", "16",
+  r = RunTool(WithFixture({"--set", "Gain=2", "--normalize", "-1", "--bit-depth", "16",
                            dir / "in.wav", dir / "norm.wav"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("peak -1.00 dBFS"), std::string::npos) << r.out;
@@ -211,10 +211,10 @@ TEST(RenderSafety, TwoRendersOfTheSameInputAreTheSameBytes) {
     std::vector<std::string> args = {"--automation", dir / "auto.txt"};
     if (std::string(name) == "a16.wav") args.insert(args.end(), {"--bit-depth", "16"});
     args.insert(args.end(), {dir / "in.wav", dir / (std::string("1-") + name)});
-    ASSERT_EQ(RunTool(withFixture(args)).exitCode, 0);
+    ASSERT_EQ(RunTool(WithFixture(args)).exitCode, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a new time stamp
     args.back() = dir / (std::string("2-") + name);
-    ASSERT_EQ(RunTool(withFixture(args)).exitCode, 0);
+    ASSERT_EQ(RunTool(WithFixture(args)).exitCode, 0);
     EXPECT_EQ(ReadText(dir / (std::string("1-") + name)),
               ReadText(dir / (std::string("2-") + name)));
   }
@@ -225,7 +225,7 @@ TEST(RenderSafety, SoxReadsAFloatWavWithoutAWarning) {
   ScratchDir dir;
   const Audio in = Noise(48000, 3000);
   WriteAudio(dir / "in.wav", in);
-  ASSERT_EQ(RunTool(withFixture({dir / "in.wav", dir / "out.wav"})).exitCode, 0);
+  ASSERT_EQ(RunTool(WithFixture({dir / "in.wav", dir / "out.wav"})).exitCode, 0);
   const std::string command = "sox " + dir / "out.wav" + " -n stat 2>" + dir / "sox.txt";
   ASSERT_EQ(system(command.c_str()), 0);
   EXPECT_EQ(ReadText(dir / "sox.txt").find("WARN"), std::string::npos) << ReadText(dir / "sox.txt");
@@ -237,7 +237,7 @@ TEST(RenderSafety, AutomationPastTheEndIsWarnedAbout) {
   WriteAudio(dir / "in.wav", Noise(48000, 4800));  // 0.1 s
   WriteText(dir / "auto.txt", "# two points\n0.05 Gain 0.5\n\n0.2 Gain 1.5  # too late\n");
   const auto r =
-      RunTool(withFixture({"--automation", dir / "auto.txt", dir / "in.wav", dir / "out.wav"}));
+      RunTool(WithFixture({"--automation", dir / "auto.txt", dir / "in.wav", dir / "out.wav"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("warning: " + dir / "auto.txt" +
                        ":4: the point at 0.2 s lies past the end of the audio (0.100 s)"),
@@ -281,7 +281,7 @@ TEST(RenderSafety, AWriteFailingInTheMiddleIsReportedOnceAndKeepsTheOldOutput) {
   WriteAudio(dir / "out.wav", Noise(48000, 100));
   const std::string earlier = ReadText(dir / "out.wav");
 
-  auto r = runWithFileSizeLimit(withFixture({dir / "in.wav", dir / "out.wav"}), 1 << 20);
+  auto r = runWithFileSizeLimit(WithFixture({dir / "in.wav", dir / "out.wav"}), 1 << 20);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(occurrences(r.err, "cannot write " + dir / "out.wav"), 1u) << r.err;
   EXPECT_EQ(ReadText(dir / "out.wav"), earlier);
@@ -290,7 +290,7 @@ TEST(RenderSafety, AWriteFailingInTheMiddleIsReportedOnceAndKeepsTheOldOutput) {
   EXPECT_EQ(entries, (std::vector<std::string>{"in.wav", "out.wav", "short.wav"}));
 
   // In a batch the file that fails is reported and the others are written.
-  r = runWithFileSizeLimit(withFixture({"--output-dir", dir / "batch", "--jobs", "2",
+  r = runWithFileSizeLimit(WithFixture({"--output-dir", dir / "batch", "--jobs", "2",
                                         dir / "in.wav", dir / "short.wav"}),
                            1 << 20);
   EXPECT_EQ(r.exitCode, 1) << r.err;

@@ -10,7 +10,7 @@ namespace render_test {
 inline const std::string kFixture = FIXTURE_BUNDLE;
 
 // The arguments with the gain plug-in as the bundle, unless they name one.
-inline std::vector<std::string> withFixture(std::vector<std::string> args) {
+inline std::vector<std::string> WithFixture(std::vector<std::string> args) {
   if (std::find(args.begin(), args.end(), "--bundle") != args.end()) return args;
   args.insert(args.begin(), {"--bundle", kFixture});
   return args;

@@ -56,7 +56,7 @@ TEST(RenderTool, ParameterValuesByNameIdAndValueText) {
       std::vector<std::string> args = {"--class", className};
       for (const auto& s : c.sets) args.insert(args.end(), {"--set", s});
       args.insert(args.end(), {dir / "in.wav", dir / "out.wav"});
-      const auto r = RunTool(withFixture(args));
+      const auto r = RunTool(WithFixture(args));
       ASSERT_EQ(r.exitCode, 0) << r.err;
       SCOPED_TRACE(std::string(className) + ": " + (c.sets.empty() ? "defaults" : c.sets.front()));
       expectScaled(in, ReadAudio(dir / "out.wav"), c.factor);
@@ -78,7 +78,7 @@ TEST(RenderTool, AutomationTakesEffectAtItsSampleInsideABlock) {
               "\n"
               "0.0125 Gain 0.5\n"
               "0.02 \"Invert\" on\n");
-    const auto r = RunTool(withFixture({"--class", className, "--block-size", "64", "--automation",
+    const auto r = RunTool(WithFixture({"--class", className, "--block-size", "64", "--automation",
                                         dir / "auto.txt", dir / "in.wav", dir / "out.wav"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Audio out = ReadAudio(dir / "out.wav");
@@ -97,10 +97,10 @@ TEST(RenderTool, SavedStateReproducesTheRender) {
     const Audio in = Noise(44100, 2000);
     WriteAudio(dir / "in.wav", in);
     auto r =
-        RunTool(withFixture({"--class", className, "--set", "Gain=0.3", "--set", "Invert=on",
+        RunTool(WithFixture({"--class", className, "--set", "Gain=0.3", "--set", "Invert=on",
                              "--state-out", dir / "state.bin", dir / "in.wav", dir / "first.wav"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = RunTool(withFixture({"--class", className, "--state-in", dir / "state.bin", dir / "in.wav",
+    r = RunTool(WithFixture({"--class", className, "--state-in", dir / "state.bin", dir / "in.wav",
                              dir / "second.wav"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
@@ -131,7 +131,7 @@ TEST(RenderTool, OutputFormatFollowsTheExtensionAndBitDepth) {
     WriteAudio(dir / "in.wav", in);
     auto args = c.extra;
     args.insert(args.end(), {dir / "in.wav", dir / c.name});
-    const auto r = RunTool(withFixture(args));
+    const auto r = RunTool(WithFixture(args));
     ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
     const Audio out = ReadAudio(dir / c.name);
     EXPECT_EQ(out.format, c.format) << c.name;
@@ -170,7 +170,7 @@ TEST(RenderTool, InputFormatsAndUpmix) {
     const Audio decoded = ReadAudio(dir / c.name);  // what libsndfile reads back
     auto args = c.extra;
     args.insert(args.end(), {dir / c.name, dir / "out.wav"});
-    const auto r = RunTool(withFixture(args));
+    const auto r = RunTool(WithFixture(args));
     ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
     const Audio out = ReadAudio(dir / "out.wav");
     ASSERT_EQ(out.Frames(), decoded.Frames()) << c.name;
@@ -192,7 +192,7 @@ TEST(RenderTool, DemoRendersWithoutAnInputFile) {
   for (const Case& c : {Case{{"--demo", dir / "demo.wav"}, dir / "demo.wav"},
                         Case{{"--demo"}, dir / "sondrel-demo.wav"}}) {
     SCOPED_TRACE(c.written);
-    const auto r = RunTool(withFixture(c.args), dir.Path());
+    const auto r = RunTool(WithFixture(c.args), dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("from the demo signal"), std::string::npos) << r.out;
     const Audio out = ReadAudio(c.written);
@@ -212,7 +212,7 @@ TEST(RenderTool, DemoRendersWithoutAnInputFile) {
 }
 
 TEST(RenderTool, ListShowsClassesAndParameters) {
-  const auto r = RunTool(withFixture({"--list"}));
+  const auto r = RunTool(WithFixture({"--list"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* expected :
        {"vendor \"Fixture Works\"", "class 0: \"Fixture Gain\"", "category \"Audio Module Class\"",
@@ -226,7 +226,7 @@ TEST(RenderTool, ListShowsClassesAndParameters) {
   for (const char* word : {"cardinality", "flags", "steps", "class ID"}) {
     EXPECT_EQ(r.out.find(word), std::string::npos) << word << "\n" << r.out;
   }
-  const auto verbose = RunTool(withFixture({"--list", "--verbose"}));
+  const auto verbose = RunTool(WithFixture({"--list", "--verbose"}));
   ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
   for (const char* expected : {"cardinality", "class ID", "now \"1.000\"", "automatable"}) {
     EXPECT_NE(verbose.out.find(expected), std::string::npos) << expected << "\n" << verbose.out;
@@ -242,7 +242,7 @@ TEST(RenderTool, HelpAndVersionSpeakPlainly) {
     EXPECT_NE(help.out.find(expected), std::string::npos) << expected << "\n" << help.out;
   }
   EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
-  const auto version = RunTool(withFixture({"--version"}));
+  const auto version = RunTool(WithFixture({"--version"}));
   ASSERT_EQ(version.exitCode, 0) << version.err;
   EXPECT_EQ(version.out.rfind("sondrel-render " SONDREL_VERSION "\n", 0), 0u) << version.out;
   EXPECT_NE(version.out.find("\"Fixture Gain\""), std::string::npos) << version.out;
@@ -252,7 +252,7 @@ TEST(RenderTool, HelpAndVersionSpeakPlainly) {
 TEST(RenderTool, ResponseOfAGainIsFlatOnTheDirectPathsAndSilentAcross) {
   ScratchDir dir;
   const auto r = RunTool(
-      withFixture({"--set", "Gain=0.5", "--response", dir / "r.csv", "--response", dir / "r.svg"}));
+      WithFixture({"--set", "Gain=0.5", "--response", dir / "r.csv", "--response", dir / "r.svg"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string csv = ReadText(dir / "r.csv");
   ASSERT_EQ(csv.rfind("frequency_hz,", 0), 0u) << csv.substr(0, 100);
@@ -415,7 +415,7 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
   };
   const auto before = Snapshot(dir.Path());
   for (const auto& c : cases) {
-    const auto r = RunTool(withFixture(c.args));
+    const auto r = RunTool(WithFixture(c.args));
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
     SCOPED_TRACE(joined);
@@ -439,7 +439,7 @@ TEST(RenderTool, InterruptedRenderLeavesNoOutput) {
   ScratchDir dir;
   int feeder = -1;
   const int pid = StartToolOnAStalledInput(
-      withFixture({"--state-out", dir / "s.bin", dir / "input.wav", dir / "out.wav"}),
+      WithFixture({"--state-out", dir / "s.bin", dir / "input.wav", dir / "out.wav"}),
       dir / "input.wav", Noise(48000, 48000), feeder);
   bool pending = false;
   for (int i = 0; i < 500 && !pending; ++i) {

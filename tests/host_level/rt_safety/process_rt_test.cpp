@@ -48,7 +48,7 @@ class WatchScope {
     sondrel_rt_watch(1);
     counting = true;
   }
-  Watched stop() {
+  Watched Stop() {
     counting = false;
     sondrel_rt_watch(0);
     const char* first = sondrel_rt_first_call();
@@ -94,12 +94,12 @@ class ProcessRealTime : public ::testing::TestWithParam<RtCase> {};
 TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   const RtCase& c = GetParam();
   const SharedModule& module = SharedModule::Load(c.module);
-  ASSERT_NE(module.factory(), nullptr) << module.error();
-  auto cid = module.classId(c.className);
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  auto cid = module.ClassId(c.className);
   ASSERT_TRUE(cid.has_value());
-  HostInstance h(module.factory(), *cid);
+  HostInstance h(module.Factory(), *cid);
   ASSERT_TRUE(h);
-  ASSERT_TRUE(h.start(48000, 512));
+  ASSERT_TRUE(h.Start(48000, 512));
   const std::vector<vst3::ParamID> ids = parameterIds(h.controller);
   const std::optional<vst3::ParamID> program = programParameter(h.controller);
   if (std::string(c.className).rfind("Sondrel", 0) == 0) {
@@ -142,7 +142,7 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
       h.controller->lpVtbl->setParamNormalized(h.controller, *program, (round % 3) / 2.0);
     }
     vst3::int32 frames = round % 11 == 0 ? 0 : 1 + (round * 37) % 512;
-    vst3::ProcessData* data = block.prepare(frames, changes->Get());
+    vst3::ProcessData* data = block.Prepare(frames, changes->Get());
     data->inputEvents = inputEvents->Get();
     data->outputEvents = outputEvents->Get();
     data->outputParameterChanges = outputChanges->Get();
@@ -166,7 +166,7 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
     notesOut += outputEvents->Events().size();
     changesOut += static_cast<std::size_t>(outputChanges->Count());
   }
-  Watched seen = watch.stop();
+  Watched seen = watch.Stop();
 
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(seen.allocations, 0) << "first call seen: " << seen.first;
@@ -179,7 +179,7 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   if (std::string(c.className) == "Example Programs") {
     EXPECT_GT(changesOut, 100u) << "programs reported what they changed";
   }
-  h.stop();
+  h.Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,12 +204,12 @@ TEST(RealTimeWatch, SeesAllocationsLocksAndWaits) {
   EXPECT_GE(allocations.exchange(0), 1);
 
   const SharedModule& module = SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
-  ASSERT_NE(module.factory(), nullptr) << module.error();
-  auto cid = module.classId("Rounding Probe");
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  auto cid = module.ClassId("Rounding Probe");
   ASSERT_TRUE(cid.has_value());
   counting = true;
   {
-    HostInstance h(module.factory(), *cid);
+    HostInstance h(module.Factory(), *cid);
     EXPECT_TRUE(h);
   }
   counting = false;
@@ -218,7 +218,7 @@ TEST(RealTimeWatch, SeesAllocationsLocksAndWaits) {
   std::mutex mu;
   WatchScope watch;
   { std::lock_guard lock(mu); }
-  Watched seen = watch.stop();
+  Watched seen = watch.Stop();
   EXPECT_EQ(seen.locks, 1);
   EXPECT_EQ(seen.first, "pthread_mutex_lock");
   { std::lock_guard lock(mu); }

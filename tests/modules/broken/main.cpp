@@ -20,9 +20,9 @@ class SameID final : public plugin::Plugin {
 
 void startModule() {
   bridge::Product product;
-  product.Name = "ZarnekBroken";
-  product.Plugins = {std::make_shared<SameID>(), std::make_shared<SameID>()};
-  product.MustRegister();
+  product.name = "ZarnekBroken";
+  product.plugins = {std::make_shared<SameID>(), std::make_shared<SameID>()};
+  product.RegisterOrReport();
 }
 
 __attribute__((constructor)) void loadModule() { bridge::RunModuleStartup(nullptr, startModule); }

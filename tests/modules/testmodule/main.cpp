@@ -12,10 +12,10 @@ namespace {
 
 void registerClasses() {
   bridge::Product product;
-  product.Name = "ZarnekTest";
-  product.Factory = bridge::FactoryInfo{"", "", ""};
-  AppendTestClasses(product.Plugins);
-  product.MustRegister();
+  product.name = "ZarnekTest";
+  product.factory = bridge::FactoryInfo{"", "", ""};
+  AppendTestClasses(product.plugins);
+  product.RegisterOrReport();
 }
 
 __attribute__((constructor)) void loadModule() {

@@ -20,7 +20,7 @@ class CapturedStderr {
     restore();
     close(fds_[0]);
   }
-  std::string take() {
+  std::string Take() {
     restore();
     std::string text;
     char buffer[4096];

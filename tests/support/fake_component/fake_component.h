@@ -30,14 +30,14 @@ enum class Mode { Succeed, Fail, Throw };
 
 // The parameter the fake reports, written to the host as the core writes one.
 struct ParameterInfo {
-  std::uint32_t ID = 0;
-  std::string Title;
-  std::string ShortTitle;
-  std::string Units;
-  std::int32_t StepCount = 0;
-  double DefaultValue = 0;
-  std::int32_t UnitID = 0;
-  std::uint32_t Flags = 0;
+  std::uint32_t id = 0;
+  std::string title;
+  std::string shortTitle;
+  std::string units;
+  std::int32_t stepCount = 0;
+  double defaultValue = 0;
+  std::int32_t unitID = 0;
+  std::uint32_t flags = 0;
 };
 
 class FakeComponent final : public Component {
@@ -148,14 +148,14 @@ class FakeComponent final : public Component {
   base::Error GetParameterInfo(std::int32_t index, vst3::ParameterInfo& info) override {
     if (base::Error err = outcome("GetParameterInfo", {double(index)})) return err;
     param::Parameter parameter;
-    parameter.ID = parameterInfo.ID;
-    parameter.Name = parameterInfo.Title;
-    parameter.ShortName = parameterInfo.ShortTitle;
-    parameter.Unit = parameterInfo.Units;
-    parameter.StepCount = parameterInfo.StepCount;
-    parameter.DefaultValue = parameterInfo.DefaultValue;
-    parameter.UnitID = parameterInfo.UnitID;
-    parameter.Flags = parameterInfo.Flags;
+    parameter.id = parameterInfo.id;
+    parameter.name = parameterInfo.title;
+    parameter.shortName = parameterInfo.shortTitle;
+    parameter.unit = parameterInfo.units;
+    parameter.stepCount = parameterInfo.stepCount;
+    parameter.defaultValue = parameterInfo.defaultValue;
+    parameter.unitID = parameterInfo.unitID;
+    parameter.flags = parameterInfo.flags;
     WriteParameterInfo(parameter, info);
     return {};
   }
@@ -243,24 +243,24 @@ struct FakeInstance {
     auto core = std::make_unique<FakeComponent>(destroyed);
     fake = core.get();
     auto wrapper = std::make_unique<componentWrapper>(std::move(core));
-    id = registerComponent(wrapper);
-    object = createComponent(id);
-    getComponent(id)->handle.store(object);
+    id = RegisterComponent(wrapper);
+    object = CreateComponent(id);
+    GetComponent(id)->handle.store(object);
   }
   // Drops the creation reference if the test has not released it itself.
   ~FakeInstance() {
     if (released) return;
     fake->mode = Mode::Succeed;
-    component_release(object);
+    ComponentRelease(object);
   }
   FakeInstance(const FakeInstance&) = delete;
   FakeInstance& operator=(const FakeInstance&) = delete;
 
-  vst3::IComponent* component() { return reinterpret_cast<vst3::IComponent*>(object); }
-  vst3::IAudioProcessor* processor() {
+  vst3::IComponent* Component() { return reinterpret_cast<vst3::IComponent*>(object); }
+  vst3::IAudioProcessor* Processor() {
     return reinterpret_cast<vst3::IAudioProcessor*>(&object->audioProcessor);
   }
-  vst3::IEditController* controller() {
+  vst3::IEditController* Controller() {
     return reinterpret_cast<vst3::IEditController*>(&object->editController);
   }
 

@@ -11,8 +11,8 @@ namespace zarnek::test_support {
 class FakePlugin final : public plugin::Plugin {
  public:
   FakePlugin(std::string id, std::string name) {
-    info_.ID = std::move(id);
-    info_.Name = std::move(name);
+    info_.id = std::move(id);
+    info_.name = std::move(name);
   }
   plugin::Info GetInfo() const override { return info_; }
   std::unique_ptr<plugin::Processor> CreateProcessor() const override { return nullptr; }
@@ -21,7 +21,7 @@ class FakePlugin final : public plugin::Plugin {
   plugin::Info info_;
 };
 
-inline std::shared_ptr<const plugin::Plugin> fake(std::string id, std::string name = "Fake") {
+inline std::shared_ptr<const plugin::Plugin> Fake(std::string id, std::string name = "Fake") {
   return std::make_shared<FakePlugin>(std::move(id), std::move(name));
 }
 

@@ -15,7 +15,7 @@ namespace zarnek::coretest {
 
 // A new queue for `id` holding `points` exactly as given, refused ones
 // included, as the tests need a host to hand them.
-inline host::ParamValueQueue& addQueue(host::ParameterChanges& changes, std::uint32_t id,
+inline host::ParamValueQueue& AddQueue(host::ParameterChanges& changes, std::uint32_t id,
                                        const std::vector<host::ParamValueQueue::Point>& points) {
   host::ParamValueQueue& q = changes.AppendQueue(id);
   for (const auto& p : points) {
@@ -25,7 +25,7 @@ inline host::ParamValueQueue& addQueue(host::ParameterChanges& changes, std::uin
   return q;
 }
 
-inline vst3::Event hostNoteOn(std::int32_t offset, std::int16_t channel, std::int16_t pitch,
+inline vst3::Event HostNoteOn(std::int32_t offset, std::int16_t channel, std::int16_t pitch,
                               float velocity) {
   vst3::Event e{};
   e.sampleOffset = offset;
@@ -37,7 +37,7 @@ inline vst3::Event hostNoteOn(std::int32_t offset, std::int16_t channel, std::in
   return e;
 }
 
-inline vst3::Event hostNoteOff(std::int32_t offset, std::int16_t channel, std::int16_t pitch,
+inline vst3::Event HostNoteOff(std::int32_t offset, std::int16_t channel, std::int16_t pitch,
                                float velocity) {
   vst3::Event e{};
   e.sampleOffset = offset;
@@ -80,17 +80,17 @@ class HostBlock {
   HostBlock(const HostBlock&) = delete;
   HostBlock& operator=(const HostBlock&) = delete;
 
-  std::vector<float>& out(std::size_t bus, std::size_t channel) {
+  std::vector<float>& Out(std::size_t bus, std::size_t channel) {
     return outputs_[bus].channels[channel];
   }
-  std::vector<float>& in(std::size_t bus, std::size_t channel) {
+  std::vector<float>& In(std::size_t bus, std::size_t channel) {
     return inputs_[bus].channels[channel];
   }
   // Hands the host a null pointer for one channel.
-  void dropInputPointer(std::size_t bus, std::size_t channel) {
+  void DropInputPointer(std::size_t bus, std::size_t channel) {
     inputs_[bus].pointers[channel] = nullptr;
   }
-  void useTransport() { data.processContext = &transport; }
+  void UseTransport() { data.processContext = &transport; }
 
   vst3::ProcessData data{};
   std::vector<vst3::AudioBusBuffers> inputRecords;

@@ -22,14 +22,14 @@ const SharedModule& SharedModule::Load(const std::string& path) {
 
 SharedModule::SharedModule(const std::string& path) {
   auto opened = host::Module::Open(path);
-  if (opened.ok()) {
+  if (opened.Ok()) {
     module_ = std::move(opened.value);
   } else {
     error_ = opened.error.Message();
   }
 }
 
-std::optional<vst3::TUID> SharedModule::classId(std::string_view name) const {
+std::optional<vst3::TUID> SharedModule::ClassId(std::string_view name) const {
   if (!module_) return std::nullopt;
   return module_->ClassId(name);
 }
@@ -54,7 +54,7 @@ HostInstance::~HostInstance() {
   if (component != nullptr) component->lpVtbl->release(component);
 }
 
-bool HostInstance::start(double sampleRate, vst3::int32 maxBlock) {
+bool HostInstance::Start(double sampleRate, vst3::int32 maxBlock) {
   if (component->lpVtbl->initialize(component, nullptr) != vst3::kResultOk) return false;
   vst3::SpeakerArrangement in[1] = {0x3};
   vst3::SpeakerArrangement out[1] = {0x3};
@@ -67,7 +67,7 @@ bool HostInstance::start(double sampleRate, vst3::int32 maxBlock) {
   return processor->lpVtbl->setProcessing(processor, 1) == vst3::kResultOk;
 }
 
-void HostInstance::stop() {
+void HostInstance::Stop() {
   processor->lpVtbl->setProcessing(processor, 0);
   component->lpVtbl->setActive(component, 0);
   component->lpVtbl->terminate(component);

@@ -21,11 +21,11 @@ class SharedModule {
   static const SharedModule& Load(const std::string& path);
 
   // Null when the module did not open.
-  vst3::IPluginFactory* factory() const { return module_ ? module_->Factory() : nullptr; }
+  vst3::IPluginFactory* Factory() const { return module_ ? module_->Factory() : nullptr; }
   // The class ID of the class named `name`, if the factory lists it.
-  std::optional<vst3::TUID> classId(std::string_view name) const;
+  std::optional<vst3::TUID> ClassId(std::string_view name) const;
   // Why the module did not open.
-  const std::string& error() const { return error_; }
+  const std::string& Error() const { return error_; }
 
  private:
   explicit SharedModule(const std::string& path);
@@ -45,9 +45,9 @@ class HostInstance {
   explicit operator bool() const { return component != nullptr; }
   // initialize, stereo arrangements, setupProcessing, setActive, setProcessing;
   // false when any step fails.
-  bool start(double sampleRate, vst3::int32 maxBlock);
+  bool Start(double sampleRate, vst3::int32 maxBlock);
   // setProcessing(false), setActive(false), terminate.
-  void stop();
+  void Stop();
 
   vst3::tresult result = vst3::kNoInterface;
   vst3::IComponent* component = nullptr;

@@ -30,7 +30,7 @@ class Held {
   Held& operator=(const Held&) = delete;
 
   explicit operator bool() const { return iface_ != nullptr; }
-  I* get() const { return iface_; }
+  I* Get() const { return iface_; }
   const auto* operator->() const { return iface_->lpVtbl; }
 
   vst3::tresult result = vst3::kNoInterface;
@@ -42,17 +42,17 @@ class Held {
 // An instance of the class named `className` in the module at `path`; empty
 // when the class is missing or creation fails. A module that does not load
 // is an error the test reports.
-inline HostInstance instanceOf(const char* path, const char* className) {
+inline HostInstance InstanceOf(const char* path, const char* className) {
   const SharedModule& module = SharedModule::Load(path);
-  if (module.factory() == nullptr) throw std::runtime_error(path + (": " + module.error()));
-  return HostInstance(module.factory(), module.classId(className).value_or(vst3::TUID{}));
+  if (module.Factory() == nullptr) throw std::runtime_error(path + (": " + module.Error()));
+  return HostInstance(module.Factory(), module.ClassId(className).value_or(vst3::TUID{}));
 }
 
-inline double plainValue(const HostInstance& h, vst3::ParamID id) {
+inline double PlainValue(const HostInstance& h, vst3::ParamID id) {
   vst3::IEditController* c = h.controller;
   return c->lpVtbl->normalizedParamToPlain(c, id, c->lpVtbl->getParamNormalized(c, id));
 }
 
-inline std::string text(const vst3::char16* field) { return base::takeUTF16(field, 128); }
+inline std::string Text(const vst3::char16* field) { return base::TakeUTF16(field, 128); }
 
 }  // namespace zarnek::testhost

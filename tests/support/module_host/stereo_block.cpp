@@ -15,7 +15,7 @@ StereoBlock::StereoBlock(vst3::int32 maxFrames) {
   outBus.channelBuffers32 = outPtr;
 }
 
-vst3::ProcessData* StereoBlock::prepare(vst3::int32 frames, vst3::IParameterChanges* changes) {
+vst3::ProcessData* StereoBlock::Prepare(vst3::int32 frames, vst3::IParameterChanges* changes) {
   data = {};
   data.processMode = 0;
   data.symbolicSampleSize = 0;

@@ -17,7 +17,7 @@ struct StereoBlock {
   StereoBlock& operator=(const StereoBlock&) = delete;
 
   // Points the record at `frames` frames and the given parameter changes.
-  vst3::ProcessData* prepare(vst3::int32 frames, vst3::IParameterChanges* changes = nullptr);
+  vst3::ProcessData* Prepare(vst3::int32 frames, vst3::IParameterChanges* changes = nullptr);
 
   std::vector<float> in[2];
   std::vector<float> out[2];

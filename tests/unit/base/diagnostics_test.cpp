@@ -14,10 +14,10 @@ namespace {
 
 using test_support::CapturedStderr;
 
-TEST(WritePanicBlock, WritesLabelDescriptionAndATrace) {
+TEST(WriteFailureBlock, WritesLabelDescriptionAndATrace) {
   CapturedStderr captured;
-  WritePanicBlock("BridgeCountClasses", "something broke");
-  std::string text = captured.take();
+  WriteFailureBlock("BridgeCountClasses", "something broke");
+  std::string text = captured.Take();
   const std::string head = "zarnek: panic in BridgeCountClasses: something broke\n";
   ASSERT_EQ(text.substr(0, head.size()), head);
   // At least one frame line, and the block ends with an empty line.
@@ -26,10 +26,10 @@ TEST(WritePanicBlock, WritesLabelDescriptionAndATrace) {
   EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
 }
 
-TEST(WritePanicBlock, AHugeDescriptionIsCutButTheBlockStaysWhole) {
+TEST(WriteFailureBlock, AHugeDescriptionIsCutButTheBlockStaysWhole) {
   CapturedStderr captured;
-  WritePanicBlock("label", std::string(100000, 'x'));
-  std::string text = captured.take();
+  WriteFailureBlock("label", std::string(100000, 'x'));
+  std::string text = captured.Take();
   EXPECT_LE(text.size(), 8192u);
   EXPECT_EQ(text.rfind("zarnek: panic in label: xxx", 0), 0u);
   EXPECT_EQ(text.back(), '\n');
@@ -47,7 +47,7 @@ TEST(WriteToStderrDeathTest, ClosedPipeDoesNotKillTheProcess) {
         close(fds[0]);
         dup2(fds[1], STDERR_FILENO);
         WriteToStderr("zarnek: nobody reads this\n");
-        WritePanicBlock("label", "nor this");
+        WriteFailureBlock("label", "nor this");
         // A SIGPIPE left pending would be delivered once unblocked; check it is not.
         sigset_t pending;
         sigpending(&pending);

@@ -11,11 +11,11 @@ constexpr ErrorDef ErrCoded{"coded", -4};
 
 TEST(Error, SuccessAndSentinels) {
   Error ok;
-  EXPECT_TRUE(ok.ok());
+  EXPECT_TRUE(ok.Ok());
   EXPECT_FALSE(Is(ok, ErrFirst));
 
   Error first = ErrFirst;
-  EXPECT_FALSE(first.ok());
+  EXPECT_FALSE(first.Ok());
   EXPECT_EQ(first.Message(), "first");
   EXPECT_TRUE(Is(first, ErrFirst));
   EXPECT_FALSE(Is(first, ErrSecond));
@@ -35,7 +35,7 @@ TEST(Error, WrapKeepsCauseReachable) {
 }
 
 TEST(Error, JoinListsMessagesAndKeepsPartsMatchable) {
-  EXPECT_TRUE(Error::Join({Error(), Error()}).ok());
+  EXPECT_TRUE(Error::Join({Error(), Error()}).Ok());
   Error joined = Error::Join({ErrFirst, Error(), Error::Wrap("ctx", ErrSecond)});
   EXPECT_EQ(joined.Message(), "first\nctx: second");
   EXPECT_TRUE(Is(joined, ErrFirst));
@@ -53,10 +53,10 @@ TEST(Error, CodesMatchByValue) {
 
 TEST(Error, ResultCarriesValueOrError) {
   Result<int> good = 5;
-  EXPECT_TRUE(good.ok());
+  EXPECT_TRUE(good.Ok());
   EXPECT_EQ(good.value, 5);
   Result<int> bad = ErrFirst;
-  EXPECT_FALSE(bad.ok());
+  EXPECT_FALSE(bad.Ok());
   EXPECT_TRUE(Is(bad.error, ErrFirst));
 }
 

@@ -39,7 +39,7 @@ TEST(CopyStringToChar8, CutsWithoutSplittingACharacter) {
   for (const Case& c : cases) {
     char field[64];
     std::memset(field, 0x55, sizeof field);
-    copyStringToChar8(field, c.text);
+    CopyStringToChar8(field, c.text);
     std::string expected = c.text.substr(0, c.kept) + std::string(64 - c.kept, '\0');
     EXPECT_EQ(field8(field, 64), expected) << "length " << c.text.size();
   }
@@ -50,16 +50,16 @@ TEST(CopyStringToChar8, InvalidTextCanShrinkToNothing) {
   std::string text(70, '\x80');
   char field[8];
   std::memset(field, 0x55, sizeof field);
-  copyStringToChar8(field, text);
+  CopyStringToChar8(field, text);
   EXPECT_EQ(field8(field, 8), std::string(8, '\0'));
 }
 
 TEST(CopyStringToChar8, TinyFields) {
   char one[1] = {'x'};
-  copyStringToChar8(one, "abc");
+  CopyStringToChar8(one, "abc");
   EXPECT_EQ(one[0], '\0');
   char two[2] = {'x', 'x'};
-  copyStringToChar8(two, "\xc3\xa9");
+  CopyStringToChar8(two, "\xc3\xa9");
   EXPECT_EQ(field8(two, 2), std::string(2, '\0'));
 }
 
@@ -89,7 +89,7 @@ TEST(PutUTF16, CopiesAtMostSizeMinusOneUnitsAndNeverSplitsAPair) {
   for (const Case& c : cases) {
     std::array<char16_t, 8> field;
     field.fill(u'#');
-    putUTF16(field.data(), field.size(), c.text);
+    PutUTF16(field.data(), field.size(), c.text);
     std::u16string expected = c.written + u'\0';
     expected += std::u16string(field.size() - expected.size(), u'#');
     EXPECT_EQ(units(field.data(), field.size()), expected) << c.text;
@@ -98,8 +98,8 @@ TEST(PutUTF16, CopiesAtMostSizeMinusOneUnitsAndNeverSplitsAPair) {
 
 TEST(PutUTF16, UnitsAfterTheTerminatorKeepTheirContents) {
   char16_t field[128];
-  putUTF16(field, 128, std::string(127, 'x'));
-  putUTF16(field, 128, "ab");
+  PutUTF16(field, 128, std::string(127, 'x'));
+  PutUTF16(field, 128, "ab");
   EXPECT_EQ(field[0], u'a');
   EXPECT_EQ(field[1], u'b');
   EXPECT_EQ(field[2], u'\0');
@@ -111,7 +111,7 @@ TEST(PutUTF16, FullString128) {
   char16_t field[128];
   std::string text(126, 'a');
   text += "\xf0\x9f\x8e\xa7";  // the pair would take units 126 and 127
-  putUTF16(field, 128, text);
+  PutUTF16(field, 128, text);
   EXPECT_EQ(field[125], u'a');
   EXPECT_EQ(field[126], u'\0');
 }
@@ -133,7 +133,7 @@ TEST(TakeUTF16, DecodesUpToTheFirstZeroOrTheWholeField) {
       {std::u16string{char16_t(0xDFA7), char16_t(0xD83C)}, "\xef\xbf\xbd\xef\xbf\xbd"},
       {std::u16string{char16_t(0xD83C), u'x'}, "\xef\xbf\xbdx"},
   };
-  for (const Case& c : cases) EXPECT_EQ(takeUTF16(c.field.data(), c.field.size()), c.text);
+  for (const Case& c : cases) EXPECT_EQ(TakeUTF16(c.field.data(), c.field.size()), c.text);
 }
 
 TEST(TakeUTF16, RoundTripsWhatPutWrote) {
@@ -141,8 +141,8 @@ TEST(TakeUTF16, RoundTripsWhatPutWrote) {
                                "\xf0\x9f\x8e\xa7 headphones"};
   for (const std::string& text : texts) {
     char16_t field[128];
-    putUTF16(field, 128, text);
-    EXPECT_EQ(takeUTF16(field, 128), text);
+    PutUTF16(field, 128, text);
+    EXPECT_EQ(TakeUTF16(field, 128), text);
   }
 }
 

@@ -43,7 +43,7 @@ Signal referenceRun(Crossfeed& network, const Signal& in, std::size_t from, std:
                     float gc) {
   Signal out{std::vector<float>(n), std::vector<float>(n)};
   for (std::size_t i = 0; i < n; ++i) {
-    const Frame f = network.sample(in.left[from + i], in.right[from + i], gd, gc);
+    const Frame f = network.Sample(in.left[from + i], in.right[from + i], gd, gc);
     out.left[i] = f.out0;
     out.right[i] = f.out1;
   }
@@ -51,15 +51,15 @@ Signal referenceRun(Crossfeed& network, const Signal& in, std::size_t from, std:
 }
 
 void expectSameNetwork(const Crossfeed& a, const Crossfeed& b) {
-  EXPECT_EQ(a.position(), b.position());
-  EXPECT_EQ(a.length(), b.length());
+  EXPECT_EQ(a.Position(), b.Position());
+  EXPECT_EQ(a.Length(), b.Length());
   for (int p = 0; p < 2; ++p) {
     for (int i = 0; i < kShapeCount; ++i) {
-      EXPECT_EQ(bits(a.shape(p, i).d0), bits(b.shape(p, i).d0)) << p << i;
-      EXPECT_EQ(bits(a.shape(p, i).d1), bits(b.shape(p, i).d1)) << p << i;
+      EXPECT_EQ(bits(a.Shape(p, i).d0), bits(b.Shape(p, i).d0)) << p << i;
+      EXPECT_EQ(bits(a.Shape(p, i).d1), bits(b.Shape(p, i).d1)) << p << i;
     }
     for (int i = 0; i < kRingSize; ++i) {
-      ASSERT_EQ(bits(a.history(p)[i]), bits(b.history(p)[i])) << p << " cell " << i;
+      ASSERT_EQ(bits(a.History(p)[i]), bits(b.History(p)[i])) << p << " cell " << i;
     }
   }
 }
@@ -80,9 +80,9 @@ TEST(CrossfeedBlock, MatchesSampleBitForBit) {
     for (double rate : kRates) {
       for (int variant = 0; variant < 4; ++variant) {
         const bool inPlace = variant & 1, wide = variant & 2;
-        auto block = newCrossfeed(retained, rate);
-        block->allowWideRegisters(wide);
-        auto reference = newCrossfeed(retained, rate);
+        auto block = NewCrossfeed(retained, rate);
+        block->AllowWideRegisters(wide);
+        auto reference = NewCrossfeed(retained, rate);
         std::size_t at = 0, round = 0;
         Signal work = in;
         Signal out{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
@@ -90,18 +90,18 @@ TEST(CrossfeedBlock, MatchesSampleBitForBit) {
           // Model and gain changes between blocks, as the processor makes them.
           if (round % 4 == 0) {
             const int model = static_cast<int>((round / 4) % kModelCount);
-            block->selectModel(model, round % 8 == 0);
-            reference->selectModel(model, round % 8 == 0);
+            block->SelectModel(model, round % 8 == 0);
+            reference->SelectModel(model, round % 8 == 0);
           }
           const std::size_t n =
               std::min(kBlockLengths[round % std::size(kBlockLengths)], in.left.size() - at);
           const float gd = gains[round % 3][0], gc = gains[round % 3][1];
           const Signal expected = referenceRun(*reference, in, at, n, gd, gc);
           if (inPlace) {
-            block->processBlock(&work.left[at], &work.right[at], &work.left[at], &work.right[at], n,
+            block->ProcessBlock(&work.left[at], &work.right[at], &work.left[at], &work.right[at], n,
                                 gd, gc);
           } else {
-            block->processBlock(&in.left[at], &in.right[at], &out.left[at], &out.right[at], n, gd,
+            block->ProcessBlock(&in.left[at], &in.right[at], &out.left[at], &out.right[at], n, gd,
                                 gc);
           }
           const Signal& got = inPlace ? work : out;
@@ -128,22 +128,22 @@ TEST(CrossfeedBlock, RateChangesBetweenBlocksStayExact) {
   const Signal in = randomSignal(6000, 12);
   for (int variant = 0; variant < 4; ++variant) {
     const bool retained = variant & 1;
-    auto block = newCrossfeed(retained, 44100);
-    block->allowWideRegisters(variant & 2);
-    auto reference = newCrossfeed(retained, 44100);
+    auto block = NewCrossfeed(retained, 44100);
+    block->AllowWideRegisters(variant & 2);
+    auto reference = NewCrossfeed(retained, 44100);
     Signal out{std::vector<float>(600), std::vector<float>(600)};
     std::size_t round = 0;
     for (int k = 0; k < 10; ++k) {
       const double rate = kRates[(k * 5) % std::size(kRates)];
-      block->setRate(rate);
-      reference->setRate(rate);
+      block->SetRate(rate);
+      reference->SetRate(rate);
       const Signal expected = referenceRun(*reference, in, k * 600, 600, 0.9f, 0.5f);
       // Every other pair of rates: the 600 frames as a run of sub-blocks, so that short runs
       // too start from a position the new delay no longer covers.
       for (std::size_t at = 0; at < 600;) {
         const std::size_t n =
             k % 4 < 2 ? 600 : std::min(kBlockLengths[round++ % std::size(kBlockLengths)], 600 - at);
-        block->processBlock(&in.left[k * 600 + at], &in.right[k * 600 + at], &out.left[at],
+        block->ProcessBlock(&in.left[k * 600 + at], &in.right[k * 600 + at], &out.left[at],
                             &out.right[at], n, 0.9f, 0.5f);
         at += n;
       }
@@ -163,22 +163,22 @@ TEST(CrossfeedBlock, FlushingDecayedStatesLeavesOutputsUnchanged) {
   std::fill(in.left.begin() + burst, in.left.begin() + burst + silence, 0.0f);
   std::fill(in.right.begin() + burst, in.right.begin() + burst + silence, 0.0f);
   for (bool retained : {false, true}) {
-    auto block = newCrossfeed(retained, rate);
-    auto reference = newCrossfeed(retained, rate);
+    auto block = NewCrossfeed(retained, rate);
+    auto reference = NewCrossfeed(retained, rate);
     const Signal expected = referenceRun(*reference, in, 0, in.left.size(), 0.8f, 1.0f);
     Signal out{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
     const std::size_t block1 = burst + silence;
-    block->processBlock(in.left.data(), in.right.data(), out.left.data(), out.right.data(), block1,
+    block->ProcessBlock(in.left.data(), in.right.data(), out.left.data(), out.right.data(), block1,
                         0.8f, 1.0f);
     // The decayed states were flushed to exactly zero.
     bool flushed = true;
     for (int p = 0; p < 2; ++p) {
       for (int i = 0; i < kShapeCount; ++i) {
-        flushed = flushed && block->shape(p, i).d0 == 0 && block->shape(p, i).d1 == 0;
+        flushed = flushed && block->Shape(p, i).d0 == 0 && block->Shape(p, i).d1 == 0;
       }
     }
     EXPECT_TRUE(flushed);
-    block->processBlock(&in.left[block1], &in.right[block1], &out.left[block1], &out.right[block1],
+    block->ProcessBlock(&in.left[block1], &in.right[block1], &out.left[block1], &out.right[block1],
                         burst, 0.8f, 1.0f);
     for (std::size_t i = 0; i < in.left.size(); ++i) {
       ASSERT_EQ(bits(out.left[i]), bits(expected.left[i])) << i;
@@ -189,14 +189,14 @@ TEST(CrossfeedBlock, FlushingDecayedStatesLeavesOutputsUnchanged) {
 
 TEST(CrossfeedBlock, RecoverChangesNothingForFiniteInput) {
   const Signal in = randomSignal(8000, 14);
-  auto plain = newCrossfeed(false, 44100);
-  auto recovered = newCrossfeed(false, 44100);
+  auto plain = NewCrossfeed(false, 44100);
+  auto recovered = NewCrossfeed(false, 44100);
   Signal a{std::vector<float>(8000), std::vector<float>(8000)}, b = a;
   for (std::size_t at = 0; at < 8000; at += 500) {
-    plain->processBlock(&in.left[at], &in.right[at], &a.left[at], &a.right[at], 500, 0.9f, 0.5f);
-    recovered->processBlock(&in.left[at], &in.right[at], &b.left[at], &b.right[at], 500, 0.9f,
+    plain->ProcessBlock(&in.left[at], &in.right[at], &a.left[at], &a.right[at], 500, 0.9f, 0.5f);
+    recovered->ProcessBlock(&in.left[at], &in.right[at], &b.left[at], &b.right[at], 500, 0.9f,
                             0.5f);
-    recovered->recover();
+    recovered->Recover();
   }
   for (std::size_t i = 0; i < 8000; ++i) {
     ASSERT_EQ(bits(a.left[i]), bits(b.left[i])) << i;
@@ -211,16 +211,16 @@ TEST(CrossfeedBlock, RecoverEndsANonFiniteBurst) {
                        -std::numeric_limits<float>::infinity()};
   for (bool retained : {false, true}) {
     for (float value : bad) {
-      auto network = newCrossfeed(retained, 48000);
+      auto network = NewCrossfeed(retained, 48000);
       Signal in = randomSignal(2048, 15);
       in.left[100] = value;
       in.right[101] = value;
       Signal out{std::vector<float>(2048), std::vector<float>(2048)};
       const std::size_t sub = 512;
       for (std::size_t at = 0; at < 2048; at += sub) {
-        network->processBlock(&in.left[at], &in.right[at], &out.left[at], &out.right[at], sub, 0.9f,
+        network->ProcessBlock(&in.left[at], &in.right[at], &out.left[at], &out.right[at], sub, 0.9f,
                               0.5f);
-        network->recover();
+        network->Recover();
       }
       // Everything after the damaged sub-block is finite and all states are finite.
       for (std::size_t i = sub; i < 2048; ++i) {
@@ -229,7 +229,7 @@ TEST(CrossfeedBlock, RecoverEndsANonFiniteBurst) {
       }
       for (int p = 0; p < 2; ++p) {
         for (int i = 0; i < kShapeCount; ++i) {
-          EXPECT_TRUE(std::isfinite(network->shape(p, i).d0));
+          EXPECT_TRUE(std::isfinite(network->Shape(p, i).d0));
         }
       }
     }

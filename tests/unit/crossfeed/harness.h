@@ -17,7 +17,7 @@ struct Stereo {
   explicit Stereo(std::size_t n = 0) : left(n), right(n) {}
 };
 
-inline Stereo noise(std::size_t n, unsigned seed) {
+inline Stereo Noise(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> dist(-1, 1);
   Stereo s(n);
@@ -30,21 +30,21 @@ inline Stereo noise(std::size_t n, unsigned seed) {
 
 class Harness {
  public:
-  explicit Harness(bool retained, double rate = 48000) : processor(newProcessor(retained)) {
+  explicit Harness(bool retained, double rate = 48000) : processor(NewProcessor(retained)) {
     initError = processor->Initialize(rate, 4096);
     context = std::move(zarnek::process::NewContext(4096, processor->GetParameters()).value);
   }
 
   // One ProcessAudio over `in`, returning the output.
-  Stereo process(const Stereo& in) {
+  Stereo Process(const Stereo& in) {
     Stereo out(in.left.size());
-    processFrames(in.left.data(), in.right.data(), out.left.data(), out.right.data(),
+    ProcessFrames(in.left.data(), in.right.data(), out.left.data(), out.right.data(),
                   in.left.size());
     return out;
   }
 
   // One ProcessAudio over `frames` frames of these channels; outputs may be the inputs.
-  void processFrames(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+  void ProcessFrames(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      std::size_t frames) {
     const zarnek::process::ContextControl core(*context);
     core.Input() = {zarnek::process::ChannelView(const_cast<float*>(inLeft), frames),
@@ -56,7 +56,7 @@ class Harness {
   }
 
   // The normalised value as the host would send it, through the controller path.
-  void set(std::uint32_t id, double normalized) {
+  void Set(std::uint32_t id, double normalized) {
     processor->GetParameters()->Get(id)->SetNormalized(normalized);
     processor->ControllerParameterChanged(id, normalized);
   }
@@ -70,7 +70,7 @@ class Harness {
 struct Gains {
   float gd, gc;
 };
-inline Gains gainsFor(double effect, bool negative) {
+inline Gains GainsFor(double effect, bool negative) {
   const double e = static_cast<float>(effect);
   const float gd = static_cast<float>(1.0 - 0.002 * e);
   const float gc = static_cast<float>((1.0 - double{gd}) * 5.0);
@@ -78,17 +78,17 @@ inline Gains gainsFor(double effect, bool negative) {
 }
 
 // A reference network run frame by frame.
-inline Stereo runReference(Crossfeed& network, const Stereo& in, Gains g) {
+inline Stereo RunReference(Crossfeed& network, const Stereo& in, Gains g) {
   Stereo out(in.left.size());
   for (std::size_t i = 0; i < in.left.size(); ++i) {
-    const Frame f = network.sample(in.left[i], in.right[i], g.gd, g.gc);
+    const Frame f = network.Sample(in.left[i], in.right[i], g.gd, g.gc);
     out.left[i] = f.out0;
     out.right[i] = f.out1;
   }
   return out;
 }
 
-inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+inline bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 

@@ -22,7 +22,7 @@ TEST(CrossfeedProcessAllocations, NoneWhileProcessing) {
 
   for (bool retained : {false, true}) {
     testing::Harness h(retained, 44100);
-    testing::Stereo buffer = testing::noise(4096, 50);
+    testing::Stereo buffer = testing::Noise(4096, 50);
     const zarnek::process::ContextControl core(*h.context);
     core.Input() = {zarnek::process::ChannelView(buffer.left),
                     zarnek::process::ChannelView(buffer.right)};

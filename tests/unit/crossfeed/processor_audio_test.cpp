@@ -10,15 +10,15 @@ namespace sondrel::crossfeed {
 namespace {
 
 using testing::Gains;
-using testing::gainsFor;
+using testing::GainsFor;
 using testing::Harness;
-using testing::noise;
-using testing::runReference;
-using testing::sameBits;
+using testing::Noise;
+using testing::RunReference;
+using testing::SameBits;
 using testing::Stereo;
 
 TEST(CrossfeedProcess, GainsFollowEffectAndPolarity) {
-  const Gains kSpot[] = {gainsFor(0, false), gainsFor(50, false), gainsFor(100, false)};
+  const Gains kSpot[] = {GainsFor(0, false), GainsFor(50, false), GainsFor(100, false)};
   EXPECT_EQ(kSpot[0].gd, 1.0f);
   EXPECT_EQ(kSpot[0].gc, 0.0f);
   EXPECT_EQ(kSpot[1].gd, 0.9f);
@@ -34,15 +34,15 @@ TEST(CrossfeedProcess, GainsFollowEffectAndPolarity) {
   for (bool retained : {false, true}) {
     for (const Case& c : cases) {
       Harness h(retained);
-      h.set(kEffectID, c.effectNormalized);
-      h.set(kPolarityID, c.negative ? 1.0 : 0.0);
+      h.Set(kEffectID, c.effectNormalized);
+      h.Set(kPolarityID, c.negative ? 1.0 : 0.0);
       const double effect = static_cast<float>(static_cast<float>(c.effectNormalized) * 100.0f);
-      auto reference = newCrossfeed(retained, 48000);
-      const Stereo in = noise(1500, 21);
-      const Stereo expected = runReference(*reference, in, gainsFor(effect, c.negative));
-      const Stereo got = h.process(in);
-      EXPECT_TRUE(sameBits(got.left, expected.left)) << retained << " " << c.effectNormalized;
-      EXPECT_TRUE(sameBits(got.right, expected.right)) << retained << " " << c.effectNormalized;
+      auto reference = NewCrossfeed(retained, 48000);
+      const Stereo in = Noise(1500, 21);
+      const Stereo expected = RunReference(*reference, in, GainsFor(effect, c.negative));
+      const Stereo got = h.Process(in);
+      EXPECT_TRUE(SameBits(got.left, expected.left)) << retained << " " << c.effectNormalized;
+      EXPECT_TRUE(SameBits(got.right, expected.right)) << retained << " " << c.effectNormalized;
     }
   }
 }
@@ -50,12 +50,12 @@ TEST(CrossfeedProcess, GainsFollowEffectAndPolarity) {
 TEST(CrossfeedProcess, EffectZeroPassesTheInput) {
   for (bool retained : {false, true}) {
     Harness h(retained);
-    const Stereo warmup = noise(4000, 22);
-    h.process(warmup);
-    h.set(kEffectID, 0.0);
-    h.process(noise(64, 23));  // lets the ring pass out earlier crossfeed
-    const Stereo in = noise(3000, 24);
-    const Stereo out = h.process(in);
+    const Stereo warmup = Noise(4000, 22);
+    h.Process(warmup);
+    h.Set(kEffectID, 0.0);
+    h.Process(Noise(64, 23));  // lets the ring pass out earlier crossfeed
+    const Stereo in = Noise(3000, 24);
+    const Stereo out = h.Process(in);
     for (std::size_t i = 0; i < in.left.size(); ++i) {
       ASSERT_EQ(out.left[i], retained ? in.right[i] : in.left[i]) << i;
       ASSERT_EQ(out.right[i], in.right[i]) << i;
@@ -64,15 +64,15 @@ TEST(CrossfeedProcess, EffectZeroPassesTheInput) {
 }
 
 TEST(CrossfeedProcess, NegativePolarityInvertsOnlyTheCrossfeed) {
-  Stereo in = noise(3000, 25);
+  Stereo in = Noise(3000, 25);
   std::fill(in.right.begin(), in.right.end(), 0.0f);
   Stereo outs[2];
   for (int negative = 0; negative < 2; ++negative) {
     Harness h(false);
-    h.set(kPolarityID, negative);
-    outs[negative] = h.process(in);
+    h.Set(kPolarityID, negative);
+    outs[negative] = h.Process(in);
   }
-  const float gd = gainsFor(50, false).gd;
+  const float gd = GainsFor(50, false).gd;
   bool crossfeedSeen = false;
   for (std::size_t i = 0; i < in.left.size(); ++i) {
     for (int negative = 0; negative < 2; ++negative) {
@@ -95,18 +95,18 @@ TEST(CrossfeedProcess, ModelChangeAppliesAtTheNextBlock) {
       {false, 1.0, 2}, {false, 0.5, 1}, {false, 0.0, 0}, {true, 0.5, 1}, {true, 0.0, 0}};
   for (const Case& c : cases) {
     Harness h(c.retained, 96000);
-    auto reference = newCrossfeed(c.retained, 96000);
-    const Gains g = gainsFor(50, false);
-    const Stereo first = noise(700, 26), second = noise(900, 27);
-    EXPECT_TRUE(sameBits(h.process(first).left, runReference(*reference, first, g).left));
+    auto reference = NewCrossfeed(c.retained, 96000);
+    const Gains g = GainsFor(50, false);
+    const Stereo first = Noise(700, 26), second = Noise(900, 27);
+    EXPECT_TRUE(SameBits(h.Process(first).left, RunReference(*reference, first, g).left));
 
     // Even setting the value it already has counts as a change.
-    h.set(kModelID, c.modelNormalized);
-    reference->selectModel(c.model, true);
-    const Stereo got = h.process(second);
-    const Stereo expected = runReference(*reference, second, g);
-    EXPECT_TRUE(sameBits(got.left, expected.left)) << c.retained << " model " << c.model;
-    EXPECT_TRUE(sameBits(got.right, expected.right)) << c.retained << " model " << c.model;
+    h.Set(kModelID, c.modelNormalized);
+    reference->SelectModel(c.model, true);
+    const Stereo got = h.Process(second);
+    const Stereo expected = RunReference(*reference, second, g);
+    EXPECT_TRUE(SameBits(got.left, expected.left)) << c.retained << " model " << c.model;
+    EXPECT_TRUE(SameBits(got.right, expected.right)) << c.retained << " model " << c.model;
   }
 }
 
@@ -118,9 +118,9 @@ TEST(CrossfeedProcess, ShortSubBlocksMatchSampleAcrossModelChanges) {
     for (int variant = 0; variant < 4; ++variant) {
       const bool retained = variant & 1, inPlace = variant & 2;
       Harness h(retained, rate);
-      auto reference = newCrossfeed(retained, rate);
-      const Gains g = gainsFor(50, false);
-      const Stereo in = noise(2000, 33);
+      auto reference = NewCrossfeed(retained, rate);
+      const Gains g = GainsFor(50, false);
+      const Stereo in = Noise(2000, 33);
       Stereo work = in;
       Stereo out(in.left.size());
       Stereo expected(in.left.size());
@@ -128,25 +128,25 @@ TEST(CrossfeedProcess, ShortSubBlocksMatchSampleAcrossModelChanges) {
       for (std::size_t round = 0; at < in.left.size(); ++round) {
         if (round % 3 == 1) {
           const int model = static_cast<int>(round / 3 % kModelCount);
-          h.set(kModelID, model / 2.0);
-          reference->selectModel(model, true);
+          h.Set(kModelID, model / 2.0);
+          reference->SelectModel(model, true);
         }
         const std::size_t n = std::min(lengths[round % std::size(lengths)], in.left.size() - at);
         for (std::size_t i = at; i < at + n; ++i) {
-          const Frame f = reference->sample(in.left[i], in.right[i], g.gd, g.gc);
+          const Frame f = reference->Sample(in.left[i], in.right[i], g.gd, g.gc);
           expected.left[i] = f.out0;
           expected.right[i] = f.out1;
         }
         if (inPlace) {
-          h.processFrames(&work.left[at], &work.right[at], &work.left[at], &work.right[at], n);
+          h.ProcessFrames(&work.left[at], &work.right[at], &work.left[at], &work.right[at], n);
         } else {
-          h.processFrames(&in.left[at], &in.right[at], &out.left[at], &out.right[at], n);
+          h.ProcessFrames(&in.left[at], &in.right[at], &out.left[at], &out.right[at], n);
         }
         at += n;
       }
       const Stereo& got = inPlace ? work : out;
-      EXPECT_TRUE(sameBits(got.left, expected.left)) << rate << " variant " << variant;
-      EXPECT_TRUE(sameBits(got.right, expected.right)) << rate << " variant " << variant;
+      EXPECT_TRUE(SameBits(got.left, expected.left)) << rate << " variant " << variant;
+      EXPECT_TRUE(SameBits(got.right, expected.right)) << rate << " variant " << variant;
     }
   }
 }
@@ -162,7 +162,7 @@ TEST(CrossfeedProcess, EveryBlockFollowsTheStoredValues) {
                         {0.9, 1, 1.0}, {0.9, 1, 0.0}, {0.2, 0, 0.0}, {0.2, 0, 0.0}};
   for (bool retained : {false, true}) {
     Harness h(retained);
-    auto reference = newCrossfeed(retained, 48000);
+    auto reference = NewCrossfeed(retained, 48000);
     zarnek::param::Registry& params = *h.processor->GetParameters();
     unsigned seed = 40;
     for (const Step& step : steps) {
@@ -170,13 +170,13 @@ TEST(CrossfeedProcess, EveryBlockFollowsTheStoredValues) {
       params.Get(kPolarityID)->SetNormalized(step.polarity);
       params.Get(kModelID)->SetNormalized(step.model);
       const int model = static_cast<int>(step.model * 2);
-      if (model != reference->model()) reference->selectModel(model, model != 0);
-      const Stereo in = noise(37, seed++);
+      if (model != reference->Model()) reference->SelectModel(model, model != 0);
+      const Stereo in = Noise(37, seed++);
       const Stereo expected =
-          runReference(*reference, in, gainsFor(step.effect * 100, step.polarity > 0.5));
-      const Stereo got = h.process(in);
-      EXPECT_TRUE(sameBits(got.left, expected.left)) << retained << " block " << seed;
-      EXPECT_TRUE(sameBits(got.right, expected.right)) << retained << " block " << seed;
+          RunReference(*reference, in, GainsFor(step.effect * 100, step.polarity > 0.5));
+      const Stereo got = h.Process(in);
+      EXPECT_TRUE(SameBits(got.left, expected.left)) << retained << " block " << seed;
+      EXPECT_TRUE(SameBits(got.right, expected.right)) << retained << " block " << seed;
     }
   }
 }
@@ -204,19 +204,19 @@ TEST(CrossfeedProcess, NonStereoContextsAreCleared) {
 TEST(CrossfeedProcess, RefusedRateKeepsTheNetworkAsItWas) {
   Harness h(false, 48000);
   ASSERT_TRUE(h.processor->Initialize(7999, 4096));
-  ASSERT_TRUE(h.processor->Initialize(44100, 4096).ok());
-  ASSERT_TRUE(h.processor->Initialize(44100, 1024).ok());  // same rate: untouched
-  auto reference = newCrossfeed(false, 48000);
-  reference->setRate(44100);
-  const Stereo in = noise(2000, 28);
-  const Gains g = gainsFor(50, false);
-  EXPECT_TRUE(sameBits(h.process(in).left, runReference(*reference, in, g).left));
+  ASSERT_TRUE(h.processor->Initialize(44100, 4096).Ok());
+  ASSERT_TRUE(h.processor->Initialize(44100, 1024).Ok());  // same rate: untouched
+  auto reference = NewCrossfeed(false, 48000);
+  reference->SetRate(44100);
+  const Stereo in = Noise(2000, 28);
+  const Gains g = GainsFor(50, false);
+  EXPECT_TRUE(SameBits(h.Process(in).left, RunReference(*reference, in, g).left));
 }
 
 TEST(CrossfeedProcess, InPlaceBuffersGiveTheSameOutput) {
   Harness a(false), b(false);
-  const Stereo in = noise(5000, 29);
-  const Stereo expected = a.process(in);
+  const Stereo in = Noise(5000, 29);
+  const Stereo expected = a.Process(in);
   Stereo work = in;
   const zarnek::process::ContextControl core(*b.context);
   core.Input() = {zarnek::process::ChannelView(work.left),
@@ -225,18 +225,18 @@ TEST(CrossfeedProcess, InPlaceBuffersGiveTheSameOutput) {
                    zarnek::process::ChannelView(work.right)};
   core.SetNumSamples(5000);
   b.processor->ProcessAudio(*b.context);
-  EXPECT_TRUE(sameBits(work.left, expected.left));
-  EXPECT_TRUE(sameBits(work.right, expected.right));
+  EXPECT_TRUE(SameBits(work.left, expected.left));
+  EXPECT_TRUE(SameBits(work.right, expected.right));
 }
 
 TEST(CrossfeedProcess, NonFiniteInputDoesNotSilenceLaterBlocks) {
   for (bool retained : {false, true}) {
     Harness h(retained);
-    Stereo bad = noise(256, 30);
+    Stereo bad = Noise(256, 30);
     bad.left[10] = std::numeric_limits<float>::quiet_NaN();
     bad.right[20] = std::numeric_limits<float>::infinity();
-    h.process(bad);
-    const Stereo out = h.process(noise(512, 31));
+    h.Process(bad);
+    const Stereo out = h.Process(Noise(512, 31));
     for (std::size_t i = 0; i < out.left.size(); ++i) {
       ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
     }
@@ -247,9 +247,9 @@ TEST(CrossfeedProcess, RetainedClassAtPeakFrequencyRatesStaysFinite) {
   for (double rate : {8000.0, 8003.0, 12000.0}) {
     for (double model : {0.0, 0.5, 1.0}) {
       Harness h(true, rate);
-      ASSERT_TRUE(h.initError.ok());
-      h.set(kModelID, model);
-      const Stereo out = h.process(noise(2000, 32));
+      ASSERT_TRUE(h.initError.Ok());
+      h.Set(kModelID, model);
+      const Stereo out = h.Process(Noise(2000, 32));
       for (std::size_t i = 0; i < out.left.size(); ++i) {
         ASSERT_TRUE(std::isfinite(out.left[i]) && std::fabs(out.left[i]) < 20) << rate << " " << i;
       }

@@ -22,22 +22,22 @@ TEST(CrossfeedParameters, ThreeAutomatableControlsInIDOrder) {
   const Expected expected[] = {
       {0, "Effect", 100, 0, 50, "%"}, {1, "Model", 2, 2, 0, ""}, {2, "Polarity", 1, 1, 0, ""}};
   for (bool retained : {false, true}) {
-    auto processor = newProcessor(retained);
+    auto processor = NewProcessor(retained);
     zarnek::param::Registry* params = processor->GetParameters();
     ASSERT_EQ(params->Count(), 3);
     for (int i = 0; i < 3; ++i) {
       const zarnek::param::Parameter* p = params->GetByIndex(i);
       const Expected& e = expected[i];
-      EXPECT_EQ(p->ID, e.id);
-      EXPECT_EQ(p->Name, e.name);
-      EXPECT_EQ(p->ShortName, e.name);
-      EXPECT_EQ(p->Min, 0);
-      EXPECT_EQ(p->Max, e.max);
-      EXPECT_EQ(p->StepCount, e.steps);
-      EXPECT_EQ(p->Unit, e.unit);
-      EXPECT_EQ(p->Flags, zarnek::param::kCanAutomate);
+      EXPECT_EQ(p->id, e.id);
+      EXPECT_EQ(p->name, e.name);
+      EXPECT_EQ(p->shortName, e.name);
+      EXPECT_EQ(p->min, 0);
+      EXPECT_EQ(p->max, e.max);
+      EXPECT_EQ(p->stepCount, e.steps);
+      EXPECT_EQ(p->unit, e.unit);
+      EXPECT_EQ(p->flags, zarnek::param::kCanAutomate);
       EXPECT_DOUBLE_EQ(p->GetPlain(), e.defaultPlain) << e.name;
-      EXPECT_DOUBLE_EQ(p->Denormalize(p->DefaultValue), e.defaultPlain) << e.name;
+      EXPECT_DOUBLE_EQ(p->Denormalize(p->defaultValue), e.defaultPlain) << e.name;
     }
     EXPECT_EQ(processor->GetBuses()->GetBusCount(zarnek::bus::MediaTypeAudio,
                                                  zarnek::bus::DirectionInput),
@@ -51,7 +51,7 @@ TEST(CrossfeedParameters, ThreeAutomatableControlsInIDOrder) {
 }
 
 TEST(CrossfeedParameters, Texts) {
-  auto processor = newProcessor(false);
+  auto processor = NewProcessor(false);
   zarnek::param::Registry* params = processor->GetParameters();
   struct Case {
     std::uint32_t id;
@@ -115,10 +115,10 @@ TEST(CrossfeedInitialize, AcceptsOnlyRatesFrom8000To384000) {
                         {-48000, "unsupported Sondrel sample rate -48000"},
                         {std::nan(""), "unsupported Sondrel sample rate NaN"}};
   for (const Case& c : cases) {
-    auto processor = newProcessor(false);
+    auto processor = NewProcessor(false);
     const zarnek::base::Error err = processor->Initialize(c.rate, 512);
     if (c.error == nullptr) {
-      EXPECT_TRUE(err.ok()) << c.rate << ": " << err.Message();
+      EXPECT_TRUE(err.Ok()) << c.rate << ": " << err.Message();
       EXPECT_EQ(processor->SampleRate(), c.rate);
     } else {
       EXPECT_EQ(err.Message(), c.error);
@@ -128,7 +128,7 @@ TEST(CrossfeedInitialize, AcceptsOnlyRatesFrom8000To384000) {
 }
 
 TEST(CrossfeedInitialize, InitialiseHookErrorIsReturnedAndNoNetworkIsMade) {
-  auto processor = newProcessor(false);
+  auto processor = NewProcessor(false);
   const zarnek::base::ErrorDef hookFailed{"hook failed"};
   processor->OnInitialize([&](double, std::int32_t) { return zarnek::base::Error(hookFailed); });
   const zarnek::base::Error err = processor->Initialize(48000, 256);

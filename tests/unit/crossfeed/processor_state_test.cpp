@@ -7,16 +7,16 @@ namespace sondrel::crossfeed {
 namespace {
 
 using testing::Gains;
-using testing::gainsFor;
+using testing::GainsFor;
 using testing::Harness;
-using testing::noise;
-using testing::runReference;
-using testing::sameBits;
+using testing::Noise;
+using testing::RunReference;
+using testing::SameBits;
 using testing::Stereo;
 
 std::vector<std::uint8_t> saved(CrossfeedProcessor& p) {
   zarnek::state::BufferWriter writer;
-  EXPECT_TRUE(p.SaveCustomState(writer).ok());
+  EXPECT_TRUE(p.SaveCustomState(writer).Ok());
   return writer.Bytes();
 }
 
@@ -28,26 +28,26 @@ zarnek::base::Error load(CrossfeedProcessor& p, std::vector<std::uint8_t> bytes)
 TEST(CrossfeedState, SavesWhetherTheModelWasEverChanged) {
   Harness h(false);
   EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{0});
-  h.set(kModelID, 0.0);
+  h.Set(kModelID, 0.0);
   EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
-  ASSERT_TRUE(load(*h.processor, {0}).ok());
+  ASSERT_TRUE(load(*h.processor, {0}).Ok());
   EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{0});
 }
 
 TEST(CrossfeedState, LoadingOneDesignsAtTheRealRateOnTheNextBlock) {
   Harness h(false, 96000);
-  ASSERT_TRUE(load(*h.processor, {1}).ok());
+  ASSERT_TRUE(load(*h.processor, {1}).Ok());
   EXPECT_EQ(saved(*h.processor), std::vector<std::uint8_t>{1});
-  auto reference = newCrossfeed(false, 96000);
-  reference->selectModel(0, true);
-  const Stereo in = noise(1200, 40);
-  const Gains g = gainsFor(50, false);
-  EXPECT_TRUE(sameBits(h.process(in).left, runReference(*reference, in, g).left));
+  auto reference = NewCrossfeed(false, 96000);
+  reference->SelectModel(0, true);
+  const Stereo in = Noise(1200, 40);
+  const Gains g = GainsFor(50, false);
+  EXPECT_TRUE(SameBits(h.Process(in).left, RunReference(*reference, in, g).left));
 }
 
 TEST(CrossfeedState, RefusesOtherBytesAndPassesReadErrorsOn) {
   Harness h(false);
-  h.set(kModelID, 0.5);
+  h.Set(kModelID, 0.5);
   const zarnek::base::Error bad = load(*h.processor, {2});
   EXPECT_TRUE(zarnek::base::Is(bad, ErrInvalidModelState));
   EXPECT_EQ(bad.Message(), "invalid Sondrel model state");

@@ -35,10 +35,10 @@ TEST(BiquadRegistry, HoldsTheThreeKernelsInOrderOnceOnly) {
   const Expected expected[] = {{"avx2", 3, 20}, {"sse2", 1, 10}, {"generic", 0, 0}};
   ASSERT_EQ(entries.size(), std::size(expected));
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(entries[i].Name, expected[i].name);
-    EXPECT_EQ(entries[i].Level, expected[i].level);
-    EXPECT_EQ(entries[i].Priority, expected[i].priority);
-    EXPECT_NE(entries[i].ProcessBlock, nullptr);
+    EXPECT_EQ(entries[i].name, expected[i].name);
+    EXPECT_EQ(entries[i].level, expected[i].level);
+    EXPECT_EQ(entries[i].priority, expected[i].priority);
+    EXPECT_NE(entries[i].processBlock, nullptr);
   }
 }
 
@@ -57,9 +57,9 @@ TEST(BiquadRegistry, RegisterAppendsAtTheEnd) {
   r.Register("second", 1, -1, fn, chain, add, mix);
   const auto entries = r.Entries();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].Name, "first");
-  EXPECT_EQ(entries[1].Name, "second");
-  EXPECT_EQ(entries[1].Priority, -1);
+  EXPECT_EQ(entries[0].name, "first");
+  EXPECT_EQ(entries[1].name, "second");
+  EXPECT_EQ(entries[1].priority, -1);
 }
 
 // Coefficient sets: a lowpass-like stable section, a resonant one close to instability,
@@ -83,14 +83,14 @@ TEST(BiquadKernels, MatchProcessSampleBitForBitOnAnyLength) {
         const double startD0 = dist(rng), startD1 = dist(rng);
 
         Section s;
-        s.SetCoefficients({c.B0, c.B1, c.B2, c.A1, c.A2});
+        s.SetCoefficients({c.b0, c.b1, c.b2, c.a1, c.a2});
         s.d0 = startD0;
         s.d1 = startD1;
         std::vector<double> expected(n);
         for (std::size_t i = 0; i < n; ++i) expected[i] = s.ProcessSample(buffer[i]);
 
-        const registry::State got = entry.ProcessBlock(c, startD0, startD1, buffer);
-        SCOPED_TRACE(entry.Name + " length " + std::to_string(n));
+        const registry::State got = entry.processBlock(c, startD0, startD1, buffer);
+        SCOPED_TRACE(entry.name + " length " + std::to_string(n));
         for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(bits(buffer[i]), bits(expected[i])) << i;
         EXPECT_EQ(bits(got.d0), bits(s.d0));
         EXPECT_EQ(bits(got.d1), bits(s.d1));
@@ -101,9 +101,9 @@ TEST(BiquadKernels, MatchProcessSampleBitForBitOnAnyLength) {
 
 TEST(BiquadKernels, EmptyBufferReturnsStateUnchanged) {
   for (const registry::OpEntry& entry : builtinEntries()) {
-    const registry::State got = entry.ProcessBlock(kCoefficientSets[0], 0.125, -3.5, {});
-    EXPECT_EQ(got.d0, 0.125) << entry.Name;
-    EXPECT_EQ(got.d1, -3.5) << entry.Name;
+    const registry::State got = entry.processBlock(kCoefficientSets[0], 0.125, -3.5, {});
+    EXPECT_EQ(got.d0, 0.125) << entry.name;
+    EXPECT_EQ(got.d1, -3.5) << entry.name;
   }
 }
 
@@ -119,8 +119,8 @@ TEST(BiquadRegistry, SelectTakesTheBestEntryUpToTheCeiling) {
                         {registry::kAVX2, supported >= registry::kAVX2   ? "avx2"
                                           : supported >= registry::kSSE2 ? "sse2"
                                                                          : "generic"}};
-  for (const Case& c : cases) EXPECT_EQ(SelectKernels(c.ceiling).Name, c.name) << c.ceiling;
-  EXPECT_EQ(registry::Global().Select(-1).ProcessStereoChain, nullptr);
+  for (const Case& c : cases) EXPECT_EQ(SelectKernels(c.ceiling).name, c.name) << c.ceiling;
+  EXPECT_EQ(registry::Global().Select(-1).processStereoChain, nullptr);
 }
 
 // A chain whose twelve coefficient sets all differ, with states left by earlier signal.
@@ -131,11 +131,11 @@ StereoChain unevenChain(std::mt19937_64& rng) {
     for (int i = 0; i < kChainSections; ++i) {
       const registry::Coefficients& base = kCoefficientSets[(channel + i) % 2];
       const int k = StereoChain::Lane(channel, i);
-      chain.B0[k] = base.B0 + jitter(rng);
-      chain.B1[k] = base.B1 + jitter(rng);
-      chain.B2[k] = base.B2 + jitter(rng);
-      chain.A1[k] = base.A1 + jitter(rng);
-      chain.A2[k] = base.A2 + jitter(rng);
+      chain.b0[k] = base.b0 + jitter(rng);
+      chain.b1[k] = base.b1 + jitter(rng);
+      chain.b2[k] = base.b2 + jitter(rng);
+      chain.a1[k] = base.a1 + jitter(rng);
+      chain.a2[k] = base.a2 + jitter(rng);
       chain.d0[k] = state(rng);
       chain.d1[k] = state(rng);
     }
@@ -178,12 +178,12 @@ TEST(BiquadKernels, StereoChainMatchesProcessSampleBitForBit) {
         if (inPlace) {
           out0 = in0;
           out1 = in1;
-          entry.ProcessStereoChain(got, out0.data(), out1.data(), out0.data(), out1.data(), n,
+          entry.processStereoChain(got, out0.data(), out1.data(), out0.data(), out1.data(), n,
                                    gain);
         } else {
-          entry.ProcessStereoChain(got, in0.data(), in1.data(), out0.data(), out1.data(), n, gain);
+          entry.processStereoChain(got, in0.data(), in1.data(), out0.data(), out1.data(), n, gain);
         }
-        SCOPED_TRACE(entry.Name + " length " + std::to_string(n) + " in place " +
+        SCOPED_TRACE(entry.name + " length " + std::to_string(n) + " in place " +
                      std::to_string(inPlace));
         for (std::size_t t = 0; t < n; ++t) {
           ASSERT_EQ(out0[t], want0[t]) << t;
@@ -250,13 +250,13 @@ TEST(BiquadKernels, CrossMixMatchesProcessSampleThroughTheRingBitForBit) {
           if (inPlace) {
             out0 = in0;
             out1 = in1;
-            finite = entry.ProcessCrossMix(got, delay, out0.data(), out1.data(), out0.data(),
+            finite = entry.processCrossMix(got, delay, out0.data(), out1.data(), out0.data(),
                                            out1.data(), n, directGain, crossGain);
           } else {
-            finite = entry.ProcessCrossMix(got, delay, in0.data(), in1.data(), out0.data(),
+            finite = entry.processCrossMix(got, delay, in0.data(), in1.data(), out0.data(),
                                            out1.data(), n, directGain, crossGain);
           }
-          SCOPED_TRACE(entry.Name + " length " + std::to_string(n) + " ring " +
+          SCOPED_TRACE(entry.name + " length " + std::to_string(n) + " ring " +
                        std::to_string(ring.length) + " in place " + std::to_string(inPlace));
           EXPECT_EQ(delay.position, position);
           EXPECT_TRUE(finite);
@@ -287,9 +287,9 @@ TEST(BiquadKernels, CrossMixReportsANonFiniteState) {
         std::vector<float> in0(n, 0.25f), in1(n, -0.5f), out0(n), out1(n), cells0(4), cells1(4);
         in0[n - 1] = value;
         DelayRings delay{cells0.data(), cells1.data(), 4, 0};
-        EXPECT_FALSE(entry.ProcessCrossMix(chain, delay, in0.data(), in1.data(), out0.data(),
+        EXPECT_FALSE(entry.processCrossMix(chain, delay, in0.data(), in1.data(), out0.data(),
                                            out1.data(), n, 0.9, 0.5))
-            << entry.Name << " " << value << " " << n;
+            << entry.name << " " << value << " " << n;
         EXPECT_FALSE(chain.StatesFinite());
       }
     }
@@ -348,10 +348,10 @@ TEST(BiquadKernels, CrossMixDecidesFinitenessAsTheStoredStates) {
             }
             std::vector<float> out0(n), out1(n), cells0(32), cells1(32);
             DelayRings delay{cells0.data(), cells1.data(), 24, 0};
-            const bool finite = entry.ProcessCrossMix(got, delay, in0.data(), in1.data(),
+            const bool finite = entry.processCrossMix(got, delay, in0.data(), in1.data(),
                                                       out0.data(), out1.data(), n, 0.9, 0.5);
             EXPECT_EQ(finite, expected.StatesFinite())
-                << entry.Name << " " << value << " word " << word << " length " << n;
+                << entry.name << " " << value << " word " << word << " length " << n;
           }
         }
       }
@@ -373,13 +373,13 @@ TEST(BiquadKernels, ScaledAddRoundsEachFrameOnceAndMayWorkInPlace) {
       }
       const double gain = 0.9f;
       std::vector<float> out0 = x0, out1 = x1;
-      entry.ScaledAdd(out0.data(), out1.data(), e0.data(), e1.data(), out0.data(), out1.data(), n,
+      entry.scaledAdd(out0.data(), out1.data(), e0.data(), e1.data(), out0.data(), out1.data(), n,
                       gain);
       for (std::size_t j = 0; j < n; ++j) {
         ASSERT_EQ(out0[j], static_cast<float>(double{e0[j]} + double{x0[j]} * gain))
-            << entry.Name << " " << j;
+            << entry.name << " " << j;
         ASSERT_EQ(out1[j], static_cast<float>(double{e1[j]} + double{x1[j]} * gain))
-            << entry.Name << " " << j;
+            << entry.name << " " << j;
       }
     }
   }

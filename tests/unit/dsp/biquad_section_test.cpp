@@ -15,7 +15,7 @@ std::vector<double> differenceEquation(const Coefficients& c, const std::vector<
   for (std::size_t n = 0; n < x.size(); ++n) {
     const double x1 = n >= 1 ? x[n - 1] : 0, x2 = n >= 2 ? x[n - 2] : 0;
     const double y1 = n >= 1 ? y[n - 1] : 0, y2 = n >= 2 ? y[n - 2] : 0;
-    y[n] = c.B0 * x[n] + c.B1 * x1 + c.B2 * x2 - c.A1 * y1 - c.A2 * y2;
+    y[n] = c.b0 * x[n] + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
   }
   return y;
 }
@@ -47,8 +47,8 @@ TEST(BiquadSection, SettingCoefficientsKeepsState) {
   s.SetCoefficients({1, 0, 0, 0, 0});
   EXPECT_EQ(s.d0, d0);
   EXPECT_EQ(s.d1, d1);
-  EXPECT_EQ(s.B0, 1);
-  EXPECT_EQ(s.A2, 0);
+  EXPECT_EQ(s.b0, 1);
+  EXPECT_EQ(s.a2, 0);
 }
 
 TEST(BiquadSection, ResetClearsOnlyStateAndRestoresFreshResponse) {
@@ -59,8 +59,8 @@ TEST(BiquadSection, ResetClearsOnlyStateAndRestoresFreshResponse) {
   used.Reset();
   EXPECT_EQ(used.d0, 0);
   EXPECT_EQ(used.d1, 0);
-  EXPECT_EQ(used.B0, c.B0);
-  EXPECT_EQ(used.A1, c.A1);
+  EXPECT_EQ(used.b0, c.b0);
+  EXPECT_EQ(used.a1, c.a1);
 
   Section fresh;
   fresh.SetCoefficients(c);

@@ -16,14 +16,14 @@ namespace {
 using namespace vst3;
 
 TEST(MemStreamThreads, ReferenceCountIsAtomic) {
-  MemStream* s = memStreamNew(1);
+  MemStream* s = MemStreamNew(1);
   ASSERT_NE(s, nullptr);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([s] {
       for (int i = 0; i < 20000; ++i) {
-        memStreamAddRef(&s->stream);
-        memStreamRelease(&s->stream);
+        MemStreamAddRef(&s->stream);
+        MemStreamRelease(&s->stream);
       }
     });
   }
@@ -31,9 +31,9 @@ TEST(MemStreamThreads, ReferenceCountIsAtomic) {
   EXPECT_EQ(s->refCount.Load(), 1u);
 
   // The last of several concurrent releases frees the stream exactly once.
-  for (int t = 0; t < 3; ++t) memStreamAddRef(&s->stream);
+  for (int t = 0; t < 3; ++t) MemStreamAddRef(&s->stream);
   threads.clear();
-  for (int t = 0; t < 4; ++t) threads.emplace_back([s] { memStreamRelease(&s->stream); });
+  for (int t = 0; t < 4; ++t) threads.emplace_back([s] { MemStreamRelease(&s->stream); });
   for (auto& t : threads) t.join();
 }
 

@@ -21,105 +21,105 @@ using Bytes = std::vector<std::uint8_t>;
 class MemStreamTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (s != nullptr) {
-      EXPECT_EQ(memStreamRelease(io()), 0u);
+    if (s_ != nullptr) {
+      EXPECT_EQ(MemStreamRelease(Io()), 0u);
     }
   }
-  IBStream* io() { return &s->stream; }
-  tresult write(const Bytes& bytes, int32* written = nullptr) {
-    return s->stream.lpVtbl->write(io(), const_cast<std::uint8_t*>(bytes.data()),
-                                   static_cast<int32>(bytes.size()), written);
+  IBStream* Io() { return &s_->stream; }
+  tresult Write(const Bytes& bytes, int32* written = nullptr) {
+    return s_->stream.lpVtbl->write(Io(), const_cast<std::uint8_t*>(bytes.data()),
+                                    static_cast<int32>(bytes.size()), written);
   }
-  tresult seek(int64 pos, int32 mode, int64* result = nullptr) {
-    return s->stream.lpVtbl->seek(io(), pos, mode, result);
+  tresult Seek(int64 pos, int32 mode, int64* result = nullptr) {
+    return s_->stream.lpVtbl->seek(Io(), pos, mode, result);
   }
-  Bytes readAll() {
-    Bytes out(static_cast<std::size_t>(s->size) + 8);
+  Bytes ReadAll() {
+    Bytes out(static_cast<std::size_t>(s_->size) + 8);
     int32 n = -1;
-    EXPECT_EQ(seek(0, kIBSeekSet), kResultOk);
-    EXPECT_EQ(s->stream.lpVtbl->read(io(), out.data(), static_cast<int32>(out.size()), &n),
+    EXPECT_EQ(Seek(0, kIBSeekSet), kResultOk);
+    EXPECT_EQ(s_->stream.lpVtbl->read(Io(), out.data(), static_cast<int32>(out.size()), &n),
               kResultOk);
     out.resize(static_cast<std::size_t>(n));
     return out;
   }
 
-  MemStream* s = memStreamNew(1);
+  MemStream* s_ = MemStreamNew(1);
 };
 
 TEST_F(MemStreamTest, StartsEmpty) {
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->stream.lpVtbl->queryInterface, &memStreamQueryInterface);
-  EXPECT_EQ(s->data, nullptr);
-  EXPECT_EQ(s->size, 0);
-  EXPECT_EQ(s->capacity, 0);
-  EXPECT_EQ(s->position, 0);
-  EXPECT_EQ(s->refCount.Load(), 1u);
+  ASSERT_NE(s_, nullptr);
+  EXPECT_EQ(s_->stream.lpVtbl->queryInterface, &MemStreamQueryInterface);
+  EXPECT_EQ(s_->data, nullptr);
+  EXPECT_EQ(s_->size, 0);
+  EXPECT_EQ(s_->capacity, 0);
+  EXPECT_EQ(s_->position, 0);
+  EXPECT_EQ(s_->refCount.Load(), 1u);
   std::uint8_t b;
   int32 n = -1;
-  EXPECT_EQ(memStreamRead(io(), &b, 1, &n), kResultOk);
+  EXPECT_EQ(MemStreamRead(Io(), &b, 1, &n), kResultOk);
   EXPECT_EQ(n, 0);
 }
 
 TEST_F(MemStreamTest, GrowsByDoublingAndZeroFillsGaps) {
   int32 written = 0;
-  ASSERT_EQ(write(Bytes(10, 0xEE), &written), kResultOk);
+  ASSERT_EQ(Write(Bytes(10, 0xEE), &written), kResultOk);
   EXPECT_EQ(written, 10);
-  EXPECT_EQ(s->capacity, 64);
-  EXPECT_EQ(s->size, 10);
+  EXPECT_EQ(s_->capacity, 64);
+  EXPECT_EQ(s_->size, 10);
 
   int64 at = 0;
-  ASSERT_EQ(seek(100, kIBSeekSet, &at), kResultOk);
+  ASSERT_EQ(Seek(100, kIBSeekSet, &at), kResultOk);
   EXPECT_EQ(at, 100);
-  ASSERT_EQ(write(Bytes{0x55}), kResultOk);
-  EXPECT_EQ(s->capacity, 128);
-  EXPECT_EQ(s->size, 101);
-  EXPECT_EQ(s->position, 101);
+  ASSERT_EQ(Write(Bytes{0x55}), kResultOk);
+  EXPECT_EQ(s_->capacity, 128);
+  EXPECT_EQ(s_->size, 101);
+  EXPECT_EQ(s_->position, 101);
 
   Bytes expected(101, 0);
   std::fill(expected.begin(), expected.begin() + 10, 0xEE);
   expected[100] = 0x55;
-  EXPECT_EQ(readAll(), expected);
+  EXPECT_EQ(ReadAll(), expected);
 
   // Overwriting inside the data keeps the size.
-  ASSERT_EQ(seek(2, kIBSeekSet), kResultOk);
-  ASSERT_EQ(write(Bytes{1, 2}), kResultOk);
-  EXPECT_EQ(s->size, 101);
+  ASSERT_EQ(Seek(2, kIBSeekSet), kResultOk);
+  ASSERT_EQ(Write(Bytes{1, 2}), kResultOk);
+  EXPECT_EQ(s_->size, 101);
   expected[2] = 1;
   expected[3] = 2;
-  EXPECT_EQ(readAll(), expected);
+  EXPECT_EQ(ReadAll(), expected);
 }
 
 TEST_F(MemStreamTest, ReadsStopAtTheEndOfTheData) {
-  ASSERT_EQ(write(Bytes{1, 2, 3, 4, 5}), kResultOk);
-  ASSERT_EQ(seek(3, kIBSeekSet), kResultOk);
+  ASSERT_EQ(Write(Bytes{1, 2, 3, 4, 5}), kResultOk);
+  ASSERT_EQ(Seek(3, kIBSeekSet), kResultOk);
   std::uint8_t buffer[8] = {};
   int32 n = -1;
-  ASSERT_EQ(memStreamRead(io(), buffer, 8, &n), kResultOk);
+  ASSERT_EQ(MemStreamRead(Io(), buffer, 8, &n), kResultOk);
   EXPECT_EQ(n, 2);
   EXPECT_EQ(buffer[0], 4);
   EXPECT_EQ(buffer[1], 5);
-  EXPECT_EQ(s->position, 5);
+  EXPECT_EQ(s_->position, 5);
 
   // Beyond the end: nothing, and the position stays.
-  ASSERT_EQ(seek(50, kIBSeekSet), kResultOk);
-  ASSERT_EQ(memStreamRead(io(), buffer, 8, &n), kResultOk);
+  ASSERT_EQ(Seek(50, kIBSeekSet), kResultOk);
+  ASSERT_EQ(MemStreamRead(Io(), buffer, 8, &n), kResultOk);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(s->position, 50);
-  EXPECT_EQ(memStreamRead(io(), buffer, 8, nullptr), kResultOk);
+  EXPECT_EQ(s_->position, 50);
+  EXPECT_EQ(MemStreamRead(Io(), buffer, 8, nullptr), kResultOk);
 }
 
 TEST_F(MemStreamTest, SeekModesAndRefusals) {
-  ASSERT_EQ(write(Bytes(20, 1)), kResultOk);
+  ASSERT_EQ(Write(Bytes(20, 1)), kResultOk);
   int64 at = -1;
-  EXPECT_EQ(seek(5, kIBSeekSet, &at), kResultOk);
+  EXPECT_EQ(Seek(5, kIBSeekSet, &at), kResultOk);
   EXPECT_EQ(at, 5);
-  EXPECT_EQ(seek(3, kIBSeekCur, &at), kResultOk);
+  EXPECT_EQ(Seek(3, kIBSeekCur, &at), kResultOk);
   EXPECT_EQ(at, 8);
-  EXPECT_EQ(seek(-4, kIBSeekEnd, &at), kResultOk);
+  EXPECT_EQ(Seek(-4, kIBSeekEnd, &at), kResultOk);
   EXPECT_EQ(at, 16);
-  EXPECT_EQ(seek(0, kIBSeekEnd), kResultOk);
+  EXPECT_EQ(Seek(0, kIBSeekEnd), kResultOk);
   int64 tell = -1;
-  EXPECT_EQ(memStreamTell(io(), &tell), kResultOk);
+  EXPECT_EQ(MemStreamTell(Io(), &tell), kResultOk);
   EXPECT_EQ(tell, 20);
 
   const int64 max = std::numeric_limits<int64>::max();
@@ -136,88 +136,88 @@ TEST_F(MemStreamTest, SeekModesAndRefusals) {
       {max, kIBSeekEnd, kInvalidArgument},
   };
   for (const auto& c : refused) {
-    EXPECT_EQ(seek(c.pos, c.mode, &at), c.result) << c.pos << " mode " << c.mode;
-    EXPECT_EQ(s->position, 20);
+    EXPECT_EQ(Seek(c.pos, c.mode, &at), c.result) << c.pos << " mode " << c.mode;
+    EXPECT_EQ(s_->position, 20);
   }
-  ASSERT_EQ(seek(max, kIBSeekSet), kResultOk);
-  EXPECT_EQ(seek(1, kIBSeekCur), kInvalidArgument);
-  EXPECT_EQ(s->position, max);
-  EXPECT_EQ(memStreamTell(io(), nullptr), kInvalidArgument);
+  ASSERT_EQ(Seek(max, kIBSeekSet), kResultOk);
+  EXPECT_EQ(Seek(1, kIBSeekCur), kInvalidArgument);
+  EXPECT_EQ(s_->position, max);
+  EXPECT_EQ(MemStreamTell(Io(), nullptr), kInvalidArgument);
 }
 
 TEST_F(MemStreamTest, WritesNearThePositionLimitAreRefusedUnchanged) {
-  ASSERT_EQ(write(Bytes{9, 9}), kResultOk);
+  ASSERT_EQ(Write(Bytes{9, 9}), kResultOk);
   const int64 positions[] = {std::numeric_limits<int64>::max() - 1,
                              std::numeric_limits<int64>::max(), kMemStreamMaxPosition,
                              kMemStreamMaxPosition - 1};
   for (int64 pos : positions) {
-    ASSERT_EQ(seek(pos, kIBSeekSet), kResultOk);
+    ASSERT_EQ(Seek(pos, kIBSeekSet), kResultOk);
     int32 written = -1;
-    EXPECT_EQ(write(Bytes{1, 2, 3, 4}, &written), kOutOfMemory) << pos;
+    EXPECT_EQ(Write(Bytes{1, 2, 3, 4}, &written), kOutOfMemory) << pos;
     EXPECT_EQ(written, -1);
-    EXPECT_EQ(s->size, 2);
-    EXPECT_EQ(s->capacity, 64);
-    EXPECT_EQ(s->position, pos);
+    EXPECT_EQ(s_->size, 2);
+    EXPECT_EQ(s_->capacity, 64);
+    EXPECT_EQ(s_->position, pos);
   }
 }
 
 TEST_F(MemStreamTest, ArgumentChecks) {
   std::uint8_t b = 0;
   int32 n = -1;
-  EXPECT_EQ(memStreamRead(io(), &b, -1, &n), kInvalidArgument);
-  EXPECT_EQ(memStreamRead(io(), nullptr, 1, &n), kInvalidArgument);
-  EXPECT_EQ(memStreamWrite(io(), &b, -1, &n), kInvalidArgument);
-  EXPECT_EQ(memStreamWrite(io(), nullptr, 1, &n), kInvalidArgument);
-  EXPECT_EQ(memStreamRead(io(), nullptr, 0, &n), kResultOk);
+  EXPECT_EQ(MemStreamRead(Io(), &b, -1, &n), kInvalidArgument);
+  EXPECT_EQ(MemStreamRead(Io(), nullptr, 1, &n), kInvalidArgument);
+  EXPECT_EQ(MemStreamWrite(Io(), &b, -1, &n), kInvalidArgument);
+  EXPECT_EQ(MemStreamWrite(Io(), nullptr, 1, &n), kInvalidArgument);
+  EXPECT_EQ(MemStreamRead(Io(), nullptr, 0, &n), kResultOk);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(memStreamWrite(io(), nullptr, 0, &n), kResultOk);
+  EXPECT_EQ(MemStreamWrite(Io(), nullptr, 0, &n), kResultOk);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(s->data, nullptr) << "an empty write allocates nothing";
+  EXPECT_EQ(s_->data, nullptr) << "an empty write allocates nothing";
 
-  EXPECT_EQ(memStreamRead(nullptr, &b, 1, &n), kInvalidArgument);
-  EXPECT_EQ(memStreamWrite(nullptr, &b, 1, &n), kInvalidArgument);
-  EXPECT_EQ(memStreamSeek(nullptr, 0, kIBSeekSet, nullptr), kInvalidArgument);
-  EXPECT_EQ(memStreamTell(nullptr, nullptr), kInvalidArgument);
-  EXPECT_EQ(memStreamAddRef(nullptr), 0u);
-  EXPECT_EQ(memStreamRelease(nullptr), 0u);
+  EXPECT_EQ(MemStreamRead(nullptr, &b, 1, &n), kInvalidArgument);
+  EXPECT_EQ(MemStreamWrite(nullptr, &b, 1, &n), kInvalidArgument);
+  EXPECT_EQ(MemStreamSeek(nullptr, 0, kIBSeekSet, nullptr), kInvalidArgument);
+  EXPECT_EQ(MemStreamTell(nullptr, nullptr), kInvalidArgument);
+  EXPECT_EQ(MemStreamAddRef(nullptr), 0u);
+  EXPECT_EQ(MemStreamRelease(nullptr), 0u);
   void* obj = nullptr;
-  EXPECT_EQ(memStreamQueryInterface(nullptr, AsChar8(IID_IBStream), &obj), kInvalidArgument);
-  EXPECT_EQ(memStreamQueryInterface(io(), AsChar8(IID_IBStream), nullptr), kInvalidArgument);
+  EXPECT_EQ(MemStreamQueryInterface(nullptr, AsChar8(IID_IBStream), &obj), kInvalidArgument);
+  EXPECT_EQ(MemStreamQueryInterface(Io(), AsChar8(IID_IBStream), nullptr), kInvalidArgument);
 }
 
 TEST_F(MemStreamTest, QueryInterfaceAndReferenceCount) {
   for (const TUID& iid : {IID_IBStream, IID_FUnknown}) {
     void* obj = nullptr;
-    EXPECT_EQ(memStreamQueryInterface(io(), AsChar8(iid), &obj), kResultOk);
-    EXPECT_EQ(obj, io());
-    EXPECT_EQ(memStreamRelease(io()), 1u);
+    EXPECT_EQ(MemStreamQueryInterface(Io(), AsChar8(iid), &obj), kResultOk);
+    EXPECT_EQ(obj, Io());
+    EXPECT_EQ(MemStreamRelease(Io()), 1u);
   }
   void* obj = &obj;
-  EXPECT_EQ(memStreamQueryInterface(io(), AsChar8(IID_ISizeableStream), &obj), kNoInterface);
+  EXPECT_EQ(MemStreamQueryInterface(Io(), AsChar8(IID_ISizeableStream), &obj), kNoInterface);
   EXPECT_EQ(obj, nullptr);
-  EXPECT_EQ(s->refCount.Load(), 1u);
+  EXPECT_EQ(s_->refCount.Load(), 1u);
 
-  EXPECT_EQ(memStreamAddRef(io()), 2u);
-  EXPECT_EQ(memStreamAddRef(io()), 3u);
-  EXPECT_EQ(memStreamRelease(io()), 2u);
-  EXPECT_EQ(memStreamRelease(io()), 1u);
+  EXPECT_EQ(MemStreamAddRef(Io()), 2u);
+  EXPECT_EQ(MemStreamAddRef(Io()), 3u);
+  EXPECT_EQ(MemStreamRelease(Io()), 2u);
+  EXPECT_EQ(MemStreamRelease(Io()), 1u);
 }
 
 TEST(MemStream, NonSeekableStreamStillReadsAndWrites) {
-  MemStream* s = memStreamNew(0);
+  MemStream* s = MemStreamNew(0);
   ASSERT_NE(s, nullptr);
   IBStream* io = &s->stream;
   int64 pos = 0;
-  EXPECT_EQ(memStreamSeek(io, 0, kIBSeekSet, &pos), kNotImplemented);
-  EXPECT_EQ(memStreamTell(io, &pos), kNotImplemented);
+  EXPECT_EQ(MemStreamSeek(io, 0, kIBSeekSet, &pos), kNotImplemented);
+  EXPECT_EQ(MemStreamTell(io, &pos), kNotImplemented);
   std::uint8_t bytes[3] = {7, 8, 9};
   int32 n = 0;
-  EXPECT_EQ(memStreamWrite(io, bytes, 3, &n), kResultOk);
+  EXPECT_EQ(MemStreamWrite(io, bytes, 3, &n), kResultOk);
   EXPECT_EQ(n, 3);
   // Reading continues from the write position: at the end.
-  EXPECT_EQ(memStreamRead(io, bytes, 3, &n), kResultOk);
+  EXPECT_EQ(MemStreamRead(io, bytes, 3, &n), kResultOk);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(memStreamRelease(io), 0u);
+  EXPECT_EQ(MemStreamRelease(io), 0u);
 }
 
 TEST(MemoryStream, HoldsBytesAtPositionZeroForTheStreamWrapper) {
@@ -227,7 +227,7 @@ TEST(MemoryStream, HoldsBytesAtPositionZeroForTheStreamWrapper) {
     EXPECT_EQ(stream.Position(), 0);
     StreamWrapper w(stream.Get());
     auto all = w.ReadAll();
-    ASSERT_TRUE(all.ok());
+    ASSERT_TRUE(all.Ok());
     EXPECT_EQ(all.value, blob);
 
     MemoryStream out;

@@ -12,11 +12,11 @@ namespace {
 Event make(EventType type, std::uint8_t channel, std::uint8_t d1, std::uint8_t d2,
            std::int32_t offset) {
   Event e;
-  e.Type = type;
-  e.Channel = channel;
-  e.Data1 = d1;
-  e.Data2 = d2;
-  e.Offset = offset;
+  e.type = type;
+  e.channel = channel;
+  e.data1 = d1;
+  e.data2 = d2;
+  e.offset = offset;
   return e;
 }
 
@@ -48,13 +48,13 @@ TEST(Event, NoteAndVelocityOnlyForTheirTypes) {
 
 TEST(Event, StringByType) {
   Event bend;
-  bend.Type = EventType::PitchBend;
-  bend.Channel = 2;
-  bend.Bend = -8192;
+  bend.type = EventType::PitchBend;
+  bend.channel = 2;
+  bend.bend = -8192;
   Event sysex;
-  sysex.Type = EventType::SysEx;
-  sysex.SysEx = {0xF0, 0x7E, 0x7F, 0xF7};
-  sysex.Offset = -4;
+  sysex.type = EventType::SysEx;
+  sysex.sysEx = {0xF0, 0x7E, 0x7F, 0xF7};
+  sysex.offset = -4;
   struct Case {
     Event event;
     const char* text;
@@ -84,34 +84,34 @@ TEST(Event, StringByType) {
 
 TEST(Event, NewNoteOnStoresValuesUnchanged) {
   const Event e = NewNoteOn(200, 255, 128);
-  EXPECT_EQ(e.Type, EventType::NoteOn);
-  EXPECT_EQ(e.Channel, 200);
-  EXPECT_EQ(e.Data1, 255);
-  EXPECT_EQ(e.Data2, 128);
-  EXPECT_EQ(e.Offset, 0);
-  EXPECT_EQ(e.Bend, 0);
-  EXPECT_TRUE(e.SysEx.empty());
+  EXPECT_EQ(e.type, EventType::NoteOn);
+  EXPECT_EQ(e.channel, 200);
+  EXPECT_EQ(e.data1, 255);
+  EXPECT_EQ(e.data2, 128);
+  EXPECT_EQ(e.offset, 0);
+  EXPECT_EQ(e.bend, 0);
+  EXPECT_TRUE(e.sysEx.empty());
 }
 
 TEST(Event, ShiftOffsetCopiesWithTheNewOffset) {
   Event e = make(EventType::NoteOn, 1, 60, 100, 100);
-  e.SysEx = {1, 2};
+  e.sysEx = {1, 2};
   const Event shifted = e.ShiftOffset(-64);
-  EXPECT_EQ(shifted.Offset, 36);
-  EXPECT_EQ(e.Offset, 100);
-  EXPECT_EQ(shifted.SysEx, e.SysEx);
-  EXPECT_EQ(shifted.Data1, 60);
+  EXPECT_EQ(shifted.offset, 36);
+  EXPECT_EQ(e.offset, 100);
+  EXPECT_EQ(shifted.sysEx, e.sysEx);
+  EXPECT_EQ(shifted.data1, 60);
   // Extreme offsets wrap like 32-bit integers instead of overflowing.
-  e.Offset = std::numeric_limits<std::int32_t>::max();
-  EXPECT_EQ(e.ShiftOffset(1).Offset, std::numeric_limits<std::int32_t>::min());
+  e.offset = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(e.ShiftOffset(1).offset, std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(Event, NormalizedBend) {
   Event e;
-  e.Type = EventType::PitchBend;
+  e.type = EventType::PitchBend;
   for (auto [bend, expected] :
        {std::pair{-8192, -1.0}, {0, 0.0}, {4096, 0.5}, {8191, 8191.0 / 8192}}) {
-    e.Bend = static_cast<std::int16_t>(bend);
+    e.bend = static_cast<std::int16_t>(bend);
     EXPECT_EQ(e.NormalizedBend(), expected) << bend;
   }
 }

@@ -57,7 +57,7 @@ TEST(OffsetOrder, MatchesAStableSort) {
   };
   for (const std::vector<std::int32_t>& offsets : cases) {
     OffsetOrder o;
-    ASSERT_TRUE(o.Reserve(offsets.size()).ok());
+    ASSERT_TRUE(o.Reserve(offsets.size()).Ok());
     sortPositions(o, offsets);
     EXPECT_EQ(order(o, offsets), expected(offsets)) << offsets.size() << " items";
   }
@@ -65,7 +65,7 @@ TEST(OffsetOrder, MatchesAStableSort) {
 
 TEST(OffsetOrder, ARangeGivesTheEventsInsideIt) {
   OffsetOrder o;
-  ASSERT_TRUE(o.Reserve(8).ok());
+  ASSERT_TRUE(o.Reserve(8).Ok());
   sortPositions(o, {64, 0, 63, 64, 200, 128});
   auto in = [&](std::int64_t a, std::int64_t b) {
     std::vector<std::size_t> out;
@@ -81,7 +81,7 @@ TEST(OffsetOrder, ARangeGivesTheEventsInsideIt) {
 
 TEST(OffsetOrder, ValuesComeBackWholeBesideTheirOffsets) {
   OffsetOrder o;
-  ASSERT_TRUE(o.Reserve(4).ok());
+  ASSERT_TRUE(o.Reserve(4).Ok());
   o.Clear();
   o.Add(5, 0xFFFFFFFFu);
   o.Add(2, 0x80000000u);
@@ -99,7 +99,7 @@ TEST(OffsetOrder, ValuesComeBackWholeBesideTheirOffsets) {
 
 TEST(OffsetOrder, SortingWithinTheReserveDoesNotGrow) {
   OffsetOrder o;
-  ASSERT_TRUE(o.Reserve(100).ok());
+  ASSERT_TRUE(o.Reserve(100).Ok());
   const std::size_t room = o.Capacity();
   std::vector<std::int32_t> offsets(100);
   for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = static_cast<int>(99 - i);

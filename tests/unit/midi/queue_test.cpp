@@ -10,13 +10,13 @@ namespace {
 
 Event at(std::int32_t offset, std::uint8_t tag) {
   Event e = NewNoteOn(0, tag, 100);
-  e.Offset = offset;
+  e.offset = offset;
   return e;
 }
 
 std::vector<std::pair<int, int>> contents(const EventQueue& q) {
   std::vector<std::pair<int, int>> out;
-  q.ForEach([&](const Event& e) { out.emplace_back(e.Offset, e.Data1); });
+  q.ForEach([&](const Event& e) { out.emplace_back(e.offset, e.data1); });
   return out;
 }
 
@@ -38,16 +38,16 @@ TEST(EventQueue, KeepsOffsetOrderAndInsertionOrderForTies) {
 // its default for the caller to fill in; a full queue drops and counts it.
 TEST(EventQueue, AddAtPlacesADefaultEventAtTheOffset) {
   EventQueue q;
-  q.AddAt(10)->Data1 = 1;
+  q.AddAt(10)->data1 = 1;
   Event* early = q.AddAt(4);
   ASSERT_NE(early, nullptr);
-  EXPECT_EQ(early->Type, EventType::NoteOff);
-  EXPECT_EQ(early->Bend, 0);
-  EXPECT_EQ(early->Channel, 0);
-  EXPECT_EQ(early->Data2, 0);
-  EXPECT_TRUE(early->SysEx.empty());
-  early->Data1 = 7;
-  q.AddAt(10)->Data1 = 2;
+  EXPECT_EQ(early->type, EventType::NoteOff);
+  EXPECT_EQ(early->bend, 0);
+  EXPECT_EQ(early->channel, 0);
+  EXPECT_EQ(early->data2, 0);
+  EXPECT_TRUE(early->sysEx.empty());
+  early->data1 = 7;
+  q.AddAt(10)->data1 = 2;
   EXPECT_EQ(contents(q), (std::vector<std::pair<int, int>>{{4, 7}, {10, 1}, {10, 2}}));
 
   const std::size_t room = q.Capacity();
@@ -64,21 +64,21 @@ TEST(EventQueue, AppendAllEventsCopiesInQueueOrder) {
   std::vector<Event> out = {at(99, 9)};
   q.AppendAllEvents(out);
   ASSERT_EQ(out.size(), 1u);  // an empty queue leaves the list as it was
-  EXPECT_EQ(out[0].Offset, 99);
+  EXPECT_EQ(out[0].offset, 99);
 
   q.Add(at(2, 1));
   q.Add(at(1, 2));
   q.AppendAllEvents(out);
   ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[1].Data1, 2);
-  EXPECT_EQ(out[2].Data1, 1);
+  EXPECT_EQ(out[1].data1, 2);
+  EXPECT_EQ(out[2].data1, 1);
   EXPECT_EQ(q.Size(), 2u);
 }
 
 TEST(EventQueue, ClearKeepsTheStorage) {
   EventQueue q;
   EXPECT_GE(q.Capacity(), 128u);
-  ASSERT_TRUE(q.Reserve(300).ok());
+  ASSERT_TRUE(q.Reserve(300).Ok());
   for (int i = 0; i < 300; ++i) q.Add(at(i % 7, 0));
   const std::size_t grown = q.Capacity();
   EXPECT_GE(grown, 300u);
@@ -114,12 +114,12 @@ TEST(EventQueue, AFullQueueDropsAndCountsInsteadOfGrowing) {
 TEST(EventQueue, ClearReleasesPayloads) {
   EventQueue q;
   Event big;
-  big.Type = EventType::SysEx;
-  big.SysEx.assign(4096, 0x55);
+  big.type = EventType::SysEx;
+  big.sysEx.assign(4096, 0x55);
   q.Add(std::move(big));
   q.Clear();
   q.Add(at(0, 1));
-  q.ForEach([](const Event& e) { EXPECT_TRUE(e.SysEx.empty()); });
+  q.ForEach([](const Event& e) { EXPECT_TRUE(e.sysEx.empty()); });
 }
 
 TEST(EventQueue, ReserveGrowsOnlyWhenNeeded) {
@@ -127,9 +127,9 @@ TEST(EventQueue, ReserveGrowsOnlyWhenNeeded) {
   q.Add(at(3, 1));
   q.Add(at(1, 2));
   const std::size_t initial = q.Capacity();
-  ASSERT_TRUE(q.Reserve(64).ok());
+  ASSERT_TRUE(q.Reserve(64).Ok());
   EXPECT_EQ(q.Capacity(), initial);
-  ASSERT_TRUE(q.Reserve(1000).ok());
+  ASSERT_TRUE(q.Reserve(1000).Ok());
   EXPECT_GE(q.Capacity(), 1000u);
   EXPECT_EQ(contents(q), (std::vector<std::pair<int, int>>{{1, 2}, {3, 1}}));
 }
@@ -151,9 +151,9 @@ TEST(EventBuffer, RoutesEachSideToItsQueue) {
   std::vector<Event> out;
   b.AppendOutputEvents(out);
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0].Data1, 3);
+  EXPECT_EQ(out[0].data1, 3);
 
-  ASSERT_TRUE(b.ReserveOutputEvents(2048).ok());
+  ASSERT_TRUE(b.ReserveOutputEvents(2048).Ok());
   EXPECT_GE(b.Output().Capacity(), 2048u);
   EXPECT_LT(b.Input().Capacity(), 2048u);
 

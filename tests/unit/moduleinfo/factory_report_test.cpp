@@ -14,7 +14,7 @@
 namespace zarnek::moduleinfo {
 namespace {
 
-enum class Generation { kPlain, kTwo, kThree };
+enum class Generation { Plain, Two, Three };
 
 // A factory of two classes answering the interfaces of one generation; class
 // 1 is refused when `refuseSecond`. Its three records of a class tell
@@ -25,78 +25,78 @@ struct FakeFactory {
   bool refuseSecond = false;
   int references = 1;
 
-  static FakeFactory* self(void* p) { return static_cast<FakeFactory*>(p); }
+  static FakeFactory* Self(void* p) { return static_cast<FakeFactory*>(p); }
 
-  static vst3::tresult queryInterface(void* p, const vst3::char8* iid, void** obj) {
-    const Generation g = self(p)->generation;
+  static vst3::tresult QueryInterface(void* p, const vst3::char8* iid, void** obj) {
+    const Generation g = Self(p)->generation;
     const bool answers =
         vst3::SameTUID(iid, vst3::IID_FUnknown) || vst3::SameTUID(iid, vst3::IID_IPluginFactory) ||
-        (vst3::SameTUID(iid, vst3::IID_IPluginFactory2) && g != Generation::kPlain) ||
-        (vst3::SameTUID(iid, vst3::IID_IPluginFactory3) && g == Generation::kThree);
+        (vst3::SameTUID(iid, vst3::IID_IPluginFactory2) && g != Generation::Plain) ||
+        (vst3::SameTUID(iid, vst3::IID_IPluginFactory3) && g == Generation::Three);
     *obj = answers ? p : nullptr;
-    if (answers) ++self(p)->references;
+    if (answers) ++Self(p)->references;
     return answers ? vst3::kResultOk : vst3::kNoInterface;
   }
-  static vst3::uint32 addRef(void* p) { return ++self(p)->references; }
-  static vst3::uint32 release(void* p) { return --self(p)->references; }
-  static vst3::tresult getFactoryInfo(void*, vst3::PFactoryInfo* info) {
-    base::copyStringToChar8(info->vendor, "Fake Vendor");
-    base::copyStringToChar8(info->url, "https://fake.example");
-    base::copyStringToChar8(info->email, "");
+  static vst3::uint32 AddRef(void* p) { return ++Self(p)->references; }
+  static vst3::uint32 Release(void* p) { return --Self(p)->references; }
+  static vst3::tresult GetFactoryInfo(void*, vst3::PFactoryInfo* info) {
+    base::CopyStringToChar8(info->vendor, "Fake Vendor");
+    base::CopyStringToChar8(info->url, "https://fake.example");
+    base::CopyStringToChar8(info->email, "");
     info->flags = vst3::kUnicode | vst3::kClassesDiscardable;
     return vst3::kResultOk;
   }
-  static vst3::int32 countClasses(void*) { return 2; }
-  static bool refused(void* p, vst3::int32 index) {
-    return index < 0 || index > 1 || (index == 1 && self(p)->refuseSecond);
+  static vst3::int32 CountClasses(void*) { return 2; }
+  static bool Refused(void* p, vst3::int32 index) {
+    return index < 0 || index > 1 || (index == 1 && Self(p)->refuseSecond);
   }
   template <class Record>
-  static void fillCommon(Record* info, vst3::int32 index) {
+  static void FillCommon(Record* info, vst3::int32 index) {
     std::memset(info->cid, 0x10 + index, sizeof info->cid);
     info->cardinality = vst3::kManyInstances;
-    base::copyStringToChar8(info->category, vst3::kVstAudioEffectClass);
+    base::CopyStringToChar8(info->category, vst3::kVstAudioEffectClass);
   }
-  static vst3::tresult getClassInfo(void* p, vst3::int32 index, vst3::PClassInfo* info) {
-    if (refused(p, index)) return vst3::kResultFalse;
-    fillCommon(info, index);
-    base::copyStringToChar8(info->name, "plain " + std::to_string(index));
+  static vst3::tresult GetClassInfo(void* p, vst3::int32 index, vst3::PClassInfo* info) {
+    if (Refused(p, index)) return vst3::kResultFalse;
+    FillCommon(info, index);
+    base::CopyStringToChar8(info->name, "plain " + std::to_string(index));
     return vst3::kResultOk;
   }
-  static vst3::tresult getClassInfo2(void* p, vst3::int32 index, vst3::PClassInfo2* info) {
-    if (refused(p, index)) return vst3::kResultFalse;
-    fillCommon(info, index);
-    base::copyStringToChar8(info->name, "eight-bit " + std::to_string(index));
+  static vst3::tresult GetClassInfo2(void* p, vst3::int32 index, vst3::PClassInfo2* info) {
+    if (Refused(p, index)) return vst3::kResultFalse;
+    FillCommon(info, index);
+    base::CopyStringToChar8(info->name, "eight-bit " + std::to_string(index));
     info->classFlags = 1;
-    base::copyStringToChar8(info->subCategories, "Fx|Delay");
-    base::copyStringToChar8(info->vendor, "Class Vendor");
-    base::copyStringToChar8(info->version, "2.0.0");
-    base::copyStringToChar8(info->sdkVersion, vst3::kVstVersionString);
+    base::CopyStringToChar8(info->subCategories, "Fx|Delay");
+    base::CopyStringToChar8(info->vendor, "Class Vendor");
+    base::CopyStringToChar8(info->version, "2.0.0");
+    base::CopyStringToChar8(info->sdkVersion, vst3::kVstVersionString);
     return vst3::kResultOk;
   }
-  static vst3::tresult getClassInfoUnicode(void* p, vst3::int32 index, vst3::PClassInfoW* info) {
-    if (refused(p, index)) return vst3::kResultFalse;
-    fillCommon(info, index);
-    base::putUTF16(info->name, 64, "Unicode Caf\xC3\xA9 " + std::to_string(index));
+  static vst3::tresult GetClassInfoUnicode(void* p, vst3::int32 index, vst3::PClassInfoW* info) {
+    if (Refused(p, index)) return vst3::kResultFalse;
+    FillCommon(info, index);
+    base::PutUTF16(info->name, 64, "Unicode Caf\xC3\xA9 " + std::to_string(index));
     info->classFlags = 1;
-    base::copyStringToChar8(info->subCategories, "Fx|Delay");
-    base::putUTF16(info->vendor, 64, "Class Vendor");
-    base::putUTF16(info->version, 64, "2.0.0");
-    base::putUTF16(info->sdkVersion, 64, vst3::kVstVersionString);
+    base::CopyStringToChar8(info->subCategories, "Fx|Delay");
+    base::PutUTF16(info->vendor, 64, "Class Vendor");
+    base::PutUTF16(info->version, 64, "2.0.0");
+    base::PutUTF16(info->sdkVersion, 64, vst3::kVstVersionString);
     return vst3::kResultOk;
   }
-  static vst3::tresult setHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
+  static vst3::tresult SetHostContext(void*, vst3::FUnknown*) { return vst3::kResultOk; }
 
   static constexpr vst3::IPluginFactory3Vtbl kTable{
-      queryInterface, addRef,  release,       getFactoryInfo,      countClasses,
-      getClassInfo,   nullptr, getClassInfo2, getClassInfoUnicode, setHostContext};
+      QueryInterface, AddRef,  Release,       GetFactoryInfo,      CountClasses,
+      GetClassInfo,   nullptr, GetClassInfo2, GetClassInfoUnicode, SetHostContext};
 
   explicit FakeFactory(Generation g) : lpVtbl(&kTable), generation(g) {}
-  vst3::IPluginFactory* factory() { return reinterpret_cast<vst3::IPluginFactory*>(this); }
+  vst3::IPluginFactory* Factory() { return reinterpret_cast<vst3::IPluginFactory*>(this); }
 };
 
 TEST(FactoryReport, FactoryInformationAsReported) {
-  FakeFactory fake(Generation::kPlain);
-  const FactoryReport report = ReadFactory(fake.factory());
+  FakeFactory fake(Generation::Plain);
+  const FactoryReport report = ReadFactory(fake.Factory());
   EXPECT_EQ(report.vendor, "Fake Vendor");
   EXPECT_EQ(report.url, "https://fake.example");
   EXPECT_EQ(report.email, "");
@@ -113,14 +113,14 @@ TEST(FactoryReport, EachClassFromTheRichestRecordTheFactoryAnswers) {
     std::uint32_t classFlags;
   };
   const Case cases[] = {
-      {Generation::kPlain, "plain 0", false, "", "", 0},
-      {Generation::kTwo, "eight-bit 0", true, "Class Vendor", "Fx|Delay", 1},
-      {Generation::kThree, "Unicode Caf\xC3\xA9 0", true, "Class Vendor", "Fx|Delay", 1},
+      {Generation::Plain, "plain 0", false, "", "", 0},
+      {Generation::Two, "eight-bit 0", true, "Class Vendor", "Fx|Delay", 1},
+      {Generation::Three, "Unicode Caf\xC3\xA9 0", true, "Class Vendor", "Fx|Delay", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFactory fake(c.generation);
-    const FactoryReport report = ReadFactory(fake.factory());
+    const FactoryReport report = ReadFactory(fake.Factory());
     ASSERT_EQ(report.classes.size(), 2u);
     const ClassReport& first = report.classes[0];
     EXPECT_EQ(first.name, c.name);
@@ -138,9 +138,9 @@ TEST(FactoryReport, EachClassFromTheRichestRecordTheFactoryAnswers) {
 }
 
 TEST(FactoryReport, AClassTheFactoryRefusesIsLeftOut) {
-  FakeFactory fake(Generation::kThree);
+  FakeFactory fake(Generation::Three);
   fake.refuseSecond = true;
-  const FactoryReport report = ReadFactory(fake.factory());
+  const FactoryReport report = ReadFactory(fake.Factory());
   ASSERT_EQ(report.classes.size(), 1u);
   EXPECT_EQ(report.classes[0].cid.bytes[0], 0x10);
 }

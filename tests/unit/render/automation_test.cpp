@@ -26,7 +26,7 @@ TEST(Automation, LineForms) {
   };
   for (const auto& c : cases) {
     auto parsed = ParseAutomation(c.text, "a.txt");
-    ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error.Message();
+    ASSERT_TRUE(parsed.Ok()) << c.text << ": " << parsed.error.Message();
     ASSERT_EQ(parsed.value.size(), 1u) << c.text;
     EXPECT_EQ(parsed.value[0].seconds, c.seconds) << c.text;
     EXPECT_EQ(parsed.value[0].parameter, c.parameter) << c.text;
@@ -39,7 +39,7 @@ TEST(Automation, CommentsAndBlankLinesKeepTheLineCount) {
   // Two points at the same time are kept in file order.
   auto parsed = ParseAutomation(
       "# header\n\n   \n0.5 Effect 10\n# note\n1 Effect 20\n  # indented\n1 Effect 30", "a.txt");
-  ASSERT_TRUE(parsed.ok()) << parsed.error.Message();
+  ASSERT_TRUE(parsed.Ok()) << parsed.error.Message();
   ASSERT_EQ(parsed.value.size(), 3u);
   EXPECT_EQ(parsed.value[0].line, 4);
   EXPECT_EQ(parsed.value[1].line, 6);
@@ -68,7 +68,7 @@ TEST(Automation, UnreadableLinesNameTheFileAndLine) {
   };
   for (const auto& c : cases) {
     auto parsed = ParseAutomation(c.text, "a.txt");
-    ASSERT_FALSE(parsed.ok()) << c.text;
+    ASSERT_FALSE(parsed.Ok()) << c.text;
     EXPECT_EQ(parsed.error.Message().rfind(c.message, 0), 0u)
         << c.text << ": " << parsed.error.Message();
   }

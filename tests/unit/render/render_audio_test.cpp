@@ -19,18 +19,18 @@ constexpr double kRate = 44100;
 
 const zarnek::host::Module& sondrel() {
   static auto module = zarnek::host::Module::Open(SONDREL_BUNDLE);
-  if (!module.ok()) throw std::runtime_error(module.error.Message());
+  if (!module.Ok()) throw std::runtime_error(module.error.Message());
   return *module.value;
 }
 
 std::unique_ptr<PluginInstance> prepared(std::int32_t blockSize) {
   auto entry = sondrel().FindAudioClass("Sondrel");
-  EXPECT_TRUE(entry.ok());
+  EXPECT_TRUE(entry.Ok());
   InstanceSettings settings;
   settings.blockSize = blockSize;
   settings.values = {{"Effect", "80"}};
   auto instance = PrepareInstance(sondrel(), *entry.value, settings, kRate);
-  EXPECT_TRUE(instance.ok()) << instance.error.Message();
+  EXPECT_TRUE(instance.Ok()) << instance.error.Message();
   return std::move(instance.value);
 }
 
@@ -110,7 +110,7 @@ TEST(RenderAudio, OutputIsThatOfAPlainBlockLoop) {
       }
     }
     auto schedule = ScheduleAutomation(*instance, points, kRate, "points.txt");
-    ASSERT_TRUE(schedule.ok()) << schedule.error.Message();
+    ASSERT_TRUE(schedule.Ok()) << schedule.error.Message();
 
     std::int64_t at = 0;
     std::vector<float> output;
@@ -122,7 +122,7 @@ TEST(RenderAudio, OutputIsThatOfAPlainBlockLoop) {
           return zarnek::base::Error();
         },
         schedule.value, c.blockSize, [&](std::int64_t done) { progress.push_back(done); });
-    ASSERT_TRUE(stats.ok()) << stats.error.Message();
+    ASSERT_TRUE(stats.Ok()) << stats.error.Message();
     EXPECT_EQ(stats.value.frames, c.frames);
 
     const auto expected = renderedBlockByBlock(input, c.blockSize, schedule.value);
@@ -171,7 +171,7 @@ TEST(RenderAudio, AFailedReadOrWriteInTheMiddleIsReported) {
           return zarnek::base::Error();
         },
         {}, 512, nullptr);
-    ASSERT_FALSE(stats.ok());
+    ASSERT_FALSE(stats.Ok());
     EXPECT_EQ(stats.error.Message(), c.reported);
     EXPECT_EQ(writes, c.readFails >= 0 ? c.readFails : c.writeFails + 1);
   }

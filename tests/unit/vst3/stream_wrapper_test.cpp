@@ -45,11 +45,11 @@ TEST(StreamWrapper, NullStreamFailsEveryOperation) {
   EXPECT_FALSE(NewStreamWrapper(nullptr).has_value());
   StreamWrapper w(nullptr);
   std::uint8_t buffer[4] = {};
-  EXPECT_EQ(w.Read(buffer).error.Sentinel(), &ErrNilStream);
-  EXPECT_EQ(w.Write(buffer).error.Sentinel(), &ErrNilStream);
-  EXPECT_EQ(w.Seek(0, kIBSeekSet).error.Sentinel(), &ErrNilStream);
-  EXPECT_EQ(w.Tell().error.Sentinel(), &ErrNilStream);
-  EXPECT_EQ(w.ReadAll().error.Sentinel(), &ErrNilStream);
+  EXPECT_EQ(w.Read(buffer).error.Sentinel(), &ErrNullStream);
+  EXPECT_EQ(w.Write(buffer).error.Sentinel(), &ErrNullStream);
+  EXPECT_EQ(w.Seek(0, kIBSeekSet).error.Sentinel(), &ErrNullStream);
+  EXPECT_EQ(w.Tell().error.Sentinel(), &ErrNullStream);
+  EXPECT_EQ(w.ReadAll().error.Sentinel(), &ErrNullStream);
 }
 
 TEST(StreamWrapper, ReadPassesCountsAndRefusesImpossibleOnes) {
@@ -81,7 +81,7 @@ TEST(StreamWrapper, ReadPassesCountsAndRefusesImpossibleOnes) {
     base::StreamResult r = w.Read(std::span(buffer, 3));
     EXPECT_EQ(r.count, c.count);
     if (c.error == nullptr) {
-      EXPECT_TRUE(r.error.ok()) << r.error.Message();
+      EXPECT_TRUE(r.error.Ok()) << r.error.Message();
     } else {
       EXPECT_TRUE(base::Is(r.error, *c.error)) << r.error.Message();
     }
@@ -104,7 +104,7 @@ TEST(StreamWrapper, WriteReportsShortAndFailedWrites) {
     StreamWrapper w(fake.Get());
     auto r = w.Write(blob);
     EXPECT_EQ(r.count, 100u);
-    EXPECT_TRUE(r.error.ok());
+    EXPECT_TRUE(r.error.Ok());
     EXPECT_EQ(fake.data, blob);
   }
   {
@@ -167,7 +167,7 @@ TEST(StreamWrapperReadAll, SizedPathReadsFromTheCurrentPosition) {
   fake.maxRead = 777;  // short reads along the way
   StreamWrapper w(fake.Get());
   auto all = w.ReadAll();
-  ASSERT_TRUE(all.ok()) << all.error.Message();
+  ASSERT_TRUE(all.Ok()) << all.error.Message();
   EXPECT_EQ(all.value, Bytes(fake.data.begin() + 3, fake.data.end()));
 }
 
@@ -177,7 +177,7 @@ TEST(StreamWrapperReadAll, StreamAtItsEndSeeksBackAndGivesNothing) {
   fake.position = 20;
   StreamWrapper w(fake.Get());
   auto all = w.ReadAll();
-  ASSERT_TRUE(all.ok());
+  ASSERT_TRUE(all.Ok());
   EXPECT_TRUE(all.value.empty());
   EXPECT_EQ(fake.seekTargets, (std::vector<std::int64_t>{20, 20}));
   EXPECT_EQ(fake.reads, 0);
@@ -216,7 +216,7 @@ TEST(StreamWrapperReadAll, LyingSizesAreRefusedOrBounded) {
     fake.fakeEnd = 0x10000000;
     StreamWrapper w(fake.Get());
     auto all = w.ReadAll();
-    ASSERT_TRUE(all.ok());
+    ASSERT_TRUE(all.Ok());
     EXPECT_EQ(all.value, fake.data);
   }
 }
@@ -266,7 +266,7 @@ TEST(StreamWrapperReadAll, ChunkedPath) {
     StreamWrapper w(fake.Get());
     auto all = w.ReadAll();
     if (c.ok) {
-      ASSERT_TRUE(all.ok()) << all.error.Message();
+      ASSERT_TRUE(all.Ok()) << all.error.Message();
       EXPECT_EQ(all.value, Bytes(fake.data.begin(), fake.data.begin() + c.expected));
     } else {
       EXPECT_TRUE(base::Is(all.error, ErrStreamFailure));
@@ -282,7 +282,7 @@ TEST(StreamWrapperReadAll, ChunkedPathWhenSeekingFails) {
   fake.failSeekFrom = 1;
   StreamWrapper w(fake.Get());
   auto all = w.ReadAll();
-  ASSERT_TRUE(all.ok());
+  ASSERT_TRUE(all.Ok());
   EXPECT_EQ(all.value, Bytes(fake.data.begin() + 1000, fake.data.end()));
 }
 

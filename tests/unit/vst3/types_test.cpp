@@ -32,11 +32,11 @@ TEST(ErrorCodes, MessagesByCode) {
     EXPECT_EQ(err.Message(), c.message) << c.code;
     EXPECT_EQ(base::CodeOf(err), c.code);
   }
-  EXPECT_TRUE(ErrorFromCode(0).ok());
+  EXPECT_TRUE(ErrorFromCode(0).Ok());
 }
 
 TEST(ErrorCodes, MatchByValueThroughWrapping) {
-  const base::ErrorDef* constants[] = {&ErrNotImplemented, &ErrInvalidArgument, &ErrNilStream,
+  const base::ErrorDef* constants[] = {&ErrNotImplemented, &ErrInvalidArgument, &ErrNullStream,
                                        &ErrShortRead,      &ErrInvalidLength,   &ErrStreamFailure,
                                        &ErrShortWrite};
   for (int code = -1; code >= -7; --code) {

@@ -19,8 +19,8 @@ namespace {
 std::string kernelsSeenByTheFirstClass;
 
 std::shared_ptr<const plugin::Plugin> firstClass() {
-  kernelsSeenByTheFirstClass = biquad::SelectKernels(biquad::registry::kAVX2).Name;
-  return test_support::fake("start.first");
+  kernelsSeenByTheFirstClass = biquad::SelectKernels(biquad::registry::kAVX2).name;
+  return test_support::Fake("start.first");
 }
 
 std::shared_ptr<const plugin::Plugin> failingClass() {
@@ -32,7 +32,7 @@ TEST(ModuleStart, KernelsBeforeTheClassesAndAFailingClassLeavesNone) {
   static constexpr Definition kDefinition{"Started", "Vendor", "", "", kClasses, 2};
   test_support::CapturedStderr captured;
   Start(kDefinition);
-  EXPECT_EQ(captured.take(), "zarnek: no memory for the class\n");
+  EXPECT_EQ(captured.Take(), "zarnek: no memory for the class\n");
   EXPECT_FALSE(kernelsSeenByTheFirstClass.empty());
   EXPECT_EQ(zarnek::bridge::BridgeCountClasses(), 0);
 }

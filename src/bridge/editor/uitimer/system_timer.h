@@ -12,6 +12,6 @@ namespace zarnek::uitimer {
 
 // Starts the timer on the platform's main run loop; the interval and
 // callback are already checked.
-base::Result<StopFunc> startSystemTimer(std::int64_t nanoseconds, std::function<void()> callback);
+base::Result<StopFunc> StartSystemTimer(std::int64_t nanoseconds, std::function<void()> callback);
 
 }  // namespace zarnek::uitimer

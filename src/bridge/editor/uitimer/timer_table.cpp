@@ -16,14 +16,14 @@ namespace zarnek::uitimer {
 
 namespace {
 
-using timerTable = bridge::HandleTable<std::function<void()>>;
+using TimerTable = bridge::HandleTable<std::function<void()>>;
 
 // Published once by start-up and never destroyed, so a late firing never
 // reaches a destroyed table.
-constinit std::atomic<timerTable*> table{nullptr};
+constinit std::atomic<TimerTable*> table{nullptr};
 
-timerTable& requireTable() {
-  timerTable* t = table.load(std::memory_order_acquire);
+TimerTable& requireTable() {
+  TimerTable* t = table.load(std::memory_order_acquire);
   if (t == nullptr) throw std::logic_error("uitimer: timer table not created");
   return *t;
 }
@@ -54,9 +54,9 @@ std::string localTimestamp() {
   return out;
 }
 
-void logTickPanic() noexcept {
+void logTickFailure() noexcept {
   try {
-    std::string description = bridge::describeCurrentException();
+    std::string description = bridge::DescribeCurrentException();
     base::WriteToStderr(localTimestamp() + "uitimer: panic in tick: " + description + "\n");
   } catch (...) {
     base::WriteToStderr("uitimer: panic in tick\n");
@@ -67,25 +67,25 @@ void logTickPanic() noexcept {
 
 void CreateTimerTable() {
   if (table.load(std::memory_order_acquire) == nullptr) {
-    table.store(new timerTable, std::memory_order_release);
+    table.store(new TimerTable, std::memory_order_release);
   }
 }
 
-std::uint64_t addTick(std::function<void()> callback) {
-  timerTable& t = requireTable();
-  return t.insert(std::make_shared<std::function<void()>>(std::move(callback)));
+std::uint64_t AddTick(std::function<void()> callback) {
+  TimerTable& t = requireTable();
+  return t.Insert(std::make_shared<std::function<void()>>(std::move(callback)));
 }
 
-void removeTick(std::uint64_t id) { requireTable().erase(id); }
+void RemoveTick(std::uint64_t id) { requireTable().Erase(id); }
 
-void runTick(std::uint64_t id) noexcept {
+void RunTick(std::uint64_t id) noexcept {
   try {
     // The table hands out its share, so the callback runs outside its lock
     // and may start or stop timers, this one included.
-    std::shared_ptr<std::function<void()>> callback = requireTable().find(id);
+    std::shared_ptr<std::function<void()>> callback = requireTable().Find(id);
     if (callback != nullptr) (*callback)();
   } catch (...) {
-    logTickPanic();
+    logTickFailure();
   }
 }
 

@@ -10,7 +10,7 @@ base::Result<StopFunc> Start(std::int64_t nanoseconds, std::function<void()> cal
   if (nanoseconds <= 0 || !callback) {
     return base::Error::New("uitimer: invalid interval or callback");
   }
-  return startSystemTimer(nanoseconds, std::move(callback));
+  return StartSystemTimer(nanoseconds, std::move(callback));
 }
 
 }  // namespace zarnek::uitimer

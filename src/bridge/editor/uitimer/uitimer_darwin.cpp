@@ -27,7 +27,7 @@ using CFOptionFlags = unsigned long;
 using CFIndex = long;
 using CFRunLoopTimerCallBack = void (*)(CFRunLoopTimerRef timer, void* info);
 
-struct cfTimerContext {
+struct CFRunLoopTimerContext {
   CFIndex version;
   void* info;
   const void* (*retain)(const void* info);
@@ -35,18 +35,18 @@ struct cfTimerContext {
   CFStringRef (*copyDescription)(const void* info);
 };
 
-struct systemLibraries {
-  CFRunLoopTimerRef (*CFRunLoopTimerCreate)(const void* allocator, CFAbsoluteTime fireDate,
+struct SystemLibraries {
+  CFRunLoopTimerRef (*cfRunLoopTimerCreate)(const void* allocator, CFAbsoluteTime fireDate,
                                             CFTimeInterval interval, CFOptionFlags flags,
                                             CFIndex order, CFRunLoopTimerCallBack callout,
-                                            cfTimerContext* context);
-  CFAbsoluteTime (*CFAbsoluteTimeGetCurrent)();
-  CFRunLoopRef (*CFRunLoopGetMain)();
-  void (*CFRunLoopAddTimer)(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFStringRef mode);
-  void (*CFRunLoopTimerInvalidate)(CFRunLoopTimerRef timer);
-  void (*CFRelease)(CFTypeRef object);
-  void* (*objc_autoreleasePoolPush)();
-  void (*objc_autoreleasePoolPop)(void* pool);
+                                            CFRunLoopTimerContext* context);
+  CFAbsoluteTime (*cfAbsoluteTimeGetCurrent)();
+  CFRunLoopRef (*cfRunLoopGetMain)();
+  void (*cfRunLoopAddTimer)(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFStringRef mode);
+  void (*cfRunLoopTimerInvalidate)(CFRunLoopTimerRef timer);
+  void (*cfRelease)(CFTypeRef object);
+  void* (*objcAutoreleasePoolPush)();
+  void (*objcAutoreleasePoolPop)(void* pool);
   CFStringRef commonModes;
 };
 
@@ -55,7 +55,7 @@ constexpr char kCoreFoundation[] =
 constexpr char kObjectiveC[] = "/usr/lib/libobjc.A.dylib";
 
 constinit std::once_flag cfOnce;
-systemLibraries cf{};
+SystemLibraries cf{};
 base::Error* cfErr = nullptr;  // set once under cfOnce; never freed
 
 base::Error loaderError() {
@@ -76,14 +76,14 @@ base::Error load() {
   void* objc = dlopen(kObjectiveC, RTLD_NOW | RTLD_GLOBAL);
   if (objc == nullptr) return loaderError();
   try {
-    bind(core, "CFRunLoopTimerCreate", cf.CFRunLoopTimerCreate);
-    bind(core, "CFAbsoluteTimeGetCurrent", cf.CFAbsoluteTimeGetCurrent);
-    bind(core, "CFRunLoopGetMain", cf.CFRunLoopGetMain);
-    bind(core, "CFRunLoopAddTimer", cf.CFRunLoopAddTimer);
-    bind(core, "CFRunLoopTimerInvalidate", cf.CFRunLoopTimerInvalidate);
-    bind(core, "CFRelease", cf.CFRelease);
-    bind(objc, "objc_autoreleasePoolPush", cf.objc_autoreleasePoolPush);
-    bind(objc, "objc_autoreleasePoolPop", cf.objc_autoreleasePoolPop);
+    bind(core, "CFRunLoopTimerCreate", cf.cfRunLoopTimerCreate);
+    bind(core, "CFAbsoluteTimeGetCurrent", cf.cfAbsoluteTimeGetCurrent);
+    bind(core, "CFRunLoopGetMain", cf.cfRunLoopGetMain);
+    bind(core, "CFRunLoopAddTimer", cf.cfRunLoopAddTimer);
+    bind(core, "CFRunLoopTimerInvalidate", cf.cfRunLoopTimerInvalidate);
+    bind(core, "CFRelease", cf.cfRelease);
+    bind(objc, "objc_autoreleasePoolPush", cf.objcAutoreleasePoolPush);
+    bind(objc, "objc_autoreleasePoolPop", cf.objcAutoreleasePoolPop);
   } catch (const std::string& failure) {
     return base::Error::New("uitimer: loading CoreFoundation: " + failure);
   }
@@ -94,41 +94,41 @@ base::Error load() {
 }
 
 // The callout of every timer: `info` carries the timer's ID.
-extern "C" void fire(CFRunLoopTimerRef, void* info) {
-  void* pool = cf.objc_autoreleasePoolPush();
-  runTick(reinterpret_cast<std::uintptr_t>(info));
-  cf.objc_autoreleasePoolPop(pool);
+extern "C" void Fire(CFRunLoopTimerRef, void* info) {
+  void* pool = cf.objcAutoreleasePoolPush();
+  RunTick(reinterpret_cast<std::uintptr_t>(info));
+  cf.objcAutoreleasePoolPop(pool);
 }
 
 }  // namespace
 
-base::Result<StopFunc> startSystemTimer(std::int64_t nanoseconds, std::function<void()> callback) {
+base::Result<StopFunc> StartSystemTimer(std::int64_t nanoseconds, std::function<void()> callback) {
   std::call_once(cfOnce, [] {
     base::Error err = load();
     if (err) cfErr = new base::Error(std::move(err));
   });
   if (cfErr != nullptr) return *cfErr;
 
-  std::uint64_t id = addTick(std::move(callback));
-  cfTimerContext context{0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)), nullptr,
-                         nullptr, nullptr};
+  std::uint64_t id = AddTick(std::move(callback));
+  CFRunLoopTimerContext context{0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)),
+                                nullptr, nullptr, nullptr};
   double seconds = static_cast<double>(nanoseconds / 1000000000) +
                    static_cast<double>(nanoseconds % 1000000000) / 1e9;
-  CFRunLoopTimerRef timer = cf.CFRunLoopTimerCreate(
-      nullptr, cf.CFAbsoluteTimeGetCurrent() + seconds, seconds, 0, 0, fire, &context);
+  CFRunLoopTimerRef timer = cf.cfRunLoopTimerCreate(
+      nullptr, cf.cfAbsoluteTimeGetCurrent() + seconds, seconds, 0, 0, Fire, &context);
   if (timer == nullptr) {
-    removeTick(id);
+    RemoveTick(id);
     return base::Error::New("uitimer: CFRunLoopTimerCreate failed");
   }
-  cf.CFRunLoopAddTimer(cf.CFRunLoopGetMain(), timer, cf.commonModes);
+  cf.cfRunLoopAddTimer(cf.cfRunLoopGetMain(), timer, cf.commonModes);
   // The ID leaves the table before the timer is invalidated, so a firing
   // already queued finds nothing.
   auto stopped = std::make_shared<std::once_flag>();
   return StopFunc([id, timer, stopped] {
     std::call_once(*stopped, [&] {
-      removeTick(id);
-      cf.CFRunLoopTimerInvalidate(timer);
-      cf.CFRelease(timer);
+      RemoveTick(id);
+      cf.cfRunLoopTimerInvalidate(timer);
+      cf.cfRelease(timer);
     });
   });
 }

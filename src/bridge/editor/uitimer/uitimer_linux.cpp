@@ -5,7 +5,7 @@
 
 namespace zarnek::uitimer {
 
-base::Result<StopFunc> startSystemTimer(std::int64_t, std::function<void()>) {
+base::Result<StopFunc> StartSystemTimer(std::int64_t, std::function<void()>) {
   // Made on the first call and kept for the life of the process.
   static const auto* loadError = new base::Error(base::Error::New(
       "uitimer: loading CoreFoundation: no CoreFoundation run loop on this platform"));

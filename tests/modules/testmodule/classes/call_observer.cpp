@@ -27,8 +27,8 @@ class CallObserverProcessor final : public plugin::BaseProcessor,
   void ProcessAudio(process::Context&) override {}
   void ObserveHostCall(const plugin::HostCall& call) override {
     char number[24];
-    auto end = std::to_chars(number, number + sizeof number, call.Int[0]).ptr;
-    base::WriteToStderr("observe " + std::string(call.Method) + " " + std::string(number, end) +
+    auto end = std::to_chars(number, number + sizeof number, call.ints[0]).ptr;
+    base::WriteToStderr("observe " + std::string(call.method) + " " + std::string(number, end) +
                         "\n");
   }
   void SetLatencyChangeNotifier(std::function<void()> notifier) override {

@@ -19,7 +19,7 @@ class FaultyProcessor final : public plugin::BaseProcessor {
   void ProcessAudio(process::Context& context) override {
     context.CopyInputToOutput();
     if (context.Param(0) >= 0.5) {
-      for (auto& channel : context.Output) {
+      for (auto& channel : context.output) {
         if (!channel.empty()) channel[0] = 0.75f;
       }
       throw std::runtime_error("fault injected in ProcessAudio");

@@ -79,7 +79,7 @@ class MidiProbe final : public plugin::Plugin {
     } else {
       layout.WithEventInput("MIDI In");
     }
-    return std::make_unique<MidiProbeProcessor>(layout.MustBuild());
+    return std::make_unique<MidiProbeProcessor>(layout.BuildOrThrow());
   }
 
  private:

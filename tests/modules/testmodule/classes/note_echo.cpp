@@ -27,23 +27,23 @@ class NoteEchoProcessor final : public plugin::BaseProcessor,
                           .WithStereoOutput("Out")
                           .WithEventInput("Notes In")
                           .WithEventOutput("Notes Out")
-                          .MustBuild()) {
+                          .BuildOrThrow()) {
     Parameters().Add(param::New(kLevel, "Level").Default(1).Build());
     Parameters().Add(param::New(kShift, "Shift").Range(0, 24).Steps(24).Default(12).Build());
   }
 
   void ProcessAudio(process::Context& context) override {
     auto level = static_cast<float>(context.Param(kLevel));
-    std::size_t channels = std::min(context.Input.size(), context.Output.size());
+    std::size_t channels = std::min(context.input.size(), context.output.size());
     for (std::size_t c = 0; c < channels; ++c) {
-      auto in = context.Input[c];
-      auto out = context.Output[c];
+      auto in = context.input[c];
+      auto out = context.output[c];
       for (std::size_t i = 0; i < out.size() && i < in.size(); ++i) out[i] = in[i] * level;
     }
     auto shift = static_cast<int>(context.ParamPlain(kShift));
     context.ForEachInputEvent([&](const midi::Event& e) {
       midi::Event echo = e;
-      echo.Data1 = static_cast<std::uint8_t>(std::min(e.Data1 + shift, 127));
+      echo.data1 = static_cast<std::uint8_t>(std::min(e.data1 + shift, 127));
       context.AddOutputEvent(echo);
     });
   }

@@ -72,8 +72,8 @@ class ProgramProbeProcessor final : public plugin::BaseProcessor,
   void ProcessAudio(process::Context& ctx) override {
     const auto mark = static_cast<float>(lastProgram_->GetPlain());
     const auto frames = static_cast<std::size_t>(ctx.NumSamples());
-    for (std::size_t c = 0; c < ctx.Output.size() && c < ctx.Input.size(); ++c) {
-      for (std::size_t i = 0; i < frames; ++i) ctx.Output[c][i] = ctx.Input[c][i] + mark;
+    for (std::size_t c = 0; c < ctx.output.size() && c < ctx.input.size(); ++c) {
+      for (std::size_t i = 0; i < frames; ++i) ctx.output[c][i] = ctx.input[c][i] + mark;
     }
   }
 

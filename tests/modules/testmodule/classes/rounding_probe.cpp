@@ -14,10 +14,10 @@ namespace {
 class RoundingProbeProcessor final : public plugin::BaseProcessor {
  public:
   void ProcessAudio(process::Context& context) override {
-    auto channels = std::min(context.Input.size(), context.Output.size());
+    auto channels = std::min(context.input.size(), context.output.size());
     for (std::size_t c = 0; c < channels; ++c) {
-      auto in = context.Input[c];
-      auto out = context.Output[c];
+      auto in = context.input[c];
+      auto out = context.output[c];
       for (std::size_t i = 0; i < out.size() && i < in.size(); ++i) {
         out[i] = static_cast<float>(static_cast<double>(in[i]) / 3.0);
       }

@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Interfaces, QueryInterface, ::testing::ValuesIn(kQuerie
 TEST(QueryInterfaceArguments, NullIidOrOutIsInvalidAndWritesNothing) {
   FakeInstance instance;
   void* obj = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(component_queryInterface(instance.object, nullptr, &obj), vst3::kInvalidArgument);
+  EXPECT_EQ(ComponentQueryInterface(instance.object, nullptr, &obj), vst3::kInvalidArgument);
   EXPECT_EQ(obj, reinterpret_cast<void*>(0x1));
-  EXPECT_EQ(component_queryInterface(instance.object, vst3::AsChar8(vst3::IID_IComponent), nullptr),
+  EXPECT_EQ(ComponentQueryInterface(instance.object, vst3::AsChar8(vst3::IID_IComponent), nullptr),
             vst3::kInvalidArgument);
   EXPECT_EQ(instance.object->refCount.Load(), 1u);
 }
@@ -110,12 +110,12 @@ TEST(ReferenceCount, SharedByEveryFacetAndTornDownOnceAtZero) {
   EXPECT_EQ(addRefVia(instance.object, FacetKind::Processor), 2u);
   EXPECT_EQ(releaseVia(instance.object, FacetKind::Controller), 1u);
   EXPECT_EQ(destroyed.load(), 0);
-  EXPECT_TRUE(getComponent(id));
+  EXPECT_TRUE(GetComponent(id));
   EXPECT_EQ(fake->terminateCalls, 0);
   instance.released = true;
   EXPECT_EQ(releaseVia(instance.object, FacetKind::Controller), 0u);
   EXPECT_EQ(destroyed.load(), 1);
-  EXPECT_FALSE(getComponent(id)) << "the id is no longer registered";
+  EXPECT_FALSE(GetComponent(id)) << "the id is no longer registered";
 }
 
 TEST(ReferenceCount, UnitInfoFacetSharesTheCountThroughThePrimaryTable) {
@@ -149,7 +149,7 @@ TEST(FinalRelease, LogsAFailedTerminate) {
   instance.fake->mode = Mode::Fail;
   instance.released = true;
   ::testing::internal::CaptureStderr();
-  component_release(instance.object);
+  ComponentRelease(instance.object);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "zarnek: terminate component on final release: fake failure\n");
 }

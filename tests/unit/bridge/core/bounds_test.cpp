@@ -75,27 +75,27 @@ inline const vst3::IParamValueQueueVtbl LyingChanges::kQueueVtbl = {
 
 class BlockBounds : public testing::Test {
  protected:
-  void SetUp() override { c.start(512, 48000); }
-  process::Context& ctx() { return c.core->currentContext(); }
-  Core c;
+  void SetUp() override { c_.Start(512, 48000); }
+  process::Context& Ctx() { return c_.core->CurrentContext(); }
+  Core c_;
 };
 
 TEST_F(BlockBounds, EventsBeyondTheRoomAreNotAskedForAndAreCounted) {
   HostBlock block(512);
   for (std::int64_t i = 0; i < kRoom + 100; ++i) {
-    block.inputEvents->Events().push_back(hostNoteOn(static_cast<std::int32_t>(511 - i % 512), 0,
+    block.inputEvents->Events().push_back(HostNoteOn(static_cast<std::int32_t>(511 - i % 512), 0,
                                                      static_cast<std::int16_t>(i / 512), 1.0f));
   }
-  ASSERT_TRUE(c.process(block).ok());
-  ASSERT_EQ(c.proc->blocks.size(), 1u);
-  const std::vector<midi::Event>& seen = c.proc->blocks[0].events;
+  ASSERT_TRUE(c_.Process(block).Ok());
+  ASSERT_EQ(c_.proc->blocks.size(), 1u);
+  const std::vector<midi::Event>& seen = c_.proc->blocks[0].events;
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(kRoom));
-  EXPECT_EQ(ctx().Events().Input().Dropped(), 100);
+  EXPECT_EQ(Ctx().Events().Input().Dropped(), 100);
   // Ordered by offset, host order kept among equal offsets.
   for (std::size_t i = 1; i < seen.size(); ++i) {
-    ASSERT_LE(seen[i - 1].Offset, seen[i].Offset) << i;
-    if (seen[i - 1].Offset == seen[i].Offset) {
-      ASSERT_EQ(seen[i - 1].Data1 + 1, seen[i].Data1) << i;
+    ASSERT_LE(seen[i - 1].offset, seen[i].offset) << i;
+    if (seen[i - 1].offset == seen[i].offset) {
+      ASSERT_EQ(seen[i - 1].data1 + 1, seen[i].data1) << i;
     }
   }
 }
@@ -106,18 +106,18 @@ TEST_F(BlockBounds, AHostClaimingEverythingIsAskedAtMostTheRoom) {
   LyingChanges changes;
   block.data.inputEvents = &events.iface;
   block.data.inputParameterChanges = &changes.iface;
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c_.Process(block).Ok());
   EXPECT_EQ(events.asked, kRoom);
-  EXPECT_EQ(ctx().Events().Input().Dropped(), kClaim - kRoom);
+  EXPECT_EQ(Ctx().Events().Input().Dropped(), kClaim - kRoom);
   EXPECT_EQ(changes.queuesAsked, 1);
   EXPECT_EQ(changes.pointsAsked, kRoom - 1);
-  EXPECT_EQ(ctx().DroppedParameterChanges(), kClaim - (kRoom - 1));
+  EXPECT_EQ(Ctx().DroppedParameterChanges(), kClaim - (kRoom - 1));
 
   changes.handOut = false;
   changes.queuesAsked = 0;
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c_.Process(block).Ok());
   EXPECT_EQ(changes.queuesAsked, kRoom);
-  ASSERT_EQ(c.proc->blocks.size(), 2u) << "both blocks rendered whole";
+  ASSERT_EQ(c_.proc->blocks.size(), 2u) << "both blocks rendered whole";
 }
 
 // Past a full queue, each change coalesces into the last entry of its
@@ -129,17 +129,17 @@ TEST_F(BlockBounds, CoalescingAFullQueueFindsEachParametersLastEntry) {
   std::vector<host::ParamValueQueue::Point> mix;
   for (std::int32_t i = 0; i < 400; ++i) gain.push_back({i, 0.001 * i});
   for (std::int32_t i = 0; i < 112; ++i) mix.push_back({100 + i, 0.5});
-  addQueue(*block.changes, kGain, gain);
-  addQueue(*block.changes, kMix, mix);
+  AddQueue(*block.changes, kGain, gain);
+  AddQueue(*block.changes, kMix, mix);
   std::vector<host::ParamValueQueue::Point> more;
   for (std::int32_t i = 0; i < 5000; ++i) more.push_back({300 + i % 100, 0.25});
-  addQueue(*block.changes, kGain, more);
-  addQueue(*block.changes, kMix, {{400, 0.75}});
-  addQueue(*block.changes, 99, {{1, 0.5}});
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(ctx().CoalescedParameterChanges(), 5001);
-  EXPECT_EQ(ctx().DroppedParameterChanges(), 1);
-  std::span<const process::ParameterChange> queued = ctx().GetParameterChanges();
+  AddQueue(*block.changes, kGain, more);
+  AddQueue(*block.changes, kMix, {{400, 0.75}});
+  AddQueue(*block.changes, 99, {{1, 0.5}});
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(Ctx().CoalescedParameterChanges(), 5001);
+  EXPECT_EQ(Ctx().DroppedParameterChanges(), 1);
+  std::span<const process::ParameterChange> queued = Ctx().GetParameterChanges();
   ASSERT_EQ(queued.size(), 512u);
   // Sorted now: gain's last entry holds the last value at offset 399, mix's
   // moved to 400 with 0.75.

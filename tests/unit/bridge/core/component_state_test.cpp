@@ -55,14 +55,14 @@ TEST(ComponentState, RoundTripThroughAHostStreamRestoresEveryBit) {
 
   // The host's stream already holds data of its own: ours goes after it.
   MemoryStream saved(Bytes{0xAA, 0xBB});
-  ASSERT_EQ(host::memStreamSeek(saved.Get(), 0, vst3::kIBSeekEnd, nullptr), vst3::kResultOk);
+  ASSERT_EQ(host::MemStreamSeek(saved.Get(), 0, vst3::kIBSeekEnd, nullptr), vst3::kResultOk);
   ASSERT_EQ(BridgeComponentGetState(inst.id, saved.Get()), vst3::kResultOk);
   const Bytes all = bytesOf(saved);
   EXPECT_EQ(Bytes(all.begin() + 2, all.end()), blobOf(originals, {7}));
 
   for (auto* p : params) p->SetNormalized(0.5);
   inst.probe->custom = 0;
-  ASSERT_EQ(host::memStreamSeek(saved.Get(), 2, vst3::kIBSeekSet, nullptr), vst3::kResultOk);
+  ASSERT_EQ(host::MemStreamSeek(saved.Get(), 2, vst3::kIBSeekSet, nullptr), vst3::kResultOk);
   ASSERT_EQ(BridgeComponentSetState(inst.id, saved.Get()), vst3::kResultOk);
   for (std::size_t i = 0; i < params.size(); ++i) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(params[i]->GetNormalized()),
@@ -73,7 +73,7 @@ TEST(ComponentState, RoundTripThroughAHostStreamRestoresEveryBit) {
 
 TEST(ComponentState, RefusedLoadsChangeNothing) {
   Instance<StatefulProbe> inst;
-  const auto before = inst.values();
+  const auto before = inst.Values();
   FakeHostStream failing;
   failing.data = blobOf({0.9, 0.9, 0.9}, {1});
   failing.failReadFrom = 1;
@@ -98,7 +98,7 @@ TEST(ComponentState, RefusedLoadsChangeNothing) {
     EXPECT_EQ(BridgeComponentSetState(inst.id, c.stream), vst3::kResultFalse);
     EXPECT_EQ(BridgeEditControllerSetComponentState(inst.id, c.stream), vst3::kResultFalse);
     EXPECT_EQ(BridgeEditControllerSetState(inst.id, c.stream), vst3::kResultFalse);
-    EXPECT_EQ(inst.values(), before);
+    EXPECT_EQ(inst.Values(), before);
   }
   EXPECT_EQ(inst.probe->loads, 0);
 
@@ -121,7 +121,7 @@ TEST(ComponentState, CoreMessages) {
   EXPECT_EQ(err.Message(),
             "set component state: state contains custom data but no custom load function is "
             "registered");
-  EXPECT_EQ(plain.values(), (std::vector<double>{0.5, 0.5, 0.5}))
+  EXPECT_EQ(plain.Values(), (std::vector<double>{0.5, 0.5, 0.5}))
       << "the values apply although the call fails";
 }
 
@@ -153,17 +153,17 @@ TEST(ControllerState, WithoutEditorStateItIsTheComponentState) {
 
   MemoryStream load(blobOf({0.125, 0.5, 1.0}, {9}));
   ASSERT_EQ(BridgeEditControllerSetState(inst.id, load.Get()), vst3::kResultOk);
-  EXPECT_EQ(inst.values(), (std::vector<double>{0.125, 0.5, 1.0}));
+  EXPECT_EQ(inst.Values(), (std::vector<double>{0.125, 0.5, 1.0}));
   EXPECT_EQ(inst.probe->custom, 9);
 
   MemoryStream again(blobOf({0.5, 0.5, 0.5}, {4}));
   ASSERT_EQ(BridgeEditControllerSetComponentState(inst.id, again.Get()), vst3::kResultOk);
-  EXPECT_EQ(inst.values(), (std::vector<double>{0.5, 0.5, 0.5}));
+  EXPECT_EQ(inst.Values(), (std::vector<double>{0.5, 0.5, 0.5}));
 }
 
 TEST(ControllerState, EditorStateStaysApartFromParameters) {
   Instance<EditorProbe> inst;
-  const auto before = inst.values();
+  const auto before = inst.Values();
 
   MemoryStream out;
   ASSERT_EQ(BridgeEditControllerGetState(inst.id, out.Get()), vst3::kResultOk);
@@ -174,14 +174,14 @@ TEST(ControllerState, EditorStateStaysApartFromParameters) {
   MemoryStream in(blob);
   ASSERT_EQ(BridgeEditControllerSetState(inst.id, in.Get()), vst3::kResultOk);
   EXPECT_EQ(inst.probe->editorBytes, blob);
-  EXPECT_EQ(inst.values(), before);
+  EXPECT_EQ(inst.Values(), before);
   EXPECT_EQ(inst.probe->loads, 0);
 
   // The component side never touches the editor state.
   MemoryStream component(blob);
   ASSERT_EQ(BridgeComponentSetState(inst.id, component.Get()), vst3::kResultOk);
   EXPECT_EQ(inst.probe->editorLoads, 1);
-  EXPECT_EQ(inst.values(), (std::vector<double>{0.9, 0.9, 0.9}));
+  EXPECT_EQ(inst.Values(), (std::vector<double>{0.9, 0.9, 0.9}));
 
   EXPECT_EQ(BridgeEditControllerSetState(inst.id, nullptr), vst3::kResultFalse);
   EXPECT_EQ(BridgeEditControllerGetState(inst.id, nullptr), vst3::kResultFalse);
@@ -259,37 +259,37 @@ TEST(ComponentState, HostCallReports) {
 }
 
 // Records what the core asks of the program state.
-class FakePrograms final : public programState {
+class FakePrograms final : public ProgramState {
  public:
-  const plugin::FactoryProgramList& list() const override { return list_; }
-  std::uint32_t parameterID() const override { return 77; }
-  void applyPending(std::span<const process::ParameterChange>, programChangeSink&) override {}
-  void applyFromHost(double, programChangeSink&) override {}
-  void markProcessing(bool) override {}
-  base::Error selectFromController(double, programChangeSink&) override { return {}; }
-  void discardPending() override { ++discarded; }
-  void reportLater(std::span<const std::uint32_t>) override {}
-  void reportDue(programChangeSink&) override {}
+  const plugin::FactoryProgramList& List() const override { return list; }
+  std::uint32_t ParameterID() const override { return 77; }
+  void ApplyPending(std::span<const process::ParameterChange>, ProgramChangeSink&) override {}
+  void ApplyFromHost(double, ProgramChangeSink&) override {}
+  void MarkProcessing(bool) override {}
+  base::Error SelectFromController(double, ProgramChangeSink&) override { return {}; }
+  void DiscardPending() override { ++discarded; }
+  void ReportLater(std::span<const std::uint32_t>) override {}
+  void ReportDue(ProgramChangeSink&) override {}
   int discarded = 0;
-  plugin::FactoryProgramList list_;
+  plugin::FactoryProgramList list;
 };
 
 TEST(ComponentState, OnlyASuccessfulLoadDropsThePendingProgram) {
   Instance<StatefulProbe> stateful;
   auto owned = std::make_unique<FakePrograms>();
   FakePrograms* programs = owned.get();
-  stateful.impl->setPrograms(std::move(owned));
+  stateful.impl->SetPrograms(std::move(owned));
 
   EXPECT_TRUE(stateful.impl->SetState(blobOf({0.5}, {0xFF})));
   EXPECT_EQ(programs->discarded, 0);
-  EXPECT_TRUE(stateful.impl->SetState(blobOf({0.5}, {1})).ok());
+  EXPECT_TRUE(stateful.impl->SetState(blobOf({0.5}, {1})).Ok());
   EXPECT_EQ(programs->discarded, 1);
 
   // Custom data the processor cannot take: values applied, selection kept.
   Instance<PlainProbe> plain;
   auto plainOwned = std::make_unique<FakePrograms>();
   FakePrograms* plainPrograms = plainOwned.get();
-  plain.impl->setPrograms(std::move(plainOwned));
+  plain.impl->SetPrograms(std::move(plainOwned));
   EXPECT_TRUE(plain.impl->SetState(blobOf({0.5}, {1})));
   EXPECT_EQ(plainPrograms->discarded, 0);
 }

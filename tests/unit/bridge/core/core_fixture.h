@@ -12,7 +12,7 @@
 
 namespace zarnek::coretest {
 
-inline vst3::ProcessSetup setupRecord(std::int32_t maxBlock, double rate) {
+inline vst3::ProcessSetup SetupRecord(std::int32_t maxBlock, double rate) {
   vst3::ProcessSetup s{};
   s.processMode = 0;
   s.symbolicSampleSize = 0;
@@ -25,24 +25,24 @@ struct Core {
   explicit Core(std::optional<bus::Configuration> buses = std::nullopt) {
     auto p = std::make_unique<RecordingProcessor>(std::move(buses));
     proc = p.get();
-    core = bridge::newComponent(std::move(p));
+    core = bridge::NewComponent(std::move(p));
   }
 
   // initialize, setupProcessing, setActive(true), setProcessing(true); logs cleared.
-  void start(std::int32_t maxBlock = 512, double rate = 48000) {
-    EXPECT_TRUE(core->Initialize(nullptr).ok());
-    vst3::ProcessSetup s = setupRecord(maxBlock, rate);
-    EXPECT_TRUE(core->SetupProcessing(&s).ok());
-    EXPECT_TRUE(core->SetActive(true).ok());
-    EXPECT_TRUE(core->SetProcessing(true).ok());
+  void Start(std::int32_t maxBlock = 512, double rate = 48000) {
+    EXPECT_TRUE(core->Initialize(nullptr).Ok());
+    vst3::ProcessSetup s = SetupRecord(maxBlock, rate);
+    EXPECT_TRUE(core->SetupProcessing(&s).Ok());
+    EXPECT_TRUE(core->SetActive(true).Ok());
+    EXPECT_TRUE(core->SetProcessing(true).Ok());
     proc->trace.clear();
     proc->calls.clear();
   }
 
-  base::Error process(HostBlock& block) { return core->Process(&block.data); }
+  base::Error Process(HostBlock& block) { return core->Process(&block.data); }
 
   RecordingProcessor* proc = nullptr;
-  std::unique_ptr<bridge::componentImpl> core;
+  std::unique_ptr<bridge::ComponentImpl> core;
 };
 
 }  // namespace zarnek::coretest

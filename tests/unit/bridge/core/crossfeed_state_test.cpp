@@ -39,9 +39,9 @@ struct CrossfeedInstance : Instance<CrossfeedProcessor> {
   CrossfeedInstance() : Instance(std::make_unique<CrossfeedProcessor>(false)) {}
 
   // The custom byte a save writes now: the last byte of a 63-byte blob with length 1.
-  int savedByte() {
+  int SavedByte() {
     auto blob = impl->GetState();
-    EXPECT_TRUE(blob.ok());
+    EXPECT_TRUE(blob.Ok());
     EXPECT_EQ(blob.value.size(), 63u);
     const Bytes lengthOne = {1, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(Bytes(blob.value.end() - 9, blob.value.end() - 1), lengthOne);
@@ -76,21 +76,21 @@ TEST(CrossfeedState, CustomByteRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CrossfeedInstance inst;
-    EXPECT_EQ(inst.savedByte(), 0);
+    EXPECT_EQ(inst.SavedByte(), 0);
     if (c.modelChangedFirst) {
-      ASSERT_TRUE(inst.impl->SetParamNormalized(sondrel::crossfeed::kModelID, 1.0).ok());
-      EXPECT_EQ(inst.savedByte(), 1);
+      ASSERT_TRUE(inst.impl->SetParamNormalized(sondrel::crossfeed::kModelID, 1.0).Ok());
+      EXPECT_EQ(inst.SavedByte(), 1);
     }
-    const auto before = inst.values();
+    const auto before = inst.Values();
     base::Error err = inst.impl->SetState(crossfeedBlob(c.custom));
     if (c.error == nullptr) {
-      EXPECT_TRUE(err.ok()) << err.Message();
-      EXPECT_EQ(inst.values(), (std::vector<double>{0.5, 0.0, 0.0}));
+      EXPECT_TRUE(err.Ok()) << err.Message();
+      EXPECT_EQ(inst.Values(), (std::vector<double>{0.5, 0.0, 0.0}));
     } else {
       EXPECT_EQ(err.Message(), c.error);
-      EXPECT_EQ(inst.values(), before);
+      EXPECT_EQ(inst.Values(), before);
     }
-    EXPECT_EQ(inst.savedByte(), c.savedAfter);
+    EXPECT_EQ(inst.SavedByte(), c.savedAfter);
   }
 }
 
@@ -100,28 +100,28 @@ template <class Prepare>
 std::vector<float> firstBlockCrossfeed(Prepare prepare) {
   constexpr vst3::int32 kFrames = 256;
   CrossfeedInstance inst;
-  EXPECT_TRUE(inst.impl->Initialize(nullptr).ok());
+  EXPECT_TRUE(inst.impl->Initialize(nullptr).Ok());
   const vst3::ProcessSetup setup{0, 0, kFrames, 96000.0};
-  EXPECT_TRUE(inst.impl->SetupProcessing(&setup).ok());
-  EXPECT_TRUE(inst.impl->SetActive(true).ok());
-  EXPECT_TRUE(inst.impl->SetProcessing(true).ok());
+  EXPECT_TRUE(inst.impl->SetupProcessing(&setup).Ok());
+  EXPECT_TRUE(inst.impl->SetActive(true).Ok());
+  EXPECT_TRUE(inst.impl->SetProcessing(true).Ok());
   prepare(inst);
   testhost::StereoBlock block(kFrames);
   block.in[1][0] = 1.0f;
-  EXPECT_TRUE(inst.impl->Process(block.prepare(kFrames)).ok());
+  EXPECT_TRUE(inst.impl->Process(block.Prepare(kFrames)).Ok());
   return block.out[0];
 }
 
 // The same impulse through a network designed as stated, Effect 50 %:
 // gd = 1 - 0.002 * 50, gc = (1 - gd) * 5.
 std::vector<float> networkCrossfeed(bool designAtRealRate) {
-  auto network = sondrel::crossfeed::newCrossfeed(false, 96000.0);
-  if (designAtRealRate) network->selectModel(0, true);
+  auto network = sondrel::crossfeed::NewCrossfeed(false, 96000.0);
+  if (designAtRealRate) network->SelectModel(0, true);
   const float gd = static_cast<float>(1 - 0.002 * 50.0);
   const float gc = static_cast<float>((1 - double{gd}) * 5);
   std::vector<float> in0(256, 0.0f), in1(256, 0.0f), out0(256), out1(256);
   in1[0] = 1.0f;
-  network->processBlock(in0.data(), in1.data(), out0.data(), out1.data(), 256, gd, gc);
+  network->ProcessBlock(in0.data(), in1.data(), out0.data(), out1.data(), 256, gd, gc);
   return out0;
 }
 
@@ -132,9 +132,9 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
 TEST(CrossfeedState, LoadingByteOneDesignsAtTheRealRateOnTheNextBlock) {
   const auto fresh = firstBlockCrossfeed([](CrossfeedInstance&) {});
   const auto loaded = firstBlockCrossfeed(
-      [](CrossfeedInstance& inst) { ASSERT_TRUE(inst.impl->SetState(crossfeedBlob({1})).ok()); });
+      [](CrossfeedInstance& inst) { ASSERT_TRUE(inst.impl->SetState(crossfeedBlob({1})).Ok()); });
   const auto reset = firstBlockCrossfeed(
-      [](CrossfeedInstance& inst) { ASSERT_TRUE(inst.impl->SetState(crossfeedBlob({0})).ok()); });
+      [](CrossfeedInstance& inst) { ASSERT_TRUE(inst.impl->SetState(crossfeedBlob({0})).Ok()); });
 
   EXPECT_TRUE(sameBits(fresh, networkCrossfeed(false)));
   EXPECT_TRUE(sameBits(loaded, networkCrossfeed(true)));

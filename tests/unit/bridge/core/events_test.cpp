@@ -39,7 +39,7 @@ TEST(VelocityToMIDI, RoundsHalfAwayFromZeroWithinTheMIDIRange) {
       {100.0f / 127.0f, 100},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(bridge::velocityToMIDI(k.velocity), k.midi) << k.velocity;
+    EXPECT_EQ(bridge::VelocityToMIDI(k.velocity), k.midi) << k.velocity;
   }
 }
 
@@ -47,111 +47,111 @@ TEST(VelocityToMIDI, RoundsHalfAwayFromZeroWithinTheMIDIRange) {
 // with leftovers from another one comes out the same as a fresh one.
 TEST(ConvertEvent, NotesKeepTheLowBitsAndOtherKindsAreDropped) {
   midi::Event stale;
-  stale.Type = midi::EventType::PitchBend;
-  stale.Bend = 77;
-  stale.Channel = 9;
-  stale.Data1 = 1;
-  stale.Data2 = 2;
-  stale.Offset = 99;
+  stale.type = midi::EventType::PitchBend;
+  stale.bend = 77;
+  stale.channel = 9;
+  stale.data1 = 1;
+  stale.data2 = 2;
+  stale.offset = 99;
 
   midi::Event on = stale;
-  ASSERT_TRUE(bridge::convertEvent(hostNoteOn(12, 300, 60 + 256, 1.0f), on));
-  EXPECT_EQ(on.Type, midi::EventType::NoteOn);
-  EXPECT_EQ(on.Channel, 44);
-  EXPECT_EQ(on.Data1, 60);
-  EXPECT_EQ(on.Data2, 127);
-  EXPECT_EQ(on.Offset, 12);
-  EXPECT_EQ(on.Bend, 0);
+  ASSERT_TRUE(bridge::ConvertEvent(HostNoteOn(12, 300, 60 + 256, 1.0f), on));
+  EXPECT_EQ(on.type, midi::EventType::NoteOn);
+  EXPECT_EQ(on.channel, 44);
+  EXPECT_EQ(on.data1, 60);
+  EXPECT_EQ(on.data2, 127);
+  EXPECT_EQ(on.offset, 12);
+  EXPECT_EQ(on.bend, 0);
 
   midi::Event off = stale;
-  ASSERT_TRUE(bridge::convertEvent(hostNoteOff(-4, 3, 64, 0.5f), off));
-  EXPECT_EQ(off.Type, midi::EventType::NoteOff);
-  EXPECT_EQ(off.Channel, 3);
-  EXPECT_EQ(off.Data1, 64);
-  EXPECT_EQ(off.Data2, 64);
-  EXPECT_EQ(off.Offset, -4);
-  EXPECT_EQ(off.Bend, 0);
+  ASSERT_TRUE(bridge::ConvertEvent(HostNoteOff(-4, 3, 64, 0.5f), off));
+  EXPECT_EQ(off.type, midi::EventType::NoteOff);
+  EXPECT_EQ(off.channel, 3);
+  EXPECT_EQ(off.data1, 64);
+  EXPECT_EQ(off.data2, 64);
+  EXPECT_EQ(off.offset, -4);
+  EXPECT_EQ(off.bend, 0);
 
   for (std::uint16_t type : {vst3::kDataEvent, vst3::kPolyPressureEvent, vst3::kChordEvent,
                              vst3::kLegacyMIDICCOutEvent}) {
     vst3::Event e{};
     e.type = type;
     midi::Event out;
-    EXPECT_FALSE(bridge::convertEvent(e, out)) << type;
+    EXPECT_FALSE(bridge::ConvertEvent(e, out)) << type;
   }
 }
 
 class EventsTest : public testing::Test {
  protected:
-  void SetUp() override { c.start(512, 48000); }
-  Core c{stereoWithNotesOut()};
+  void SetUp() override { c_.Start(512, 48000); }
+  Core c_{StereoWithNotesOut()};
 };
 
 TEST_F(EventsTest, EachEventReachesTheSubBlockThatHoldsIt) {
   HostBlock block(256);
-  block.inputEvents->Events() = {hostNoteOn(100, 0, 60, 0.5f), hostNoteOn(0, 1, 61, 1.0f),
-                                 hostNoteOff(63, 2, 62, 0.0f), hostNoteOn(64, 3, 63, 1.0f),
-                                 hostNoteOn(300, 0, 70, 1.0f), hostNoteOn(-1, 0, 71, 1.0f),
-                                 hostNoteOn(256, 0, 72, 1.0f)};
-  addQueue(*block.changes, kGain, {{64, 0.25}});
-  ASSERT_TRUE(c.process(block).ok());
-  ASSERT_EQ(c.proc->blocks.size(), 2u);
+  block.inputEvents->Events() = {HostNoteOn(100, 0, 60, 0.5f), HostNoteOn(0, 1, 61, 1.0f),
+                                 HostNoteOff(63, 2, 62, 0.0f), HostNoteOn(64, 3, 63, 1.0f),
+                                 HostNoteOn(300, 0, 70, 1.0f), HostNoteOn(-1, 0, 71, 1.0f),
+                                 HostNoteOn(256, 0, 72, 1.0f)};
+  AddQueue(*block.changes, kGain, {{64, 0.25}});
+  ASSERT_TRUE(c_.Process(block).Ok());
+  ASSERT_EQ(c_.proc->blocks.size(), 2u);
 
-  const std::vector<midi::Event>& first = c.proc->blocks[0].events;
+  const std::vector<midi::Event>& first = c_.proc->blocks[0].events;
   ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0].Data1, 61);
-  EXPECT_EQ(first[0].Offset, 0);
-  EXPECT_EQ(first[1].Type, midi::EventType::NoteOff);
-  EXPECT_EQ(first[1].Offset, 63);
+  EXPECT_EQ(first[0].data1, 61);
+  EXPECT_EQ(first[0].offset, 0);
+  EXPECT_EQ(first[1].type, midi::EventType::NoteOff);
+  EXPECT_EQ(first[1].offset, 63);
 
-  const std::vector<midi::Event>& second = c.proc->blocks[1].events;
+  const std::vector<midi::Event>& second = c_.proc->blocks[1].events;
   ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(second[0].Data1, 63);
-  EXPECT_EQ(second[0].Offset, 0);
-  EXPECT_EQ(second[1].Type, midi::EventType::NoteOn);
-  EXPECT_EQ(second[1].Data1, 60);
-  EXPECT_EQ(second[1].Data2, 64);
-  EXPECT_EQ(second[1].Offset, 36);
+  EXPECT_EQ(second[0].data1, 63);
+  EXPECT_EQ(second[0].offset, 0);
+  EXPECT_EQ(second[1].type, midi::EventType::NoteOn);
+  EXPECT_EQ(second[1].data1, 60);
+  EXPECT_EQ(second[1].data2, 64);
+  EXPECT_EQ(second[1].offset, 36);
 }
 
 TEST_F(EventsTest, RefusedAndUnconvertibleEventsNeverArrive) {
   HostBlock block(128);
   vst3::Event pressure{};
   pressure.type = vst3::kPolyPressureEvent;
-  block.inputEvents->Events() = {hostNoteOn(1, 0, 60, 1.0f), pressure, hostNoteOn(2, 0, 61, 1.0f)};
+  block.inputEvents->Events() = {HostNoteOn(1, 0, 60, 1.0f), pressure, HostNoteOn(2, 0, 61, 1.0f)};
   block.inputEvents->RefuseEvent(0);
-  ASSERT_TRUE(c.process(block).ok());
-  ASSERT_EQ(c.proc->blocks[0].events.size(), 1u);
-  EXPECT_EQ(c.proc->blocks[0].events[0].Data1, 61);
+  ASSERT_TRUE(c_.Process(block).Ok());
+  ASSERT_EQ(c_.proc->blocks[0].events.size(), 1u);
+  EXPECT_EQ(c_.proc->blocks[0].events[0].data1, 61);
 }
 
 TEST_F(EventsTest, NoEventIsLostBeyondTheReservedRoom) {
   HostBlock block(512);
   for (std::int32_t i = 0; i < 3000; ++i) {
-    block.inputEvents->Events().push_back(hostNoteOn(i % 512, 0, 60, 1.0f));
+    block.inputEvents->Events().push_back(HostNoteOn(i % 512, 0, 60, 1.0f));
   }
-  ASSERT_TRUE(c.process(block).ok());
-  ASSERT_EQ(c.proc->blocks[0].events.size(), 3000u);
-  EXPECT_EQ(c.proc->blocks[0].events.back().Offset, 511);
+  ASSERT_TRUE(c_.Process(block).Ok());
+  ASSERT_EQ(c_.proc->blocks[0].events.size(), 3000u);
+  EXPECT_EQ(c_.proc->blocks[0].events.back().offset, 511);
 }
 
 TEST_F(EventsTest, QueuedNotesGoToTheHostAtTheirBlockPosition) {
-  c.proc->onProcess = [](process::Context& ctx, std::size_t index) {
+  c_.proc->onProcess = [](process::Context& ctx, std::size_t index) {
     if (index != 1) return;
     midi::Event on = midi::NewNoteOn(1, 64, 100);
-    on.Offset = 10;
+    on.offset = 10;
     ctx.AddOutputEvent(on);
     midi::Event off;
-    off.Type = midi::EventType::NoteOff;
-    off.Channel = 15;
-    off.Data1 = 127;
-    off.Data2 = 0;
-    off.Offset = 0;
+    off.type = midi::EventType::NoteOff;
+    off.channel = 15;
+    off.data1 = 127;
+    off.data2 = 0;
+    off.offset = 0;
     ctx.AddOutputEvent(off);
   };
   HostBlock block(256);
-  addQueue(*block.changes, kGain, {{64, 0.25}});
-  ASSERT_TRUE(c.process(block).ok());
+  AddQueue(*block.changes, kGain, {{64, 0.25}});
+  ASSERT_TRUE(c_.Process(block).Ok());
 
   ASSERT_EQ(block.outputEvents->Events().size(), 2u);
   const vst3::Event& off = block.outputEvents->Events()[0];
@@ -174,7 +174,7 @@ TEST_F(EventsTest, QueuedNotesGoToTheHostAtTheirBlockPosition) {
   EXPECT_EQ(on.noteOn.tuning, 0.0f);
   EXPECT_EQ(on.noteOn.length, 0);
   EXPECT_EQ(on.noteOn.noteId, -1);
-  EXPECT_TRUE(c.core->currentContext().Events().Output().IsEmpty());
+  EXPECT_TRUE(c_.core->CurrentContext().Events().Output().IsEmpty());
 }
 
 TEST_F(EventsTest, NotesOutsideTheSubBlockOrMIDIRangeAreDropped) {
@@ -185,13 +185,13 @@ TEST_F(EventsTest, NotesOutsideTheSubBlockOrMIDIRangeAreDropped) {
   auto note = [](std::int32_t offset, std::uint8_t channel, std::uint8_t pitch,
                  std::uint8_t velocity) {
     midi::Event e = midi::NewNoteOn(channel, pitch, velocity);
-    e.Offset = offset;
+    e.offset = offset;
     return e;
   };
   midi::Event cc;
-  cc.Type = midi::EventType::ControlChange;
-  cc.Data1 = 7;
-  cc.Data2 = 100;
+  cc.type = midi::EventType::ControlChange;
+  cc.data1 = 7;
+  cc.data2 = 100;
   const std::vector<Case> cases = {
       {"offset at the sub-block's end", note(128, 0, 60, 100)},
       {"negative offset", note(-1, 0, 60, 100)},
@@ -201,17 +201,17 @@ TEST_F(EventsTest, NotesOutsideTheSubBlockOrMIDIRangeAreDropped) {
       {"channel 16", note(0, 16, 60, 100)},
   };
   for (const Case& k : cases) {
-    c.proc->onProcess = [&k](process::Context& ctx, std::size_t) { ctx.AddOutputEvent(k.event); };
+    c_.proc->onProcess = [&k](process::Context& ctx, std::size_t) { ctx.AddOutputEvent(k.event); };
     HostBlock block(128);
-    ASSERT_TRUE(c.process(block).ok());
+    ASSERT_TRUE(c_.Process(block).Ok());
     EXPECT_TRUE(block.outputEvents->Events().empty()) << k.name;
   }
 }
 
 TEST_F(EventsTest, AnInactiveNoteBusSendsNothingAndTheNextBlockDiscardsTheNotes) {
-  ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, false).ok());
+  ASSERT_TRUE(c_.core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, false).Ok());
   bool queueEmptyAtNextBlock = false;
-  c.proc->onProcess = [&](process::Context& ctx, std::size_t index) {
+  c_.proc->onProcess = [&](process::Context& ctx, std::size_t index) {
     if (index == 0) {
       ctx.AddOutputEvent(midi::NewNoteOn(0, 60, 100));
     } else {
@@ -219,30 +219,30 @@ TEST_F(EventsTest, AnInactiveNoteBusSendsNothingAndTheNextBlockDiscardsTheNotes)
     }
   };
   HostBlock block(64);
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c_.Process(block).Ok());
   EXPECT_TRUE(block.outputEvents->Events().empty());
-  EXPECT_EQ(c.core->currentContext().Events().Output().Size(), 1u);
+  EXPECT_EQ(c_.core->CurrentContext().Events().Output().Size(), 1u);
 
-  ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, true).ok());
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c_.core->ActivateBus(bus::MediaTypeEvent, bus::DirectionOutput, 0, true).Ok());
+  ASSERT_TRUE(c_.Process(block).Ok());
   EXPECT_TRUE(queueEmptyAtNextBlock);
   EXPECT_TRUE(block.outputEvents->Events().empty());
 }
 
 TEST(EventsWithoutNoteBus, NothingIsSent) {
   Core c;
-  c.start(64);
+  c.Start(64);
   c.proc->onProcess = [](process::Context& ctx, std::size_t) {
     ctx.AddOutputEvent(midi::NewNoteOn(0, 60, 100));
   };
   HostBlock block(64);
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c.Process(block).Ok());
   EXPECT_TRUE(block.outputEvents->Events().empty());
   block.data.outputEvents = nullptr;
-  Core withBus(stereoWithNotesOut());
-  withBus.start(64);
+  Core withBus(StereoWithNotesOut());
+  withBus.Start(64);
   withBus.proc->onProcess = c.proc->onProcess;
-  ASSERT_TRUE(withBus.process(block).ok()) << "no host output list";
+  ASSERT_TRUE(withBus.Process(block).Ok()) << "no host output list";
 }
 
 }  // namespace

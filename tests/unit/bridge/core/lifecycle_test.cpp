@@ -20,7 +20,7 @@
 namespace zarnek::coretest {
 namespace {
 
-using bridge::componentImpl;
+using bridge::ComponentImpl;
 
 TEST(CoreBuses, BeforeInitializeCountsTheProcessorsLayoutButCannotActivate) {
   Core c;
@@ -35,33 +35,33 @@ TEST(CoreBuses, BeforeInitializeCountsTheProcessorsLayoutButCannotActivate) {
 
 TEST(CoreBuses, ActivateBusAfterInitializeReportsTheAddressOfAMissingBus) {
   Core c;
-  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
-  EXPECT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionInput, 0, false).ok());
+  ASSERT_TRUE(c.core->Initialize(nullptr).Ok());
+  EXPECT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionInput, 0, false).Ok());
   base::Error err = c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 3, true);
   EXPECT_TRUE(base::Is(err, bus::ErrBusNotFound));
   EXPECT_EQ(err.Message(), "bus not found: mediaType=0, direction=1, index=3");
 }
 
 TEST(CoreBuses, GetBusInfoWritesTheBusIntoTheHostRecord) {
-  Core c(stereoWithNotesOut());
-  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+  Core c(StereoWithNotesOut());
+  ASSERT_TRUE(c.core->Initialize(nullptr).Ok());
   vst3::BusInfo out{};
-  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0, out).ok());
+  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0, out).Ok());
   EXPECT_EQ(out.mediaType, 0);
   EXPECT_EQ(out.direction, 1);
   EXPECT_EQ(out.channelCount, 2);
-  EXPECT_EQ(base::takeUTF16(out.name, 128), "Stereo Out");
+  EXPECT_EQ(base::TakeUTF16(out.name, 128), "Stereo Out");
   EXPECT_EQ(out.busType, 0);
   EXPECT_EQ(out.flags, 1u);
 
   vst3::BusInfo notes{};
-  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0, notes).ok());
-  EXPECT_EQ(base::takeUTF16(notes.name, 128), "Notes Out");
+  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0, notes).Ok());
+  EXPECT_EQ(base::TakeUTF16(notes.name, 128), "Notes Out");
 
   // Deactivating a bus does not change its default.
-  ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, false).ok());
+  ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, false).Ok());
   vst3::BusInfo again{};
-  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0, again).ok());
+  ASSERT_TRUE(c.core->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0, again).Ok());
   EXPECT_EQ(again.flags, 1u);
 
   // A bus that is not there leaves the record as it was.
@@ -92,7 +92,7 @@ TEST(CoreBuses, SetBusArrangementsAcceptsOnlyTheCurrentArrangements) {
   Core c;
   for (const Case& k : cases) {
     base::Error err = c.core->SetBusArrangements(k.inputs, k.outputs);
-    EXPECT_EQ(err.ok(), k.ok) << k.name;
+    EXPECT_EQ(err.Ok(), k.ok) << k.name;
     if (!k.ok) {
       EXPECT_TRUE(base::Is(err, vst3::ErrInvalidArgument)) << k.name;
     }
@@ -100,28 +100,28 @@ TEST(CoreBuses, SetBusArrangementsAcceptsOnlyTheCurrentArrangements) {
 }
 
 TEST(CoreBuses, GetBusArrangementMapsTheChannelCount) {
-  constexpr std::uint64_t L = 1, R = 2, C = 4, Lfe = 8, Ls = 16, Rs = 32, Sl = 512, Sr = 1024,
-                          M = 524288;
+  constexpr std::uint64_t kL = 1, kR = 2, kC = 4, kLfe = 8, kLs = 16, kRs = 32, kSl = 512,
+                          kSr = 1024, kM = 524288;
   struct Case {
     std::int32_t channels;
     std::uint64_t arrangement;
   };
   const std::vector<Case> cases = {
-      {1, M},
-      {2, L | R},
+      {1, kM},
+      {2, kL | kR},
       {3, 0x7},
-      {4, L | R | Ls | Rs},
-      {5, L | R | C | Ls | Rs},
-      {6, L | R | C | Lfe | Ls | Rs},
-      {7, L | R | C | Ls | Rs | Sl | Sr},
-      {8, L | R | C | Lfe | Ls | Rs | Sl | Sr},
+      {4, kL | kR | kLs | kRs},
+      {5, kL | kR | kC | kLs | kRs},
+      {6, kL | kR | kC | kLfe | kLs | kRs},
+      {7, kL | kR | kC | kLs | kRs | kSl | kSr},
+      {8, kL | kR | kC | kLfe | kLs | kRs | kSl | kSr},
       {16, 0xFFFF},
       {32, 0xFFFFFFFF},
   };
   for (const Case& k : cases) {
-    Core c(bus::NewBuilder().WithAudioOutput("Out", k.channels).MustBuild());
+    Core c(bus::NewBuilder().WithAudioOutput("Out", k.channels).BuildOrThrow());
     base::Result<std::uint64_t> got = c.core->GetBusArrangement(bus::DirectionOutput, 0);
-    ASSERT_TRUE(got.ok()) << k.channels;
+    ASSERT_TRUE(got.Ok()) << k.channels;
     EXPECT_EQ(got.value, k.arrangement) << k.channels << " channels";
   }
   Core c;
@@ -132,10 +132,10 @@ TEST(CoreBuses, GetBusArrangementMapsTheChannelCount) {
 
 TEST(CoreQueries, SampleSizesLatencyTailAndControllerClass) {
   Core c;
-  EXPECT_TRUE(c.core->CanProcessSampleSize(0).ok());
+  EXPECT_TRUE(c.core->CanProcessSampleSize(0).Ok());
   EXPECT_TRUE(base::Is(c.core->CanProcessSampleSize(1), vst3::ErrNotImplemented));
   EXPECT_TRUE(base::Is(c.core->CanProcessSampleSize(-1), vst3::ErrNotImplemented));
-  EXPECT_TRUE(c.core->SetIOMode(2).ok());
+  EXPECT_TRUE(c.core->SetIOMode(2).Ok());
 
   c.proc->latency = -1;
   c.proc->tail = 4410;
@@ -148,7 +148,7 @@ TEST(CoreQueries, SampleSizesLatencyTailAndControllerClass) {
 
 TEST(CoreInitialize, InitializesTheProcessorAt48000AndTheCurrentBlockSize) {
   Core c;
-  ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+  ASSERT_TRUE(c.core->Initialize(nullptr).Ok());
   EXPECT_EQ(c.proc->trace, std::vector<std::string>{"initialize 48000 8192"});
 }
 
@@ -172,12 +172,12 @@ TEST(CoreSetup, BlockSizeDecidesTheChangeQueue) {
   };
   for (const Case& k : cases) {
     Core c;
-    vst3::ProcessSetup s = setupRecord(k.maxBlock, 44100);
-    ASSERT_TRUE(c.core->SetupProcessing(&s).ok()) << k.maxBlock;
+    vst3::ProcessSetup s = SetupRecord(k.maxBlock, 44100);
+    ASSERT_TRUE(c.core->SetupProcessing(&s).Ok()) << k.maxBlock;
     EXPECT_EQ(c.proc->trace.back(), "initialize 44100 " + std::to_string(k.processorSees));
-    EXPECT_EQ(c.core->maxBlockSize(), k.processorSees);
-    EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), k.capacity) << k.maxBlock;
-    EXPECT_EQ(c.core->sampleRate(), 44100);
+    EXPECT_EQ(c.core->MaxBlockSize(), k.processorSees);
+    EXPECT_EQ(c.core->CurrentContext().ParameterChangeCapacity(), k.capacity) << k.maxBlock;
+    EXPECT_EQ(c.core->SampleRate(), 44100);
   }
 }
 
@@ -191,32 +191,32 @@ TEST(CoreSetup, NullSetupIsAnError) {
 // size, so the next block runs exactly as before.
 TEST(CoreSetup, ARejectedRateKeepsThePreviousSetUp) {
   Core c;
-  c.start(256, 44100);
-  process::Context* before = &c.core->currentContext();
+  c.Start(256, 44100);
+  process::Context* before = &c.core->CurrentContext();
 
   c.proc->minRate = 200000;
-  vst3::ProcessSetup s = setupRecord(1024, 96000);
+  vst3::ProcessSetup s = SetupRecord(1024, 96000);
   base::Error err = c.core->SetupProcessing(&s);
   EXPECT_EQ(err.Message(), "setup processing: initialize processor: sample rate out of range");
-  EXPECT_EQ(&c.core->currentContext(), before);
-  EXPECT_EQ(c.core->sampleRate(), 44100);
-  EXPECT_EQ(c.core->maxBlockSize(), 256);
+  EXPECT_EQ(&c.core->CurrentContext(), before);
+  EXPECT_EQ(c.core->SampleRate(), 44100);
+  EXPECT_EQ(c.core->MaxBlockSize(), 256);
 
   HostBlock block(256);
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c.Process(block).Ok());
   ASSERT_EQ(c.proc->blocks.size(), 1u);
   EXPECT_EQ(c.proc->blocks[0].sampleRate, 44100);
-  EXPECT_EQ(block.out(0, 1)[255], block.in(0, 1)[255]);
+  EXPECT_EQ(block.Out(0, 1)[255], block.In(0, 1)[255]);
 }
 
 TEST(CoreSetup, AHugeAnnouncedBlockSizeNeedsNoHugeStorage) {
   Core c;
-  c.start(std::numeric_limits<std::int32_t>::max(), 48000);
-  EXPECT_EQ(c.core->maxBlockSize(), std::numeric_limits<std::int32_t>::max());
-  EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), 16384);
+  c.Start(std::numeric_limits<std::int32_t>::max(), 48000);
+  EXPECT_EQ(c.core->MaxBlockSize(), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(c.core->CurrentContext().ParameterChangeCapacity(), 16384);
   HostBlock block(64);
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(block.out(0, 0), block.in(0, 0));
+  ASSERT_TRUE(c.Process(block).Ok());
+  EXPECT_EQ(block.Out(0, 0), block.In(0, 0));
 }
 
 // Initialize or an activation without a set-up builds a context at the
@@ -232,20 +232,20 @@ TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
     SCOPED_TRACE(k.name);
     Core c;
     if (k.initialize) {
-      ASSERT_TRUE(c.core->Initialize(nullptr).ok());
+      ASSERT_TRUE(c.core->Initialize(nullptr).Ok());
     }
     if (k.activate) {
-      ASSERT_TRUE(c.core->SetActive(true).ok());
+      ASSERT_TRUE(c.core->SetActive(true).Ok());
     }
-    ASSERT_TRUE(c.core->SetProcessing(true).ok());
-    EXPECT_EQ(c.core->currentContext().ParameterChangeCapacity(), 8192);
+    ASSERT_TRUE(c.core->SetProcessing(true).Ok());
+    EXPECT_EQ(c.core->CurrentContext().ParameterChangeCapacity(), 8192);
     HostBlock block(32);
-    ASSERT_TRUE(c.process(block).ok());
+    ASSERT_TRUE(c.Process(block).Ok());
     ASSERT_EQ(c.proc->blocks.size(), 1u);
     EXPECT_TRUE(c.proc->blocks[0].firstIn.empty());
     EXPECT_TRUE(c.proc->blocks[0].firstOut.empty());
     EXPECT_EQ(c.proc->blocks[0].numSamples, 32);
-    EXPECT_EQ(block.out(0, 0)[0], kUntouched);
+    EXPECT_EQ(block.Out(0, 0)[0], kUntouched);
   }
 }
 
@@ -253,13 +253,13 @@ TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
 // Initialize, set-up and activation is not rendered, and is silenced.
 TEST(CoreSetup, BeforeInitializeSetUpAndActivationABlockIsSilenced) {
   Core c;
-  ASSERT_TRUE(c.core->SetActive(false).ok());
-  ASSERT_TRUE(c.core->SetProcessing(true).ok());
+  ASSERT_TRUE(c.core->SetActive(false).Ok());
+  ASSERT_TRUE(c.core->SetProcessing(true).Ok());
   HostBlock block(32);
-  EXPECT_TRUE(base::Is(c.process(block), bridge::errNoProcessConfig));
+  EXPECT_TRUE(base::Is(c.Process(block), bridge::ErrNoProcessConfig));
   EXPECT_TRUE(c.proc->blocks.empty());
-  for (float s : block.out(0, 0)) ASSERT_EQ(s, 0.0f);
-  for (float s : block.out(0, 1)) ASSERT_EQ(s, 0.0f);
+  for (float s : block.Out(0, 0)) ASSERT_EQ(s, 0.0f);
+  for (float s : block.Out(0, 1)) ASSERT_EQ(s, 0.0f);
 }
 
 // Fills the change queue past its capacity of 128 so that the context counts
@@ -268,26 +268,26 @@ void overfill(Core& c) {
   HostBlock block(64);
   std::vector<host::ParamValueQueue::Point> points;
   for (std::int32_t i = 0; i < 130; ++i) points.push_back({i % 64, 0.25});
-  addQueue(*block.changes, kGain, points);
-  addQueue(*block.changes, kMix, {{3, 0.5}});
-  ASSERT_TRUE(c.process(block).ok());
+  AddQueue(*block.changes, kGain, points);
+  AddQueue(*block.changes, kMix, {{3, 0.5}});
+  ASSERT_TRUE(c.Process(block).Ok());
 }
 
 TEST(CoreActivation, DeactivationClearsTheChangeCountsAndActivationKeepsThem) {
   Core c;
-  c.start(64);
+  c.Start(64);
   overfill(c);
-  process::Context& ctx = c.core->currentContext();
+  process::Context& ctx = c.core->CurrentContext();
   ASSERT_EQ(ctx.CoalescedParameterChanges(), 2);
   ASSERT_EQ(ctx.DroppedParameterChanges(), 1);
 
-  ASSERT_TRUE(c.core->SetActive(true).ok());
+  ASSERT_TRUE(c.core->SetActive(true).Ok());
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 2);
   EXPECT_EQ(ctx.DroppedParameterChanges(), 1);
 
   process::ContextControl(ctx).AddInputEvent(midi::NewNoteOn(0, 60, 100));
   ctx.AddOutputEvent(midi::NewNoteOn(0, 61, 100));
-  ASSERT_TRUE(c.core->SetActive(false).ok());
+  ASSERT_TRUE(c.core->SetActive(false).Ok());
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 0);
   EXPECT_EQ(ctx.DroppedParameterChanges(), 0);
   EXPECT_FALSE(ctx.HasParameterChanges());
@@ -297,11 +297,11 @@ TEST(CoreActivation, DeactivationClearsTheChangeCountsAndActivationKeepsThem) {
 
 TEST(CoreActivation, TheProcessorsErrorIsReturnedAfterTheCoreActed) {
   Core c;
-  c.start(64);
+  c.Start(64);
   overfill(c);
   c.proc->failSetActive = true;
   EXPECT_EQ(c.core->SetActive(false).Message(), "set active refused");
-  EXPECT_EQ(c.core->currentContext().DroppedParameterChanges(), 0);
+  EXPECT_EQ(c.core->CurrentContext().DroppedParameterChanges(), 0);
   EXPECT_EQ(c.proc->trace.back(), "setActive 0");
 }
 
@@ -309,29 +309,29 @@ TEST(CoreTerminate, TerminatesOnceAndRetriesAfterAFailure) {
   Core c;
   c.proc->terminateFailures = 1;
   EXPECT_EQ(c.core->Terminate().Message(), "terminate refused");
-  EXPECT_TRUE(c.core->Terminate().ok());
-  EXPECT_TRUE(c.core->Terminate().ok());
+  EXPECT_TRUE(c.core->Terminate().Ok());
+  EXPECT_TRUE(c.core->Terminate().Ok());
   EXPECT_EQ(c.proc->trace, (std::vector<std::string>{"terminate", "terminate"}));
 }
 
 TEST(CoreTerminate, AProcessorWithoutTerminateSucceeds) {
   auto p = std::make_unique<PlainProcessor>();
-  std::unique_ptr<componentImpl> core = bridge::newComponent(std::move(p));
-  EXPECT_TRUE(core->Terminate().ok());
+  std::unique_ptr<ComponentImpl> core = bridge::NewComponent(std::move(p));
+  EXPECT_TRUE(core->Terminate().Ok());
 }
 
 TEST(CoreProcessing, ARefusedSwitchLeavesTheFlag) {
   Core c;
-  c.start(64);
+  c.Start(64);
   c.proc->failSetProcessing = true;
   EXPECT_EQ(c.core->SetProcessing(false).Message(), "processing refused");
   HostBlock block(64);
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c.Process(block).Ok());
   EXPECT_EQ(c.proc->blocks.size(), 1u) << "processing stayed on";
 
   c.proc->failSetProcessing = false;
-  ASSERT_TRUE(c.core->SetProcessing(false).ok());
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c.core->SetProcessing(false).Ok());
+  ASSERT_TRUE(c.Process(block).Ok());
   EXPECT_EQ(c.proc->blocks.size(), 1u) << "processing is off";
 }
 
@@ -339,33 +339,33 @@ TEST(CoreProcessing, ARefusedSwitchLeavesTheFlag) {
 TEST(CoreHostCalls, EachOperationReportsItself) {
   struct Case {
     const char* method;
-    std::function<void(componentImpl&)> call;
+    std::function<void(ComponentImpl&)> call;
     std::array<std::int64_t, 3> ints;
     double real;
   };
   const std::vector<Case> cases = {
-      {"IComponent.initialize", [](componentImpl& c) { (void)c.Initialize(nullptr); }, {}, 0},
-      {"IComponent.terminate", [](componentImpl& c) { (void)c.Terminate(); }, {}, 0},
+      {"IComponent.initialize", [](ComponentImpl& c) { (void)c.Initialize(nullptr); }, {}, 0},
+      {"IComponent.terminate", [](ComponentImpl& c) { (void)c.Terminate(); }, {}, 0},
       {"IComponent.getControllerClassId",
-       [](componentImpl& c) { (void)c.GetControllerClassID(); },
+       [](ComponentImpl& c) { (void)c.GetControllerClassID(); },
        {},
        0},
-      {"IComponent.setIoMode", [](componentImpl& c) { (void)c.SetIOMode(2); }, {2, 0, 0}, 0},
-      {"IComponent.getBusCount", [](componentImpl& c) { (void)c.GetBusCount(1, 0); }, {1, 0, 0}, 0},
+      {"IComponent.setIoMode", [](ComponentImpl& c) { (void)c.SetIOMode(2); }, {2, 0, 0}, 0},
+      {"IComponent.getBusCount", [](ComponentImpl& c) { (void)c.GetBusCount(1, 0); }, {1, 0, 0}, 0},
       {"IComponent.getBusInfo",
-       [](componentImpl& c) {
+       [](ComponentImpl& c) {
          vst3::BusInfo info{};
          (void)c.GetBusInfo(0, 1, 0, info);
        },
        {0, 1, 0},
        0},
       {"IComponent.activateBus",
-       [](componentImpl& c) { (void)c.ActivateBus(0, 1, 4, true); },
+       [](ComponentImpl& c) { (void)c.ActivateBus(0, 1, 4, true); },
        {0, 1, 4},
        1},
-      {"IComponent.setActive", [](componentImpl& c) { (void)c.SetActive(true); }, {1, 0, 0}, 0},
+      {"IComponent.setActive", [](ComponentImpl& c) { (void)c.SetActive(true); }, {1, 0, 0}, 0},
       {"IAudioProcessor.setBusArrangements",
-       [](componentImpl& c) {
+       [](ComponentImpl& c) {
          std::vector<std::uint64_t> in{3};
          std::vector<std::uint64_t> out{3, 3};
          (void)c.SetBusArrangements(in, out);
@@ -373,39 +373,39 @@ TEST(CoreHostCalls, EachOperationReportsItself) {
        {1, 2, 0},
        0},
       {"IAudioProcessor.getBusArrangement",
-       [](componentImpl& c) { (void)c.GetBusArrangement(1, 0); },
+       [](ComponentImpl& c) { (void)c.GetBusArrangement(1, 0); },
        {1, 0, 0},
        0},
       {"IAudioProcessor.canProcessSampleSize",
-       [](componentImpl& c) { (void)c.CanProcessSampleSize(1); },
+       [](ComponentImpl& c) { (void)c.CanProcessSampleSize(1); },
        {1, 0, 0},
        0},
       {"IAudioProcessor.getLatencySamples",
-       [](componentImpl& c) { (void)c.GetLatencySamples(); },
+       [](ComponentImpl& c) { (void)c.GetLatencySamples(); },
        {},
        0},
       {"IAudioProcessor.setupProcessing",
-       [](componentImpl& c) {
-         vst3::ProcessSetup s = setupRecord(512, 44100);
+       [](ComponentImpl& c) {
+         vst3::ProcessSetup s = SetupRecord(512, 44100);
          s.processMode = 2;
          (void)c.SetupProcessing(&s);
        },
        {512, 2, 0},
        44100},
       {"IAudioProcessor.setProcessing",
-       [](componentImpl& c) { (void)c.SetProcessing(false); },
+       [](ComponentImpl& c) { (void)c.SetProcessing(false); },
        {0, 0, 0},
        0},
-      {"IAudioProcessor.getTailSamples", [](componentImpl& c) { (void)c.GetTailSamples(); }, {}, 0},
+      {"IAudioProcessor.getTailSamples", [](ComponentImpl& c) { (void)c.GetTailSamples(); }, {}, 0},
   };
   for (const Case& k : cases) {
     Core c;
     k.call(*c.core);
     ASSERT_FALSE(c.proc->calls.empty()) << k.method;
     const plugin::HostCall& first = c.proc->calls.front();
-    EXPECT_EQ(first.Method, k.method);
-    EXPECT_EQ(first.Int, k.ints) << k.method;
-    EXPECT_EQ(first.Float, k.real) << k.method;
+    EXPECT_EQ(first.method, k.method);
+    EXPECT_EQ(first.ints, k.ints) << k.method;
+    EXPECT_EQ(first.real, k.real) << k.method;
     EXPECT_EQ(c.proc->calls.size(), 1u) << k.method;
   }
 }
@@ -431,22 +431,22 @@ struct CapacityCore {
   explicit CapacityCore(std::optional<bus::Configuration> buses) {
     auto p = std::make_unique<CapacityProcessor>(std::move(buses));
     proc = p.get();
-    core = bridge::newComponent(std::move(p));
+    core = bridge::NewComponent(std::move(p));
   }
   CapacityProcessor* proc = nullptr;
-  std::unique_ptr<bridge::componentImpl> core;
+  std::unique_ptr<bridge::ComponentImpl> core;
 };
 
 TEST(CoreSetup, OutputEventRoomFollowsTheProcessorsCapacity) {
-  CapacityCore c(stereoWithNotesOut());
+  CapacityCore c(StereoWithNotesOut());
   c.proc->capacity = 5000;
-  vst3::ProcessSetup s = setupRecord(300, 48000);
-  ASSERT_TRUE(c.core->SetupProcessing(&s).ok());
+  vst3::ProcessSetup s = SetupRecord(300, 48000);
+  ASSERT_TRUE(c.core->SetupProcessing(&s).Ok());
   EXPECT_EQ(c.proc->asked, std::vector<std::int32_t>{300});
-  EXPECT_GE(c.core->currentContext().Events().Output().Capacity(), 5000u);
+  EXPECT_GE(c.core->CurrentContext().Events().Output().Capacity(), 5000u);
 
   CapacityCore noNotes(std::nullopt);
-  ASSERT_TRUE(noNotes.core->SetupProcessing(&s).ok());
+  ASSERT_TRUE(noNotes.core->SetupProcessing(&s).Ok());
   EXPECT_TRUE(noNotes.proc->asked.empty()) << "asked only with an event output bus";
 }
 
@@ -466,36 +466,36 @@ TEST(CoreSetup, StorageThatCannotBeHadFailsTheSetUp) {
     std::fclose(f);
     if (mode == '1') GTEST_SKIP() << "the kernel grants any allocation";
   }
-  CapacityCore c(stereoWithNotesOut());
-  vst3::ProcessSetup first = setupRecord(128, 44100);
-  ASSERT_TRUE(c.core->SetupProcessing(&first).ok());
-  process::Context* before = &c.core->currentContext();
+  CapacityCore c(StereoWithNotesOut());
+  vst3::ProcessSetup first = SetupRecord(128, 44100);
+  ASSERT_TRUE(c.core->SetupProcessing(&first).Ok());
+  process::Context* before = &c.core->CurrentContext();
   c.proc->trace.clear();
 
   c.proc->capacity = std::numeric_limits<std::int32_t>::max();
-  vst3::ProcessSetup second = setupRecord(256, 48000);
+  vst3::ProcessSetup second = SetupRecord(256, 48000);
   base::Error err = c.core->SetupProcessing(&second);
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Message().rfind("setup processing: ", 0), 0u) << err.Message();
-  EXPECT_EQ(&c.core->currentContext(), before);
-  EXPECT_EQ(c.core->sampleRate(), 44100);
-  EXPECT_EQ(c.core->maxBlockSize(), 128);
+  EXPECT_EQ(&c.core->CurrentContext(), before);
+  EXPECT_EQ(c.core->SampleRate(), 44100);
+  EXPECT_EQ(c.core->MaxBlockSize(), 128);
   EXPECT_TRUE(c.proc->trace.empty()) << "the processor was not re-initialised";
 #endif
 }
 
 TEST(CoreSetup, ASampleSizeItCannotProcessIsRefusedAndTheSetUpStays) {
   Core c;
-  c.start(64, 48000);
-  const process::Context* before = &c.core->currentContext();
+  c.Start(64, 48000);
+  const process::Context* before = &c.core->CurrentContext();
   for (std::int32_t size : {1, 2, -1}) {
-    vst3::ProcessSetup s = setupRecord(1024, 96000);
+    vst3::ProcessSetup s = SetupRecord(1024, 96000);
     s.symbolicSampleSize = size;
     EXPECT_EQ(c.core->SetupProcessing(&s).Message(), "setup processing: unsupported sample size");
   }
-  EXPECT_EQ(&c.core->currentContext(), before);
-  EXPECT_EQ(c.core->sampleRate(), 48000);
-  EXPECT_EQ(c.core->maxBlockSize(), 64);
+  EXPECT_EQ(&c.core->CurrentContext(), before);
+  EXPECT_EQ(c.core->SampleRate(), 48000);
+  EXPECT_EQ(c.core->MaxBlockSize(), 64);
 }
 
 }  // namespace

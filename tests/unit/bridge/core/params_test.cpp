@@ -20,11 +20,11 @@ TEST(CoreParams, ListsTheRegistryInRegistrationOrder) {
   Core c;
   EXPECT_EQ(c.core->GetParameterCount(), 2);
   vst3::ParameterInfo mix{};
-  ASSERT_TRUE(c.core->GetParameterInfo(1, mix).ok());
+  ASSERT_TRUE(c.core->GetParameterInfo(1, mix).Ok());
   EXPECT_EQ(mix.id, kMix);
-  EXPECT_EQ(base::takeUTF16(mix.title, 128), "Mix");
-  EXPECT_EQ(base::takeUTF16(mix.shortTitle, 128), "Mix");
-  EXPECT_EQ(base::takeUTF16(mix.units, 128), "%");
+  EXPECT_EQ(base::TakeUTF16(mix.title, 128), "Mix");
+  EXPECT_EQ(base::TakeUTF16(mix.shortTitle, 128), "Mix");
+  EXPECT_EQ(base::TakeUTF16(mix.units, 128), "%");
   EXPECT_EQ(mix.stepCount, 0);
   EXPECT_EQ(mix.defaultNormalizedValue, 0.5);
   EXPECT_EQ(mix.unitId, 0);
@@ -42,14 +42,14 @@ TEST(CoreParams, ListsTheRegistryInRegistrationOrder) {
 TEST(CoreParams, FormatsAndParsesThroughTheParameter) {
   Core c;
   base::Result<std::string> text = c.core->GetParamStringByValue(kMix, 0.5);
-  ASSERT_TRUE(text.ok());
+  ASSERT_TRUE(text.Ok());
   EXPECT_EQ(text.value, "50.00");
   EXPECT_TRUE(base::Is(c.core->GetParamStringByValue(77, 0.5).error, vst3::ErrInvalidArgument));
 
   base::Result<double> value = c.core->GetParamValueByString(kMix, "25");
-  ASSERT_TRUE(value.ok());
+  ASSERT_TRUE(value.Ok());
   EXPECT_EQ(value.value, 0.25);
-  EXPECT_FALSE(c.core->GetParamValueByString(kMix, "abc").ok());
+  EXPECT_FALSE(c.core->GetParamValueByString(kMix, "abc").Ok());
   EXPECT_TRUE(base::Is(c.core->GetParamValueByString(77, "25").error, vst3::ErrInvalidArgument));
 }
 
@@ -75,7 +75,7 @@ TEST(CoreParams, SetStoresTheClampedValueAndTellsTheProcessorAfterwards) {
   for (const Case& k : cases) {
     Core c;
     c.proc->onProcess = nullptr;
-    EXPECT_TRUE(c.core->SetParamNormalized(kGain, k.value).ok()) << k.value;
+    EXPECT_TRUE(c.core->SetParamNormalized(kGain, k.value).Ok()) << k.value;
     double stored = c.core->GetParamNormalized(kGain);
     EXPECT_EQ(stored, k.stored) << k.value;
     EXPECT_FALSE(std::signbit(stored)) << k.value;
@@ -94,16 +94,16 @@ TEST(CoreParams, SetStoresTheClampedValueAndTellsTheProcessorAfterwards) {
 
 TEST(CoreParams, TheProcessorSeesAControllerValueInItsNextBlock) {
   Core c;
-  c.start(64);
-  ASSERT_TRUE(c.core->SetParamNormalized(kGain, 0.125).ok());
+  c.Start(64);
+  ASSERT_TRUE(c.core->SetParamNormalized(kGain, 0.125).Ok());
   HostBlock block(64);
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c.Process(block).Ok());
   EXPECT_EQ(c.proc->blocks.back().gain, 0.125);
 }
 
 TEST(CoreParams, ReportsEachCallAndGetParamNormalizedWithTheValueRead) {
   Core c;
-  ASSERT_TRUE(c.core->SetParamNormalized(kGain, 0.75).ok());
+  ASSERT_TRUE(c.core->SetParamNormalized(kGain, 0.75).Ok());
   (void)c.core->GetParameterCount();
   vst3::ParameterInfo info{};
   (void)c.core->GetParameterInfo(1, info);
@@ -129,9 +129,9 @@ TEST(CoreParams, ReportsEachCallAndGetParamNormalizedWithTheValueRead) {
   };
   ASSERT_EQ(c.proc->calls.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(c.proc->calls[i].Method, expected[i].method);
-    EXPECT_EQ(c.proc->calls[i].Int, expected[i].ints) << expected[i].method;
-    EXPECT_EQ(c.proc->calls[i].Float, expected[i].real) << expected[i].method;
+    EXPECT_EQ(c.proc->calls[i].method, expected[i].method);
+    EXPECT_EQ(c.proc->calls[i].ints, expected[i].ints) << expected[i].method;
+    EXPECT_EQ(c.proc->calls[i].real, expected[i].real) << expected[i].method;
   }
 }
 
@@ -141,9 +141,9 @@ TEST(CoreParams, AProcessorWithoutRegistryHasNoParameters) {
     param::Registry* GetParameters() override { return nullptr; }
     void ProcessAudio(process::Context&) override {}
   };
-  std::unique_ptr<bridge::componentImpl> core = bridge::newComponent(std::make_unique<NoParams>());
+  std::unique_ptr<bridge::ComponentImpl> core = bridge::NewComponent(std::make_unique<NoParams>());
   EXPECT_EQ(core->GetParameterCount(), 0);
-  EXPECT_EQ(core->parameterRegistry().error.Message(), "processor has no parameter registry");
+  EXPECT_EQ(core->ParameterRegistry().error.Message(), "processor has no parameter registry");
   EXPECT_TRUE(base::Is(core->SetParamNormalized(kGain, 0.5), vst3::ErrInvalidArgument));
   EXPECT_EQ(core->NormalizedParamToPlain(kGain, 0.3), 0.3);
 }

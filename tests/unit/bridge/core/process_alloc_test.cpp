@@ -35,25 +35,25 @@ class NoteEchoProcessor : public plugin::BaseProcessor,
                           .WithStereoOutput("Out")
                           .WithEventInput("Notes In")
                           .WithEventOutput("Notes Out")
-                          .MustBuild()) {
+                          .BuildOrThrow()) {
     Parameters().Add(param::New(kLevel, "Level").Default(0.5).Build());
     Parameters().Add(param::New(kPan, "Pan").Range(-1, 1).Default(0).Build());
   }
 
   void ProcessAudio(process::Context& ctx) override {
     ++subBlocks;
-    for (std::size_t c = 0; c < ctx.Output.size() && c < ctx.Input.size(); ++c) {
-      for (std::size_t i = 0; i < ctx.Output[c].size(); ++i) ctx.Output[c][i] = ctx.Input[c][i];
+    for (std::size_t c = 0; c < ctx.output.size() && c < ctx.input.size(); ++c) {
+      for (std::size_t i = 0; i < ctx.output[c].size(); ++i) ctx.output[c][i] = ctx.input[c][i];
     }
     ctx.ForEachInputEvent([this](const midi::Event&) { ++eventsSeen; });
     std::int64_t n = ctx.NumSamples();
     if (n > 0) {
       midi::Event on = midi::NewNoteOn(1, 60, 100);
-      on.Offset = 0;
+      on.offset = 0;
       ctx.AddOutputEvent(on);
       midi::Event off = on;
-      off.Type = midi::EventType::NoteOff;
-      off.Offset = static_cast<std::int32_t>(n - 1);
+      off.type = midi::EventType::NoteOff;
+      off.offset = static_cast<std::int32_t>(n - 1);
       ctx.AddOutputEvent(off);
     }
   }
@@ -69,26 +69,26 @@ class NoteEchoProcessor : public plugin::BaseProcessor,
 TEST(ProcessAllocations, NoneInTheSteadyState) {
   auto owned = std::make_unique<NoteEchoProcessor>();
   NoteEchoProcessor* proc = owned.get();
-  std::unique_ptr<bridge::componentImpl> core = bridge::newComponent(std::move(owned));
-  ASSERT_TRUE(core->Initialize(nullptr).ok());
+  std::unique_ptr<bridge::ComponentImpl> core = bridge::NewComponent(std::move(owned));
+  ASSERT_TRUE(core->Initialize(nullptr).Ok());
   vst3::ProcessSetup setup{0, 0, 512, 48000};
-  ASSERT_TRUE(core->SetupProcessing(&setup).ok());
-  ASSERT_TRUE(core->SetActive(true).ok());
-  ASSERT_TRUE(core->SetProcessing(true).ok());
+  ASSERT_TRUE(core->SetupProcessing(&setup).Ok());
+  ASSERT_TRUE(core->SetActive(true).Ok());
+  ASSERT_TRUE(core->SetProcessing(true).Ok());
 
   HostBlock block(512);
-  block.useTransport();
+  block.UseTransport();
   block.transport.state =
       vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid | vst3::kContTimeValid;
   block.transport.tempo = 128;
   host::ParamValueQueue& level =
-      addQueue(*block.changes, kLevel, {{0, 0.1}, {64, 0.2}, {64, 0.3}, {300, 0.4}});
+      AddQueue(*block.changes, kLevel, {{0, 0.1}, {64, 0.2}, {64, 0.3}, {300, 0.4}});
   host::ParamValueQueue& pan =
-      addQueue(*block.changes, kPan, {{-5, 0.5}, {64, 0.6}, {200, 0.7}, {900, 0.8}});
-  addQueue(*block.changes, 77, {{128, 0.5}});
+      AddQueue(*block.changes, kPan, {{-5, 0.5}, {64, 0.6}, {200, 0.7}, {900, 0.8}});
+  AddQueue(*block.changes, 77, {{128, 0.5}});
   for (std::int32_t i = 0; i < 24; ++i) {
-    block.inputEvents->Events().push_back(i % 2 == 0 ? hostNoteOn(i * 20, 0, 60 + i, 0.8f)
-                                                     : hostNoteOff(i * 20, 0, 59 + i, 0.0f));
+    block.inputEvents->Events().push_back(i % 2 == 0 ? HostNoteOn(i * 20, 0, 60 + i, 0.8f)
+                                                     : HostNoteOff(i * 20, 0, 59 + i, 0.0f));
   }
   block.outputEvents->Events().reserve(4096);
 

@@ -19,21 +19,21 @@ using Trace = std::vector<std::string>;
 
 class ProcessTest : public testing::Test {
  protected:
-  void SetUp() override { c.start(512, 48000); }
-  Core c;
+  void SetUp() override { c_.Start(512, 48000); }
+  Core c_;
 };
 
 TEST_F(ProcessTest, ChangesSplitTheBlockAndApplyAtTheirOffsets) {
   HostBlock block(512);
-  addQueue(*block.changes, kGain, {{0, 0.1}, {128, 0.2}});
-  addQueue(*block.changes, kMix, {{128, 0.3}, {600, 0.4}});
-  ASSERT_TRUE(c.process(block).ok());
+  AddQueue(*block.changes, kGain, {{0, 0.1}, {128, 0.2}});
+  AddQueue(*block.changes, kMix, {{128, 0.3}, {600, 0.4}});
+  ASSERT_TRUE(c_.Process(block).Ok());
 
-  EXPECT_EQ(c.proc->trace, (Trace{"automation 1 0.1", "audio 128", "automation 1 0.2",
-                                  "automation 2 0.3", "audio 384", "automation 2 0.4"}));
-  ASSERT_EQ(c.proc->blocks.size(), 2u);
-  const SubBlock& first = c.proc->blocks[0];
-  const SubBlock& second = c.proc->blocks[1];
+  EXPECT_EQ(c_.proc->trace, (Trace{"automation 1 0.1", "audio 128", "automation 1 0.2",
+                                   "automation 2 0.3", "audio 384", "automation 2 0.4"}));
+  ASSERT_EQ(c_.proc->blocks.size(), 2u);
+  const SubBlock& first = c_.proc->blocks[0];
+  const SubBlock& second = c_.proc->blocks[1];
   EXPECT_EQ(first.firstIn, (std::vector<float>{0, 1000}));
   EXPECT_EQ(first.inLengths, (std::vector<std::size_t>{128, 128}));
   EXPECT_EQ(second.firstIn, (std::vector<float>{128, 1128}));
@@ -42,62 +42,62 @@ TEST_F(ProcessTest, ChangesSplitTheBlockAndApplyAtTheirOffsets) {
   EXPECT_EQ(first.mix, 0.5);
   EXPECT_EQ(second.gain, 0.2);
   EXPECT_EQ(second.mix, 0.3);
-  EXPECT_EQ(c.core->currentContext().Param(kMix), 0.4) << "offset 600 applies after the block";
+  EXPECT_EQ(c_.core->CurrentContext().Param(kMix), 0.4) << "offset 600 applies after the block";
   // Each sub-block wrote its own part of the host's outputs.
-  EXPECT_EQ(block.out(0, 0), block.in(0, 0));
-  EXPECT_EQ(block.out(0, 1), block.in(0, 1));
+  EXPECT_EQ(block.Out(0, 0), block.In(0, 0));
+  EXPECT_EQ(block.Out(0, 1), block.In(0, 1));
 }
 
 TEST_F(ProcessTest, EqualOffsetsApplyInHostOrderSoTheLastWins) {
   HostBlock block(64);
-  addQueue(*block.changes, kGain, {{32, 0.7}});
-  addQueue(*block.changes, kMix, {{32, 0.1}});
-  addQueue(*block.changes, kGain, {{32, 0.9}, {8, 0.3}});
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"audio 8", "automation 1 0.3", "audio 24", "automation 1 0.7",
-                                  "automation 2 0.1", "automation 1 0.9", "audio 32"}));
-  EXPECT_EQ(c.proc->blocks[2].gain, 0.9);
+  AddQueue(*block.changes, kGain, {{32, 0.7}});
+  AddQueue(*block.changes, kMix, {{32, 0.1}});
+  AddQueue(*block.changes, kGain, {{32, 0.9}, {8, 0.3}});
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->trace, (Trace{"audio 8", "automation 1 0.3", "audio 24", "automation 1 0.7",
+                                   "automation 2 0.1", "automation 1 0.9", "audio 32"}));
+  EXPECT_EQ(c_.proc->blocks[2].gain, 0.9);
 }
 
 TEST_F(ProcessTest, ZeroAndNegativeLengthBlocks) {
   {
     HostBlock block(0);
-    addQueue(*block.changes, kGain, {{0, 0.8}});
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_EQ(c.proc->trace, Trace{"automation 1 0.8"}) << "no sub-block for 0 samples";
+    AddQueue(*block.changes, kGain, {{0, 0.8}});
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_EQ(c_.proc->trace, Trace{"automation 1 0.8"}) << "no sub-block for 0 samples";
   }
-  c.proc->trace.clear();
+  c_.proc->trace.clear();
   {
     HostBlock block(0);
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_EQ(c.proc->trace, Trace{"audio 0"});
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_EQ(c_.proc->trace, Trace{"audio 0"});
   }
-  c.proc->trace.clear();
+  c_.proc->trace.clear();
   {
     HostBlock block(16);
     block.data.numSamples = -10;
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_EQ(c.proc->trace, Trace{"audio 0"});
-    EXPECT_EQ(c.proc->blocks.back().outLengths, (std::vector<std::size_t>{0, 0}));
-    EXPECT_EQ(block.out(0, 0)[0], kUntouched);
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_EQ(c_.proc->trace, Trace{"audio 0"});
+    EXPECT_EQ(c_.proc->blocks.back().outLengths, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(block.Out(0, 0)[0], kUntouched);
   }
 }
 
 TEST_F(ProcessTest, OffsetsOutsideTheBlockApplyAtItsEdges) {
   HostBlock block(512);
-  addQueue(*block.changes, kGain,
+  AddQueue(*block.changes, kGain,
            {{-3, 0.6}, {512, 0.2}, {std::numeric_limits<std::int32_t>::max(), 0.4}});
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->trace,
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->trace,
             (Trace{"automation 1 0.6", "audio 512", "automation 1 0.2", "automation 1 0.4"}));
-  EXPECT_EQ(c.proc->blocks[0].gain, 0.6);
+  EXPECT_EQ(c_.proc->blocks[0].gain, 0.6);
 }
 
 TEST_F(ProcessTest, UnknownIDsSplitTheBlockButReachNothing) {
   HostBlock block(256);
-  addQueue(*block.changes, 99, {{100, 0.5}});
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"audio 100", "audio 156"}));
+  AddQueue(*block.changes, 99, {{100, 0.5}});
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->trace, (Trace{"audio 100", "audio 156"}));
 }
 
 TEST_F(ProcessTest, OutOfRangeValuesClampAndNonFiniteOnesChangeNothing) {
@@ -115,36 +115,36 @@ TEST_F(ProcessTest, OutOfRangeValuesClampAndNonFiniteOnesChangeNothing) {
       {inf, 0.5, {"audio 64"}},
   };
   for (const Case& k : cases) {
-    c.core->currentContext().Params()->Get(kGain)->SetNormalized(0.5);
-    c.proc->trace.clear();
+    c_.core->CurrentContext().Params()->Get(kGain)->SetNormalized(0.5);
+    c_.proc->trace.clear();
     HostBlock block(64);
-    addQueue(*block.changes, kGain, {{0, k.value}});
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_EQ(c.proc->trace, k.trace) << k.value;
-    EXPECT_EQ(c.core->currentContext().Param(kGain), k.stored) << k.value;
+    AddQueue(*block.changes, kGain, {{0, k.value}});
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_EQ(c_.proc->trace, k.trace) << k.value;
+    EXPECT_EQ(c_.core->CurrentContext().Param(kGain), k.stored) << k.value;
   }
 }
 
 TEST_F(ProcessTest, RefusedPointsAndAbsentQueuesAreSkipped) {
   HostBlock block(64);
   block.changes->AppendMissingQueue();
-  host::ParamValueQueue& q = addQueue(*block.changes, kGain, {{10, 0.9}, {20, 0.3}});
+  host::ParamValueQueue& q = AddQueue(*block.changes, kGain, {{10, 0.9}, {20, 0.3}});
   q.RefusePoint(0);
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"audio 20", "automation 1 0.3", "audio 44"}));
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->trace, (Trace{"audio 20", "automation 1 0.3", "audio 44"}));
 }
 
 TEST_F(ProcessTest, AFullQueueCoalescesPerParameterAndDropsTheRest) {
   Core small;
-  small.start(64);
+  small.Start(64);
   HostBlock block(64);
   std::vector<host::ParamValueQueue::Point> points;
   for (std::int32_t i = 0; i < 128; ++i) points.push_back({i % 16, 0.001 * i});
-  addQueue(*block.changes, kGain, points);
-  addQueue(*block.changes, kGain, {{40, 0.75}});
-  addQueue(*block.changes, kMix, {{50, 0.25}});
-  ASSERT_TRUE(small.process(block).ok());
-  process::Context& ctx = small.core->currentContext();
+  AddQueue(*block.changes, kGain, points);
+  AddQueue(*block.changes, kGain, {{40, 0.75}});
+  AddQueue(*block.changes, kMix, {{50, 0.25}});
+  ASSERT_TRUE(small.Process(block).Ok());
+  process::Context& ctx = small.core->CurrentContext();
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 1);
   EXPECT_EQ(ctx.DroppedParameterChanges(), 1);
   // The coalesced change took over the last gain entry (offset 15) and moved it to 40.
@@ -168,27 +168,27 @@ TEST_F(ProcessTest, ProcessingOffAndDoubleSamplesSilenceTheHostBuffers) {
   doubles.numInputs = 0;
   doubles.numOutputs = 1;
   doubles.outputs = &wideBus;
-  EXPECT_EQ(c.core->Process(&doubles).Message(),
+  EXPECT_EQ(c_.core->Process(&doubles).Message(),
             "process: host requested an unsupported sample size");
-  EXPECT_TRUE(base::Is(c.core->Process(&doubles), bridge::errSampleSize));
+  EXPECT_TRUE(base::Is(c_.core->Process(&doubles), bridge::ErrSampleSize));
   EXPECT_EQ(std::vector<double>(wide.begin(), wide.begin() + 64), std::vector<double>(64, 0.0));
   EXPECT_EQ(wide[64], 9.0);
 
-  ASSERT_TRUE(c.core->SetProcessing(false).ok());
-  EXPECT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c_.core->SetProcessing(false).Ok());
+  EXPECT_TRUE(c_.Process(block).Ok());
 
-  EXPECT_TRUE(c.proc->blocks.empty());
-  for (float s : block.out(0, 0)) ASSERT_EQ(s, 0.0f);
-  for (float s : block.out(0, 1)) ASSERT_EQ(s, 0.0f);
+  EXPECT_TRUE(c_.proc->blocks.empty());
+  for (float s : block.Out(0, 0)) ASSERT_EQ(s, 0.0f);
+  for (float s : block.Out(0, 1)) ASSERT_EQ(s, 0.0f);
   EXPECT_EQ(block.outputRecords[0].silenceFlags, 0x2u);
-  EXPECT_EQ(c.core->Process(nullptr).Message(), "process: nil process data");
+  EXPECT_EQ(c_.core->Process(nullptr).Message(), "process: nil process data");
 }
 
 TEST_F(ProcessTest, SilenceFlagsStayAsTheHostSetThem) {
   HostBlock block(64);
   block.inputRecords[0].silenceFlags = 0x3;
   block.outputRecords[0].silenceFlags = 0x1;
-  ASSERT_TRUE(c.process(block).ok());
+  ASSERT_TRUE(c_.Process(block).Ok());
   EXPECT_EQ(block.inputRecords[0].silenceFlags, 0x3u);
   EXPECT_EQ(block.outputRecords[0].silenceFlags, 0x1u);
 }
@@ -196,31 +196,31 @@ TEST_F(ProcessTest, SilenceFlagsStayAsTheHostSetThem) {
 TEST_F(ProcessTest, IncompleteOrInactiveBusesStayUnmapped) {
   {
     HostBlock block(64, {1}, {2});
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_TRUE(c.proc->blocks.back().firstIn.empty()) << "host gave 1 of 2 channels";
-    EXPECT_EQ(c.proc->blocks.back().inBusChannels, std::vector<std::size_t>{0});
-    EXPECT_EQ(c.proc->blocks.back().outBusChannels, std::vector<std::size_t>{2});
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_TRUE(c_.proc->blocks.back().firstIn.empty()) << "host gave 1 of 2 channels";
+    EXPECT_EQ(c_.proc->blocks.back().inBusChannels, std::vector<std::size_t>{0});
+    EXPECT_EQ(c_.proc->blocks.back().outBusChannels, std::vector<std::size_t>{2});
   }
   {
     HostBlock block(64);
-    block.dropInputPointer(0, 1);
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_TRUE(c.proc->blocks.back().firstIn.empty()) << "one channel pointer absent";
-    EXPECT_EQ(c.proc->blocks.back().firstOut.size(), 2u);
+    block.DropInputPointer(0, 1);
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_TRUE(c_.proc->blocks.back().firstIn.empty()) << "one channel pointer absent";
+    EXPECT_EQ(c_.proc->blocks.back().firstOut.size(), 2u);
   }
   {
     HostBlock block(64);
     block.outputRecords[0].channelBuffers32 = nullptr;
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_TRUE(c.proc->blocks.back().firstOut.empty()) << "pointer array absent";
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_TRUE(c_.proc->blocks.back().firstOut.empty()) << "pointer array absent";
   }
   {
-    ASSERT_TRUE(c.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, false).ok());
+    ASSERT_TRUE(c_.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, false).Ok());
     HostBlock block(64);
-    ASSERT_TRUE(c.process(block).ok());
-    EXPECT_TRUE(c.proc->blocks.back().firstOut.empty());
-    EXPECT_EQ(c.proc->blocks.back().firstIn.size(), 2u);
-    for (float s : block.out(0, 1)) ASSERT_EQ(s, kUntouched);
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_TRUE(c_.proc->blocks.back().firstOut.empty());
+    EXPECT_EQ(c_.proc->blocks.back().firstIn.size(), 2u);
+    for (float s : block.Out(0, 1)) ASSERT_EQ(s, kUntouched);
   }
 }
 
@@ -235,10 +235,10 @@ TEST(ProcessLayout, ABusWithoutChannelsIsNeverMapped) {
     bus::Info out =
         bus::Info::NewLive(bus::MediaTypeAudio, bus::DirectionOutput, 2, "Out", bus::TypeMain);
     Core c(bus::Configuration({odd, out}, {}));
-    c.start(64, 48000);
+    c.Start(64, 48000);
     HostBlock block(64, {2}, {2});
     block.inputRecords[0].numChannels = count;
-    ASSERT_TRUE(c.process(block).ok());
+    ASSERT_TRUE(c.Process(block).Ok());
     ASSERT_FALSE(c.proc->blocks.empty());
     EXPECT_TRUE(c.proc->blocks.back().firstIn.empty());
     EXPECT_EQ(c.proc->blocks.back().inBusChannels, std::vector<std::size_t>{0});
@@ -248,9 +248,9 @@ TEST(ProcessLayout, ABusWithoutChannelsIsNeverMapped) {
 
 TEST_F(ProcessTest, MoreHostBusesThanTheLayoutHasAreIgnored) {
   HostBlock block(32, {2, 2}, {2, 2});
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->blocks.back().firstIn.size(), 2u);
-  for (float s : block.out(1, 0)) ASSERT_EQ(s, kUntouched);
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->blocks.back().firstIn.size(), 2u);
+  for (float s : block.Out(1, 0)) ASSERT_EQ(s, kUntouched);
 }
 
 process::TransportInfo transportAt(Core& c, std::size_t subBlock) {
@@ -259,7 +259,7 @@ process::TransportInfo transportAt(Core& c, std::size_t subBlock) {
 
 TEST_F(ProcessTest, TransportAdvancesPerSubBlockWhilePlaying) {
   HostBlock block(512);
-  block.useTransport();
+  block.UseTransport();
   block.transport.state = vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid |
                           vst3::kContTimeValid | vst3::kBarPositionValid;
   block.transport.tempo = 120;
@@ -267,38 +267,39 @@ TEST_F(ProcessTest, TransportAdvancesPerSubBlockWhilePlaying) {
   block.transport.projectTimeMusic = 2.0;
   block.transport.continousTimeSamples = 5000;
   block.transport.barPositionMusic = 1.0;
-  addQueue(*block.changes, kGain, {{240, 0.3}});
-  ASSERT_TRUE(c.process(block).ok());
+  AddQueue(*block.changes, kGain, {{240, 0.3}});
+  ASSERT_TRUE(c_.Process(block).Ok());
 
-  EXPECT_EQ(transportAt(c, 0).ProjectTimeSamples, 1000);
-  EXPECT_EQ(transportAt(c, 0).ProjectTimeMusic, 2.0);
-  process::TransportInfo second = transportAt(c, 1);
-  EXPECT_EQ(second.ProjectTimeSamples, 1240);
-  EXPECT_EQ(second.ContinuousTimeSamples, 5240);
+  EXPECT_EQ(transportAt(c_, 0).projectTimeSamples, 1000);
+  EXPECT_EQ(transportAt(c_, 0).projectTimeMusic, 2.0);
+  process::TransportInfo second = transportAt(c_, 1);
+  EXPECT_EQ(second.projectTimeSamples, 1240);
+  EXPECT_EQ(second.continuousTimeSamples, 5240);
   // 240 samples at 24000 samples per beat (120 BPM, 48 kHz).
-  EXPECT_EQ(second.ProjectTimeMusic, 2.0 + 240.0 / 24000.0);
-  EXPECT_EQ(second.BarPositionMusic, 1.0);
-  EXPECT_EQ(c.core->currentContext().Transport.ProjectTimeSamples, 1000);
-  EXPECT_EQ(c.core->currentContext().Transport.ProjectTimeMusic, 2.0);
+  EXPECT_EQ(second.projectTimeMusic, 2.0 + 240.0 / 24000.0);
+  EXPECT_EQ(second.barPositionMusic, 1.0);
+  EXPECT_EQ(c_.core->CurrentContext().transport.projectTimeSamples, 1000);
+  EXPECT_EQ(c_.core->CurrentContext().transport.projectTimeMusic, 2.0);
 
-  c.proc->blocks.clear();
+  c_.proc->blocks.clear();
   block.transport.state &= ~vst3::kPlaying;
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(transportAt(c, 1).ProjectTimeSamples, 1000);
-  EXPECT_EQ(transportAt(c, 1).ProjectTimeMusic, 2.0);
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(transportAt(c_, 1).projectTimeSamples, 1000);
+  EXPECT_EQ(transportAt(c_, 1).projectTimeMusic, 2.0);
 }
 
 TEST_F(ProcessTest, SampleCountersWrapInsteadOfOverflowing) {
   HostBlock block(256);
-  block.useTransport();
+  block.UseTransport();
   block.transport.state = vst3::kPlaying | vst3::kContTimeValid;
   block.transport.projectTimeSamples = std::numeric_limits<std::int64_t>::max() - 10;
   block.transport.continousTimeSamples = std::numeric_limits<std::int64_t>::max();
-  addQueue(*block.changes, kGain, {{100, 0.3}});
-  ASSERT_TRUE(c.process(block).ok());
+  AddQueue(*block.changes, kGain, {{100, 0.3}});
+  ASSERT_TRUE(c_.Process(block).Ok());
   // max - 10 + 100 and max + 100, modulo 2^64.
-  EXPECT_EQ(transportAt(c, 1).ProjectTimeSamples, std::numeric_limits<std::int64_t>::min() + 89);
-  EXPECT_EQ(transportAt(c, 1).ContinuousTimeSamples, std::numeric_limits<std::int64_t>::min() + 99);
+  EXPECT_EQ(transportAt(c_, 1).projectTimeSamples, std::numeric_limits<std::int64_t>::min() + 89);
+  EXPECT_EQ(transportAt(c_, 1).continuousTimeSamples,
+            std::numeric_limits<std::int64_t>::min() + 99);
 }
 
 TEST_F(ProcessTest, TransportFieldsFollowTheirValidityBits) {
@@ -310,72 +311,72 @@ TEST_F(ProcessTest, TransportFieldsFollowTheirValidityBits) {
   const std::vector<Case> cases = {
       {"flags", vst3::kPlaying | vst3::kCycleActive | vst3::kRecording,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.IsPlaying && t.IsCycling && t.IsRecording);
+         EXPECT_TRUE(t.isPlaying && t.isCycling && t.isRecording);
        }},
       {"tempo", vst3::kTempoValid,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.HasTempo);
-         EXPECT_EQ(t.Tempo, 90);
+         EXPECT_TRUE(t.hasTempo);
+         EXPECT_EQ(t.tempo, 90);
        }},
       {"time signature", vst3::kTimeSigValid,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.HasTimeSignature);
-         EXPECT_EQ(t.TimeSigNumerator, 7);
-         EXPECT_EQ(t.TimeSigDenominator, 8);
+         EXPECT_TRUE(t.hasTimeSignature);
+         EXPECT_EQ(t.timeSigNumerator, 7);
+         EXPECT_EQ(t.timeSigDenominator, 8);
        }},
       {"musical time", vst3::kProjectTimeMusicValid,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.HasMusicalTime);
-         EXPECT_EQ(t.ProjectTimeMusic, 12.5);
+         EXPECT_TRUE(t.hasMusicalTime);
+         EXPECT_EQ(t.projectTimeMusic, 12.5);
        }},
       {"bar", vst3::kBarPositionValid,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.HasBarPosition);
-         EXPECT_EQ(t.BarPositionMusic, 12.0);
+         EXPECT_TRUE(t.hasBarPosition);
+         EXPECT_EQ(t.barPositionMusic, 12.0);
        }},
       {"cycle", vst3::kCycleValid,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.HasCycle);
-         EXPECT_EQ(t.CycleStartMusic, 8.0);
-         EXPECT_EQ(t.CycleEndMusic, 16.0);
+         EXPECT_TRUE(t.hasCycle);
+         EXPECT_EQ(t.cycleStartMusic, 8.0);
+         EXPECT_EQ(t.cycleEndMusic, 16.0);
        }},
       {"continuous time", vst3::kContTimeValid,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.HasContinuousTime);
-         EXPECT_EQ(t.ContinuousTimeSamples, 4242);
+         EXPECT_TRUE(t.hasContinuousTime);
+         EXPECT_EQ(t.continuousTimeSamples, 4242);
        }},
       {"clock", vst3::kClockValid,
-       [](const process::TransportInfo& t) { EXPECT_EQ(t.SamplesToNextClock, 33); }},
+       [](const process::TransportInfo& t) { EXPECT_EQ(t.samplesToNextClock, 33); }},
       {"everything", 0xFFFFFFFFu,
        [](const process::TransportInfo& t) {
-         EXPECT_TRUE(t.IsPlaying && t.IsCycling && t.IsRecording);
-         EXPECT_TRUE(t.HasTempo && t.HasTimeSignature && t.HasMusicalTime && t.HasBarPosition &&
-                     t.HasCycle && t.HasContinuousTime);
-         EXPECT_EQ(t.SamplesToNextClock, 33);
+         EXPECT_TRUE(t.isPlaying && t.isCycling && t.isRecording);
+         EXPECT_TRUE(t.hasTempo && t.hasTimeSignature && t.hasMusicalTime && t.hasBarPosition &&
+                     t.hasCycle && t.hasContinuousTime);
+         EXPECT_EQ(t.samplesToNextClock, 33);
        }},
       // After a block that had every field: nothing of it may stay behind.
       {"nothing valid", 0,
        [](const process::TransportInfo& t) {
-         EXPECT_FALSE(t.IsPlaying || t.IsCycling || t.IsRecording);
-         EXPECT_FALSE(t.HasTempo || t.HasTimeSignature || t.HasMusicalTime || t.HasBarPosition ||
-                      t.HasCycle || t.HasContinuousTime);
-         EXPECT_EQ(t.Tempo, 0);
-         EXPECT_EQ(t.TimeSigNumerator, 0);
-         EXPECT_EQ(t.TimeSigDenominator, 0);
-         EXPECT_EQ(t.ProjectTimeMusic, 0);
-         EXPECT_EQ(t.BarPositionMusic, 0);
-         EXPECT_EQ(t.CycleStartMusic, 0);
-         EXPECT_EQ(t.CycleEndMusic, 0);
-         EXPECT_EQ(t.ContinuousTimeSamples, 0);
-         EXPECT_EQ(t.SamplesToNextClock, 0);
-         EXPECT_EQ(t.ProjectTimeSamples, 777) << "always copied";
+         EXPECT_FALSE(t.isPlaying || t.isCycling || t.isRecording);
+         EXPECT_FALSE(t.hasTempo || t.hasTimeSignature || t.hasMusicalTime || t.hasBarPosition ||
+                      t.hasCycle || t.hasContinuousTime);
+         EXPECT_EQ(t.tempo, 0);
+         EXPECT_EQ(t.timeSigNumerator, 0);
+         EXPECT_EQ(t.timeSigDenominator, 0);
+         EXPECT_EQ(t.projectTimeMusic, 0);
+         EXPECT_EQ(t.barPositionMusic, 0);
+         EXPECT_EQ(t.cycleStartMusic, 0);
+         EXPECT_EQ(t.cycleEndMusic, 0);
+         EXPECT_EQ(t.continuousTimeSamples, 0);
+         EXPECT_EQ(t.samplesToNextClock, 0);
+         EXPECT_EQ(t.projectTimeSamples, 777) << "always copied";
        }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    c.proc->blocks.clear();
+    c_.proc->blocks.clear();
     HostBlock block(32);
-    block.useTransport();
+    block.UseTransport();
     vst3::ProcessContext& h = block.transport;
     h.state = k.state;
     h.tempo = 90;
@@ -388,15 +389,15 @@ TEST_F(ProcessTest, TransportFieldsFollowTheirValidityBits) {
     h.projectTimeSamples = 777;
     h.continousTimeSamples = 4242;
     h.samplesToNextClock = 33;
-    ASSERT_TRUE(c.process(block).ok());
-    k.check(transportAt(c, 0));
+    ASSERT_TRUE(c_.Process(block).Ok());
+    k.check(transportAt(c_, 0));
   }
 
-  c.proc->blocks.clear();
+  c_.proc->blocks.clear();
   HostBlock none(32);
-  ASSERT_TRUE(c.process(none).ok());
-  EXPECT_EQ(transportAt(c, 0).ProjectTimeSamples, 0);
-  EXPECT_FALSE(transportAt(c, 0).IsPlaying);
+  ASSERT_TRUE(c_.Process(none).Ok());
+  EXPECT_EQ(transportAt(c_, 0).projectTimeSamples, 0);
+  EXPECT_FALSE(transportAt(c_, 0).isPlaying);
 }
 
 // A processor that throws in the first of two sub-blocks: the failure leaves
@@ -404,61 +405,61 @@ TEST_F(ProcessTest, TransportFieldsFollowTheirValidityBits) {
 // next block runs normally.
 TEST_F(ProcessTest, AThrowingProcessorLeavesTheContextRestored) {
   HostBlock block(256);
-  block.useTransport();
+  block.UseTransport();
   block.transport.state = vst3::kPlaying;
   block.transport.projectTimeSamples = 100;
-  addQueue(*block.changes, kGain, {{64, 0.2}, {128, 0.9}});
-  c.proc->onProcess = [](process::Context&, std::size_t index) {
+  AddQueue(*block.changes, kGain, {{64, 0.2}, {128, 0.9}});
+  c_.proc->onProcess = [](process::Context&, std::size_t index) {
     if (index == 1) throw std::runtime_error("processor failed");
   };
-  EXPECT_THROW((void)c.process(block), std::runtime_error);
-  EXPECT_EQ(c.proc->trace, (Trace{"audio 64", "automation 1 0.2", "audio 64"}));
+  EXPECT_THROW((void)c_.Process(block), std::runtime_error);
+  EXPECT_EQ(c_.proc->trace, (Trace{"audio 64", "automation 1 0.2", "audio 64"}));
 
-  process::Context& ctx = c.core->currentContext();
+  process::Context& ctx = c_.core->CurrentContext();
   EXPECT_EQ(ctx.NumSamples(), 256);
-  EXPECT_EQ(ctx.Transport.ProjectTimeSamples, 100);
-  ASSERT_EQ(ctx.Buses->InputBuses.size(), 1u);
-  ASSERT_EQ(ctx.Buses->InputBuses[0].Channels.size(), 2u);
-  EXPECT_EQ(ctx.Buses->InputBuses[0].Channels[0].size(), 256u);
+  EXPECT_EQ(ctx.transport.projectTimeSamples, 100);
+  ASSERT_EQ(ctx.buses->inputBuses.size(), 1u);
+  ASSERT_EQ(ctx.buses->inputBuses[0].channels.size(), 2u);
+  EXPECT_EQ(ctx.buses->inputBuses[0].channels[0].size(), 256u);
   EXPECT_EQ(ctx.Param(kGain), 0.2) << "applied changes stay applied";
 
-  c.proc->onProcess = nullptr;
-  c.proc->trace.clear();
-  c.proc->blocks.clear();
+  c_.proc->onProcess = nullptr;
+  c_.proc->trace.clear();
+  c_.proc->blocks.clear();
   HostBlock next(256);
-  addQueue(*next.changes, kGain, {{10, 0.4}});
-  ASSERT_TRUE(c.process(next).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"audio 10", "automation 1 0.4", "audio 246"}));
-  EXPECT_EQ(next.out(0, 1), next.in(0, 1));
+  AddQueue(*next.changes, kGain, {{10, 0.4}});
+  ASSERT_TRUE(c_.Process(next).Ok());
+  EXPECT_EQ(c_.proc->trace, (Trace{"audio 10", "automation 1 0.4", "audio 246"}));
+  EXPECT_EQ(next.Out(0, 1), next.In(0, 1));
 }
 
 TEST_F(ProcessTest, ReportsTheBlockAndEachAppliedChange) {
   HostBlock block(128);
-  addQueue(*block.changes, kGain, {{16, 0.25}});
-  addQueue(*block.changes, 99, {{16, 0.75}});
-  ASSERT_TRUE(c.process(block).ok());
-  ASSERT_EQ(c.proc->calls.size(), 3u);
-  EXPECT_EQ(c.proc->calls[0].Method, "IAudioProcessor.process");
-  EXPECT_EQ(c.proc->calls[0].Int, (std::array<std::int64_t, 3>{128, 1, 1}));
-  EXPECT_EQ(c.proc->calls[1].Method, "IAudioProcessor.process.parameter");
-  EXPECT_EQ(c.proc->calls[1].Int, (std::array<std::int64_t, 3>{kGain, 16, 0}));
-  EXPECT_EQ(c.proc->calls[1].Float, 0.25);
-  EXPECT_EQ(c.proc->calls[2].Int, (std::array<std::int64_t, 3>{99, 16, 0}));
-  EXPECT_EQ(c.proc->calls[2].Float, 0.75);
+  AddQueue(*block.changes, kGain, {{16, 0.25}});
+  AddQueue(*block.changes, 99, {{16, 0.75}});
+  ASSERT_TRUE(c_.Process(block).Ok());
+  ASSERT_EQ(c_.proc->calls.size(), 3u);
+  EXPECT_EQ(c_.proc->calls[0].method, "IAudioProcessor.process");
+  EXPECT_EQ(c_.proc->calls[0].ints, (std::array<std::int64_t, 3>{128, 1, 1}));
+  EXPECT_EQ(c_.proc->calls[1].method, "IAudioProcessor.process.parameter");
+  EXPECT_EQ(c_.proc->calls[1].ints, (std::array<std::int64_t, 3>{kGain, 16, 0}));
+  EXPECT_EQ(c_.proc->calls[1].real, 0.25);
+  EXPECT_EQ(c_.proc->calls[2].ints, (std::array<std::int64_t, 3>{99, 16, 0}));
+  EXPECT_EQ(c_.proc->calls[2].real, 0.75);
 }
 
 TEST(ProcessPlain, WithoutTheAutomationCapabilityChangesStillApply) {
   auto p = std::make_unique<PlainProcessor>();
   PlainProcessor* proc = p.get();
-  std::unique_ptr<bridge::componentImpl> core = bridge::newComponent(std::move(p));
-  vst3::ProcessSetup s = setupRecord(64, 48000);
-  ASSERT_TRUE(core->SetupProcessing(&s).ok());
-  ASSERT_TRUE(core->SetProcessing(true).ok());
+  std::unique_ptr<bridge::ComponentImpl> core = bridge::NewComponent(std::move(p));
+  vst3::ProcessSetup s = SetupRecord(64, 48000);
+  ASSERT_TRUE(core->SetupProcessing(&s).Ok());
+  ASSERT_TRUE(core->SetProcessing(true).Ok());
   HostBlock block(64);
-  addQueue(*block.changes, kGain, {{20, 0.125}});
-  ASSERT_TRUE(core->Process(&block.data).ok());
+  AddQueue(*block.changes, kGain, {{20, 0.125}});
+  ASSERT_TRUE(core->Process(&block.data).Ok());
   EXPECT_EQ(proc->calls, 2);
-  EXPECT_EQ(core->currentContext().Param(kGain), 0.125);
+  EXPECT_EQ(core->CurrentContext().Param(kGain), 0.125);
 }
 
 }  // namespace

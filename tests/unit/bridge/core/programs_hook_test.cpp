@@ -18,38 +18,38 @@ constexpr std::uint32_t kProgram = 9;
 
 // Logs each hand-over into the recording processor's trace, so that it
 // interleaves with the processor's own calls.
-class LoggingPrograms : public bridge::programState {
+class LoggingPrograms : public bridge::ProgramState {
  public:
   explicit LoggingPrograms(RecordingProcessor& proc) : trace_(proc.trace) {}
-  const plugin::FactoryProgramList& list() const override { return list_; }
-  std::uint32_t parameterID() const override { return kProgram; }
-  void applyPending(std::span<const process::ParameterChange> changes,
-                    bridge::programChangeSink&) override {
+  const plugin::FactoryProgramList& List() const override { return list_; }
+  std::uint32_t ParameterID() const override { return kProgram; }
+  void ApplyPending(std::span<const process::ParameterChange> changes,
+                    bridge::ProgramChangeSink&) override {
     std::string line = "pending";
     for (const process::ParameterChange& c : changes) {
-      line += " " + std::to_string(c.ParamID) + "@" + std::to_string(c.SampleOffset);
+      line += " " + std::to_string(c.paramID) + "@" + std::to_string(c.sampleOffset);
     }
     trace_.push_back(line);
   }
-  void applyFromHost(double normalized, bridge::programChangeSink&) override {
+  void ApplyFromHost(double normalized, bridge::ProgramChangeSink&) override {
     trace_.push_back("program " + base::FormatFloat(normalized));
   }
-  void markProcessing(bool processing) override {
+  void MarkProcessing(bool processing) override {
     trace_.push_back(processing ? "mark 1" : "mark 0");
   }
   // A selection of 1.0 changes the gain, others change nothing.
-  base::Error selectFromController(double normalized, bridge::programChangeSink& changed) override {
+  base::Error SelectFromController(double normalized, bridge::ProgramChangeSink& changed) override {
     trace_.push_back("select " + base::FormatFloat(normalized));
-    if (normalized == 1.0) changed.parameterChanged(kGain, 0.0);
+    if (normalized == 1.0) changed.ParameterChanged(kGain, 0.0);
     return {};
   }
-  void discardPending() override { trace_.push_back("discard"); }
-  void reportLater(std::span<const std::uint32_t> ids) override {
+  void DiscardPending() override { trace_.push_back("discard"); }
+  void ReportLater(std::span<const std::uint32_t> ids) override {
     std::string line = "later";
     for (std::uint32_t id : ids) line += " " + std::to_string(id);
     trace_.push_back(line);
   }
-  void reportDue(bridge::programChangeSink&) override {}
+  void ReportDue(bridge::ProgramChangeSink&) override {}
 
  private:
   std::vector<std::string>& trace_;
@@ -61,51 +61,51 @@ using Trace = std::vector<std::string>;
 class ProgramHooksTest : public testing::Test {
  protected:
   void SetUp() override {
-    c.core->setPrograms(std::make_unique<LoggingPrograms>(*c.proc));
-    c.start(256);
+    c_.core->SetPrograms(std::make_unique<LoggingPrograms>(*c_.proc));
+    c_.Start(256);
   }
-  Core c;
+  Core c_;
 };
 
 TEST_F(ProgramHooksTest, TheBlockStartsWithThePendingCheckInCollectionOrder) {
   HostBlock block(256);
-  addQueue(*block.changes, kGain, {{200, 0.1}});
-  addQueue(*block.changes, kProgram, {{10, 0.5}});
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->trace.front(), "pending 1@200 9@10");
+  AddQueue(*block.changes, kGain, {{200, 0.1}});
+  AddQueue(*block.changes, kProgram, {{10, 0.5}});
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->trace.front(), "pending 1@200 9@10");
 }
 
 TEST_F(ProgramHooksTest, ProgramChangesApplyFirstInTheirGroupAndSkipTheGenericPath) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   HostBlock block(256);
-  addQueue(*block.changes, kGain, {{64, 0.25}});
-  addQueue(*block.changes, kProgram, {{64, 0.5}, {128, nan}});
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"pending 1@64 9@64 9@128", "audio 64", "program 0.5",
-                                  "automation 1 0.25", "audio 64", "audio 128"}));
+  AddQueue(*block.changes, kGain, {{64, 0.25}});
+  AddQueue(*block.changes, kProgram, {{64, 0.5}, {128, nan}});
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->trace, (Trace{"pending 1@64 9@64 9@128", "audio 64", "program 0.5",
+                                   "automation 1 0.25", "audio 64", "audio 128"}));
 }
 
 TEST_F(ProgramHooksTest, TheProcessingSwitchMarksTheProgramState) {
   HostBlock block(16);
-  ASSERT_TRUE(c.core->SetProcessing(false).ok());
-  ASSERT_TRUE(c.process(block).ok());
-  ASSERT_TRUE(c.core->SetProcessing(true).ok());
-  ASSERT_TRUE(c.process(block).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"setProcessing 0", "mark 0", "setProcessing 1", "mark 1",
-                                  "pending", "audio 16"}));
+  ASSERT_TRUE(c_.core->SetProcessing(false).Ok());
+  ASSERT_TRUE(c_.Process(block).Ok());
+  ASSERT_TRUE(c_.core->SetProcessing(true).Ok());
+  ASSERT_TRUE(c_.Process(block).Ok());
+  EXPECT_EQ(c_.proc->trace, (Trace{"setProcessing 0", "mark 0", "setProcessing 1", "mark 1",
+                                   "pending", "audio 16"}));
 }
 
 TEST_F(ProgramHooksTest, TheControllerSelectsThroughTheProgramState) {
-  ASSERT_TRUE(c.core->SetParamNormalized(kProgram, 0.75).ok());
-  ASSERT_TRUE(c.core->SetParamNormalized(kGain, 0.75).ok());
-  EXPECT_EQ(c.proc->trace, Trace{"select 0.75"});
-  EXPECT_EQ(c.proc->controllerChanges.size(), 1u);
+  ASSERT_TRUE(c_.core->SetParamNormalized(kProgram, 0.75).Ok());
+  ASSERT_TRUE(c_.core->SetParamNormalized(kGain, 0.75).Ok());
+  EXPECT_EQ(c_.proc->trace, Trace{"select 0.75"});
+  EXPECT_EQ(c_.proc->controllerChanges.size(), 1u);
 }
 
 TEST_F(ProgramHooksTest, WhatASelectionChangedIsLeftForTheNextBlockToReport) {
-  ASSERT_TRUE(c.core->SetParamNormalized(kProgram, 0.5).ok());
-  ASSERT_TRUE(c.core->SetParamNormalized(kProgram, 1.0).ok());
-  EXPECT_EQ(c.proc->trace, (Trace{"select 0.5", "select 1", "later 1"}));
+  ASSERT_TRUE(c_.core->SetParamNormalized(kProgram, 0.5).Ok());
+  ASSERT_TRUE(c_.core->SetParamNormalized(kProgram, 1.0).Ok());
+  EXPECT_EQ(c_.proc->trace, (Trace{"select 0.5", "select 1", "later 1"}));
 }
 
 }  // namespace

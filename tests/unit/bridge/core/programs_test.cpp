@@ -57,8 +57,8 @@ class FakeProvider final : public plugin::FactoryProgramProvider {
 };
 
 // Records what the program state reports an application changed.
-struct RecordedChanges final : programChangeSink {
-  void parameterChanged(std::uint32_t id, double normalized) override {
+struct RecordedChanges final : ProgramChangeSink {
+  void ParameterChanged(std::uint32_t id, double normalized) override {
     seen.emplace_back(id, normalized);
   }
   std::vector<std::pair<std::uint32_t, double>> seen;
@@ -67,14 +67,14 @@ struct RecordedChanges final : programChangeSink {
 struct Programs {
   // `own`: the processor's parameters, registered before the program's.
   explicit Programs(std::vector<std::shared_ptr<param::Parameter>> own = {}) {
-    for (auto& param : own) EXPECT_TRUE(registry.Add(param).ok());
-    auto made = newFactoryPrograms(provider, &registry);
-    EXPECT_TRUE(made.ok()) << made.error.Message();
+    for (auto& param : own) EXPECT_TRUE(registry.Add(param).Ok());
+    auto made = NewFactoryPrograms(provider, &registry);
+    EXPECT_TRUE(made.Ok()) << made.error.Message();
     state = std::move(made.value);
   }
   FakeProvider provider;
   param::Registry registry;
-  std::unique_ptr<factoryPrograms> state;
+  std::unique_ptr<FactoryPrograms> state;
   RecordedChanges changes;
 };
 
@@ -103,8 +103,8 @@ TEST(FactoryPrograms, CreationRefusesWhatCannotBeOffered) {
     FakeProvider provider;
     provider.list = tc.list;
     param::Registry registry;
-    ASSERT_TRUE(registry.Add(param::New(1, "Taken").Build()).ok());
-    auto made = newFactoryPrograms(provider, tc.withRegistry ? &registry : nullptr);
+    ASSERT_TRUE(registry.Add(param::New(1, "Taken").Build()).Ok());
+    auto made = NewFactoryPrograms(provider, tc.withRegistry ? &registry : nullptr);
     EXPECT_EQ(made.error.Message(), tc.message);
     if (std::string(tc.message).rfind("register", 0) != 0) {
       EXPECT_TRUE(base::Is(made.error, vst3::ErrInvalidArgument)) << tc.message;
@@ -115,20 +115,20 @@ TEST(FactoryPrograms, CreationRefusesWhatCannotBeOffered) {
 
 TEST(FactoryPrograms, TheSelectionWordThroughItsStates) {
   Programs p;
-  EXPECT_EQ(p.state->selection(), 0u);
-  p.state->markProcessing(true);
-  EXPECT_EQ(p.state->selection(), kProgramProcessing);
-  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
-  EXPECT_EQ(p.state->selection(), kProgramProcessing | 3u);
-  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
-  EXPECT_EQ(p.state->selection(), kProgramProcessing | 1u) << "the newer choice replaces";
-  p.state->markProcessing(false);
-  EXPECT_EQ(p.state->selection(), 1u) << "a stale pending index stays";
-  p.state->markProcessing(true);
-  p.state->discardPending();
-  EXPECT_EQ(p.state->selection(), kProgramProcessing);
+  EXPECT_EQ(p.state->Selection(), 0u);
+  p.state->MarkProcessing(true);
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing);
+  ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing | 3u);
+  ASSERT_TRUE(p.state->SelectFromController(0.0, p.changes).Ok());
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing | 1u) << "the newer choice replaces";
+  p.state->MarkProcessing(false);
+  EXPECT_EQ(p.state->Selection(), 1u) << "a stale pending index stays";
+  p.state->MarkProcessing(true);
+  p.state->DiscardPending();
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing);
   EXPECT_TRUE(p.provider.applied.empty());
-  p.state->applyPending({}, p.changes);
+  p.state->ApplyPending({}, p.changes);
   EXPECT_TRUE(p.provider.applied.empty());
 }
 
@@ -136,18 +136,18 @@ TEST(FactoryPrograms, TheAudioThreadNeverEntersWhileTheControllerApplies) {
   Programs p;
   // Processing starts and blocks arrive while the controller is inside.
   p.provider.during = [&] {
-    p.state->markProcessing(true);
-    p.state->applyPending({}, p.changes);
-    p.state->applyFromHost(1.0, p.changes);
-    EXPECT_EQ(p.state->selection(), kProgramProcessing | kProgramApplying | 3u);
+    p.state->MarkProcessing(true);
+    p.state->ApplyPending({}, p.changes);
+    p.state->ApplyFromHost(1.0, p.changes);
+    EXPECT_EQ(p.state->Selection(), kProgramProcessing | kProgramApplying | 3u);
   };
-  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
+  ASSERT_TRUE(p.state->SelectFromController(0.0, p.changes).Ok());
   EXPECT_EQ(p.provider.maxDepth, 1);
   EXPECT_EQ(p.provider.applied, std::vector<std::int32_t>{0});
-  EXPECT_EQ(p.state->selection(), kProgramProcessing | 3u) << "the host's program waits";
-  p.state->applyPending({}, p.changes);
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing | 3u) << "the host's program waits";
+  p.state->ApplyPending({}, p.changes);
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
-  EXPECT_EQ(p.state->selection(), kProgramProcessing);
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing);
 }
 
 TEST(FactoryPrograms, AChoiceMadeDuringAnApplicationWhileIdleIsAppliedNext) {
@@ -155,16 +155,16 @@ TEST(FactoryPrograms, AChoiceMadeDuringAnApplicationWhileIdleIsAppliedNext) {
   // Another controller-side choice, and a host change from a block that was
   // still running when processing stopped.
   p.provider.during = [&] {
-    ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
-    EXPECT_EQ(p.state->selection(), kProgramApplying | 3u);
+    ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
+    EXPECT_EQ(p.state->Selection(), kProgramApplying | 3u);
   };
-  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
+  ASSERT_TRUE(p.state->SelectFromController(0.0, p.changes).Ok());
   EXPECT_EQ(p.provider.maxDepth, 1);
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
-  EXPECT_EQ(p.state->selection(), 0u);
+  EXPECT_EQ(p.state->Selection(), 0u);
 
-  p.provider.during = [&] { p.state->applyFromHost(0.5, p.changes); };
-  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
+  p.provider.during = [&] { p.state->ApplyFromHost(0.5, p.changes); };
+  ASSERT_TRUE(p.state->SelectFromController(0.0, p.changes).Ok());
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2, 0, 1}));
   EXPECT_EQ(p.provider.maxDepth, 1);
 }
@@ -172,9 +172,9 @@ TEST(FactoryPrograms, AChoiceMadeDuringAnApplicationWhileIdleIsAppliedNext) {
 TEST(FactoryPrograms, AFailingApplicationLetsGoOfTheWord) {
   Programs p;
   p.provider.failNext = true;
-  EXPECT_THROW((void)p.state->selectFromController(0.0, p.changes), std::runtime_error);
-  EXPECT_EQ(p.state->selection(), 0u);
-  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
+  EXPECT_THROW((void)p.state->SelectFromController(0.0, p.changes), std::runtime_error);
+  EXPECT_EQ(p.state->Selection(), 0u);
+  ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
 }
 
@@ -186,21 +186,21 @@ TEST(FactoryPrograms, AnApplicationReportsTheValuesItChangedAndNothingElse) {
   p.provider.effect = [&](std::int32_t) { gain->SetPlain(1.0); };
   using Seen = std::vector<std::pair<std::uint32_t, double>>;
 
-  ASSERT_TRUE(p.state->selectFromController(0.0, p.changes).ok());
+  ASSERT_TRUE(p.state->SelectFromController(0.0, p.changes).Ok());
   EXPECT_EQ(p.changes.seen, (Seen{{1, 1.0}})) << "not the program parameter, nor the mix";
   p.changes.seen.clear();
-  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
+  ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
   EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
   EXPECT_EQ(p.changes.seen, Seen{}) << "the gain was there already";
-  ASSERT_TRUE(p.state->selectFromController(1.0, p.changes).ok());
+  ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
   EXPECT_EQ(p.changes.seen, Seen{}) << "the current program is not applied again";
 
   // Applied on the audio thread, from a choice left pending.
   p.provider.effect = [&](std::int32_t) { mix->SetPlain(0.75); };
-  p.state->markProcessing(true);
-  ASSERT_TRUE(p.state->selectFromController(0.5, p.changes).ok());
+  p.state->MarkProcessing(true);
+  ASSERT_TRUE(p.state->SelectFromController(0.5, p.changes).Ok());
   EXPECT_EQ(p.changes.seen, Seen{});
-  p.state->applyPending({}, p.changes);
+  p.state->ApplyPending({}, p.changes);
   EXPECT_EQ(p.changes.seen, (Seen{{2, 0.75}}));
 }
 
@@ -225,7 +225,7 @@ TEST(FactoryPrograms, EveryDoubleMapsToAProgramOrToNone) {
       {-std::numeric_limits<double>::infinity(), std::nullopt},
       {std::numeric_limits<double>::denorm_min(), 0},
   };
-  for (const auto& tc : cases) EXPECT_EQ(p.state->index(tc.value), tc.index) << tc.value;
+  for (const auto& tc : cases) EXPECT_EQ(p.state->Index(tc.value), tc.index) << tc.value;
 }
 
 }  // namespace

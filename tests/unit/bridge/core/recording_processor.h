@@ -43,12 +43,12 @@ struct SubBlock {
   std::vector<midi::Event> events;
 };
 
-inline bus::Configuration stereoWithNotesOut() {
+inline bus::Configuration StereoWithNotesOut() {
   return bus::NewBuilder()
       .WithStereoInput("Stereo In")
       .WithStereoOutput("Stereo Out")
       .WithEventOutput("Notes Out")
-      .MustBuild();
+      .BuildOrThrow();
 }
 
 class RecordingProcessor : public plugin::BaseProcessor,
@@ -80,34 +80,34 @@ class RecordingProcessor : public plugin::BaseProcessor,
   void ProcessAudio(process::Context& ctx) override {
     SubBlock b;
     b.numSamples = ctx.NumSamples();
-    b.sampleRate = ctx.SampleRate;
-    for (process::ChannelView v : ctx.Input) {
+    b.sampleRate = ctx.sampleRate;
+    for (process::ChannelView v : ctx.input) {
       b.firstIn.push_back(v.empty() ? std::numeric_limits<float>::quiet_NaN() : v[0]);
       b.inLengths.push_back(v.size());
     }
-    for (process::ChannelView v : ctx.Output) {
+    for (process::ChannelView v : ctx.output) {
       b.firstOut.push_back(v.empty() ? std::numeric_limits<float>::quiet_NaN() : v[0]);
       b.outLengths.push_back(v.size());
     }
-    if (ctx.Buses != nullptr) {
-      for (const process::BusBuffers& bus : ctx.Buses->InputBuses) {
-        b.inBusChannels.push_back(bus.Channels.size());
+    if (ctx.buses != nullptr) {
+      for (const process::BusBuffers& bus : ctx.buses->inputBuses) {
+        b.inBusChannels.push_back(bus.channels.size());
       }
-      for (const process::BusBuffers& bus : ctx.Buses->OutputBuses) {
-        b.outBusChannels.push_back(bus.Channels.size());
+      for (const process::BusBuffers& bus : ctx.buses->outputBuses) {
+        b.outBusChannels.push_back(bus.channels.size());
       }
     }
     b.gain = ctx.Param(kGain);
     b.mix = ctx.Param(kMix);
-    b.transport = ctx.Transport;
+    b.transport = ctx.transport;
     ctx.ForEachInputEvent([&b](const midi::Event& e) { b.events.push_back(e); });
     trace.push_back("audio " + std::to_string(b.numSamples));
     std::size_t index = blocks.size();
     blocks.push_back(std::move(b));
     if (onProcess) onProcess(ctx, index);
-    for (std::size_t c = 0; c < ctx.Output.size() && c < ctx.Input.size(); ++c) {
-      for (std::size_t i = 0; i < ctx.Output[c].size() && i < ctx.Input[c].size(); ++i) {
-        ctx.Output[c][i] = ctx.Input[c][i];
+    for (std::size_t c = 0; c < ctx.output.size() && c < ctx.input.size(); ++c) {
+      for (std::size_t i = 0; i < ctx.output[c].size() && i < ctx.input[c].size(); ++i) {
+        ctx.output[c][i] = ctx.input[c][i];
       }
     }
   }
@@ -116,9 +116,9 @@ class RecordingProcessor : public plugin::BaseProcessor,
   std::int32_t GetTailSamples() override { return tail; }
 
   void ObserveHostCall(const plugin::HostCall& call) override { calls.push_back(call); }
-  std::vector<std::string> methods() const {
+  std::vector<std::string> Methods() const {
     std::vector<std::string> out;
-    for (const plugin::HostCall& c : calls) out.emplace_back(c.Method);
+    for (const plugin::HostCall& c : calls) out.emplace_back(c.method);
     return out;
   }
 

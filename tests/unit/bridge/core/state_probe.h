@@ -27,8 +27,8 @@ class PlainProbe : public plugin::BaseProcessor, public plugin::HostCallObserver
   }
   void ProcessAudio(process::Context&) override {}
   void ObserveHostCall(const plugin::HostCall& call) override {
-    calls.push_back(std::string(call.Method));
-    firstInts.push_back(call.Int[0]);
+    calls.push_back(std::string(call.method));
+    firstInts.push_back(call.ints[0]);
   }
   std::int32_t GetLatencySamples() override { return latency; }
 
@@ -96,24 +96,24 @@ class Instance {
   Instance() : Instance(std::make_unique<P>()) {}
   explicit Instance(std::unique_ptr<P> owned) {
     probe = owned.get();
-    auto core = newComponent(std::move(owned));
+    auto core = NewComponent(std::move(owned));
     impl = core.get();
     auto wrapper = std::make_unique<componentWrapper>(std::move(core));
-    id = registerComponent(wrapper);
+    id = RegisterComponent(wrapper);
   }
   ~Instance() { BridgeReleaseComponent(id); }
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
-  componentWrapper* wrapper() { return getComponent(id).get(); }
-  std::vector<double> values() const {
+  componentWrapper* Wrapper() { return GetComponent(id).Get(); }
+  std::vector<double> Values() const {
     std::vector<double> out;
     for (auto* p : probe->Parameters().All()) out.push_back(p->GetNormalized());
     return out;
   }
 
   P* probe;
-  componentImpl* impl;
+  ComponentImpl* impl;
   std::uint64_t id;
 };
 

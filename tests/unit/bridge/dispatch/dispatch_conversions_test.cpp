@@ -122,10 +122,10 @@ TEST(GetParameterInfo, FillsEveryFieldAndLeavesTheRecordOnError) {
   std::fill(std::begin(info.title), std::end(info.title), u'#');
   ASSERT_EQ(BridgeEditControllerGetParameterInfo(instance.id, 0, &info), vst3::kResultOk);
   EXPECT_EQ(info.id, 42u);
-  EXPECT_EQ(base::takeUTF16(info.title, 128), "Effect");
+  EXPECT_EQ(base::TakeUTF16(info.title, 128), "Effect");
   EXPECT_EQ(info.title[7], u'#') << "units after the terminator keep their contents";
-  EXPECT_EQ(base::takeUTF16(info.shortTitle, 128), "Eff");
-  EXPECT_EQ(base::takeUTF16(info.units, 128), "%");
+  EXPECT_EQ(base::TakeUTF16(info.shortTitle, 128), "Eff");
+  EXPECT_EQ(base::TakeUTF16(info.units, 128), "%");
   EXPECT_EQ(info.stepCount, 4);
   EXPECT_EQ(info.defaultNormalizedValue, 0.5);
   EXPECT_EQ(info.unitId, 3);
@@ -141,7 +141,7 @@ TEST(GetParameterInfo, FillsEveryFieldAndLeavesTheRecordOnError) {
 
 TEST(GetParameterInfo, NeverSplitsASurrogatePair) {
   FakeInstance instance;
-  instance.fake->parameterInfo.Title = std::string(126, 'a') + "\xF0\x9F\x8E\xB5";
+  instance.fake->parameterInfo.title = std::string(126, 'a') + "\xF0\x9F\x8E\xB5";
   vst3::ParameterInfo info;
   std::fill(std::begin(info.title), std::end(info.title), u'#');
   ASSERT_EQ(BridgeEditControllerGetParameterInfo(instance.id, 0, &info), vst3::kResultOk);
@@ -193,7 +193,7 @@ TEST(GetParamValueByString, ReadsTheFieldAndStoresOnlyOnSuccess) {
 
 TEST(ComponentFacet, AnswersRoutingAndControllerClassWithoutTheCore) {
   FakeInstance instance;
-  vst3::IComponent* c = instance.component();
+  vst3::IComponent* c = instance.Component();
   vst3::char8 cid[16];
   std::memset(cid, 0x5A, sizeof cid);
   EXPECT_EQ(c->lpVtbl->getControllerClassId(c, cid), vst3::kNotImplemented);
@@ -206,20 +206,20 @@ TEST(ComponentFacet, AnswersRoutingAndControllerClassWithoutTheCore) {
 TEST(ControllerFacet, InitializeAndTerminateLeaveTheCoreAlone) {
   FakeInstance instance;
   instance.fake->mode = Mode::Fail;
-  vst3::IEditController* e = instance.controller();
+  vst3::IEditController* e = instance.Controller();
   EXPECT_EQ(e->lpVtbl->initialize(e, reinterpret_cast<vst3::FUnknown*>(&instance)),
             vst3::kResultOk);
   EXPECT_EQ(e->lpVtbl->terminate(e), vst3::kResultOk);
   EXPECT_EQ(instance.fake->initializeCalls, 0);
   EXPECT_EQ(instance.fake->terminateCalls, 0);
-  vst3::IComponent* c = instance.component();
+  vst3::IComponent* c = instance.Component();
   EXPECT_EQ(c->lpVtbl->initialize(c, nullptr), vst3::kResultFalse);
   EXPECT_EQ(instance.fake->initializeCalls, 1);
 }
 
 TEST(ControllerFacet, CreateViewOffersNoEditor) {
   FakeInstance instance;
-  vst3::IEditController* e = instance.controller();
+  vst3::IEditController* e = instance.Controller();
   EXPECT_EQ(e->lpVtbl->createView(e, "editor"), nullptr);
 }
 

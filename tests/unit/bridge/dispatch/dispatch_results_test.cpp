@@ -149,13 +149,13 @@ TEST_P(DispatchResults, NoHandleForIdZeroAndForAReleasedId) {
     staleId = gone.id;
   }
   for (std::uint64_t id : {std::uint64_t{0}, staleId, staleId + 1000000}) {
-    ComponentObject* orphan = createComponent(id);
+    ComponentObject* orphan = CreateComponent(id);
     ASSERT_NE(orphan, nullptr);
     ::testing::internal::CaptureStderr();
     double got = c.call(orphan);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing is logged";
     EXPECT_DOUBLE_EQ(got, c.noHandle) << "id " << id;
-    component_release(orphan);
+    ComponentRelease(orphan);
   }
 }
 

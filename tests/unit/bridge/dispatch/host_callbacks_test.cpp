@@ -18,22 +18,22 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-componentWrapper& wrapperOf(FakeInstance& instance) { return *getComponent(instance.id).get(); }
+componentWrapper& wrapperOf(FakeInstance& instance) { return *GetComponent(instance.id).Get(); }
 
 TEST(ComponentHandler, HoldsExactlyOneReference) {
   host::Ref<host::ComponentHandler> first;
   host::Ref<host::ComponentHandler> second;
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
-  w.setComponentHandler(first->Get());
-  w.setComponentHandler(first->Get());
+  w.SetComponentHandler(first->Get());
+  w.SetComponentHandler(first->Get());
   EXPECT_EQ(first->RefCount(), 2u);
-  w.setComponentHandler(second->Get());
+  w.SetComponentHandler(second->Get());
   EXPECT_EQ(first->RefCount(), 1u);
   EXPECT_EQ(second->RefCount(), 2u);
-  w.setComponentHandler(nullptr);
+  w.SetComponentHandler(nullptr);
   EXPECT_EQ(second->RefCount(), 1u);
-  EXPECT_EQ(w.retainComponentHandler(), nullptr);
+  EXPECT_EQ(w.RetainComponentHandler(), nullptr);
 }
 
 TEST(ComponentHandler, RetainAddsAReferenceForTheCaller) {
@@ -41,11 +41,11 @@ TEST(ComponentHandler, RetainAddsAReferenceForTheCaller) {
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
   BridgeEditControllerSetComponentHandler(instance.id, handler->Get());
-  void* retained = w.retainComponentHandler();
+  void* retained = w.RetainComponentHandler();
   EXPECT_EQ(retained, handler->Get());
   EXPECT_EQ(handler->RefCount(), 3u);
-  funknown_release(retained);
-  w.releaseComponentHandler();
+  FUnknownRelease(retained);
+  w.ReleaseComponentHandler();
   EXPECT_EQ(handler->RefCount(), 1u);
 }
 
@@ -53,9 +53,9 @@ TEST(Notifications, LatencyChangeRestartsTheComponentOnlyWithAHandler) {
   host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
-  w.notifyLatencyChanged();
-  w.setComponentHandler(handler->Get());
-  w.notifyLatencyChanged();
+  w.NotifyLatencyChanged();
+  w.SetComponentHandler(handler->Get());
+  w.NotifyLatencyChanged();
   EXPECT_EQ(handler->Calls(), Calls{"restartComponent 8"});
   EXPECT_EQ(handler->RefCount(), 2u) << "the retained reference is given back";
 }
@@ -64,10 +64,10 @@ TEST(Notifications, PerformEditIsOneGesture) {
   host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
-  w.notifyParamPerformEdit(3, 0.5);
+  w.NotifyParamPerformEdit(3, 0.5);
   EXPECT_EQ(handler->Calls(), Calls{});
-  w.setComponentHandler(handler->Get());
-  w.notifyParamPerformEdit(3, 0.5);
+  w.SetComponentHandler(handler->Get());
+  w.NotifyParamPerformEdit(3, 0.5);
   EXPECT_EQ(handler->Calls(), (Calls{"beginEdit 3", "performEdit 3 0.5", "endEdit 3"}));
 }
 
@@ -86,9 +86,9 @@ TEST_P(MarkEditorDirty, SucceedsOnlyWhenTheHostTakesTheMark) {
   host::Ref<host::ComponentHandler> handler(c.offersHandler2, c.setDirtyAnswer);
   FakeInstance instance;
   componentWrapper& w = wrapperOf(instance);
-  if (c.hasHandler) w.setComponentHandler(handler->Get());
-  base::Error err = w.markEditorDirty();
-  EXPECT_EQ(err.ok(), c.ok);
+  if (c.hasHandler) w.SetComponentHandler(handler->Get());
+  base::Error err = w.MarkEditorDirty();
+  EXPECT_EQ(err.Ok(), c.ok);
   if (!c.ok) {
     EXPECT_TRUE(base::Is(err, vst3::ErrNotImplemented));
     EXPECT_EQ(vst3::ErrorFromCode(-1).Message(), err.Message());
@@ -115,20 +115,20 @@ TEST(HostCallbacks, MissingObjectsTablesAndSlotsGiveTheNeutralAnswer) {
   HollowHandler noSlots{&empty};
   for (void* h :
        {static_cast<void*>(nullptr), static_cast<void*>(&noTable), static_cast<void*>(&noSlots)}) {
-    EXPECT_EQ(componentHandler_beginEdit(h, 1), vst3::kResultFalse);
-    EXPECT_EQ(componentHandler_performEdit(h, 1, 0.5), vst3::kResultFalse);
-    EXPECT_EQ(componentHandler_endEdit(h, 1), vst3::kResultFalse);
-    EXPECT_EQ(componentHandler_setDirty(h), vst3::kNotImplemented);
-    componentHandler_latencyChanged(h);
-    funknown_addRef(h);
-    funknown_release(h);
+    EXPECT_EQ(ComponentHandlerBeginEdit(h, 1), vst3::kResultFalse);
+    EXPECT_EQ(ComponentHandlerPerformEdit(h, 1, 0.5), vst3::kResultFalse);
+    EXPECT_EQ(ComponentHandlerEndEdit(h, 1), vst3::kResultFalse);
+    EXPECT_EQ(ComponentHandlerSetDirty(h), vst3::kNotImplemented);
+    ComponentHandlerLatencyChanged(h);
+    FUnknownAddRef(h);
+    FUnknownRelease(h);
   }
 }
 
 TEST(HostCallbacks, PassTheHostsAnswerThrough) {
   host::Ref<host::ComponentHandler> handler(true, vst3::kResultFalse);
-  EXPECT_EQ(componentHandler_beginEdit(handler->Get(), 2), vst3::kResultOk);
-  EXPECT_EQ(componentHandler_setDirty(handler->Get()), vst3::kResultFalse);
+  EXPECT_EQ(ComponentHandlerBeginEdit(handler->Get(), 2), vst3::kResultOk);
+  EXPECT_EQ(ComponentHandlerSetDirty(handler->Get()), vst3::kResultFalse);
   EXPECT_EQ(handler->Calls(), (Calls{"beginEdit 2", "setDirty 1"}));
   EXPECT_EQ(handler->RefCount(), 1u);
 }

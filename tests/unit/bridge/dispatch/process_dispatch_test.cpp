@@ -133,7 +133,7 @@ TEST(ProcessClaim, AFinalReleaseInsideProcessWaitsForTheCallToReturn) {
   int destroyedInside = -1;
   fake->onProcess = [&](vst3::ProcessData*) {
     instance.released = true;
-    component_release(instance.object);
+    ComponentRelease(instance.object);
     destroyedInside = destroyed.load();
     fake->lastSetup.sampleRate = 1;  // the core is still there to be used
   };

@@ -35,7 +35,7 @@ TEST_P(ControllerStateRoute, GoesToTheEditorStateOnlyWhenTheCoreKeepsOne) {
   if (c.keepsEditorState) instance.fake->editorState = Bytes{9, 8, 7};
   FakeHostStream stream;
   stream.data = {1, 2, 3, 4};
-  auto* controller = instance.controller();
+  auto* controller = instance.Controller();
   const vst3::tresult result = c.load ? controller->lpVtbl->setState(controller, stream.Get())
                                       : controller->lpVtbl->getState(controller, stream.Get());
   EXPECT_EQ(result, vst3::kResultOk);
@@ -61,7 +61,7 @@ TEST(ControllerState, TracesTheCallsTheDispatchLayerServesItself) {
   host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
   FakeHostStream stream;
-  auto* controller = instance.controller();
+  auto* controller = instance.Controller();
   controller->lpVtbl->setComponentState(controller, stream.Get());
   controller->lpVtbl->setComponentHandler(controller, handler->Get());
   controller->lpVtbl->setComponentHandler(controller, nullptr);
@@ -87,13 +87,13 @@ TEST_P(StateLoadLatency, RestartsTheComponentOnlyWhenAWatchedLatencyChanged) {
   FakeInstance instance;
   instance.fake->watchedLatency = c.before;
   instance.fake->latencyAfterLoad = c.after;
-  auto* controller = instance.controller();
+  auto* controller = instance.Controller();
   controller->lpVtbl->setComponentHandler(controller, handler->Get());
   instance.fake->mode = c.mode;
   FakeHostStream stream;
   stream.data = {1};
   const vst3::tresult result =
-      instance.component()->lpVtbl->setState(instance.component(), stream.Get());
+      instance.Component()->lpVtbl->setState(instance.Component(), stream.Get());
   EXPECT_EQ(result, c.mode == Mode::Succeed ? vst3::kResultOk : vst3::kResultFalse);
   EXPECT_EQ(handler->Calls().size(), c.restarts);
   if (c.restarts == 1) {

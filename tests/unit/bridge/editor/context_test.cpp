@@ -21,27 +21,27 @@ using vst3::ViewRect;
 TEST_F(ViewTest, RequestResizeAsksTheFrameWhichResizesTheView) {
   host::Ref<host::PlugFrame> frame;
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
+  View view{instance.CreateView()};
   EditorContext& context = *probeLog.context;
   EXPECT_EQ(context.RequestResize({300, 150}).Message(), "host resizeView returned 1")
       << "no frame";
-  view.setFrame(frame->Get());
+  view.SetFrame(frame->Get());
   ViewRect moved{40, 30, 240, 130};
-  ASSERT_EQ(view.onSize(&moved), vst3::kResultOk);
+  ASSERT_EQ(view.OnSize(&moved), vst3::kResultOk);
 
-  EXPECT_TRUE(context.RequestResize({300, 150}).ok());
+  EXPECT_TRUE(context.RequestResize({300, 150}).Ok());
   ASSERT_EQ(frame->Requests().size(), 1u);
   EXPECT_EQ(frame->Requests()[0].left, 40);
   EXPECT_EQ(frame->Requests()[0].top, 30);
   EXPECT_EQ(frame->Requests()[0].right, 340);
   EXPECT_EQ(frame->Requests()[0].bottom, 180);
   ViewRect now{};
-  view.getSize(&now);
+  view.GetSize(&now);
   EXPECT_EQ(now.right, 340) << "the host answered with onSize";
 
   frame->AnswerResize(vst3::kResultFalse);
   EXPECT_EQ(context.RequestResize({10, 10}).Message(), "host resizeView returned 1");
-  view.getSize(&now);
+  view.GetSize(&now);
   EXPECT_EQ(now.right, 340);
 
   for (EditorSize bad : {EditorSize{0, 10}, EditorSize{10, -1}, EditorSize{2147483647, 10}}) {
@@ -49,22 +49,22 @@ TEST_F(ViewTest, RequestResizeAsksTheFrameWhichResizesTheView) {
   }
   EXPECT_EQ(frame->Requests().size(), 2u);
   EXPECT_EQ(frame->RefCount(), 2u) << "the frame's extra reference went back";
-  view.release();
+  view.Release();
 }
 
 TEST_F(ViewTest, ClosuresAnswerNotImplementedOnceTheViewOrInstanceIsGone) {
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
+  View view{instance.CreateView()};
   EditorContext context = *probeLog.context;
-  view.release();
+  view.Release();
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
   EXPECT_TRUE(base::Is(context.RequestResize({10, 10}), vst3::ErrNotImplemented));
   EXPECT_TRUE(base::Is(context.StartTimer(1000000, [] {}).error, vst3::ErrNotImplemented));
-  EXPECT_TRUE(context.Parameters.PerformEdit(0, 0.5).ok()) << "the instance still lives";
+  EXPECT_TRUE(context.parameters.PerformEdit(0, 0.5).Ok()) << "the instance still lives";
 
-  instance.release();
+  instance.Release();
   EXPECT_EQ(probeLog.processorsDestroyed, 1);
-  EXPECT_TRUE(base::Is(context.Parameters.PerformEdit(0, 0.5), vst3::ErrNotImplemented));
+  EXPECT_TRUE(base::Is(context.parameters.PerformEdit(0, 0.5), vst3::ErrNotImplemented));
   EXPECT_TRUE(base::Is(context.MarkDirty(), vst3::ErrNotImplemented));
 }
 
@@ -72,12 +72,12 @@ TEST_F(ViewTest, PerformEditSetsTheValueAndReportsOneGesture) {
   host::Ref<host::ComponentHandler> handler;
   HostInstance instance(Classes().probe);
   instance.controller->lpVtbl->setComponentHandler(instance.controller, handler->Get());
-  View view{instance.createView()};
-  const plugin::EditorParameters& params = probeLog.context->Parameters;
+  View view{instance.CreateView()};
+  const plugin::EditorParameters& params = probeLog.context->parameters;
 
-  EXPECT_TRUE(params.PerformEdit(0, 0.25).ok());
+  EXPECT_TRUE(params.PerformEdit(0, 0.25).Ok());
   EXPECT_EQ(instance.controller->lpVtbl->getParamNormalized(instance.controller, 0), 0.25);
-  EXPECT_TRUE(params.PerformEdit(0, 7).ok());
+  EXPECT_TRUE(params.PerformEdit(0, 7).Ok());
   EXPECT_EQ(instance.controller->lpVtbl->getParamNormalized(instance.controller, 0), 1.0);
   EXPECT_EQ(handler->Calls(),
             (std::vector<std::string>{"beginEdit 0", "performEdit 0 0.25", "endEdit 0",
@@ -86,9 +86,9 @@ TEST_F(ViewTest, PerformEditSetsTheValueAndReportsOneGesture) {
   EXPECT_TRUE(base::Is(params.PerformEdit(99, 0.5), vst3::ErrInvalidArgument));
   EXPECT_TRUE(handler->Calls().empty()) << "an unknown parameter reaches no host";
 
-  EXPECT_TRUE(probeLog.context->MarkDirty().ok());
+  EXPECT_TRUE(probeLog.context->MarkDirty().Ok());
   EXPECT_EQ(handler->Calls(), std::vector<std::string>{"setDirty 1"});
-  view.release();
+  view.Release();
 }
 
 // The host drops its last reference to the view while the editor is inside
@@ -97,9 +97,9 @@ TEST_F(ViewTest, PerformEditSetsTheValueAndReportsOneGesture) {
 TEST_F(ViewTest, TheHostMayDropTheViewInsideAResizeRequest) {
   host::Ref<host::PlugFrame> frame;
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  view.setFrame(frame->Get());
-  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  View view{instance.CreateView()};
+  view.SetFrame(frame->Get());
+  ASSERT_EQ(view.Attached(kParent), vst3::kResultOk);
   bool released = false;
   frame->DuringResize([&](vst3::IPlugView* v) {
     if (!released) v->lpVtbl->release(v);
@@ -110,10 +110,10 @@ TEST_F(ViewTest, TheHostMayDropTheViewInsideAResizeRequest) {
     answer = context.RequestResize({500, 400});
     EXPECT_EQ(probeLog.editorsDestroyed, 0) << "still inside the editor's call";
   };
-  instance.release();  // only the view keeps the instance now
+  instance.Release();  // only the view keeps the instance now
 
-  EXPECT_EQ(view.keyDown('a'), vst3::kResultTrue);
-  EXPECT_TRUE(answer.ok());
+  EXPECT_EQ(view.KeyDown('a'), vst3::kResultTrue);
+  EXPECT_TRUE(answer.Ok());
   EXPECT_EQ(probeLog.keys.size(), 1u) << "the editor finished its call";
   EXPECT_EQ(probeLog.removes, 1);
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
@@ -125,14 +125,14 @@ TEST_F(ViewTest, AViewKeepsItsInstanceAndBothAreFreedAtTheEnd) {
   host::Ref<host::RunLoop> runLoop;
   host::Ref<host::PlugFrame> frame(&*runLoop);
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  view.setFrame(frame->Get());
-  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  View view{instance.CreateView()};
+  view.SetFrame(frame->Get());
+  ASSERT_EQ(view.Attached(kParent), vst3::kResultOk);
   // A timer and stop function kept by the editor's context do not keep it alive.
-  ASSERT_TRUE(probeLog.context->StartTimer(1000000, [] {}).ok());
-  instance.release();
+  ASSERT_TRUE(probeLog.context->StartTimer(1000000, [] {}).Ok());
+  instance.Release();
   EXPECT_EQ(probeLog.processorsDestroyed, 0);
-  view.release();
+  view.Release();
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
   EXPECT_EQ(probeLog.processorsDestroyed, 1);
   EXPECT_TRUE(runLoop->Timers().empty());
@@ -148,35 +148,35 @@ class ContainedFailure : public ViewTest, public ::testing::WithParamInterface<F
 
 TEST_P(ContainedFailure, IsLoggedOnceWithItsLabelAndAnswersFalse) {
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
+  View view{instance.CreateView()};
   GetParam().arrange();
   CapturedStderr captured;
   EXPECT_EQ(GetParam().act(view), vst3::kResultFalse);
-  std::string text = captured.take();
+  std::string text = captured.Take();
   std::string head = std::string("zarnek: panic in ") + GetParam().label + ": ";
   EXPECT_EQ(text.rfind(head, 0), 0u) << text;
   EXPECT_EQ(text.find("zarnek: panic", 1), std::string::npos) << "one block: " << text;
   probeScript = Script{};
-  EXPECT_EQ(view.removed() == vst3::kResultOk,
+  EXPECT_EQ(view.Removed() == vst3::kResultOk,
             GetParam().label != std::string("BridgePlugViewAttach"))
       << "an attach that failed left the view detached";
-  view.release();
+  view.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ContainedFailure,
     ::testing::Values(FailureCase{"BridgePlugViewAttach", [] { probeScript.throwInAttach = true; },
-                                  [](View& v) { return v.attached(kParent); }},
+                                  [](View& v) { return v.Attached(kParent); }},
                       FailureCase{"BridgePlugViewResize", [] { probeScript.throwInResize = true; },
                                   [](View& v) {
-                                    v.attached(kParent);
+                                    v.Attached(kParent);
                                     ViewRect r{0, 0, 10, 10};
-                                    return v.onSize(&r);
+                                    return v.OnSize(&r);
                                   }},
                       FailureCase{"BridgePlugViewKey", [] { probeScript.throwInKey = true; },
                                   [](View& v) {
-                                    v.attached(kParent);
-                                    return v.keyDown('a');
+                                    v.Attached(kParent);
+                                    return v.KeyDown('a');
                                   }}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -131,7 +131,7 @@ class FullEditor : public ProbeEditor,
     if (probeScript.duringKey) probeScript.duringKey(context_);
     // Touches the editor after the context call: the view must still exist.
     probeLog.keys.emplace_back(key, down);
-    return key.Character == 'a';
+    return key.character == 'a';
   }
   bool OnWheel(float distance) override {
     probeLog.wheels.push_back(distance);
@@ -202,9 +202,9 @@ class ListeningProcessor final : public plugin::BaseProcessor,
   }
   plugin::FactoryProgramList FactoryPrograms() override {
     plugin::FactoryProgramList list;
-    list.Name = "Programs";
-    list.ParameterID = kProgram;
-    list.Names = {"Soft", "Loud"};
+    list.name = "Programs";
+    list.parameterID = kProgram;
+    list.names = {"Soft", "Loud"};
     return list;
   }
   void ApplyFactoryProgram(std::int32_t index) override {

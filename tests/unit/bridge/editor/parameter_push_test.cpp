@@ -44,8 +44,8 @@ constexpr vst3::IComponentHandlerVtbl kEchoTable{echoQuery,   echoCount, echoCou
                                                  echoPerform, echoOk,    echoRestart};
 
 TEST_F(PushTest, AHostSetOnTheUserInterfaceThreadArrivesAtOnce) {
-  ASSERT_EQ(runLoop->Timers().size(), 1u) << "the delivery timer";
-  EXPECT_EQ(runLoop->Timers()[0].milliseconds, 30u);
+  ASSERT_EQ(runLoop_->Timers().size(), 1u) << "the delivery timer";
+  EXPECT_EQ(runLoop_->Timers()[0].milliseconds, 30u);
   struct Case {
     std::uint32_t id;
     double value;
@@ -61,34 +61,34 @@ TEST_F(PushTest, AHostSetOnTheUserInterfaceThreadArrivesAtOnce) {
       {77, 0.5, vst3::kResultFalse, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(set(c.id, c.value), c.result) << c.id << " " << c.value;
-    EXPECT_EQ(taken(), c.pushed) << c.id << " " << c.value;
+    EXPECT_EQ(Set(c.id, c.value), c.result) << c.id << " " << c.value;
+    EXPECT_EQ(Taken(), c.pushed) << c.id << " " << c.value;
   }
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), Changes{}) << "nothing left for the timer";
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), Changes{}) << "nothing left for the timer";
 }
 
 TEST_F(PushTest, AutomationArrivesWithTheNextDeliveryOncePerParameter) {
-  startProcessing();
-  process({{kLevel, 0, 0.1}, {kLevel, 100, 0.6}, {kTone, 0, 0.4}});
-  process({{kLevel, 10, 0.7}});
-  EXPECT_EQ(taken(), Changes{}) << "the audio thread never calls the editor";
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), (Changes{{1, kLevel, 0.7}, {1, kTone, 0.4}}));
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), Changes{});
+  StartProcessing();
+  Process({{kLevel, 0, 0.1}, {kLevel, 100, 0.6}, {kTone, 0, 0.4}});
+  Process({{kLevel, 10, 0.7}});
+  EXPECT_EQ(Taken(), Changes{}) << "the audio thread never calls the editor";
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), (Changes{{1, kLevel, 0.7}, {1, kTone, 0.4}}));
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), Changes{});
 
   // Away and back between two deliveries: the latest value is the one the
   // editor has.
-  process({{kLevel, 0, 0.2}, {kTone, 0, 0.4}});
-  process({{kLevel, 0, 0.7}});
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), Changes{});
+  Process({{kLevel, 0, 0.2}, {kTone, 0, 0.4}});
+  Process({{kLevel, 0, 0.7}});
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), Changes{});
 }
 
 TEST_F(PushTest, AStateLoadArrivesAtOnceForTheValuesItChanged) {
   host::MemoryStream saved;
-  vst3::IComponent* component = instance->component;
+  vst3::IComponent* component = instance_->component;
   ASSERT_EQ(component->lpVtbl->getState(component, saved.Get()), vst3::kResultOk);
   using Load = vst3::tresult (*)(HostInstance&, vst3::IBStream*);
   const Load loads[] = {
@@ -103,151 +103,151 @@ TEST_F(PushTest, AStateLoadArrivesAtOnceForTheValuesItChanged) {
       },
   };
   for (Load load : loads) {
-    ASSERT_EQ(set(kTone, 0.5), vst3::kResultOk);
-    taken();
+    ASSERT_EQ(Set(kTone, 0.5), vst3::kResultOk);
+    Taken();
     host::MemoryStream blob(saved.Bytes());
-    ASSERT_EQ(load(*instance, blob.Get()), vst3::kResultOk);
-    EXPECT_EQ(taken(), (Changes{{1, kTone, kPrograms[0].tone}}));
+    ASSERT_EQ(load(*instance_, blob.Get()), vst3::kResultOk);
+    EXPECT_EQ(Taken(), (Changes{{1, kTone, kPrograms[0].tone}}));
   }
 }
 
 TEST_F(PushTest, AProgramArrivesWithTheValuesItSets) {
   // Chosen while idle: applied at once, on this thread.
-  ASSERT_EQ(set(kProgram, 1.0), vst3::kResultOk);
-  EXPECT_EQ(taken(), (Changes{{1, kLevel, kPrograms[1].level},
+  ASSERT_EQ(Set(kProgram, 1.0), vst3::kResultOk);
+  EXPECT_EQ(Taken(), (Changes{{1, kLevel, kPrograms[1].level},
                               {1, kTone, kPrograms[1].tone},
                               {1, kProgram, 1.0}}));
 
   // Chosen while processing: the audio thread applies it with the next block.
-  startProcessing();
-  ASSERT_EQ(set(kProgram, 0.0), vst3::kResultOk);
-  EXPECT_EQ(taken(), Changes{});
-  process({});
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), (Changes{{1, kLevel, kPrograms[0].level},
+  StartProcessing();
+  ASSERT_EQ(Set(kProgram, 0.0), vst3::kResultOk);
+  EXPECT_EQ(Taken(), Changes{});
+  Process({});
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), (Changes{{1, kLevel, kPrograms[0].level},
                               {1, kTone, kPrograms[0].tone},
                               {1, kProgram, 0.0}}));
 
   // Chosen by the host's automation, in the block.
-  process({{kProgram, 0, 1.0}});
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), (Changes{{1, kLevel, kPrograms[1].level},
+  Process({{kProgram, 0, 1.0}});
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), (Changes{{1, kLevel, kPrograms[1].level},
                               {1, kTone, kPrograms[1].tone},
                               {1, kProgram, 1.0}}));
 }
 
 TEST_F(PushTest, TheEditorsOwnEditIsNotSentBackAndNothingArrivesInsideItsCalls) {
-  EchoingHandler handler{&kEchoTable, controller, [](double v) { return v; }};
-  controller->lpVtbl->setComponentHandler(controller,
-                                          reinterpret_cast<vst3::IComponentHandler*>(&handler));
+  EchoingHandler handler{&kEchoTable, controller_, [](double v) { return v; }};
+  controller_->lpVtbl->setComponentHandler(controller_,
+                                           reinterpret_cast<vst3::IComponentHandler*>(&handler));
   double edit = 0.5;
   probeScript.duringKey = [&](EditorContext& context) {
-    EXPECT_TRUE(context.Parameters.PerformEdit(kTone, edit).ok());
+    EXPECT_TRUE(context.parameters.PerformEdit(kTone, edit).Ok());
   };
 
   // The host sets the value it was told back, from inside the edit.
-  EXPECT_EQ(view.keyDown('a'), vst3::kResultTrue);
-  EXPECT_EQ(get(kTone), 0.5);
-  EXPECT_TRUE(probeLog.context->Parameters.PerformEdit(kTone, 0.6).ok()) << "outside any call";
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), Changes{});
+  EXPECT_EQ(view_.KeyDown('a'), vst3::kResultTrue);
+  EXPECT_EQ(Get(kTone), 0.5);
+  EXPECT_TRUE(probeLog.context->parameters.PerformEdit(kTone, 0.6).Ok()) << "outside any call";
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), Changes{});
 
   // The host rounds what it sets back: the editor hears of the host's value
   // after its key call, not inside it.
   handler.echo = [](double v) { return std::round(v * 4) / 4; };
   edit = 0.55;
-  EXPECT_EQ(view.keyDown('a'), vst3::kResultTrue);
-  EXPECT_EQ(get(kTone), 0.5);
+  EXPECT_EQ(view_.KeyDown('a'), vst3::kResultTrue);
+  EXPECT_EQ(Get(kTone), 0.5);
   EXPECT_EQ(probeLog.changesInsideKey, 0);
-  EXPECT_EQ(taken(), Changes{});
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), (Changes{{1, kTone, 0.5}}));
+  EXPECT_EQ(Taken(), Changes{});
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), (Changes{{1, kTone, 0.5}}));
   // Outside any call into the editor, the host's value arrives at once.
-  EXPECT_TRUE(probeLog.context->Parameters.PerformEdit(kTone, 0.9).ok());
-  EXPECT_EQ(taken(), (Changes{{1, kTone, 1.0}}));
-  controller->lpVtbl->setComponentHandler(controller, nullptr);
+  EXPECT_TRUE(probeLog.context->parameters.PerformEdit(kTone, 0.9).Ok());
+  EXPECT_EQ(Taken(), (Changes{{1, kTone, 1.0}}));
+  controller_->lpVtbl->setComponentHandler(controller_, nullptr);
 }
 
 TEST_F(PushTest, OtherViewsOfTheInstanceHearOfAnEditAtOnce) {
-  View second{instance->createView()};
+  View second{instance_->CreateView()};
   ASSERT_NE(second.p, nullptr);
-  ASSERT_EQ(second.attached(kParent), vst3::kResultOk);
-  EXPECT_TRUE(probeLog.context->Parameters.PerformEdit(kLevel, 0.4).ok());
-  EXPECT_EQ(taken(), (Changes{{1, kLevel, 0.4}})) << "the first editor, not the one that edited";
-  ASSERT_EQ(set(kTone, 0.8), vst3::kResultOk);
-  EXPECT_EQ(taken(), (Changes{{1, kTone, 0.8}, {2, kTone, 0.8}}));
-  second.release();
+  ASSERT_EQ(second.Attached(kParent), vst3::kResultOk);
+  EXPECT_TRUE(probeLog.context->parameters.PerformEdit(kLevel, 0.4).Ok());
+  EXPECT_EQ(Taken(), (Changes{{1, kLevel, 0.4}})) << "the first editor, not the one that edited";
+  ASSERT_EQ(Set(kTone, 0.8), vst3::kResultOk);
+  EXPECT_EQ(Taken(), (Changes{{1, kTone, 0.8}, {2, kTone, 0.8}}));
+  second.Release();
 }
 
 TEST_F(PushTest, AChangeOnAnotherThreadWaitsForTheDelivery) {
-  std::thread([&] { EXPECT_EQ(set(kTone, 0.7), vst3::kResultOk); }).join();
-  EXPECT_EQ(taken(), Changes{}) << "the editor is never called off its thread";
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), (Changes{{1, kTone, 0.7}}));
+  std::thread([&] { EXPECT_EQ(Set(kTone, 0.7), vst3::kResultOk); }).join();
+  EXPECT_EQ(Taken(), Changes{}) << "the editor is never called off its thread";
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), (Changes{{1, kTone, 0.7}}));
 }
 
 TEST_F(PushTest, NothingArrivesBeforeAttachedOrAfterRemoved) {
-  EXPECT_EQ(view.removed(), vst3::kResultOk);
-  EXPECT_TRUE(runLoop->Timers().empty()) << "the delivery timer stops with the editor's";
-  ASSERT_EQ(set(kTone, 0.6), vst3::kResultOk);
-  EXPECT_EQ(taken(), Changes{});
+  EXPECT_EQ(view_.Removed(), vst3::kResultOk);
+  EXPECT_TRUE(runLoop_->Timers().empty()) << "the delivery timer stops with the editor's";
+  ASSERT_EQ(Set(kTone, 0.6), vst3::kResultOk);
+  EXPECT_EQ(Taken(), Changes{});
 
   // The editor reads the values it starts from in Attach: no news of them.
-  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), Changes{});
-  ASSERT_EQ(set(kTone, 0.2), vst3::kResultOk);
-  EXPECT_EQ(taken(), (Changes{{1, kTone, 0.2}}));
+  ASSERT_EQ(view_.Attached(kParent), vst3::kResultOk);
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), Changes{});
+  ASSERT_EQ(Set(kTone, 0.2), vst3::kResultOk);
+  EXPECT_EQ(Taken(), (Changes{{1, kTone, 0.2}}));
 }
 
 TEST_F(PushTest, NothingArrivesOnceTheViewOrTheInstanceIsGone) {
-  startProcessing();
-  vst3::ITimerHandler* tick = runLoop->Timers()[0].handler;
+  StartProcessing();
+  vst3::ITimerHandler* tick = runLoop_->Timers()[0].handler;
   tick->lpVtbl->addRef(tick);  // the host keeps one past the stop
-  view.release();
-  view.p = nullptr;
+  view_.Release();
+  view_.p = nullptr;
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
-  ASSERT_EQ(set(kTone, 0.6), vst3::kResultOk);
-  process({{kLevel, 0, 0.9}});
+  ASSERT_EQ(Set(kTone, 0.6), vst3::kResultOk);
+  Process({{kLevel, 0, 0.9}});
   tick->lpVtbl->onTimer(tick);
-  EXPECT_EQ(taken(), Changes{});
+  EXPECT_EQ(Taken(), Changes{});
 
-  processor->lpVtbl->setProcessing(processor, 0);
-  instance->component->lpVtbl->setActive(instance->component, 0);
-  processor->lpVtbl->release(processor);
-  processor = nullptr;
-  instance.reset();
+  processor_->lpVtbl->setProcessing(processor_, 0);
+  instance_->component->lpVtbl->setActive(instance_->component, 0);
+  processor_->lpVtbl->release(processor_);
+  processor_ = nullptr;
+  instance_.reset();
   EXPECT_EQ(probeLog.processorsDestroyed, 1);
   tick->lpVtbl->onTimer(tick);
-  EXPECT_EQ(taken(), Changes{});
+  EXPECT_EQ(Taken(), Changes{});
   EXPECT_EQ(tick->lpVtbl->release(tick), 0u);
 }
 
 TEST_F(PushTest, AFailingListenerFailsNoHostCallAndKeepsHearing) {
   probeScript.throwInChange = true;
   CapturedStderr captured;
-  EXPECT_EQ(set(kTone, 0.3), vst3::kResultOk);
-  EXPECT_EQ(get(kTone), 0.3);
-  std::thread([&] { set(kLevel, 0.6); }).join();
-  runLoop->FireAll();
-  std::string text = captured.take();
+  EXPECT_EQ(Set(kTone, 0.3), vst3::kResultOk);
+  EXPECT_EQ(Get(kTone), 0.3);
+  std::thread([&] { Set(kLevel, 0.6); }).join();
+  runLoop_->FireAll();
+  std::string text = captured.Take();
   EXPECT_NE(text.find("zarnek: panic in pushParameterChanges: change exploded"), std::string::npos)
       << text;
   EXPECT_NE(text.find("zarnek: panic in BridgePlugViewTimerTick: change exploded"),
             std::string::npos)
       << text;
-  EXPECT_EQ(taken(), (Changes{{1, kTone, 0.3}, {1, kLevel, 0.6}}));
+  EXPECT_EQ(Taken(), (Changes{{1, kTone, 0.3}, {1, kLevel, 0.6}}));
 }
 
 TEST_F(ViewTest, AnEditorThatDoesNotListenGetsNoDeliveryTimer) {
   host::Ref<host::RunLoop> runLoop;
   host::Ref<host::PlugFrame> frame{&*runLoop};
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  view.setFrame(frame->Get());
-  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  View view{instance.CreateView()};
+  view.SetFrame(frame->Get());
+  ASSERT_EQ(view.Attached(kParent), vst3::kResultOk);
   EXPECT_TRUE(runLoop->Timers().empty());
-  view.release();
+  view.Release();
 }
 
 }  // namespace

@@ -29,60 +29,60 @@ class PushTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    instance.emplace(Classes().listening);
-    controller = instance->controller;
-    view.p = instance->createView();
-    ASSERT_NE(view.p, nullptr);
-    view.setFrame(frame->Get());
-    ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+    instance_.emplace(Classes().listening);
+    controller_ = instance_->controller;
+    view_.p = instance_->CreateView();
+    ASSERT_NE(view_.p, nullptr);
+    view_.SetFrame(frame_->Get());
+    ASSERT_EQ(view_.Attached(kParent), vst3::kResultOk);
   }
   void TearDown() override {
-    if (processor != nullptr) {
-      processor->lpVtbl->setProcessing(processor, 0);
-      instance->component->lpVtbl->setActive(instance->component, 0);
-      processor->lpVtbl->release(processor);
+    if (processor_ != nullptr) {
+      processor_->lpVtbl->setProcessing(processor_, 0);
+      instance_->component->lpVtbl->setActive(instance_->component, 0);
+      processor_->lpVtbl->release(processor_);
     }
-    if (view.p != nullptr) view.release();
-    instance.reset();
+    if (view_.p != nullptr) view_.Release();
+    instance_.reset();
     ViewTest::TearDown();
   }
 
-  vst3::tresult set(std::uint32_t id, double value) {
-    return controller->lpVtbl->setParamNormalized(controller, id, value);
+  vst3::tresult Set(std::uint32_t id, double value) {
+    return controller_->lpVtbl->setParamNormalized(controller_, id, value);
   }
-  double get(std::uint32_t id) { return controller->lpVtbl->getParamNormalized(controller, id); }
-  Changes taken() { return std::exchange(probeLog.changes, {}); }
+  double Get(std::uint32_t id) { return controller_->lpVtbl->getParamNormalized(controller_, id); }
+  Changes Taken() { return std::exchange(probeLog.changes, {}); }
 
-  void startProcessing() {
-    vst3::IComponent* component = instance->component;
+  void StartProcessing() {
+    vst3::IComponent* component = instance_->component;
     ASSERT_EQ(component->lpVtbl->initialize(component, nullptr), vst3::kResultOk);
     void* obtained = nullptr;
     component->lpVtbl->queryInterface(component, vst3::AsChar8(vst3::IID_IAudioProcessor),
                                       &obtained);
-    processor = static_cast<vst3::IAudioProcessor*>(obtained);
-    ASSERT_NE(processor, nullptr);
+    processor_ = static_cast<vst3::IAudioProcessor*>(obtained);
+    ASSERT_NE(processor_, nullptr);
     vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 256, 48000};
-    ASSERT_EQ(processor->lpVtbl->setupProcessing(processor, &setup), vst3::kResultOk);
+    ASSERT_EQ(processor_->lpVtbl->setupProcessing(processor_, &setup), vst3::kResultOk);
     ASSERT_EQ(component->lpVtbl->setActive(component, 1), vst3::kResultOk);
-    ASSERT_EQ(processor->lpVtbl->setProcessing(processor, 1), vst3::kResultOk);
+    ASSERT_EQ(processor_->lpVtbl->setProcessing(processor_, 1), vst3::kResultOk);
   }
   // One block of 256 frames with the given automation points (id, offset,
   // value); the test itself allocates nothing here.
-  void process(std::initializer_list<std::tuple<std::uint32_t, std::int32_t, double>> points) {
-    changes->Clear();
-    for (const auto& [id, offset, value] : points) changes->Append(id, offset, value);
-    ASSERT_EQ(processor->lpVtbl->process(processor, block.prepare(256, changes->Get())),
+  void Process(std::initializer_list<std::tuple<std::uint32_t, std::int32_t, double>> points) {
+    changes_->Clear();
+    for (const auto& [id, offset, value] : points) changes_->Append(id, offset, value);
+    ASSERT_EQ(processor_->lpVtbl->process(processor_, block_.Prepare(256, changes_->Get())),
               vst3::kResultOk);
   }
 
-  host::Ref<host::RunLoop> runLoop;
-  host::Ref<host::PlugFrame> frame{&*runLoop};
-  std::optional<HostInstance> instance;
-  vst3::IEditController* controller = nullptr;
-  vst3::IAudioProcessor* processor = nullptr;
-  View view{nullptr};
-  testhost::StereoBlock block{256};
-  host::Ref<host::ParameterChanges> changes{4, 8};
+  host::Ref<host::RunLoop> runLoop_;
+  host::Ref<host::PlugFrame> frame_{&*runLoop_};
+  std::optional<HostInstance> instance_;
+  vst3::IEditController* controller_ = nullptr;
+  vst3::IAudioProcessor* processor_ = nullptr;
+  View view_{nullptr};
+  testhost::StereoBlock block_{256};
+  host::Ref<host::ParameterChanges> changes_{4, 8};
 };
 
 }  // namespace zarnek::editortest

@@ -18,26 +18,26 @@ using testsupport::counting;
 using testsupport::deallocations;
 
 TEST_F(PushTest, ProcessWithAnOpenListeningEditorStaysRealTimeSafe) {
-  startProcessing();
+  StartProcessing();
   auto levelAt = [](int round) { return (round % 50) / 49.0; };
   auto toneAt = [](int round) { return (round % 7) / 6.0; };
   // Warm-up blocks outside the watch.
-  for (int round = 0; round < 4; ++round) process({{kLevel, 0, levelAt(round)}});
-  runLoop->FireAll();
-  taken();
+  for (int round = 0; round < 4; ++round) Process({{kLevel, 0, levelAt(round)}});
+  runLoop_->FireAll();
+  Taken();
 
   allocations = 0;
   deallocations = 0;
   sondrel_rt_watch(1);
   counting = true;
   for (int round = 0; round < 500; ++round) {
-    process({{kLevel, round % 256, levelAt(round)},
+    Process({{kLevel, round % 256, levelAt(round)},
              {kTone, 0, toneAt(round)},
              {kTone, 200, toneAt(round + 1)},
              {kProgram, 0, round % 9 == 0 ? 1.0 : 0.0}});
   }
   // Last, a program the host's automation selects, applied by the audio thread.
-  process({{kProgram, 0, 1.0}});
+  Process({{kProgram, 0, 1.0}});
   counting = false;
   sondrel_rt_watch(0);
   const char* first = sondrel_rt_first_call();
@@ -47,13 +47,13 @@ TEST_F(PushTest, ProcessWithAnOpenListeningEditorStaysRealTimeSafe) {
   EXPECT_EQ(sondrel_rt_lock_calls(), 0) << "first call seen: " << seen;
   EXPECT_EQ(sondrel_rt_wait_calls(), 0) << "first call seen: " << seen;
 
-  EXPECT_EQ(taken(), Changes{}) << "the audio thread never calls the editor";
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), (Changes{{1, kLevel, kPrograms[1].level},
+  EXPECT_EQ(Taken(), Changes{}) << "the audio thread never calls the editor";
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), (Changes{{1, kLevel, kPrograms[1].level},
                               {1, kTone, kPrograms[1].tone},
                               {1, kProgram, 1.0}}));
-  runLoop->FireAll();
-  EXPECT_EQ(taken(), Changes{});
+  runLoop_->FireAll();
+  EXPECT_EQ(Taken(), Changes{});
 }
 
 }  // namespace

@@ -23,69 +23,69 @@ constexpr std::int64_t kMs = 1000000;
 // A view attached in a frame with a run loop.
 class TimerTest : public ViewTest {
  protected:
-  void attach() {
-    instance.emplace(Classes().probe);
-    view.p = instance->createView();
-    ASSERT_NE(view.p, nullptr);
-    view.setFrame(frame->Get());
-    ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  void Attach() {
+    instance_.emplace(Classes().probe);
+    view_.p = instance_->CreateView();
+    ASSERT_NE(view_.p, nullptr);
+    view_.SetFrame(frame_->Get());
+    ASSERT_EQ(view_.Attached(kParent), vst3::kResultOk);
   }
-  base::Result<plugin::StopTimer> start(std::int64_t nanoseconds, std::function<void()> tick) {
+  base::Result<plugin::StopTimer> Start(std::int64_t nanoseconds, std::function<void()> tick) {
     return probeLog.context->StartTimer(nanoseconds, std::move(tick));
   }
   void TearDown() override {
-    if (view.p != nullptr) view.release();
-    instance.reset();
+    if (view_.p != nullptr) view_.Release();
+    instance_.reset();
     ViewTest::TearDown();
   }
 
-  host::Ref<host::RunLoop> runLoop;
-  host::Ref<host::PlugFrame> frame{&*runLoop};
-  std::optional<HostInstance> instance;
-  View view{nullptr};
+  host::Ref<host::RunLoop> runLoop_;
+  host::Ref<host::PlugFrame> frame_{&*runLoop_};
+  std::optional<HostInstance> instance_;
+  View view_{nullptr};
 };
 
 TEST_F(TimerTest, IntervalsRoundUpToWholeMilliseconds) {
-  attach();
+  Attach();
   struct Case {
     std::int64_t nanoseconds;
     std::uint64_t milliseconds;
   };
   for (Case c : {Case{1, 1}, Case{kMs, 1}, Case{kMs + 1, 2}, Case{3 * kMs / 2, 2},
                  Case{16 * kMs, 16}, Case{INT64_MAX, INT64_MAX / kMs + 1}}) {
-    ASSERT_TRUE(start(c.nanoseconds, [] {}).ok()) << c.nanoseconds;
-    EXPECT_EQ(runLoop->Timers().back().milliseconds, c.milliseconds) << c.nanoseconds;
+    ASSERT_TRUE(Start(c.nanoseconds, [] {}).Ok()) << c.nanoseconds;
+    EXPECT_EQ(runLoop_->Timers().back().milliseconds, c.milliseconds) << c.nanoseconds;
   }
 }
 
 TEST_F(TimerTest, TicksReachTheCallbackUntilTheStopFunctionRuns) {
-  attach();
+  Attach();
   int ticks = 0;
-  base::Result<plugin::StopTimer> timer = start(10 * kMs, [&] { ++ticks; });
-  ASSERT_TRUE(timer.ok());
-  ASSERT_EQ(runLoop->Timers().size(), 1u);
-  vst3::ITimerHandler* handler = runLoop->Timers()[0].handler;
+  base::Result<plugin::StopTimer> timer = Start(10 * kMs, [&] { ++ticks; });
+  ASSERT_TRUE(timer.Ok());
+  ASSERT_EQ(runLoop_->Timers().size(), 1u);
+  vst3::ITimerHandler* handler = runLoop_->Timers()[0].handler;
   // The host keeps a reference of its own past the stop.
   handler->lpVtbl->addRef(handler);
-  runLoop->FireAll();
-  runLoop->FireAll();
+  runLoop_->FireAll();
+  runLoop_->FireAll();
   EXPECT_EQ(ticks, 2);
 
   timer.value();
-  EXPECT_EQ(runLoop->Unregistered(), 1);
-  EXPECT_TRUE(runLoop->Timers().empty());
+  EXPECT_EQ(runLoop_->Unregistered(), 1);
+  EXPECT_TRUE(runLoop_->Timers().empty());
   timer.value();
-  EXPECT_EQ(runLoop->Unregistered(), 1) << "a second stop does nothing";
+  EXPECT_EQ(runLoop_->Unregistered(), 1) << "a second stop does nothing";
   handler->lpVtbl->onTimer(handler);
   EXPECT_EQ(ticks, 2) << "a late tick after the stop does nothing";
   EXPECT_EQ(handler->lpVtbl->release(handler), 0u);
-  EXPECT_EQ(runLoop->RefCount(), 2u) << "only the frame holds the run loop after the stop";
+  EXPECT_EQ(runLoop_->RefCount(), 2u) << "only the frame holds the run loop after the stop";
 }
 
 TEST_F(TimerTest, TheHandlerAnswersItsOwnInterfacesOnly) {
-  attach();
-  ASSERT_TRUE(start(kMs, [] {}).ok());
-  vst3::ITimerHandler* handler = runLoop->Timers()[0].handler;
+  Attach();
+  ASSERT_TRUE(Start(kMs, [] {}).Ok());
+  vst3::ITimerHandler* handler = runLoop_->Timers()[0].handler;
   void* obtained = nullptr;
   EXPECT_EQ(
       handler->lpVtbl->queryInterface(handler, vst3::AsChar8(vst3::IID_ITimerHandler), &obtained),
@@ -102,88 +102,88 @@ TEST_F(TimerTest, TheHandlerAnswersItsOwnInterfacesOnly) {
 }
 
 TEST_F(TimerTest, StartsOnlyWhileAttachingOrAttached) {
-  instance.emplace(Classes().probe);
-  view.p = instance->createView();
-  view.setFrame(frame->Get());
-  EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "before attached";
+  instance_.emplace(Classes().probe);
+  view_.p = instance_->CreateView();
+  view_.SetFrame(frame_->Get());
+  EXPECT_TRUE(base::Is(Start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "before attached";
 
   base::Result<plugin::StopTimer> duringAttach;
   probeScript.duringAttach = [&](EditorContext& context) {
     duringAttach = context.StartTimer(kMs, [] {});
   };
-  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
-  EXPECT_TRUE(duringAttach.ok());
-  EXPECT_EQ(runLoop->Timers().size(), 1u);
-  EXPECT_TRUE(base::Is(start(0, [] {}).error, vst3::ErrInvalidArgument));
-  EXPECT_TRUE(base::Is(start(-1, [] {}).error, vst3::ErrInvalidArgument));
-  EXPECT_TRUE(base::Is(start(kMs, nullptr).error, vst3::ErrInvalidArgument));
+  ASSERT_EQ(view_.Attached(kParent), vst3::kResultOk);
+  EXPECT_TRUE(duringAttach.Ok());
+  EXPECT_EQ(runLoop_->Timers().size(), 1u);
+  EXPECT_TRUE(base::Is(Start(0, [] {}).error, vst3::ErrInvalidArgument));
+  EXPECT_TRUE(base::Is(Start(-1, [] {}).error, vst3::ErrInvalidArgument));
+  EXPECT_TRUE(base::Is(Start(kMs, nullptr).error, vst3::ErrInvalidArgument));
 
-  EXPECT_EQ(view.removed(), vst3::kResultOk);
-  EXPECT_EQ(runLoop->Unregistered(), 1) << "removed stops the timers";
-  EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "after removed";
+  EXPECT_EQ(view_.Removed(), vst3::kResultOk);
+  EXPECT_EQ(runLoop_->Unregistered(), 1) << "removed stops the timers";
+  EXPECT_TRUE(base::Is(Start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "after removed";
   duringAttach.value();
-  EXPECT_EQ(runLoop->Unregistered(), 1) << "a stop after removed does nothing";
+  EXPECT_EQ(runLoop_->Unregistered(), 1) << "a stop after removed does nothing";
 
-  view.release();
-  view.p = nullptr;
-  EXPECT_TRUE(base::Is(start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "after release";
+  view_.Release();
+  view_.p = nullptr;
+  EXPECT_TRUE(base::Is(Start(kMs, [] {}).error, vst3::ErrNotImplemented)) << "after release";
 }
 
 TEST_F(TimerTest, AFailedAttachStopsTheTimersItsEditorStarted) {
   probeScript.attachFails = true;
   probeScript.duringAttach = [](EditorContext& context) {
-    EXPECT_TRUE(context.StartTimer(kMs, [] {}).ok());
+    EXPECT_TRUE(context.StartTimer(kMs, [] {}).Ok());
   };
-  instance.emplace(Classes().probe);
-  view.p = instance->createView();
-  view.setFrame(frame->Get());
-  EXPECT_EQ(view.attached(kParent), vst3::kResultFalse);
-  EXPECT_TRUE(runLoop->Timers().empty());
-  EXPECT_EQ(runLoop->Unregistered(), 1);
+  instance_.emplace(Classes().probe);
+  view_.p = instance_->CreateView();
+  view_.SetFrame(frame_->Get());
+  EXPECT_EQ(view_.Attached(kParent), vst3::kResultFalse);
+  EXPECT_TRUE(runLoop_->Timers().empty());
+  EXPECT_EQ(runLoop_->Unregistered(), 1);
 }
 
 TEST_F(TimerTest, TheFinalReleaseOfAnAttachedViewRemovesItAndStopsItsTimers) {
-  attach();
-  ASSERT_TRUE(start(kMs, [] {}).ok());
-  ASSERT_TRUE(start(2 * kMs, [] {}).ok());
-  view.release();
-  view.p = nullptr;
+  Attach();
+  ASSERT_TRUE(Start(kMs, [] {}).Ok());
+  ASSERT_TRUE(Start(2 * kMs, [] {}).Ok());
+  view_.Release();
+  view_.p = nullptr;
   EXPECT_EQ(probeLog.removes, 1);
-  EXPECT_EQ(runLoop->Unregistered(), 2);
-  EXPECT_EQ(frame->RefCount(), 1u);
+  EXPECT_EQ(runLoop_->Unregistered(), 2);
+  EXPECT_EQ(frame_->RefCount(), 1u);
 }
 
 // A host may close the view from inside a tick: the tick's callback and the
 // editor stay alive until it returns (AddressSanitizer sees any freed use).
 TEST_F(TimerTest, TheHostMayDropTheViewAndInstanceInsideATick) {
-  attach();
+  Attach();
   int after = 0;
-  vst3::IPlugView* hostView = view.p;
-  ASSERT_TRUE(start(kMs, [&] {
+  vst3::IPlugView* hostView = view_.p;
+  ASSERT_TRUE(Start(kMs, [&] {
                 if (vst3::IPlugView* v = std::exchange(hostView, nullptr)) v->lpVtbl->release(v);
                 ++after;
-              }).ok());
-  view.p = nullptr;
-  instance->release();
-  runLoop->FireAll();
+              }).Ok());
+  view_.p = nullptr;
+  instance_->Release();
+  runLoop_->FireAll();
   EXPECT_EQ(after, 1);
   EXPECT_EQ(probeLog.removes, 1);
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
   EXPECT_EQ(probeLog.processorsDestroyed, 1);
-  EXPECT_TRUE(runLoop->Timers().empty());
+  EXPECT_TRUE(runLoop_->Timers().empty());
 }
 
 TEST_F(TimerTest, AFailingCallbackKeepsTickingAndEveryFailureIsLogged) {
-  attach();
+  Attach();
   int calls = 0;
-  ASSERT_TRUE(start(kMs, [&] {
+  ASSERT_TRUE(Start(kMs, [&] {
                 ++calls;
                 throw std::runtime_error("meter exploded");
-              }).ok());
+              }).Ok());
   CapturedStderr captured;
-  runLoop->FireAll();
-  runLoop->FireAll();
-  std::string text = captured.take();
+  runLoop_->FireAll();
+  runLoop_->FireAll();
+  std::string text = captured.Take();
   EXPECT_EQ(calls, 2);
   const std::string block = "zarnek: panic in BridgePlugViewTimerTick: meter exploded\n";
   std::size_t first = text.find(block);
@@ -206,9 +206,9 @@ TEST_F(TimerTest, WithoutAHostRunLoopLinuxRegistersNothing) {
     loop->RefuseTimers();
     const vst3::uint32 loopRefs = loop->RefCount();
     HostInstance probe(Classes().probe);
-    View v{probe.createView()};
-    v.setFrame(frame->Get());
-    ASSERT_EQ(v.attached(kParent), vst3::kResultOk);
+    View v{probe.CreateView()};
+    v.SetFrame(frame->Get());
+    ASSERT_EQ(v.Attached(kParent), vst3::kResultOk);
     for (std::int64_t interval : {std::int64_t{1}, 3 * kMs / 2}) {
       EXPECT_TRUE(
           base::Is(probeLog.context->StartTimer(interval, [] {}).error, vst3::ErrNotImplemented))
@@ -216,7 +216,7 @@ TEST_F(TimerTest, WithoutAHostRunLoopLinuxRegistersNothing) {
     }
     EXPECT_TRUE(loop->Timers().empty());
     EXPECT_EQ(loop->RefCount(), loopRefs) << c.name << ": the refused handler let the run loop go";
-    v.release();
+    v.Release();
   }
 }
 
@@ -232,16 +232,16 @@ TEST(SystemTimer, LinuxStartFailsWithOneRememberedError) {
 TEST(SystemTimer, AFiringFindsOnlyRegisteredCallbacksAndLogsFailures) {
   uitimer::CreateTimerTable();
   int calls = 0;
-  std::uint64_t id = uitimer::addTick([&] {
+  std::uint64_t id = uitimer::AddTick([&] {
     ++calls;
     throw std::runtime_error("redraw failed");
   });
   CapturedStderr captured;
-  uitimer::runTick(id);
-  uitimer::runTick(id);
-  uitimer::removeTick(id);
-  uitimer::runTick(id);
-  std::string text = captured.take();
+  uitimer::RunTick(id);
+  uitimer::RunTick(id);
+  uitimer::RemoveTick(id);
+  uitimer::RunTick(id);
+  std::string text = captured.Take();
   EXPECT_EQ(calls, 2);
   // "YYYY/MM/DD hh:mm:ss uitimer: panic in tick: redraw failed\n", twice.
   const std::string line = "uitimer: panic in tick: redraw failed\n";
@@ -256,7 +256,7 @@ TEST(SystemTimer, AFiringFindsOnlyRegisteredCallbacksAndLogsFailures) {
     EXPECT_EQ(stamp[19], ' ');
     EXPECT_EQ(text.substr(at + 20, line.size()), line);
   }
-  EXPECT_GT(uitimer::addTick([] {}), id) << "IDs are never reused";
+  EXPECT_GT(uitimer::AddTick([] {}), id) << "IDs are never reused";
 }
 
 }  // namespace

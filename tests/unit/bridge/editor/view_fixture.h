@@ -31,15 +31,15 @@ class HostInstance {
                                       &obtained);
     controller = static_cast<vst3::IEditController*>(obtained);
   }
-  ~HostInstance() { release(); }
+  ~HostInstance() { Release(); }
   HostInstance(const HostInstance&) = delete;
   HostInstance& operator=(const HostInstance&) = delete;
 
-  vst3::IPlugView* createView(const char* name = "editor") {
+  vst3::IPlugView* CreateView(const char* name = "editor") {
     return controller->lpVtbl->createView(controller, name);
   }
   // Drops the host's two references (the instance lives on while a view holds it).
-  void release() {
+  void Release() {
     if (controller != nullptr) controller->lpVtbl->release(controller);
     if (component != nullptr) component->lpVtbl->release(component);
     controller = nullptr;
@@ -53,17 +53,17 @@ class HostInstance {
 // The IPlugView methods as a host calls them.
 struct View {
   vst3::IPlugView* p;
-  vst3::tresult attached(void* parent, const char* type = kX11) {
+  vst3::tresult Attached(void* parent, const char* type = kX11) {
     return p->lpVtbl->attached(p, parent, type);
   }
-  vst3::tresult removed() { return p->lpVtbl->removed(p); }
-  vst3::tresult getSize(vst3::ViewRect* r) { return p->lpVtbl->getSize(p, r); }
-  vst3::tresult onSize(vst3::ViewRect* r) { return p->lpVtbl->onSize(p, r); }
-  vst3::tresult check(vst3::ViewRect* r) { return p->lpVtbl->checkSizeConstraint(p, r); }
-  vst3::tresult setFrame(vst3::IPlugFrame* f) { return p->lpVtbl->setFrame(p, f); }
-  vst3::tresult keyDown(char16_t key) { return p->lpVtbl->onKeyDown(p, key, 0, 0); }
-  vst3::uint32 addRef() { return p->lpVtbl->addRef(p); }
-  vst3::uint32 release() { return p->lpVtbl->release(p); }
+  vst3::tresult Removed() { return p->lpVtbl->removed(p); }
+  vst3::tresult GetSize(vst3::ViewRect* r) { return p->lpVtbl->getSize(p, r); }
+  vst3::tresult OnSize(vst3::ViewRect* r) { return p->lpVtbl->onSize(p, r); }
+  vst3::tresult Check(vst3::ViewRect* r) { return p->lpVtbl->checkSizeConstraint(p, r); }
+  vst3::tresult SetFrame(vst3::IPlugFrame* f) { return p->lpVtbl->setFrame(p, f); }
+  vst3::tresult KeyDown(char16_t key) { return p->lpVtbl->onKeyDown(p, key, 0, 0); }
+  vst3::uint32 AddRef() { return p->lpVtbl->addRef(p); }
+  vst3::uint32 Release() { return p->lpVtbl->release(p); }
 };
 
 class ViewTest : public ::testing::Test {

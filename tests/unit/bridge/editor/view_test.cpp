@@ -20,17 +20,17 @@ using vst3::ViewRect;
 TEST_F(ViewTest, CreateViewAnswersOnlyTheExactNameOfAnEditor) {
   HostInstance instance(Classes().probe);
   for (const char* name : {"Editor", "editor ", "editorial", "", "EDITOR"}) {
-    EXPECT_EQ(instance.createView(name), nullptr) << name;
+    EXPECT_EQ(instance.CreateView(name), nullptr) << name;
   }
-  EXPECT_EQ(instance.createView(nullptr), nullptr);
+  EXPECT_EQ(instance.CreateView(nullptr), nullptr);
   EXPECT_EQ(probeLog.context.has_value(), false) << "no editor was asked for";
 
-  vst3::IPlugView* view = instance.createView();
+  vst3::IPlugView* view = instance.CreateView();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(View{view}.release(), 0u);
+  EXPECT_EQ(View{view}.Release(), 0u);
 
   HostInstance plain(Classes().plain);
-  EXPECT_EQ(plain.createView(), nullptr);
+  EXPECT_EQ(plain.CreateView(), nullptr);
 }
 
 struct InitialSizeCase {
@@ -43,17 +43,17 @@ class InitialSize : public ViewTest, public ::testing::WithParamInterface<Initia
 TEST_P(InitialSize, BelowOneByOneGivesNoView) {
   probeScript.initial = GetParam().size;
   HostInstance instance(Classes().probe);
-  vst3::IPlugView* view = instance.createView();
+  vst3::IPlugView* view = instance.CreateView();
   ASSERT_EQ(view != nullptr, GetParam().viewMade);
   EXPECT_EQ(probeLog.editorsDestroyed, GetParam().viewMade ? 0 : 1) << "a refused editor is freed";
   if (view == nullptr) return;
   ViewRect rect{-1, -1, -1, -1};
-  EXPECT_EQ(View{view}.getSize(&rect), vst3::kResultOk);
+  EXPECT_EQ(View{view}.GetSize(&rect), vst3::kResultOk);
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, GetParam().size.Width);
-  EXPECT_EQ(rect.bottom, GetParam().size.Height);
-  View{view}.release();
+  EXPECT_EQ(rect.right, GetParam().size.width);
+  EXPECT_EQ(rect.bottom, GetParam().size.height);
+  View{view}.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InitialSize,
@@ -66,45 +66,45 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InitialSize,
 TEST_F(ViewTest, NoEditorFromTheProcessorGivesNoView) {
   probeScript.noEditor = true;
   HostInstance instance(Classes().probe);
-  EXPECT_EQ(instance.createView(), nullptr);
+  EXPECT_EQ(instance.CreateView(), nullptr);
 }
 
 TEST_F(ViewTest, AttachmentFollowsItsStates) {
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
+  View view{instance.CreateView()};
   EXPECT_EQ(view.p->lpVtbl->isPlatformTypeSupported(view.p, kX11), vst3::kResultTrue);
   EXPECT_EQ(view.p->lpVtbl->isPlatformTypeSupported(view.p, "HWND"), vst3::kResultFalse);
   EXPECT_EQ(view.p->lpVtbl->isPlatformTypeSupported(view.p, nullptr), vst3::kResultFalse);
 
-  EXPECT_EQ(view.removed(), vst3::kResultFalse) << "removed without attached";
-  EXPECT_EQ(view.attached(nullptr), vst3::kInvalidArgument);
-  EXPECT_EQ(view.attached(kParent, nullptr), vst3::kInvalidArgument);
-  EXPECT_EQ(view.attached(kParent, "NSView"), vst3::kResultFalse);
+  EXPECT_EQ(view.Removed(), vst3::kResultFalse) << "removed without attached";
+  EXPECT_EQ(view.Attached(nullptr), vst3::kInvalidArgument);
+  EXPECT_EQ(view.Attached(kParent, nullptr), vst3::kInvalidArgument);
+  EXPECT_EQ(view.Attached(kParent, "NSView"), vst3::kResultFalse);
   EXPECT_EQ(probeLog.attaches, 0);
 
-  EXPECT_EQ(view.attached(kParent), vst3::kResultOk);
+  EXPECT_EQ(view.Attached(kParent), vst3::kResultOk);
   EXPECT_EQ(probeLog.platform, kX11);
   EXPECT_EQ(probeLog.parent, reinterpret_cast<std::uintptr_t>(kParent));
-  EXPECT_EQ(view.attached(kParent), vst3::kResultFalse) << "attached twice";
+  EXPECT_EQ(view.Attached(kParent), vst3::kResultFalse) << "attached twice";
   EXPECT_EQ(probeLog.attaches, 1);
 
-  EXPECT_EQ(view.removed(), vst3::kResultOk);
+  EXPECT_EQ(view.Removed(), vst3::kResultOk);
   EXPECT_EQ(probeLog.removes, 1);
-  EXPECT_EQ(view.removed(), vst3::kResultFalse);
-  EXPECT_EQ(view.attached(kParent), vst3::kResultOk) << "attachable again after removed";
-  view.release();
+  EXPECT_EQ(view.Removed(), vst3::kResultFalse);
+  EXPECT_EQ(view.Attached(kParent), vst3::kResultOk) << "attachable again after removed";
+  view.Release();
   EXPECT_EQ(probeLog.removes, 2) << "the final release removes an attached editor";
 }
 
 TEST_F(ViewTest, AFailedAttachLeavesTheViewDetached) {
   probeScript.attachFails = true;
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  EXPECT_EQ(view.attached(kParent), vst3::kResultFalse);
-  EXPECT_EQ(view.removed(), vst3::kResultFalse);
+  View view{instance.CreateView()};
+  EXPECT_EQ(view.Attached(kParent), vst3::kResultFalse);
+  EXPECT_EQ(view.Removed(), vst3::kResultFalse);
   probeScript.attachFails = false;
-  EXPECT_EQ(view.attached(kParent), vst3::kResultOk);
-  view.release();
+  EXPECT_EQ(view.Attached(kParent), vst3::kResultOk);
+  view.Release();
 }
 
 struct SizeCase {
@@ -117,15 +117,15 @@ class OnSize : public ViewTest, public ::testing::WithParamInterface<SizeCase> {
 
 TEST_P(OnSize, ChecksTheRectangleBeforeTheEditorSeesIt) {
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
+  View view{instance.CreateView()};
   ViewRect rect = GetParam().rect;
-  EXPECT_EQ(view.onSize(&rect), GetParam().answer);
+  EXPECT_EQ(view.OnSize(&rect), GetParam().answer);
   ViewRect now{};
-  view.getSize(&now);
+  view.GetSize(&now);
   if (GetParam().answer == vst3::kResultOk) {
     ASSERT_EQ(probeLog.resizes.size(), 1u);
-    EXPECT_EQ(probeLog.resizes[0].Width, std::int64_t{rect.right} - rect.left);
-    EXPECT_EQ(probeLog.resizes[0].Height, std::int64_t{rect.bottom} - rect.top);
+    EXPECT_EQ(probeLog.resizes[0].width, std::int64_t{rect.right} - rect.left);
+    EXPECT_EQ(probeLog.resizes[0].height, std::int64_t{rect.bottom} - rect.top);
     EXPECT_EQ(now.left, rect.left);
     EXPECT_EQ(now.top, rect.top);
     EXPECT_EQ(now.right, rect.right);
@@ -135,7 +135,7 @@ TEST_P(OnSize, ChecksTheRectangleBeforeTheEditorSeesIt) {
     EXPECT_EQ(now.right, 200);
     EXPECT_EQ(now.bottom, 100);
   }
-  view.release();
+  view.Release();
 }
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -156,16 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ViewTest, OnSizeWithoutAttachmentAndWithARefusingEditor) {
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  EXPECT_EQ(view.onSize(nullptr), vst3::kInvalidArgument);
-  EXPECT_EQ(view.getSize(nullptr), vst3::kInvalidArgument);
+  View view{instance.CreateView()};
+  EXPECT_EQ(view.OnSize(nullptr), vst3::kInvalidArgument);
+  EXPECT_EQ(view.GetSize(nullptr), vst3::kInvalidArgument);
   probeScript.resizeFails = true;
   ViewRect rect{0, 0, 640, 480};
-  EXPECT_EQ(view.onSize(&rect), vst3::kResultFalse);
+  EXPECT_EQ(view.OnSize(&rect), vst3::kResultFalse);
   ViewRect now{};
-  view.getSize(&now);
+  view.GetSize(&now);
   EXPECT_EQ(now.right, 200) << "a refused size is not stored";
-  view.release();
+  view.Release();
 }
 
 struct ConstrainCase {
@@ -181,15 +181,15 @@ class CheckSizeConstraint : public ViewTest, public ::testing::WithParamInterfac
 TEST_P(CheckSizeConstraint, TakesTheEditorsSizeOnlyWhenItFits) {
   probeScript.constrainTo = GetParam().wanted;
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
+  View view{instance.CreateView()};
   EXPECT_EQ(view.p->lpVtbl->canResize(view.p), vst3::kResultTrue);
   ViewRect rect = GetParam().rect;
-  EXPECT_EQ(view.check(&rect), GetParam().answer);
+  EXPECT_EQ(view.Check(&rect), GetParam().answer);
   EXPECT_EQ(rect.left, GetParam().after.left);
   EXPECT_EQ(rect.top, GetParam().after.top);
   EXPECT_EQ(rect.right, GetParam().after.right);
   EXPECT_EQ(rect.bottom, GetParam().after.bottom);
-  view.release();
+  view.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rects, CheckSizeConstraint,
@@ -233,13 +233,13 @@ INSTANTIATE_TEST_SUITE_P(Rects, CheckSizeConstraint,
 TEST_F(ViewTest, AnEditorWithoutOptionsCannotResizeScaleOrTakeInput) {
   probeScript.full = false;
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  View view{instance.CreateView()};
+  ASSERT_EQ(view.Attached(kParent), vst3::kResultOk);
   EXPECT_EQ(view.p->lpVtbl->canResize(view.p), vst3::kResultFalse);
   ViewRect rect{0, 0, 10, 10};
-  EXPECT_EQ(view.check(&rect), vst3::kResultFalse);
-  EXPECT_EQ(view.check(nullptr), vst3::kInvalidArgument);
-  EXPECT_EQ(view.keyDown('a'), vst3::kResultFalse);
+  EXPECT_EQ(view.Check(&rect), vst3::kResultFalse);
+  EXPECT_EQ(view.Check(nullptr), vst3::kInvalidArgument);
+  EXPECT_EQ(view.KeyDown('a'), vst3::kResultFalse);
   EXPECT_EQ(view.p->lpVtbl->onWheel(view.p, 1), vst3::kResultFalse);
   EXPECT_EQ(view.p->lpVtbl->onFocus(view.p, 1), vst3::kResultFalse);
   void* scale = &rect;
@@ -247,27 +247,27 @@ TEST_F(ViewTest, AnEditorWithoutOptionsCannotResizeScaleOrTakeInput) {
                 view.p, vst3::AsChar8(vst3::IID_IPlugViewContentScaleSupport), &scale),
             vst3::kNoInterface);
   EXPECT_EQ(scale, nullptr);
-  EXPECT_EQ(view.addRef(), 2u) << "a refused query adds no reference";
-  view.release();
-  view.release();
+  EXPECT_EQ(view.AddRef(), 2u) << "a refused query adds no reference";
+  view.Release();
+  view.Release();
 }
 
 TEST_F(ViewTest, InputReachesTheEditorOnlyWhileAttached) {
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  EXPECT_EQ(view.keyDown('a'), vst3::kResultFalse);
+  View view{instance.CreateView()};
+  EXPECT_EQ(view.KeyDown('a'), vst3::kResultFalse);
   EXPECT_EQ(view.p->lpVtbl->onFocus(view.p, 1), vst3::kResultFalse);
   EXPECT_TRUE(probeLog.keys.empty());
 
-  ASSERT_EQ(view.attached(kParent), vst3::kResultOk);
+  ASSERT_EQ(view.Attached(kParent), vst3::kResultOk);
   EXPECT_EQ(view.p->lpVtbl->onKeyDown(view.p, u'a', 65, 4), vst3::kResultTrue);
   EXPECT_EQ(view.p->lpVtbl->onKeyUp(view.p, u'b', -3, 1), vst3::kResultFalse) << "not handled";
   ASSERT_EQ(probeLog.keys.size(), 2u);
-  EXPECT_EQ(probeLog.keys[0].first.Character, u'a');
-  EXPECT_EQ(probeLog.keys[0].first.Code, 65);
-  EXPECT_EQ(probeLog.keys[0].first.Modifiers, 4);
+  EXPECT_EQ(probeLog.keys[0].first.character, u'a');
+  EXPECT_EQ(probeLog.keys[0].first.code, 65);
+  EXPECT_EQ(probeLog.keys[0].first.modifiers, 4);
   EXPECT_TRUE(probeLog.keys[0].second);
-  EXPECT_EQ(probeLog.keys[1].first.Code, -3);
+  EXPECT_EQ(probeLog.keys[1].first.code, -3);
   EXPECT_FALSE(probeLog.keys[1].second);
   EXPECT_EQ(view.p->lpVtbl->onWheel(view.p, 2.5f), vst3::kResultTrue);
   EXPECT_EQ(view.p->lpVtbl->onWheel(view.p, -1), vst3::kResultFalse);
@@ -275,14 +275,14 @@ TEST_F(ViewTest, InputReachesTheEditorOnlyWhileAttached) {
   EXPECT_EQ(view.p->lpVtbl->onFocus(view.p, 0), vst3::kResultOk);
   EXPECT_EQ(probeLog.focus, (std::vector<bool>{true, false}));
 
-  view.removed();
-  EXPECT_EQ(view.keyDown('a'), vst3::kResultFalse);
-  view.release();
+  view.Removed();
+  EXPECT_EQ(view.KeyDown('a'), vst3::kResultFalse);
+  view.Release();
 }
 
 TEST_F(ViewTest, ScaleFacetSharesTheCountAndChecksTheFactor) {
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
+  View view{instance.CreateView()};
   void* obtained = nullptr;
   ASSERT_EQ(view.p->lpVtbl->queryInterface(
                 view.p, vst3::AsChar8(vst3::IID_IPlugViewContentScaleSupport), &obtained),
@@ -315,7 +315,7 @@ TEST_F(ViewTest, ScaleFacetSharesTheCountAndChecksTheFactor) {
 
   for (int i = 0; i < 4; ++i) scale->lpVtbl->release(scale);
   EXPECT_EQ(probeLog.editorsDestroyed, 0);
-  EXPECT_EQ(view.release(), 0u);
+  EXPECT_EQ(view.Release(), 0u);
   EXPECT_EQ(probeLog.editorsDestroyed, 1);
 }
 
@@ -323,14 +323,14 @@ TEST_F(ViewTest, SetFrameHoldsOneReferenceToTheCurrentFrame) {
   host::Ref<host::PlugFrame> first;
   host::Ref<host::PlugFrame> second;
   HostInstance instance(Classes().probe);
-  View view{instance.createView()};
-  EXPECT_EQ(view.setFrame(first->Get()), vst3::kResultOk);
-  EXPECT_EQ(view.setFrame(first->Get()), vst3::kResultOk);
+  View view{instance.CreateView()};
+  EXPECT_EQ(view.SetFrame(first->Get()), vst3::kResultOk);
+  EXPECT_EQ(view.SetFrame(first->Get()), vst3::kResultOk);
   EXPECT_EQ(first->RefCount(), 2u);
-  EXPECT_EQ(view.setFrame(second->Get()), vst3::kResultOk);
+  EXPECT_EQ(view.SetFrame(second->Get()), vst3::kResultOk);
   EXPECT_EQ(first->RefCount(), 1u);
   EXPECT_EQ(second->RefCount(), 2u);
-  view.release();
+  view.Release();
   EXPECT_EQ(second->RefCount(), 1u) << "the final release drops the frame";
 }
 

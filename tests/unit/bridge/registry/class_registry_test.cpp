@@ -13,7 +13,7 @@
 namespace zarnek::bridge {
 namespace {
 
-using test_support::fake;
+using test_support::Fake;
 
 // The expected class ID, derived here from the digest and the two bit rules.
 vst3::TUID expectedCid(const std::string& id) {
@@ -34,18 +34,18 @@ std::vector<std::string> registeredNames() {
 TEST(ClassUID, DerivedFromTheIDString) {
   const std::uint8_t abc[16] = {0x90, 0x01, 0x50, 0x98, 0x3C, 0xD2, 0x4F, 0xB0,
                                 0x96, 0x96, 0x3F, 0x7D, 0x28, 0xE1, 0x7F, 0x72};
-  plugin::ClassUID uid = plugin::generateDeterministicUID("abc");
+  plugin::ClassUID uid = plugin::GenerateDeterministicUID("abc");
   EXPECT_EQ(std::memcmp(uid.data(), abc, 16), 0);
 
   for (std::string id : {"", "a", "com.velloran.sondrel", "com.velloran.sondrel.retained",
                          "\xf0\x9f\x8e\xa7", "x.y.z.w"}) {
     plugin::Info info;
-    info.ID = id;
+    info.id = id;
     plugin::ClassUID derived = info.UID();
     EXPECT_EQ(std::memcmp(derived.data(), expectedCid(id).bytes, 16), 0) << id;
     EXPECT_EQ(derived[6] & 0xF0, 0x40) << id;
     EXPECT_EQ(derived[8] & 0xC0, 0x80) << id;
-    EXPECT_EQ(derived, plugin::generateDeterministicUID(id));
+    EXPECT_EQ(derived, plugin::GenerateDeterministicUID(id));
   }
 }
 
@@ -53,13 +53,13 @@ TEST(ClassUID, EmptyIDFailsValidation) {
   plugin::Info info;
   EXPECT_EQ(info.ValidateUID().Message(), "plugin ID cannot be empty");
   EXPECT_TRUE(base::Is(info.ValidateUID(), plugin::ErrEmptyPluginID));
-  info.ID = "x";
-  EXPECT_TRUE(info.ValidateUID().ok());
+  info.id = "x";
+  EXPECT_TRUE(info.ValidateUID().Ok());
 }
 
 // Each failing registration leaves the registry published before it.
 TEST(RegisterClasses, FailuresReportTheClassAndPublishNothing) {
-  ASSERT_TRUE(RegisterClasses({fake("keep.a", "Kept A"), fake("keep.b", "Kept B")}).ok());
+  ASSERT_TRUE(RegisterClasses({Fake("keep.a", "Kept A"), Fake("keep.b", "Kept B")}).Ok());
   struct Case {
     PluginList plugins;
     std::string message;
@@ -67,27 +67,27 @@ TEST(RegisterClasses, FailuresReportTheClassAndPublishNothing) {
   const Case cases[] = {
       {{}, "register classes: at least one plugin is required"},
       {{nullptr}, "register class 0: plugin is nil"},
-      {{fake("a"), fake("b"), nullptr}, "register class 2: plugin is nil"},
-      {{fake("a"), fake("")}, "register class 1: plugin ID cannot be empty"},
-      {{fake("dup", "One"), fake("dup", "Two")},
+      {{Fake("a"), Fake("b"), nullptr}, "register class 2: plugin is nil"},
+      {{Fake("a"), Fake("")}, "register class 1: plugin ID cannot be empty"},
+      {{Fake("dup", "One"), Fake("dup", "Two")},
        "register class 1: duplicate class ID for \"dup\""},
-      {{fake("a"), fake("b"), fake("a")}, "register class 2: duplicate class ID for \"a\""},
-      {{fake("q\"x\n"), fake("q\"x\n")}, "register class 1: duplicate class ID for \"q\\\"x\\n\""},
+      {{Fake("a"), Fake("b"), Fake("a")}, "register class 2: duplicate class ID for \"a\""},
+      {{Fake("q\"x\n"), Fake("q\"x\n")}, "register class 1: duplicate class ID for \"q\\\"x\\n\""},
   };
   for (const Case& c : cases) {
     base::Error err = RegisterClasses(c.plugins);
     EXPECT_EQ(err.Message(), c.message);
     EXPECT_EQ(registeredNames(), (std::vector<std::string>{"Kept A", "Kept B"})) << c.message;
   }
-  base::Error wrapped = RegisterClasses({fake("a"), fake("")});
+  base::Error wrapped = RegisterClasses({Fake("a"), Fake("")});
   EXPECT_TRUE(base::Is(wrapped, plugin::ErrEmptyPluginID));
 }
 
 TEST(RegisterClasses, ReplacesTheListAsAWhole) {
-  ASSERT_TRUE(RegisterClasses({fake("first.one", "One"), fake("first.two", "Two")}).ok());
+  ASSERT_TRUE(RegisterClasses({Fake("first.one", "One"), Fake("first.two", "Two")}).Ok());
   const FactoryClass* before = FindClass(expectedCid("first.one"));
   ASSERT_NE(before, nullptr);
-  ASSERT_TRUE(RegisterClasses({fake("second.one", "Second")}).ok());
+  ASSERT_TRUE(RegisterClasses({Fake("second.one", "Second")}).Ok());
   EXPECT_EQ(registeredNames(), std::vector<std::string>{"Second"});
   EXPECT_EQ(FindClass(expectedCid("first.one")), nullptr);
   // A class found earlier stays readable after its list was replaced.
@@ -95,7 +95,7 @@ TEST(RegisterClasses, ReplacesTheListAsAWhole) {
 }
 
 TEST(FindClass, MatchesAllSixteenBytes) {
-  ASSERT_TRUE(RegisterClasses({fake("find.a", "A"), fake("find.b", "B")}).ok());
+  ASSERT_TRUE(RegisterClasses({Fake("find.a", "A"), Fake("find.b", "B")}).Ok());
   const FactoryClass* b = FindClass(expectedCid("find.b"));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->name, "B");
@@ -108,7 +108,7 @@ TEST(FindClass, MatchesAllSixteenBytes) {
 
 TEST(BridgeGetClassInfo, FillsTheFieldsGivenAndRefusesOtherIndices) {
   std::string longName(80, 'n');
-  ASSERT_TRUE(RegisterClasses({fake("info.a", "Alpha"), fake("info.b", longName)}).ok());
+  ASSERT_TRUE(RegisterClasses({Fake("info.a", "Alpha"), Fake("info.b", longName)}).Ok());
   ASSERT_EQ(BridgeCountClasses(), 2);
 
   char cid[16];
@@ -134,7 +134,7 @@ TEST(BridgeGetClassInfo, FillsTheFieldsGivenAndRefusesOtherIndices) {
 // when asked; empty version and sub-categories stay empty.
 TEST(BridgeGetClassInfo2, ClassWithoutVendorReportsTheFactoryVendor) {
   SetFactoryInfo({"Early", "", ""});
-  ASSERT_TRUE(RegisterClasses({fake("info2.bare", "Bare")}).ok());
+  ASSERT_TRUE(RegisterClasses({Fake("info2.bare", "Bare")}).Ok());
   SetFactoryInfo({"Acme", "", ""});
   vst3::uint32 flags = 0xFFFFFFFF;
   char subCategories[128], vendor[64], version[64], sdk[64];

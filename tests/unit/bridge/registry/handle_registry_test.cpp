@@ -24,59 +24,59 @@ TEST(Registry, IssuesIncreasingIdsThatAreNeverReused) {
   std::atomic<int> destroyed{0};
   auto a = newWrapper(&destroyed);
   componentWrapper* rawA = a.get();
-  std::uint64_t idA = registerComponent(a);
+  std::uint64_t idA = RegisterComponent(a);
   ASSERT_GE(idA, 1u);
   EXPECT_EQ(a, nullptr) << "the registry took ownership";
   EXPECT_EQ(rawA->id, idA);
-  EXPECT_EQ(getComponent(idA).get(), rawA);
+  EXPECT_EQ(GetComponent(idA).Get(), rawA);
 
-  unregisterComponent(idA);
+  UnregisterComponent(idA);
   EXPECT_EQ(destroyed.load(), 1);
   auto b = newWrapper(&destroyed);
-  std::uint64_t idB = registerComponent(b);
+  std::uint64_t idB = RegisterComponent(b);
   EXPECT_GT(idB, idA);
-  EXPECT_FALSE(getComponent(idA)) << "a released id never reaches a newer instance";
-  unregisterComponent(idB);
+  EXPECT_FALSE(GetComponent(idA)) << "a released id never reaches a newer instance";
+  UnregisterComponent(idB);
 }
 
 TEST(Registry, FindsNothingForUnknownIds) {
-  EXPECT_FALSE(getComponent(0));
-  EXPECT_FALSE(getComponent(~std::uint64_t{0}));
-  EXPECT_FALSE(getComponent(std::uint64_t{1} << 63));
-  EXPECT_FALSE(unregisterComponent(0));
-  EXPECT_FALSE(unregisterComponent(~std::uint64_t{0}));
+  EXPECT_FALSE(GetComponent(0));
+  EXPECT_FALSE(GetComponent(~std::uint64_t{0}));
+  EXPECT_FALSE(GetComponent(std::uint64_t{1} << 63));
+  EXPECT_FALSE(UnregisterComponent(0));
+  EXPECT_FALSE(UnregisterComponent(~std::uint64_t{0}));
 }
 
 TEST(Registry, ACallInFlightKeepsTheWrapperPastItsRelease) {
   std::atomic<int> destroyed{0};
   auto w = newWrapper(&destroyed);
-  std::uint64_t id = registerComponent(w);
-  ComponentRef inFlight = getComponent(id);
+  std::uint64_t id = RegisterComponent(w);
+  ComponentRef inFlight = GetComponent(id);
   ASSERT_TRUE(inFlight);
   {
-    ComponentRef closing = unregisterComponent(id);
+    ComponentRef closing = UnregisterComponent(id);
     ASSERT_TRUE(closing);
-    EXPECT_FALSE(getComponent(id)) << "closed for new calls";
-    EXPECT_FALSE(unregisterComponent(id)) << "closed once only";
+    EXPECT_FALSE(GetComponent(id)) << "closed for new calls";
+    EXPECT_FALSE(UnregisterComponent(id)) << "closed once only";
   }
   EXPECT_EQ(destroyed.load(), 0) << "the running call still holds it";
   EXPECT_NE(inFlight->component, nullptr);
-  inFlight.reset();
+  inFlight.Reset();
   EXPECT_EQ(destroyed.load(), 1) << "the last hold deletes it";
 }
 
 TEST(Registry, HoldsMoveWithoutCountingTwice) {
   std::atomic<int> destroyed{0};
   auto w = newWrapper(&destroyed);
-  std::uint64_t id = registerComponent(w);
-  ComponentRef first = getComponent(id);
+  std::uint64_t id = RegisterComponent(w);
+  ComponentRef first = GetComponent(id);
   ComponentRef second = std::move(first);
   EXPECT_FALSE(first);
   ComponentRef third;
   third = std::move(second);
-  unregisterComponent(id);
+  UnregisterComponent(id);
   EXPECT_EQ(destroyed.load(), 0);
-  third.reset();
+  third.Reset();
   EXPECT_EQ(destroyed.load(), 1);
 }
 
@@ -85,12 +85,12 @@ TEST(Registry, IdsCrossChunkBoundaries) {
   std::vector<std::uint64_t> ids;
   for (int i = 0; i < 2100; ++i) {
     auto w = newWrapper(&destroyed);
-    std::uint64_t id = registerComponent(w);
+    std::uint64_t id = RegisterComponent(w);
     ASSERT_GT(id, ids.empty() ? 0 : ids.back());
     ids.push_back(id);
   }
-  for (std::uint64_t id : ids) ASSERT_EQ(getComponent(id)->id, id);
-  for (std::uint64_t id : ids) unregisterComponent(id);
+  for (std::uint64_t id : ids) ASSERT_EQ(GetComponent(id)->id, id);
+  for (std::uint64_t id : ids) UnregisterComponent(id);
   EXPECT_EQ(destroyed.load(), 2100);
 }
 
@@ -100,37 +100,37 @@ constexpr std::uint64_t kSlotPart = (std::uint64_t{1} << 24) - 1;
 TEST(Registry, AReleasedSlotServesANewIdAndTheOldIdFindsNothing) {
   std::atomic<int> destroyed{0};
   auto a = newWrapper(&destroyed);
-  std::uint64_t idA = registerComponent(a);
-  unregisterComponent(idA);
+  std::uint64_t idA = RegisterComponent(a);
+  UnregisterComponent(idA);
   auto b = newWrapper(&destroyed);
   componentWrapper* rawB = b.get();
-  std::uint64_t idB = registerComponent(b);
+  std::uint64_t idB = RegisterComponent(b);
   EXPECT_EQ(idB & kSlotPart, idA & kSlotPart) << "the freed slot is reused";
   EXPECT_GT(idB, idA);
-  EXPECT_FALSE(getComponent(idA)) << "the stale id does not reach the slot's new instance";
-  EXPECT_FALSE(unregisterComponent(idA));
-  EXPECT_EQ(getComponent(idB).get(), rawB) << "and the failed lookups left it alone";
-  unregisterComponent(idB);
+  EXPECT_FALSE(GetComponent(idA)) << "the stale id does not reach the slot's new instance";
+  EXPECT_FALSE(UnregisterComponent(idA));
+  EXPECT_EQ(GetComponent(idB).Get(), rawB) << "and the failed lookups left it alone";
+  UnregisterComponent(idB);
   EXPECT_EQ(destroyed.load(), 2);
 }
 
 TEST(Registry, ASlotStillHeldByACallIsNotReused) {
   std::atomic<int> destroyed{0};
   auto a = newWrapper(&destroyed);
-  std::uint64_t idA = registerComponent(a);
-  ComponentRef inFlight = getComponent(idA);
-  unregisterComponent(idA);
+  std::uint64_t idA = RegisterComponent(a);
+  ComponentRef inFlight = GetComponent(idA);
+  UnregisterComponent(idA);
   auto b = newWrapper(&destroyed);
-  std::uint64_t idB = registerComponent(b);
+  std::uint64_t idB = RegisterComponent(b);
   EXPECT_NE(idB & kSlotPart, idA & kSlotPart);
   EXPECT_NE(inFlight->component, nullptr);
-  inFlight.reset();
+  inFlight.Reset();
   EXPECT_EQ(destroyed.load(), 1);
   auto c = newWrapper(&destroyed);
-  std::uint64_t idC = registerComponent(c);
+  std::uint64_t idC = RegisterComponent(c);
   EXPECT_EQ(idC & kSlotPart, idA & kSlotPart) << "free again once the call ended";
-  unregisterComponent(idB);
-  unregisterComponent(idC);
+  UnregisterComponent(idB);
+  UnregisterComponent(idC);
 }
 
 TEST(Registry, ManyInstancesOneAfterAnotherKeepUsingTheSameFewSlots) {
@@ -140,11 +140,11 @@ TEST(Registry, ManyInstancesOneAfterAnotherKeepUsingTheSameFewSlots) {
   constexpr int kInstances = 200000;
   for (int i = 0; i < kInstances; ++i) {
     auto w = newWrapper(&destroyed);
-    std::uint64_t id = registerComponent(w);
+    std::uint64_t id = RegisterComponent(w);
     ASSERT_NE(id, 0u) << "registration " << i;
     ASSERT_GT(id, last);
     slots.insert(id & kSlotPart);
-    unregisterComponent(id);
+    UnregisterComponent(id);
     last = id;
   }
   EXPECT_EQ(destroyed.load(), kInstances);

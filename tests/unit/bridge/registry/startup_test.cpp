@@ -16,7 +16,7 @@ namespace zarnek::bridge {
 namespace {
 
 using test_support::CapturedStderr;
-using test_support::fake;
+using test_support::Fake;
 
 std::atomic<bool> release{false};
 std::atomic<int> runs{0};
@@ -24,7 +24,7 @@ std::atomic<int> runs{0};
 // Registers a class, waits to be released, then fails.
 void slowFailingStartup() {
   ++runs;
-  if (!RegisterClasses({fake("startup.class")}).ok()) return;
+  if (!RegisterClasses({Fake("startup.class")}).Ok()) return;
   AwaitModuleStartup();  // from inside the start-up: must not wait for itself
   while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   throw std::runtime_error("kernel table unavailable");
@@ -50,7 +50,7 @@ TEST(ModuleStartup, EntryPointsWaitAndAFailureLeavesNoClasses) {
   loader.join();
   EXPECT_TRUE(waited.load());
 
-  EXPECT_EQ(captured.take(), "zarnek: kernel table unavailable\n");
+  EXPECT_EQ(captured.Take(), "zarnek: kernel table unavailable\n");
   EXPECT_EQ(BridgeCountClasses(), 0);
 
   RunModuleStartup(nullptr, slowFailingStartup);

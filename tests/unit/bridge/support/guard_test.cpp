@@ -17,26 +17,27 @@ using test_support::CapturedStderr;
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-TEST(RecoverPanic, PassesResultsThroughWhenNothingFails) {
+TEST(RecoverFailure, PassesResultsThroughWhenNothingFails) {
   CapturedStderr captured;
-  EXPECT_EQ(recoverPanicResult("Op", [] { return vst3::kNotImplemented; }), vst3::kNotImplemented);
-  EXPECT_EQ(recoverPanic<int>("Op", [] { return 42; }), 42);
-  EXPECT_EQ(recoverPanic<double>("Op", [] { return 0.25; }), 0.25);
+  EXPECT_EQ(RecoverFailureResult("Op", [] { return vst3::kNotImplemented; }),
+            vst3::kNotImplemented);
+  EXPECT_EQ(RecoverFailure<int>("Op", [] { return 42; }), 42);
+  EXPECT_EQ(RecoverFailure<double>("Op", [] { return 0.25; }), 0.25);
   int calls = 0;
-  recoverPanic<void>("Op", [&] { ++calls; });
+  RecoverFailure<void>("Op", [&] { ++calls; });
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(captured.take(), "");
+  EXPECT_EQ(captured.Take(), "");
 }
 
-TEST(RecoverPanic, FailuresGiveTheNeutralResult) {
+TEST(RecoverFailure, FailuresGiveTheNeutralResult) {
   CapturedStderr captured;
-  EXPECT_EQ(recoverPanicResult("A", []() -> vst3::tresult { throw std::runtime_error("x"); }),
+  EXPECT_EQ(RecoverFailureResult("A", []() -> vst3::tresult { throw std::runtime_error("x"); }),
             vst3::kResultFalse);
-  EXPECT_EQ(recoverPanic<vst3::int32>("B", []() -> vst3::int32 { throw std::bad_alloc(); }), 0);
-  EXPECT_EQ(recoverPanic<double>("C", []() -> double { throw 7; }), 0.0);
-  EXPECT_EQ(recoverPanic<void*>("D", []() -> void* { throw "text"; }), nullptr);
-  recoverPanic<void>("E", [] { throw std::logic_error("y"); });
-  std::string text = captured.take();
+  EXPECT_EQ(RecoverFailure<vst3::int32>("B", []() -> vst3::int32 { throw std::bad_alloc(); }), 0);
+  EXPECT_EQ(RecoverFailure<double>("C", []() -> double { throw 7; }), 0.0);
+  EXPECT_EQ(RecoverFailure<void*>("D", []() -> void* { throw "text"; }), nullptr);
+  RecoverFailure<void>("E", [] { throw std::logic_error("y"); });
+  std::string text = captured.Take();
   EXPECT_NE(text.find("zarnek: panic in A: x\n"), std::string::npos);
   EXPECT_NE(text.find("zarnek: panic in B: std::bad_alloc\n"), std::string::npos);
   EXPECT_NE(text.find("zarnek: panic in C: exception of unknown type\n"), std::string::npos);
@@ -44,11 +45,11 @@ TEST(RecoverPanic, FailuresGiveTheNeutralResult) {
   EXPECT_NE(text.find("zarnek: panic in E: y\n"), std::string::npos);
 }
 
-TEST(RecoverPanic, OneBlockPerFailureWithAStackTrace) {
+TEST(RecoverFailure, OneBlockPerFailureWithAStackTrace) {
   CapturedStderr captured;
-  recoverPanicResult("BridgeGetClassInfo",
-                     []() -> vst3::tresult { throw std::out_of_range("index 9"); });
-  std::string text = captured.take();
+  RecoverFailureResult("BridgeGetClassInfo",
+                       []() -> vst3::tresult { throw std::out_of_range("index 9"); });
+  std::string text = captured.Take();
   EXPECT_EQ(firstLine(text), "zarnek: panic in BridgeGetClassInfo: index 9");
   std::string rest = text.substr(text.find('\n') + 1);
   EXPECT_EQ(rest.rfind("#0 0x", 0), 0u) << rest;
@@ -75,29 +76,29 @@ int frameLines(const std::string& block) {
 
 // The trace is the stack where the exception was raised, not where the guard
 // caught it: the 30 frames of the recursion are in it.
-TEST(RecoverPanic, TraceShowsWhereTheFailureWasRaised) {
+TEST(RecoverFailure, TraceShowsWhereTheFailureWasRaised) {
 #ifndef ZARNEK_THROW_HOOK
   GTEST_SKIP() << "throws are not hooked on this platform";
 #endif
   base::StackTrace here;
   base::CaptureStack(here);
   CapturedStderr captured;
-  recoverPanic<void>("Deep", [] { throwFromDepth(30); });
-  std::string text = captured.take();
+  RecoverFailure<void>("Deep", [] { throwFromDepth(30); });
+  std::string text = captured.Take();
   EXPECT_EQ(firstLine(text), "zarnek: panic in Deep: deep failure");
   EXPECT_GE(frameLines(text), std::min(here.count + 30, base::StackTrace::kMaxFrames)) << text;
 }
 
 // A throw caught inside the guarded code leaves no stale trace behind for a
 // later failure of another type.
-TEST(RecoverPanic, AnEarlierCaughtThrowIsNotReported) {
+TEST(RecoverFailure, AnEarlierCaughtThrowIsNotReported) {
   try {
     throwFromDepth(30);
   } catch (const std::runtime_error&) {
   }
   CapturedStderr captured;
-  recoverPanic<void>("Shallow", [] { throw 5; });
-  std::string text = captured.take();
+  RecoverFailure<void>("Shallow", [] { throw 5; });
+  std::string text = captured.Take();
   EXPECT_EQ(firstLine(text), "zarnek: panic in Shallow: exception of unknown type");
   EXPECT_LT(frameLines(text), 30) << text;
 }

@@ -13,10 +13,10 @@ TEST(Validate, NeedsAMainOutputBus) {
   EXPECT_EQ(NewBuilder().WithStereoInput("In").Validate().Sentinel(), &ErrNoMainOutputBus);
   EXPECT_EQ(NewBuilder().Validate().Message(),
             "configuration must have at least one main output bus (audio or event)");
-  EXPECT_TRUE(NewBuilder().WithStereoInput("In").WithEventOutput("Notes").Validate().ok());
+  EXPECT_TRUE(NewBuilder().WithStereoInput("In").WithEventOutput("Notes").Validate().Ok());
   // An auxiliary output does not count.
   EXPECT_TRUE(base::Is(NewBuilder().WithAuxOutput("Aux Out", 2).Validate(), ErrNoMainOutputBus));
-  EXPECT_TRUE(NewBuilder().WithAuxOutput("Aux Out", 2).WithAudioOutput("Out", 1).Validate().ok());
+  EXPECT_TRUE(NewBuilder().WithAuxOutput("Aux Out", 2).WithAudioOutput("Out", 1).Validate().Ok());
 }
 
 struct ChannelCase {
@@ -58,7 +58,7 @@ TEST(Validate, ReportsOnlyTheFirstBadBus) {
 }
 
 TEST(Validate, EventBusChannelsAreNotChecked) {
-  Configuration config = NewBuilder().WithEventOutput("Notes").MustBuild();
+  Configuration config = NewBuilder().WithEventOutput("Notes").BuildOrThrow();
   EXPECT_EQ(config.GetBusCount(MediaTypeEvent, DirectionOutput), 1);
 }
 
@@ -76,7 +76,7 @@ TEST(Validate, CollectedErrorsComeFirst) {
 
 TEST(Build, ReturnsTheLayoutOrTheError) {
   auto good = NewBuilder().WithStereoInput("In").WithStereoOutput("Out").Build();
-  ASSERT_TRUE(good.ok());
+  ASSERT_TRUE(good.Ok());
   EXPECT_EQ(good.value.GetBusCount(MediaTypeAudio, DirectionInput), 1);
   auto bad = NewBuilder().WithStereoInput("In").Build();
   EXPECT_TRUE(base::Is(bad.error, ErrNoMainOutputBus));
@@ -85,16 +85,16 @@ TEST(Build, ReturnsTheLayoutOrTheError) {
 TEST(Build, EachLayoutSwitchesItsOwnBuses) {
   Builder b;
   b.WithStereoInput("In").WithStereoOutput("Out");
-  Configuration first = b.MustBuild();
-  Configuration second = b.MustBuild();
-  ASSERT_TRUE(first.SetBusActive(MediaTypeAudio, DirectionInput, 0, false).ok());
+  Configuration first = b.BuildOrThrow();
+  Configuration second = b.BuildOrThrow();
+  ASSERT_TRUE(first.SetBusActive(MediaTypeAudio, DirectionInput, 0, false).Ok());
   EXPECT_FALSE(first.GetBusInfo(MediaTypeAudio, DirectionInput, 0)->Active());
   EXPECT_TRUE(second.GetBusInfo(MediaTypeAudio, DirectionInput, 0)->Active());
 }
 
-TEST(MustBuild, ThrowsTheValidationMessage) {
+TEST(BuildOrThrow, ThrowsTheValidationMessage) {
   try {
-    NewBuilder().WithAudioOutput("Out", 64).MustBuild();
+    NewBuilder().WithAudioOutput("Out", 64).BuildOrThrow();
     FAIL() << "no failure raised";
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "channel count exceeds maximum: 64 exceeds 32 for bus \"Out\"");
@@ -107,18 +107,18 @@ void expectStereoLayout(const Configuration& config) {
   const auto in = config.GetBusInfo(MediaTypeAudio, DirectionInput, 0);
   const auto out = config.GetBusInfo(MediaTypeAudio, DirectionOutput, 0);
   ASSERT_TRUE(in && out);
-  EXPECT_EQ(in->Name, "Stereo In");
-  EXPECT_EQ(out->Name, "Stereo Out");
+  EXPECT_EQ(in->name, "Stereo In");
+  EXPECT_EQ(out->name, "Stereo Out");
   for (const Info& bus : {*in, *out}) {
-    EXPECT_EQ(bus.ChannelCount, 2);
-    EXPECT_EQ(bus.BusType, TypeMain);
-    EXPECT_EQ(bus.MediaType, MediaTypeAudio);
+    EXPECT_EQ(bus.channelCount, 2);
+    EXPECT_EQ(bus.busType, TypeMain);
+    EXPECT_EQ(bus.mediaType, MediaTypeAudio);
     EXPECT_TRUE(bus.Active());
     EXPECT_TRUE(bus.DefaultActive());
     EXPECT_TRUE(bus.HasSharedFlag());
   }
-  EXPECT_EQ(in->Direction, DirectionInput);
-  EXPECT_EQ(out->Direction, DirectionOutput);
+  EXPECT_EQ(in->direction, DirectionInput);
+  EXPECT_EQ(out->direction, DirectionOutput);
 }
 
 TEST(Layouts, EffectStereoHoldsTheTwoStereoBuses) { expectStereoLayout(EffectStereo()); }
@@ -126,7 +126,7 @@ TEST(Layouts, EffectStereoHoldsTheTwoStereoBuses) { expectStereoLayout(EffectSte
 TEST(Layouts, EachCallHasItsOwnFlags) {
   Configuration a = EffectStereo();
   Configuration b = EffectStereo();
-  ASSERT_TRUE(a.SetBusActive(MediaTypeAudio, DirectionOutput, 0, false).ok());
+  ASSERT_TRUE(a.SetBusActive(MediaTypeAudio, DirectionOutput, 0, false).Ok());
   EXPECT_TRUE(b.GetBusInfo(MediaTypeAudio, DirectionOutput, 0)->Active());
 }
 

@@ -16,7 +16,7 @@ Configuration mixedLayout() {
       .WithAudioOutput("Extra Out", 6)
       .WithEventInput("Notes In")
       .WithEventOutput("Notes Out")
-      .MustBuild();
+      .BuildOrThrow();
 }
 
 TEST(Configuration, CountsBusesPerMediaTypeAndDirection) {
@@ -32,31 +32,31 @@ TEST(Configuration, CountsBusesPerMediaTypeAndDirection) {
 
 TEST(Configuration, IndexCountsOnlyBusesOfThatDirection) {
   const Configuration c = mixedLayout();
-  EXPECT_EQ(c.GetBusInfo(MediaTypeAudio, DirectionInput, 1)->Name, "Side");
-  EXPECT_EQ(c.GetBusInfo(MediaTypeAudio, DirectionOutput, 1)->Name, "Extra Out");
-  EXPECT_EQ(c.GetBusInfo(MediaTypeEvent, DirectionOutput, 0)->Name, "Notes Out");
+  EXPECT_EQ(c.GetBusInfo(MediaTypeAudio, DirectionInput, 1)->name, "Side");
+  EXPECT_EQ(c.GetBusInfo(MediaTypeAudio, DirectionOutput, 1)->name, "Extra Out");
+  EXPECT_EQ(c.GetBusInfo(MediaTypeEvent, DirectionOutput, 0)->name, "Notes Out");
   EXPECT_FALSE(c.GetBusInfo(MediaTypeAudio, DirectionOutput, 2));
   EXPECT_FALSE(c.GetBusInfo(MediaTypeAudio, DirectionInput, -1));
   EXPECT_FALSE(c.GetBusInfo(3, DirectionInput, 0));
 
   const Configuration stereo = EffectStereo();
-  EXPECT_EQ(stereo.GetBusInfo(MediaTypeAudio, DirectionOutput, 0)->Name, "Stereo Out");
+  EXPECT_EQ(stereo.GetBusInfo(MediaTypeAudio, DirectionOutput, 0)->name, "Stereo Out");
   EXPECT_FALSE(stereo.GetBusInfo(MediaTypeAudio, DirectionOutput, 1));
 }
 
 TEST(Configuration, SnapshotFollowsTheLiveFlag) {
   Configuration c = EffectStereo();
   const Info before = *c.GetBusInfo(MediaTypeAudio, DirectionInput, 0);
-  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionInput, 0, false).ok());
+  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionInput, 0, false).Ok());
   EXPECT_FALSE(before.Active());
-  EXPECT_TRUE(before.IsActive);
+  EXPECT_TRUE(before.isActive);
   EXPECT_TRUE(before.DefaultActive());
   const Info after = *c.GetBusInfo(MediaTypeAudio, DirectionInput, 0);
-  EXPECT_FALSE(after.IsActive);
+  EXPECT_FALSE(after.isActive);
   EXPECT_FALSE(after.Active());
   // The other bus is untouched.
   EXPECT_TRUE(c.GetBusInfo(MediaTypeAudio, DirectionOutput, 0)->Active());
-  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionInput, 0, true).ok());
+  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionInput, 0, true).Ok());
   EXPECT_TRUE(before.Active());
 }
 
@@ -71,12 +71,12 @@ TEST(Configuration, SetBusActiveReportsTheMissingBus) {
 
 TEST(Info, WithoutASharedFlagUsesIsActive) {
   Info plain;
-  plain.IsActive = true;
+  plain.isActive = true;
   EXPECT_FALSE(plain.HasSharedFlag());
   EXPECT_TRUE(plain.Active());
   EXPECT_TRUE(plain.DefaultActive());
   Configuration c({plain}, {});
-  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionInput, 0, false).ok());
+  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionInput, 0, false).Ok());
   const Info snapshot = *c.GetBusInfo(MediaTypeAudio, DirectionInput, 0);
   EXPECT_FALSE(snapshot.Active());
   EXPECT_FALSE(snapshot.DefaultActive());
@@ -85,7 +85,7 @@ TEST(Info, WithoutASharedFlagUsesIsActive) {
 
 TEST(Info, DefaultActiveStaysWhenTheLiveFlagChanges) {
   Configuration c = EffectStereo();
-  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionOutput, 0, false).ok());
+  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionOutput, 0, false).Ok());
   EXPECT_TRUE(c.GetBusInfo(MediaTypeAudio, DirectionOutput, 0)->DefaultActive());
 }
 
@@ -94,7 +94,7 @@ TEST(Configuration, ActiveChannelCountsAndSidechain) {
   EXPECT_EQ(c.GetActiveInputChannelCount(), 3);
   EXPECT_EQ(c.GetActiveOutputChannelCount(), 8);
   EXPECT_TRUE(c.HasSidechain());
-  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionOutput, 1, false).ok());
+  ASSERT_TRUE(c.SetBusActive(MediaTypeAudio, DirectionOutput, 1, false).Ok());
   EXPECT_EQ(c.GetActiveOutputChannelCount(), 2);
   EXPECT_FALSE(EffectStereo().HasSidechain());
 }

@@ -14,17 +14,17 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Builder, NewGivesAnAutomatableUnitRangeParameter) {
   auto [p, err] = New(7, "Gain").TryBuild();
-  ASSERT_TRUE(err.ok()) << err.Message();
-  EXPECT_EQ(p->ID, 7u);
-  EXPECT_EQ(p->Name, "Gain");
-  EXPECT_EQ(p->ShortName, "Gain");
-  EXPECT_EQ(p->Unit, "");
-  EXPECT_EQ(p->Min, 0);
-  EXPECT_EQ(p->Max, 1);
-  EXPECT_EQ(p->StepCount, 0);
-  EXPECT_EQ(p->Flags, kCanAutomate);
-  EXPECT_EQ(p->UnitID, 0);
-  EXPECT_EQ(p->DefaultValue, 0);
+  ASSERT_TRUE(err.Ok()) << err.Message();
+  EXPECT_EQ(p->id, 7u);
+  EXPECT_EQ(p->name, "Gain");
+  EXPECT_EQ(p->shortName, "Gain");
+  EXPECT_EQ(p->unit, "");
+  EXPECT_EQ(p->min, 0);
+  EXPECT_EQ(p->max, 1);
+  EXPECT_EQ(p->stepCount, 0);
+  EXPECT_EQ(p->flags, kCanAutomate);
+  EXPECT_EQ(p->unitID, 0);
+  EXPECT_EQ(p->defaultValue, 0);
 }
 
 TEST(Builder, StepsShapeTheParameter) {
@@ -35,11 +35,11 @@ TEST(Builder, StepsShapeTheParameter) {
                       .AddFlags(kIsProgramChange)
                       .ShortName("M")
                       .TryBuild();
-  ASSERT_TRUE(err.ok()) << err.Message();
-  EXPECT_EQ(p->Unit, "%");
-  EXPECT_EQ(p->ShortName, "M");
-  EXPECT_EQ(p->Flags, kCanAutomate | kIsProgramChange);
-  EXPECT_EQ(p->DefaultValue, 0.5);
+  ASSERT_TRUE(err.Ok()) << err.Message();
+  EXPECT_EQ(p->unit, "%");
+  EXPECT_EQ(p->shortName, "M");
+  EXPECT_EQ(p->flags, kCanAutomate | kIsProgramChange);
+  EXPECT_EQ(p->defaultValue, 0.5);
   EXPECT_EQ(p->GetNormalized(), 0.5);
 }
 
@@ -55,23 +55,23 @@ TEST(Builder, FlagShorthands) {
                  Case{"removed", New(1, "P").Bypass().RemoveFlags(kCanAutomate), kIsBypass},
                  Case{"other bits pass through", New(1, "P").AddFlags(0x40000000),
                       kCanAutomate | 0x40000000}}) {
-    EXPECT_EQ(c.builder.Build()->Flags, c.flags) << c.what;
+    EXPECT_EQ(c.builder.Build()->flags, c.flags) << c.what;
   }
 }
 
 TEST(Builder, ToggleIsOneStepOverZeroToOne) {
   auto [p, err] = New(1, "Bypass").Toggle().Bypass().TryBuild();
-  ASSERT_TRUE(err.ok()) << err.Message();
-  EXPECT_EQ(p->Min, 0);
-  EXPECT_EQ(p->Max, 1);
-  EXPECT_EQ(p->StepCount, 1);
+  ASSERT_TRUE(err.Ok()) << err.Message();
+  EXPECT_EQ(p->min, 0);
+  EXPECT_EQ(p->max, 1);
+  EXPECT_EQ(p->stepCount, 1);
   EXPECT_EQ(p->FormatValue(1), "1");
 }
 
 TEST(Builder, RefusedDefaultKeepsThePreviousOne) {
   for (double bad : {kNaN, kInf, -kInf}) {
     auto [p, err] = New(1, "P").Range(0, 10).Default(4).Default(bad).TryBuild();
-    EXPECT_EQ(p->DefaultValue, 0.4);
+    EXPECT_EQ(p->defaultValue, 0.4);
     EXPECT_TRUE(base::Is(err, ErrInvalidNumber));
   }
   EXPECT_EQ(New(1, "P").Default(kNaN).TryBuild().error.Message(),
@@ -84,7 +84,7 @@ TEST(Builder, RefusedDefaultKeepsThePreviousOne) {
 
 TEST(Builder, NegativeStepsAreRefused) {
   auto [p, err] = New(1, "P").Range(0, 3).Steps(3).Steps(-1).TryBuild();
-  EXPECT_EQ(p->StepCount, 3);
+  EXPECT_EQ(p->stepCount, 3);
   EXPECT_EQ(err.Message(), "step count -1: invalid step count");
   EXPECT_TRUE(base::Is(err, ErrInvalidStepCount));
 }

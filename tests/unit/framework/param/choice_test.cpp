@@ -14,25 +14,25 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::shared_ptr<Parameter> offOn() {
   auto [p, err] = Choice(3, "Power", {{0, "Off", {}}, {1, "On", {}}}).TryBuild();
-  EXPECT_TRUE(err.ok()) << err.Message();
+  EXPECT_TRUE(err.Ok()) << err.Message();
   return p;
 }
 
 TEST(Choice, IsAStepListParameter) {
   auto p = offOn();
-  EXPECT_EQ(p->Min, 0);
-  EXPECT_EQ(p->Max, 1);
-  EXPECT_EQ(p->StepCount, 1);
-  EXPECT_EQ(p->Flags, kCanAutomate | kIsList);
-  EXPECT_EQ(p->DefaultValue, 0);
+  EXPECT_EQ(p->min, 0);
+  EXPECT_EQ(p->max, 1);
+  EXPECT_EQ(p->stepCount, 1);
+  EXPECT_EQ(p->flags, kCanAutomate | kIsList);
+  EXPECT_EQ(p->defaultValue, 0);
   EXPECT_EQ(p->GetNormalized(), 0);
 }
 
 TEST(Choice, DefaultIsTheFirstOption) {
   auto [p, err] = Choice(1, "M", {{0, "A", {}}, {1, "B", {}}, {2, "C", {}}}).TryBuild();
-  ASSERT_TRUE(err.ok());
-  EXPECT_EQ(p->StepCount, 2);
-  EXPECT_EQ(p->FormatValue(p->DefaultValue), "A");
+  ASSERT_TRUE(err.Ok());
+  EXPECT_EQ(p->stepCount, 2);
+  EXPECT_EQ(p->FormatValue(p->defaultValue), "A");
   EXPECT_EQ(p->FormatValue(0.5), "B");
   EXPECT_EQ(p->FormatValue(1), "C");
 }
@@ -77,7 +77,7 @@ TEST_P(ChoiceParse, MatchesNamesAndAliases) {
                .Build();
   const ParseCase& c = GetParam();
   const auto r = p->ParseValue(c.text);
-  EXPECT_EQ(r.ok(), c.ok) << c.text << ": " << r.error.Message();
+  EXPECT_EQ(r.Ok(), c.ok) << c.text << ": " << r.error.Message();
   EXPECT_EQ(r.value, c.normalized) << c.text;
 }
 
@@ -128,7 +128,7 @@ TEST(Choice, SpacingOtherThanOneFailsValidation) {
             "\"Even\": range 0..4 does not span 2 steps: invalid step count");
 
   auto shifted = Choice(1, "Shifted", {{10, "A", {}}, {11, "B", {}}}).TryBuild();
-  EXPECT_TRUE(shifted.error.ok());
+  EXPECT_TRUE(shifted.error.Ok());
   EXPECT_EQ(shifted.param->FormatValue(1), "B");
 }
 

@@ -20,7 +20,7 @@ class ParseNumberAccepts : public testing::TestWithParam<Accepted> {};
 
 TEST_P(ParseNumberAccepts, ReadsTheValue) {
   const auto r = ParseNumber(GetParam().text);
-  ASSERT_TRUE(r.ok()) << GetParam().text << ": " << r.error.Message();
+  ASSERT_TRUE(r.Ok()) << GetParam().text << ": " << r.error.Message();
   EXPECT_EQ(r.value, GetParam().value) << GetParam().text;
 }
 
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseNumber, UnderflowKeepsTheSign) {
   const auto r = ParseNumber("-1e-400");
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.value, 0);
   EXPECT_TRUE(std::signbit(r.value));
 }
@@ -46,7 +46,7 @@ class ParseNumberRefuses : public testing::TestWithParam<const char*> {};
 
 TEST_P(ParseNumberRefuses, WithAnInvalidNumberError) {
   const auto r = ParseNumber(GetParam());
-  EXPECT_FALSE(r.ok()) << GetParam() << " read as " << r.value;
+  EXPECT_FALSE(r.Ok()) << GetParam() << " read as " << r.value;
   EXPECT_TRUE(base::Is(r.error, ErrInvalidNumber)) << r.error.Message();
   EXPECT_EQ(r.value, 0);
 }
@@ -65,7 +65,7 @@ TEST(ParseNumber, MessagesQuoteTheText) {
 TEST(ParseValue, NormalisesTheNumber) {
   auto p = New(1, "P").Range(0, 100).Build();
   const auto ok = p->ParseValue("25");
-  ASSERT_TRUE(ok.ok());
+  ASSERT_TRUE(ok.Ok());
   EXPECT_EQ(ok.value, 0.25);
   EXPECT_EQ(p->ParseValue("250").value, 1);
   EXPECT_EQ(p->ParseValue("-5").value, 0);

@@ -18,8 +18,8 @@ TEST(Registry, KeepsRegistrationOrder) {
   auto c = New(30, "C").Build();
   auto a = New(10, "A").Build();
   auto b = New(20, "B").Range(0, 10).Default(5).Build();
-  ASSERT_TRUE(r.Add({c, a}).ok());
-  ASSERT_TRUE(r.Add(b).ok());
+  ASSERT_TRUE(r.Add({c, a}).Ok());
+  ASSERT_TRUE(r.Add(b).Ok());
   EXPECT_EQ(r.Count(), 3);
   EXPECT_EQ(r.GetByIndex(0), c.get());
   EXPECT_EQ(r.GetByIndex(1), a.get());
@@ -46,21 +46,21 @@ TEST(Registry, DuplicateStopsTheCallAndKeepsEarlierOnes) {
 
 TEST(Registry, LargestIdInTheMessage) {
   Registry r;
-  ASSERT_TRUE(r.Add(New(4294967295u, "A").Build()).ok());
+  ASSERT_TRUE(r.Add(New(4294967295u, "A").Build()).Ok());
   EXPECT_EQ(r.Add(New(4294967295u, "B").Build()).Message(),
             "parameter ID already registered: 4294967295");
 }
 
 TEST(Registry, RefusesAnEmptyReference) {
   Registry r;
-  EXPECT_TRUE(base::Is(r.Add(nullptr), ErrNilParameter));
-  EXPECT_TRUE(base::Is(r.Add({New(1, "A").Build(), nullptr}), ErrNilParameter));
+  EXPECT_TRUE(base::Is(r.Add(nullptr), ErrNullParameter));
+  EXPECT_TRUE(base::Is(r.Add({New(1, "A").Build(), nullptr}), ErrNullParameter));
   EXPECT_EQ(r.Count(), 1);
 }
 
 TEST(Registry, AbsentLookups) {
   Registry r;
-  ASSERT_TRUE(r.Add(New(1, "A").Build()).ok());
+  ASSERT_TRUE(r.Add(New(1, "A").Build()).Ok());
   EXPECT_EQ(r.GetByIndex(-1), nullptr);
   EXPECT_EQ(r.GetByIndex(r.Count()), nullptr);
   EXPECT_EQ(r.Get(2), nullptr);
@@ -75,13 +75,13 @@ TEST(Registry, AbsentLookups) {
 TEST(Registry, FindsEveryIdWhereverItIsStored) {
   const std::uint32_t registered[] = {5, 0, 4294967295u, 1023, 1024, 70000, 2, 4000000000u};
   Registry r;
-  for (std::uint32_t id : registered) ASSERT_TRUE(r.Add(New(id, "P").Build()).ok()) << id;
+  for (std::uint32_t id : registered) ASSERT_TRUE(r.Add(New(id, "P").Build()).Ok()) << id;
   r.Freeze();
   for (std::int32_t i = 0; i < r.Count(); ++i) {
     Parameter* p = r.GetByIndex(i);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->ID, registered[i]);
-    EXPECT_EQ(r.Get(p->ID), p) << p->ID;
+    EXPECT_EQ(p->id, registered[i]);
+    EXPECT_EQ(r.Get(p->id), p) << p->id;
   }
   const std::uint32_t unknown[] = {1, 3, 6, 1022, 1025, 69999, 70001, 4294967294u, 100};
   for (std::uint32_t id : unknown) {
@@ -95,18 +95,18 @@ TEST(Registry, FindsEveryIdWhereverItIsStored) {
 TEST(Registry, DuplicatesAreFoundInBothStores) {
   for (std::uint32_t id : {3u, 123456u}) {
     Registry r;
-    ASSERT_TRUE(r.Add(New(id, "A").Build()).ok());
+    ASSERT_TRUE(r.Add(New(id, "A").Build()).Ok());
     EXPECT_TRUE(base::Is(r.Add(New(id, "B").Build()), ErrDuplicateID)) << id;
     EXPECT_EQ(r.Count(), 1);
-    EXPECT_EQ(r.Get(id)->Name, "A");
+    EXPECT_EQ(r.Get(id)->name, "A");
   }
 }
 
 TEST(Registry, AllIsASnapshot) {
   Registry r;
-  ASSERT_TRUE(r.Add(New(1, "A").Build()).ok());
+  ASSERT_TRUE(r.Add(New(1, "A").Build()).Ok());
   const auto before = r.All();
-  ASSERT_TRUE(r.Add(New(2, "B").Build()).ok());
+  ASSERT_TRUE(r.Add(New(2, "B").Build()).Ok());
   EXPECT_EQ(before.size(), 1u);
   EXPECT_EQ(r.All().size(), 2u);
 }
@@ -114,7 +114,7 @@ TEST(Registry, AllIsASnapshot) {
 TEST(Registry, FreezeRefusesGrowthAsAnErrorAndKeepsEverything) {
   Registry r;
   auto a = New(1, "A").Build();
-  ASSERT_TRUE(r.Add(a).ok());
+  ASSERT_TRUE(r.Add(a).Ok());
   EXPECT_FALSE(r.Frozen());
   r.Freeze();
   EXPECT_TRUE(r.Frozen());
@@ -130,7 +130,7 @@ TEST(Registry, FreezeRefusesGrowthAsAnErrorAndKeepsEverything) {
 // values side by side (ThreadSanitizer checks the lock-free reads).
 TEST(Registry, FrozenRegistryServesReadersOnManyThreads) {
   Registry r;
-  for (std::uint32_t id = 0; id <= 200; ++id) ASSERT_TRUE(r.Add(New(id, "P").Build()).ok());
+  for (std::uint32_t id = 0; id <= 200; ++id) ASSERT_TRUE(r.Add(New(id, "P").Build()).Ok());
   r.Freeze();
   std::atomic<bool> done{false};
   std::vector<std::thread> readers;

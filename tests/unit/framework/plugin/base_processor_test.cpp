@@ -27,16 +27,16 @@ TEST(BaseProcessor, DefaultsToThePlainStereoLayout) {
   EXPECT_EQ(buses->GetBusCount(bus::MediaTypeEvent, bus::DirectionOutput), 0);
   const auto in = buses->GetBusInfo(bus::MediaTypeAudio, bus::DirectionInput, 0);
   const auto out = buses->GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0);
-  EXPECT_EQ(in->Name, "Stereo In");
-  EXPECT_EQ(out->Name, "Stereo Out");
-  EXPECT_EQ(in->ChannelCount, 2);
+  EXPECT_EQ(in->name, "Stereo In");
+  EXPECT_EQ(out->name, "Stereo Out");
+  EXPECT_EQ(in->channelCount, 2);
   EXPECT_TRUE(in->Active());
   EXPECT_TRUE(out->Active());
 }
 
 TEST(BaseProcessor, KeepsTheGivenLayoutAndTheSameObjects) {
-  Silent p(bus::NewBuilder().WithAudioInput("Mono", 1).WithAudioOutput("Out", 1).MustBuild());
-  EXPECT_EQ(p.GetBuses()->GetBusInfo(bus::MediaTypeAudio, bus::DirectionInput, 0)->Name, "Mono");
+  Silent p(bus::NewBuilder().WithAudioInput("Mono", 1).WithAudioOutput("Out", 1).BuildOrThrow());
+  EXPECT_EQ(p.GetBuses()->GetBusInfo(bus::MediaTypeAudio, bus::DirectionInput, 0)->name, "Mono");
   EXPECT_EQ(p.GetBuses(), p.GetBuses());
   EXPECT_EQ(p.GetParameters(), &p.Parameters());
   EXPECT_EQ(p.GetParameters()->Count(), 0);
@@ -45,10 +45,10 @@ TEST(BaseProcessor, KeepsTheGivenLayoutAndTheSameObjects) {
 TEST(BaseProcessor, WithoutHooksEverythingSucceeds) {
   Silent p;
   EXPECT_EQ(p.SampleRate(), 0);
-  EXPECT_TRUE(p.Initialize(44100, 512).ok());
+  EXPECT_TRUE(p.Initialize(44100, 512).Ok());
   EXPECT_EQ(p.SampleRate(), 44100);
-  EXPECT_TRUE(p.SetActive(true).ok());
-  EXPECT_TRUE(p.SetActive(false).ok());
+  EXPECT_TRUE(p.SetActive(true).Ok());
+  EXPECT_TRUE(p.SetActive(false).Ok());
   EXPECT_EQ(p.GetLatencySamples(), 0);
   EXPECT_EQ(p.GetTailSamples(), 0);
 }
@@ -76,7 +76,7 @@ TEST(BaseProcessor, DeactivationRunsResetBeforeTheActivationHook) {
     log.push_back(active ? "on" : "off");
     return active ? base::Error() : base::Error(ErrActive);
   });
-  EXPECT_TRUE(p.SetActive(true).ok());
+  EXPECT_TRUE(p.SetActive(true).Ok());
   EXPECT_EQ(log, (std::vector<std::string>{"on"}));
   EXPECT_EQ(p.SetActive(false).Sentinel(), &ErrActive);
   EXPECT_EQ(log, (std::vector<std::string>{"on", "reset", "off"}));
@@ -86,9 +86,9 @@ TEST(BaseProcessor, ResetHookAloneRunsOnDeactivation) {
   Silent p;
   int resets = 0;
   p.OnReset([&] { ++resets; });
-  EXPECT_TRUE(p.SetActive(true).ok());
+  EXPECT_TRUE(p.SetActive(true).Ok());
   EXPECT_EQ(resets, 0);
-  EXPECT_TRUE(p.SetActive(false).ok());
+  EXPECT_TRUE(p.SetActive(false).Ok());
   EXPECT_EQ(resets, 1);
 }
 

@@ -31,14 +31,14 @@ class Rich : public BaseProcessor,
   base::Error LoadCustomState(base::ByteReader& reader) override {
     std::uint8_t b = 0;
     base::StreamResult r = base::ReadFull(reader, {&b, 1});
-    if (!r.error.ok()) return r.error;
+    if (!r.error.Ok()) return r.error;
     byte = b;
     return {};
   }
   void AutomationParameterChanged(std::uint32_t id, double value) override {
     changes.emplace_back(id, value);
   }
-  void ObserveHostCall(const HostCall& call) override { methods.emplace_back(call.Method); }
+  void ObserveHostCall(const HostCall& call) override { methods.emplace_back(call.method); }
 
   std::uint8_t byte = 7;
   std::vector<std::pair<std::uint32_t, double>> changes;
@@ -100,11 +100,11 @@ TEST(Capabilities, CustomStateThroughTheByteStreams) {
   auto* stateful = As<StatefulProcessor>(static_cast<Processor*>(&p));
   ASSERT_NE(stateful, nullptr);
   VectorWriter w;
-  ASSERT_TRUE(stateful->SaveCustomState(w).ok());
+  ASSERT_TRUE(stateful->SaveCustomState(w).Ok());
   EXPECT_EQ(w.bytes, (std::vector<std::uint8_t>{7}));
 
   SpanReader one({42});
-  ASSERT_TRUE(stateful->LoadCustomState(one).ok());
+  ASSERT_TRUE(stateful->LoadCustomState(one).Ok());
   EXPECT_EQ(p.byte, 42);
   SpanReader empty({});
   EXPECT_TRUE(base::Is(stateful->LoadCustomState(empty), base::ErrEndOfData));
@@ -115,7 +115,7 @@ TEST(ReadFull, GathersShortReadsAndReportsWhereTheDataEnds) {
   std::uint8_t buffer[4] = {};
   SpanReader trickle({1, 2, 3, 4, 5}, 1);
   base::StreamResult r = base::ReadFull(trickle, buffer);
-  EXPECT_TRUE(r.error.ok());
+  EXPECT_TRUE(r.error.Ok());
   EXPECT_EQ(r.count, 4u);
   EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 
@@ -127,7 +127,7 @@ TEST(ReadFull, GathersShortReadsAndReportsWhereTheDataEnds) {
   EXPECT_EQ(r.count, 0u);
   EXPECT_EQ(r.error.Sentinel(), &base::ErrEndOfData);
 
-  EXPECT_TRUE(base::ReadFull(trickle, std::span<std::uint8_t>()).error.ok());
+  EXPECT_TRUE(base::ReadFull(trickle, std::span<std::uint8_t>()).error.Ok());
 }
 
 TEST(ReadFull, StopsOnAReaderThatMakesNoProgress) {

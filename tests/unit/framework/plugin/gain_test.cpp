@@ -24,8 +24,8 @@ class GainProcessor : public BaseProcessor {
   void ProcessAudio(process::Context& ctx) override {
     const auto g = static_cast<float>(gain_->GetPlain());
     const std::size_t n = static_cast<std::size_t>(ctx.NumSamples());
-    for (std::size_t c = 0; c < ctx.Output.size() && c < ctx.Input.size(); ++c) {
-      for (std::size_t i = 0; i < n; ++i) ctx.Output[c][i] = ctx.Input[c][i] * g;
+    for (std::size_t c = 0; c < ctx.output.size() && c < ctx.input.size(); ++c) {
+      for (std::size_t i = 0; i < n; ++i) ctx.output[c][i] = ctx.input[c][i] * g;
     }
   }
 
@@ -44,8 +44,8 @@ class GainPlugin : public Plugin {
 TEST(GainProcessor, ScalesEachChannelByThePlainGain) {
   GainPlugin plugin;
   std::unique_ptr<Processor> processor = plugin.CreateProcessor();
-  ASSERT_TRUE(processor->Initialize(48000, 4).ok());
-  ASSERT_TRUE(processor->SetActive(true).ok());
+  ASSERT_TRUE(processor->Initialize(48000, 4).Ok());
+  ASSERT_TRUE(processor->SetActive(true).Ok());
 
   param::Registry* params = processor->GetParameters();
   ASSERT_EQ(params->Count(), 1);
@@ -53,7 +53,7 @@ TEST(GainProcessor, ScalesEachChannelByThePlainGain) {
 
   std::vector<float> inL = {1, 2, 3, 4}, inR = {-1, -2, -3, -4}, outL(4), outR(4);
   auto ctx = process::NewContext(4, params);
-  ASSERT_TRUE(ctx.ok());
+  ASSERT_TRUE(ctx.Ok());
   const process::ContextControl core(*ctx.value);
   core.Input() = {process::ChannelView(inL), process::ChannelView(inR)};
   core.Output() = {process::ChannelView(outL), process::ChannelView(outR)};
@@ -62,7 +62,7 @@ TEST(GainProcessor, ScalesEachChannelByThePlainGain) {
   EXPECT_EQ(outL, (std::vector<float>{0.5f, 1, 1.5f, 2}));
   EXPECT_EQ(outR, (std::vector<float>{-0.5f, -1, -1.5f, -2}));
   EXPECT_EQ(processor->GetBuses()->GetBusCount(bus::MediaTypeAudio, bus::DirectionInput), 1);
-  EXPECT_EQ(plugin.GetInfo().Name, "Gain");
+  EXPECT_EQ(plugin.GetInfo().name, "Gain");
 }
 
 }  // namespace

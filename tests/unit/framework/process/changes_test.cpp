@@ -37,7 +37,7 @@ TEST(ChangeQueue, KeepsValuesAsSentAndCounts) {
   const Changes got = queued(ctx);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], (ParameterChange{3, 1.5, 10}));
-  EXPECT_EQ(got[1].SampleOffset, -2);
+  EXPECT_EQ(got[1].sampleOffset, -2);
   core.ResetParameterChanges();
   EXPECT_FALSE(ctx.HasParameterChanges());
   EXPECT_TRUE(ctx.GetParameterChanges().empty());
@@ -50,8 +50,8 @@ TEST(ChangeQueue, FullQueueCoalescesIntoTheLastEntryOfThatParameter) {
   Changes expected = queued(ctx);
   core.AddParameterChange(5, 0.9, 500);
   // Parameter 5 sits at indices 5 and 69; the later one is overwritten.
-  expected[69].Value = 0.9;
-  expected[69].SampleOffset = 500;
+  expected[69].value = 0.9;
+  expected[69].sampleOffset = 500;
   EXPECT_EQ(queued(ctx), expected);
   EXPECT_EQ(ctx.CoalescedParameterChanges(), 1);
   EXPECT_EQ(ctx.DroppedParameterChanges(), 0);
@@ -110,11 +110,11 @@ TEST(SortParameterChanges, MatchesAStableSortOnRandomQueues) {
     for (int i = 0; i < count; ++i) {
       const ParameterChange c{static_cast<std::uint32_t>(i), 0.0,
                               static_cast<std::int64_t>(rng() % 40) - 5};
-      core.AddParameterChange(c.ParamID, c.Value, c.SampleOffset);
+      core.AddParameterChange(c.paramID, c.value, c.sampleOffset);
       reference.push_back(c);
     }
     std::stable_sort(reference.begin(), reference.end(),
-                     [](const auto& a, const auto& b) { return a.SampleOffset < b.SampleOffset; });
+                     [](const auto& a, const auto& b) { return a.sampleOffset < b.sampleOffset; });
     core.SortParameterChanges();
     ASSERT_EQ(queued(ctx), reference) << "round " << round;
   }
@@ -135,7 +135,7 @@ TEST(SortParameterChanges, HandlesExtremeOffsets) {
 TEST(ApplyParameterChange, SetsTheRegisteredParameter) {
   param::Registry registry;
   auto p = param::New(1, "Gain").Range(0, 10).Default(5).Build();
-  ASSERT_TRUE(registry.Add(p).ok());
+  ASSERT_TRUE(registry.Add(p).Ok());
   Context ctx(64, &registry);
   const ContextControl core(ctx);
 

@@ -81,32 +81,32 @@ static_assert(!fillsEventQueues<Context> && fillsEventQueues<const ContextContro
 // The views, rate, transport and bus lists are read-only on the processor's face.
 template <class C>
 concept replacesViews = requires(C& c, std::vector<ChannelView>& v) {
-  c.Input = v;
-  c.Output = v;
+  c.input = v;
+  c.output = v;
 };
 template <class C>
 concept resizesViews = requires(C& c) {
-  c.Input.clear();
+  c.input.clear();
 };
 template <class C>
 concept setsRate = requires(C& c) {
-  c.SampleRate = 1.0;
+  c.sampleRate = 1.0;
 };
 template <class C>
 concept setsTransport = requires(C& c) {
-  c.Transport.Tempo = 1.0;
+  c.transport.tempo = 1.0;
 };
 template <class C>
 concept replacesBuses = requires(C& c) {
-  c.Buses = nullptr;
+  c.buses = nullptr;
 };
 template <class B>
 concept growsBusLists = requires(B& b, const BusBuffers& bus) {
-  b.InputBuses.push_back(bus);
+  b.inputBuses.push_back(bus);
 };
 template <class B>
 concept renamesLayout = requires(B& b) {
-  b.BusConfig = nullptr;
+  b.busConfig = nullptr;
 };
 
 static_assert(!replacesViews<Context> && !resizesViews<Context>);
@@ -118,7 +118,7 @@ concept replacesViewsThroughControl = requires(C& c, std::vector<ChannelView>& v
   c.Input() = v;
   c.Output().clear();
   c.SetSampleRate(1.0);
-  c.Transport().Tempo = 1.0;
+  c.Transport().tempo = 1.0;
   c.InputBuses().push_back(BusBuffers{});
 };
 static_assert(replacesViewsThroughControl<const ContextControl>);
@@ -126,8 +126,8 @@ static_assert(replacesViewsThroughControl<const ContextControl>);
 // What a processor does keep.
 template <class C>
 concept processorUse = requires(C& c, const midi::Event& e) {
-  c.Output[0][0] = 1.0f;  // samples are written through the read-only views
-  c.Buses->OutputBuses[0].Channels[0][0] = 1.0f;
+  c.output[0][0] = 1.0f;  // samples are written through the read-only views
+  c.buses->outputBuses[0].channels[0][0] = 1.0f;
   c.AddOutputEvent(e);
   c.Clear();
   c.CopyInputToOutput();
@@ -136,7 +136,7 @@ concept processorUse = requires(C& c, const midi::Event& e) {
   c.GetParameterChanges();
   c.Events().Input().IsEmpty();
   c.ForEachInputEvent([](const midi::Event&) {});
-  c.Transport.Advanced(1, c.SampleRate);
+  c.transport.Advanced(1, c.sampleRate);
 };
 static_assert(processorUse<Context>);
 

@@ -22,7 +22,7 @@ TEST(NewContext, SizesTheChangeQueueByTheBlockSize) {
                         Case{16384, 16384, 16384}, Case{100000, 16384, 100000}, Case{0, 128, 0},
                         Case{-5, 128, 0}, Case{2147483647, 16384, 2147483647}}) {
     auto made = NewContext(c.maxBlock, nullptr);
-    ASSERT_TRUE(made.ok()) << made.error.Message();
+    ASSERT_TRUE(made.Ok()) << made.error.Message();
     const Context& ctx = *made.value;
     EXPECT_EQ(ctx.ParameterChangeCapacity(), c.capacity) << c.maxBlock;
     EXPECT_EQ(ctx.MaxBlockSize(), c.storedMax) << c.maxBlock;
@@ -33,14 +33,14 @@ TEST(NewContext, StartsEmpty) {
   param::Registry registry;
   Context ctx(512, &registry);
   EXPECT_EQ(ctx.Params(), &registry);
-  EXPECT_TRUE(ctx.Input.empty());
-  EXPECT_TRUE(ctx.Output.empty());
-  EXPECT_EQ(ctx.Buses, nullptr);
+  EXPECT_TRUE(ctx.input.empty());
+  EXPECT_TRUE(ctx.output.empty());
+  EXPECT_EQ(ctx.buses, nullptr);
   EXPECT_EQ(ctx.NumSamples(), 0);
   EXPECT_FALSE(ctx.HasParameterChanges());
   EXPECT_FALSE(ctx.HasInputEvents());
-  EXPECT_FALSE(ctx.Transport.IsPlaying);
-  EXPECT_EQ(ctx.Transport.ProjectTimeSamples, 0);
+  EXPECT_FALSE(ctx.transport.isPlaying);
+  EXPECT_EQ(ctx.transport.projectTimeSamples, 0);
   EXPECT_GE(ctx.Events().Input().Capacity(), 128u);
 }
 
@@ -99,7 +99,7 @@ TEST(Channels, CopyInputToOutputAndPassThrough) {
 
 TEST(Params, ReadsRegisteredValues) {
   param::Registry registry;
-  ASSERT_TRUE(registry.Add(param::New(4, "Gain").Range(0, 10).Default(2).Build()).ok());
+  ASSERT_TRUE(registry.Add(param::New(4, "Gain").Range(0, 10).Default(2).Build()).Ok());
   Context ctx(64, &registry);
   EXPECT_EQ(ctx.Param(4), 0.2);
   EXPECT_EQ(ctx.ParamPlain(4), 2);
@@ -113,23 +113,23 @@ TEST(Events, ForwardToTheEventBuffer) {
   Context ctx(64, nullptr);
   const ContextControl core(ctx);
   midi::Event late = midi::NewNoteOn(0, 64, 100);
-  late.Offset = 20;
+  late.offset = 20;
   midi::Event early = midi::NewNoteOn(0, 60, 90);
-  early.Offset = 3;
+  early.offset = 3;
   core.AddInputEvent(late);
   core.AddInputEvent(early);
   EXPECT_TRUE(ctx.HasInputEvents());
   std::vector<int> notes;
-  ctx.ForEachInputEvent([&](const midi::Event& e) { notes.push_back(e.Data1); });
+  ctx.ForEachInputEvent([&](const midi::Event& e) { notes.push_back(e.data1); });
   EXPECT_EQ(notes, (std::vector<int>{60, 64}));
 
-  ASSERT_TRUE(core.ReserveOutputEvents(3000).ok());
+  ASSERT_TRUE(core.ReserveOutputEvents(3000).Ok());
   EXPECT_GE(ctx.Events().Output().Capacity(), 3000u);
   ctx.AddOutputEvent(late);
   std::vector<midi::Event> out;
   core.AppendOutputEvents(out);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].Offset, 20);
+  EXPECT_EQ(out[0].offset, 20);
 
   core.ClearInputEvents();
   EXPECT_FALSE(ctx.HasInputEvents());
@@ -148,18 +148,18 @@ TEST(MultiBus, IsLinkedBothWaysAndClearsOutputs) {
   const ContextControl core(ctx);
   MultiBusContext* buses = core.NewMultiBusContext(&layout);
   ASSERT_NE(buses, nullptr);
-  EXPECT_EQ(ctx.Buses, buses);
+  EXPECT_EQ(ctx.buses, buses);
   EXPECT_EQ(&buses->GetContext(), &ctx);
-  EXPECT_EQ(buses->BusConfig, &layout);
+  EXPECT_EQ(buses->busConfig, &layout);
   EXPECT_EQ(buses->NumInputBuses(), 0);
 
   std::vector<float> l(4, 1), r(4, 1), side(4, 1);
   BusBuffers main;
-  main.BusInfo = *layout.GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0);
-  main.Channels = {ChannelView(l), ChannelView(r)};
+  main.busInfo = *layout.GetBusInfo(bus::MediaTypeAudio, bus::DirectionOutput, 0);
+  main.channels = {ChannelView(l), ChannelView(r)};
   core.OutputBuses().push_back(main);
   BusBuffers input;
-  input.Channels = {ChannelView(side)};
+  input.channels = {ChannelView(side)};
   core.InputBuses().push_back(input);
   EXPECT_EQ(buses->NumOutputBuses(), 1);
   EXPECT_EQ(buses->NumInputBuses(), 1);
@@ -169,7 +169,7 @@ TEST(MultiBus, IsLinkedBothWaysAndClearsOutputs) {
   EXPECT_EQ(side, std::vector<float>(4, 1));
 
   MultiBusContext* again = core.NewMultiBusContext(nullptr);
-  EXPECT_EQ(ctx.Buses, again);
+  EXPECT_EQ(ctx.buses, again);
   EXPECT_EQ(again->NumOutputBuses(), 0);
 }
 

@@ -18,12 +18,12 @@ using testsupport::counting;
 TEST(RealTime, BlockOperationsDoNotAllocate) {
   param::Registry registry;
   for (std::uint32_t id = 0; id < 8; ++id) {
-    ASSERT_TRUE(registry.Add(param::New(id, "P").Range(0, 10).Build()).ok());
+    ASSERT_TRUE(registry.Add(param::New(id, "P").Range(0, 10).Build()).Ok());
   }
   Context ctx(256, &registry);
   const ContextControl core(ctx);
-  ASSERT_TRUE(core.ReserveInputEvents(2048).ok());
-  ASSERT_TRUE(core.ReserveOutputEvents(2048).ok());
+  ASSERT_TRUE(core.ReserveInputEvents(2048).Ok());
+  ASSERT_TRUE(core.ReserveOutputEvents(2048).Ok());
   std::vector<float> in(256, 0.5f), out(256);
   core.Input().reserve(2);
   core.Output().reserve(2);
@@ -56,7 +56,7 @@ TEST(RealTime, BlockOperationsDoNotAllocate) {
     for (const ParameterChange& c : ctx.GetParameterChanges()) core.ApplyParameterChange(c);
     for (int e = 0; e < 1000; ++e) {
       midi::Event note = midi::NewNoteOn(0, 60, 100);
-      note.Offset = (e * 7) % 256;
+      note.offset = (e * 7) % 256;
       core.AddInputEvent(note.ShiftOffset(-1));
       ctx.AddOutputEvent(note);
     }
@@ -64,7 +64,7 @@ TEST(RealTime, BlockOperationsDoNotAllocate) {
     core.AppendOutputEvents(drained);
     ctx.CopyInputToOutput();
     ctx.Clear();
-    core.Transport() = ctx.Transport.Advanced(128, 48000);
+    core.Transport() = ctx.transport.Advanced(128, 48000);
   }
   counting = false;
   EXPECT_EQ(allocations.load() - before, 0);

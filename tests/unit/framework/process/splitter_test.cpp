@@ -35,7 +35,7 @@ class SplitterTest : public ::testing::Test {
     core_.NewMultiBusContext(&layout_);
     for (bus::Direction d : {bus::DirectionInput, bus::DirectionOutput}) {
       BusBuffers view;
-      view.BusInfo = *layout_.GetBusInfo(bus::MediaTypeAudio, d, 0);
+      view.busInfo = *layout_.GetBusInfo(bus::MediaTypeAudio, d, 0);
       (d == bus::DirectionInput ? core_.InputBuses() : core_.OutputBuses()).push_back(view);
     }
     core_.Input().reserve(2);
@@ -45,31 +45,31 @@ class SplitterTest : public ::testing::Test {
       core_.Input().emplace_back(in_[c].data(), kBlock);
       core_.Output().emplace_back(out_[c].data(), kBlock);
     }
-    core_.InputBuses()[0].Channels = ctx_.Input;
-    core_.OutputBuses()[0].Channels = ctx_.Output;
+    core_.InputBuses()[0].channels = ctx_.input;
+    core_.OutputBuses()[0].channels = ctx_.output;
     core_.SetNumSamples(kBlock);
     core_.SetSampleRate(48000);
-    core_.Transport().IsPlaying = true;
-    core_.Transport().ProjectTimeSamples = kBlockStart;
+    core_.Transport().isPlaying = true;
+    core_.Transport().projectTimeSamples = kBlockStart;
   }
 
-  void add(const std::vector<Change>& changes) {
+  void Add(const std::vector<Change>& changes) {
     for (const Change& c : changes) core_.AddParameterChange(c.id, 0.5, c.offset);
   }
 
   // Every view (flat and per bus) is [start, end) of the block's buffers, and
   // the sample count and transport belong to that stretch.
-  void expectNarrowedTo(std::int64_t start, std::int64_t end) const {
+  void ExpectNarrowedTo(std::int64_t start, std::int64_t end) const {
     const auto length = static_cast<std::size_t>(end - start);
     EXPECT_EQ(ctx_.NumSamples(), end - start);
-    EXPECT_EQ(ctx_.Transport.ProjectTimeSamples, kBlockStart + start);
+    EXPECT_EQ(ctx_.transport.projectTimeSamples, kBlockStart + start);
     struct Views {
       const std::vector<ChannelView>& views;
       const std::vector<float>* buffers;
     };
     for (const Views& v :
-         {Views{ctx_.Input, in_}, Views{ctx_.Buses->InputBuses[0].Channels, in_},
-          Views{ctx_.Output, out_}, Views{ctx_.Buses->OutputBuses[0].Channels, out_}}) {
+         {Views{ctx_.input, in_}, Views{ctx_.buses->inputBuses[0].channels, in_},
+          Views{ctx_.output, out_}, Views{ctx_.buses->outputBuses[0].channels, out_}}) {
       ASSERT_EQ(v.views.size(), 2u);
       for (std::size_t c = 0; c < 2; ++c) {
         EXPECT_EQ(v.views[c].data(), v.buffers[c].data() + start) << start << ".." << end;
@@ -78,25 +78,25 @@ class SplitterTest : public ::testing::Test {
     }
   }
 
-  void expectWhole() const { expectNarrowedTo(0, kBlock); }
+  void ExpectWhole() const { ExpectNarrowedTo(0, kBlock); }
 
   // The splitter's calls as text: "R2-5" renders [2, 5), "A5:1,2" applies
   // the changes of parameters 1 and 2 at offset 5.
-  std::string run() {
+  std::string Run() {
     std::string log;
     splitter_.Run(
         ctx_,
         [&](std::int64_t start, std::int64_t end) {
           log += "R" + std::to_string(start) + "-" + std::to_string(end) + " ";
-          expectNarrowedTo(start, end);
+          ExpectNarrowedTo(start, end);
         },
         [&](std::span<const ParameterChange> group) {
-          log += "A" + std::to_string(group.front().SampleOffset) + ":";
+          log += "A" + std::to_string(group.front().sampleOffset) + ":";
           for (const ParameterChange& c : group) {
-            EXPECT_EQ(c.SampleOffset, group.front().SampleOffset);
-            log += std::to_string(c.ParamID) + (&c == &group.back() ? " " : ",");
+            EXPECT_EQ(c.sampleOffset, group.front().sampleOffset);
+            log += std::to_string(c.paramID) + (&c == &group.back() ? " " : ",");
           }
-          expectWhole();
+          ExpectWhole();
         });
     if (!log.empty()) log.pop_back();
     return log;
@@ -134,9 +134,9 @@ TEST_F(SplitterTest, CutsAtTheChangesAndAppliesEachOffsetsGroupBetweenTheStretch
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     core_.ResetParameterChanges();
-    add(c.changes);
-    EXPECT_EQ(run(), c.calls);
-    expectWhole();
+    Add(c.changes);
+    EXPECT_EQ(Run(), c.calls);
+    ExpectWhole();
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(SplitterTest, WithoutChangesRendersTheContextAsItIs) {
       [&](std::int64_t start, std::int64_t end) {
         calls.push_back(start);
         calls.push_back(end);
-        EXPECT_EQ(ctx_.Input[0].size(), static_cast<std::size_t>(kBlock));
+        EXPECT_EQ(ctx_.input[0].size(), static_cast<std::size_t>(kBlock));
       },
       [&](std::span<const ParameterChange>) { ADD_FAILURE() << "nothing to apply"; });
   EXPECT_EQ(calls, (std::vector<std::int64_t>{0, 0}));
@@ -157,45 +157,45 @@ TEST_F(SplitterTest, WithoutChangesRendersTheContextAsItIs) {
 
 TEST_F(SplitterTest, ShortViewsLoseTheirChannelsInLaterStretches) {
   // A channel shorter than the block has nothing in a stretch past its end.
-  core_.Input()[1] = ctx_.Input[1].first(3);
-  core_.InputBuses()[0].Channels[1] = ctx_.Input[1];
-  add({{1, 5}});
+  core_.Input()[1] = ctx_.input[1].first(3);
+  core_.InputBuses()[0].channels[1] = ctx_.input[1];
+  Add({{1, 5}});
   std::vector<std::size_t> inputs;
   splitter_.Run(
       ctx_,
       [&](std::int64_t, std::int64_t) {
-        inputs.push_back(ctx_.Input.size());
-        inputs.push_back(ctx_.Buses->InputBuses[0].Channels.size());
-        inputs.push_back(ctx_.Input.back().size());
+        inputs.push_back(ctx_.input.size());
+        inputs.push_back(ctx_.buses->inputBuses[0].channels.size());
+        inputs.push_back(ctx_.input.back().size());
       },
       [](std::span<const ParameterChange>) {});
   EXPECT_EQ(inputs, (std::vector<std::size_t>{2, 2, 3, 1, 1, 3}));
-  EXPECT_EQ(ctx_.Input[1].size(), 3u);
-  EXPECT_EQ(ctx_.Buses->InputBuses[0].Channels.size(), 2u);
+  EXPECT_EQ(ctx_.input[1].size(), 3u);
+  EXPECT_EQ(ctx_.buses->inputBuses[0].channels.size(), 2u);
 
   // The next block with full-length views gets every channel in every stretch again.
   core_.Input()[1] = ChannelView(in_[1].data(), kBlock);
-  core_.InputBuses()[0].Channels[1] = ctx_.Input[1];
+  core_.InputBuses()[0].channels[1] = ctx_.input[1];
   core_.ResetParameterChanges();
-  add({{1, 2}, {2, 6}});
-  EXPECT_EQ(run(), "R0-2 A2:1 R2-6 A6:2 R6-8");
+  Add({{1, 2}, {2, 6}});
+  EXPECT_EQ(Run(), "R0-2 A2:1 R2-6 A6:2 R6-8");
 }
 
 TEST_F(SplitterTest, BusViewsThatDifferFromTheFlatOnesAreNarrowedOnTheirOwn) {
   // The input bus lists its channels the other way round, the output bus has
   // one view of its own: each is cut where it sits, the flat lists as usual.
   std::vector<float> own(kBlock);
-  core_.InputBuses()[0].Channels = {ctx_.Input[1], ctx_.Input[0]};
-  core_.OutputBuses()[0].Channels[1] = ChannelView(own.data(), kBlock);
-  add({{1, 3}});
+  core_.InputBuses()[0].channels = {ctx_.input[1], ctx_.input[0]};
+  core_.OutputBuses()[0].channels[1] = ChannelView(own.data(), kBlock);
+  Add({{1, 3}});
   using Seen = std::pair<const float*, std::size_t>;
   std::vector<Seen> seen;
   splitter_.Run(
       ctx_,
       [&](std::int64_t, std::int64_t) {
-        const std::vector<ChannelView>& in = ctx_.Buses->InputBuses[0].Channels;
-        const std::vector<ChannelView>& out = ctx_.Buses->OutputBuses[0].Channels;
-        for (const ChannelView* v : {&in[0], &in[1], &out[0], &out[1], &ctx_.Input[0]}) {
+        const std::vector<ChannelView>& in = ctx_.buses->inputBuses[0].channels;
+        const std::vector<ChannelView>& out = ctx_.buses->outputBuses[0].channels;
+        for (const ChannelView* v : {&in[0], &in[1], &out[0], &out[1], &ctx_.input[0]}) {
           seen.emplace_back(v->data(), v->size());
         }
       },
@@ -210,8 +210,8 @@ TEST_F(SplitterTest, BusViewsThatDifferFromTheFlatOnesAreNarrowedOnTheirOwn) {
                                      {out_[0].data() + 3, 5},
                                      {own.data() + 3, 5},
                                      {in_[0].data() + 3, 5}}));
-  EXPECT_EQ(ctx_.Buses->InputBuses[0].Channels[0].data(), in_[1].data());
-  EXPECT_EQ(ctx_.Buses->OutputBuses[0].Channels[1].size(), static_cast<std::size_t>(kBlock));
+  EXPECT_EQ(ctx_.buses->inputBuses[0].channels[0].data(), in_[1].data());
+  EXPECT_EQ(ctx_.buses->outputBuses[0].channels[1].size(), static_cast<std::size_t>(kBlock));
 }
 
 TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {
@@ -230,7 +230,7 @@ TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     core_.ResetParameterChanges();
-    add({{1, 2}, {2, 5}});
+    Add({{1, 2}, {2, 5}});
     std::string log;
     int renders = 0;
     int applies = 0;
@@ -241,19 +241,19 @@ TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {
                        if (renders++ == c.throwingRender) throw std::runtime_error("render");
                      },
                      [&](std::span<const ParameterChange> group) {
-                       log += "A" + std::to_string(group.front().SampleOffset) + ":" +
-                              std::to_string(group.front().ParamID) + " ";
+                       log += "A" + std::to_string(group.front().sampleOffset) + ":" +
+                              std::to_string(group.front().paramID) + " ";
                        if (applies++ == c.throwingApply) throw std::runtime_error("apply");
                      }),
                  std::runtime_error);
     log.pop_back();
     EXPECT_EQ(log, c.callsBeforeThrow);
-    expectWhole();
+    ExpectWhole();
   }
   // And the next block splits as usual.
   core_.ResetParameterChanges();
-  add({{1, 4}});
-  EXPECT_EQ(run(), "R0-4 A4:1 R4-8");
+  Add({{1, 4}});
+  EXPECT_EQ(Run(), "R0-4 A4:1 R4-8");
 }
 
 TEST_F(SplitterTest, RunDoesNotAllocateOnceReserved) {

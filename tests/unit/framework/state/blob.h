@@ -18,8 +18,8 @@ class Blob {
     bytes.push_back(v);
     return *this;
   }
-  Blob& U32(std::uint32_t v) { return LE(v, 4); }
-  Blob& U64(std::uint64_t v) { return LE(v, 8); }
+  Blob& U32(std::uint32_t v) { return le(v, 4); }
+  Blob& U64(std::uint64_t v) { return le(v, 8); }
   Blob& F64(double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, 8);
@@ -34,7 +34,7 @@ class Blob {
   std::vector<std::uint8_t> bytes;
 
  private:
-  Blob& LE(std::uint64_t v, int n) {
+  Blob& le(std::uint64_t v, int n) {
     for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return *this;
   }

@@ -27,35 +27,35 @@ class ManagerTest : public ::testing::Test {
     for (std::uint32_t id : {0u, 1u, 2u}) {
       auto p = param::New(id, "p" + std::to_string(id)).Build();
       p->SetNormalized(0.25);
-      ASSERT_TRUE(registry.Add(p).ok());
+      ASSERT_TRUE(registry_.Add(p).Ok());
     }
   }
 
-  std::vector<double> values() const {
+  std::vector<double> Values() const {
     std::vector<double> out;
-    for (auto* p : registry.All()) out.push_back(p->GetNormalized());
+    for (auto* p : registry_.All()) out.push_back(p->GetNormalized());
     return out;
   }
 
-  base::Error load(const Manager& m, const Bytes& bytes) {
+  base::Error Load(const Manager& m, const Bytes& bytes) {
     BytesReader reader(bytes);
     return m.Load(reader);
   }
 
-  Bytes save(const Manager& m) {
+  Bytes Save(const Manager& m) {
     BufferWriter writer;
-    EXPECT_TRUE(m.Save(writer).ok());
+    EXPECT_TRUE(m.Save(writer).Ok());
     return writer.Bytes();
   }
 
-  param::Registry registry;
+  param::Registry registry_;
 };
 
 TEST(ManagerEncoding, OneParameterWithAndWithoutCustomBlock) {
   param::Registry registry;
   auto p = param::New(0, "p").Build();
   p->SetNormalized(0.5);
-  ASSERT_TRUE(registry.Add(p).ok());
+  ASSERT_TRUE(registry.Add(p).Ok());
   const Bytes plain = {'Z', 'A', 'R', 'N', 'E', 'K', 2, 0, 0, 0,    1,    0, 0, 0, 0,
                        0,   0,   0,   0,   0,   0,   0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0};
   Bytes custom(plain.begin(), plain.end() - 4);
@@ -65,7 +65,7 @@ TEST(ManagerEncoding, OneParameterWithAndWithoutCustomBlock) {
 
   Manager m(&registry);
   BufferWriter w1;
-  ASSERT_TRUE(m.Save(w1).ok());
+  ASSERT_TRUE(m.Save(w1).Ok());
   EXPECT_EQ(w1.Bytes(), plain);
 
   m.SetCustomSaveFunc([](base::ByteWriter& w) {
@@ -73,26 +73,26 @@ TEST(ManagerEncoding, OneParameterWithAndWithoutCustomBlock) {
     return w.Write(std::span(&one, 1)).error;
   });
   BufferWriter w2;
-  ASSERT_TRUE(m.Save(w2).ok());
+  ASSERT_TRUE(m.Save(w2).Ok());
   EXPECT_EQ(w2.Bytes(), custom);
 }
 
 TEST_F(ManagerTest, RoundTripRestoresEveryBitPattern) {
   const double originals[] = {0.1, std::nextafter(1.0, 0.0), 4.9e-324};
-  auto all = registry.All();
+  auto all = registry_.All();
   for (std::size_t i = 0; i < all.size(); ++i) all[i]->SetNormalized(originals[i]);
-  Manager m(&registry);
-  const Bytes blob = save(m);
+  Manager m(&registry_);
+  const Bytes blob = Save(m);
   for (auto* p : all) p->SetNormalized(0.75);
 
-  ASSERT_TRUE(load(m, blob).ok());
+  ASSERT_TRUE(Load(m, blob).Ok());
   for (std::size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(bitsOf(all[i]->GetNormalized()), bitsOf(originals[i])) << "parameter " << i;
   }
 }
 
 TEST_F(ManagerTest, CustomBlockRoundTrip) {
-  Manager m(&registry);
+  Manager m(&registry_);
   m.SetCustomSaveFunc([](base::ByteWriter& w) {
     const std::uint8_t bytes[] = {9, 8, 7};
     return w.Write(bytes).error;
@@ -104,7 +104,7 @@ TEST_F(ManagerTest, CustomBlockRoundTrip) {
     seen.assign(buffer, buffer + res.count);
     return base::Error();
   });
-  ASSERT_TRUE(load(m, save(m)).ok());
+  ASSERT_TRUE(Load(m, Save(m)).Ok());
   EXPECT_EQ(seen, (Bytes{9, 8, 7}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ManagerTest, RejectedBlobsChangeNoParameter) {
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Manager m(&registry);
+    Manager m(&registry_);
     bool loaderCalled = false;
     if (c.withLoader) {
       m.SetCustomLoadFunc([&](base::ByteReader&) {
@@ -168,31 +168,31 @@ TEST_F(ManagerTest, RejectedBlobsChangeNoParameter) {
         return base::Error();
       });
     }
-    const auto before = values();
-    base::Error err = load(m, c.blob);
+    const auto before = Values();
+    base::Error err = Load(m, c.blob);
     EXPECT_TRUE(base::Is(err, *c.sentinel)) << err.Message();
     EXPECT_EQ(err.Message(), c.message);
-    EXPECT_EQ(values(), before);
+    EXPECT_EQ(Values(), before);
     EXPECT_FALSE(loaderCalled);
   }
 }
 
 TEST_F(ManagerTest, FailingLoaderAppliesNothing) {
-  Manager m(&registry);
+  Manager m(&registry_);
   m.SetCustomLoadFunc(failingLoader);
-  const auto before = values();
-  base::Error err = load(m, Blob().Header(2, 1).Record(0, 0.5).U32(1).U64(1).U8(1).bytes);
+  const auto before = Values();
+  base::Error err = Load(m, Blob().Header(2, 1).Record(0, 0.5).U32(1).U64(1).U8(1).bytes);
   EXPECT_EQ(err.Message(), "load custom state: boom");
-  EXPECT_EQ(values(), before);
+  EXPECT_EQ(Values(), before);
 }
 
 TEST_F(ManagerTest, LoaderReturningTheSkipSentinelStillAppliesNothing) {
-  Manager m(&registry);
+  Manager m(&registry_);
   m.SetCustomLoadFunc([](base::ByteReader&) { return base::Error(ErrNoCustomLoader); });
-  const auto before = values();
-  base::Error err = load(m, Blob().Header(2, 1).Record(0, 0.5).U32(1).U64(0).bytes);
+  const auto before = Values();
+  base::Error err = Load(m, Blob().Header(2, 1).Record(0, 0.5).U32(1).U64(0).bytes);
   EXPECT_TRUE(base::Is(err, ErrNoCustomLoader));
-  EXPECT_EQ(values(), before);
+  EXPECT_EQ(Values(), before);
 }
 
 TEST_F(ManagerTest, CustomDataWithoutLoaderAppliesValuesAndReportsIt) {
@@ -202,11 +202,11 @@ TEST_F(ManagerTest, CustomDataWithoutLoaderAppliesValuesAndReportsIt) {
       Blob().Header(2, 1).Record(1, 0.5).U32(1).U64(0).bytes,
   };
   for (const auto& blob : blobs) {
-    registry.Get(1)->SetNormalized(0.25);
-    Manager m(&registry);
-    base::Error err = load(m, blob);
+    registry_.Get(1)->SetNormalized(0.25);
+    Manager m(&registry_);
+    base::Error err = Load(m, blob);
     EXPECT_EQ(err.Sentinel(), &ErrNoCustomLoader) << err.Message();
-    EXPECT_EQ(registry.Get(1)->GetNormalized(), 0.5);
+    EXPECT_EQ(registry_.Get(1)->GetNormalized(), 0.5);
   }
 }
 
@@ -223,16 +223,16 @@ struct RecordingLoader {
 };
 
 TEST_F(ManagerTest, LoaderSeesOnlyItsBlockAndLeftoversAreDrained) {
-  Manager m(&registry);
+  Manager m(&registry_);
   Bytes got;
   m.SetCustomLoadFunc(RecordingLoader{1, &got});
   Bytes blob = Blob().Header(2, 1).Record(2, 1.0).U32(1).U64(5).bytes;
   for (std::uint8_t b : {10, 11, 12, 13, 14, 99, 98}) blob.push_back(b);
   BytesReader reader(blob);
-  ASSERT_TRUE(m.Load(reader).ok());
+  ASSERT_TRUE(m.Load(reader).Ok());
   EXPECT_EQ(got, Bytes{10});
   EXPECT_EQ(reader.Remaining(), 2u) << "bytes beyond the block are not read";
-  EXPECT_EQ(registry.Get(2)->GetNormalized(), 1.0);
+  EXPECT_EQ(registry_.Get(2)->GetNormalized(), 1.0);
 
   // A loader that asks for more than the block gets the block and then the end.
   m.SetCustomLoadFunc(RecordingLoader{6, &got});
@@ -243,14 +243,14 @@ TEST_F(ManagerTest, LoaderSeesOnlyItsBlockAndLeftoversAreDrained) {
 }
 
 TEST_F(ManagerTest, DrainingStopsQuietlyAtAnEarlyEnd) {
-  Manager m(&registry);
+  Manager m(&registry_);
   Bytes got;
   m.SetCustomLoadFunc(RecordingLoader{1, &got});
   // The block claims the full 64 MiB but the stream ends after two bytes.
   ASSERT_TRUE(
-      load(m, Blob().Header(2, 1).Record(0, 0.5).U32(1).U64(67108864).U8(4).U8(5).bytes).ok());
+      Load(m, Blob().Header(2, 1).Record(0, 0.5).U32(1).U64(67108864).U8(4).U8(5).bytes).Ok());
   EXPECT_EQ(got, Bytes{4});
-  EXPECT_EQ(registry.Get(0)->GetNormalized(), 0.5);
+  EXPECT_EQ(registry_.Get(0)->GetNormalized(), 0.5);
 }
 
 // Delivers its bytes, then fails instead of ending.
@@ -269,35 +269,35 @@ class FailingAfter final : public base::ByteReader {
 };
 
 TEST_F(ManagerTest, DrainingFailureAppliesNothingButTheLoaderHasRun) {
-  Manager m(&registry);
+  Manager m(&registry_);
   Bytes got;
   m.SetCustomLoadFunc(RecordingLoader{1, &got});
   FailingAfter reader(Blob().Header(2, 1).Record(0, 0.5).U32(1).U64(4).U8(4).U8(5).bytes);
-  const auto before = values();
+  const auto before = Values();
   EXPECT_EQ(m.Load(reader).Message(), "skip trailing custom state: disk gone");
   EXPECT_EQ(got, Bytes{4});
-  EXPECT_EQ(values(), before);
+  EXPECT_EQ(Values(), before);
 }
 
 TEST_F(ManagerTest, VersionOneBlockRunsToTheEnd) {
-  Manager m(&registry);
+  Manager m(&registry_);
   Bytes got;
   m.SetCustomLoadFunc(RecordingLoader{4, &got});
   Bytes blob = Blob().Header(1, 1).Record(0, 0.5).U32(1).U8(1).U8(2).U8(3).U8(4).bytes;
-  ASSERT_TRUE(load(m, blob).ok());
+  ASSERT_TRUE(Load(m, blob).Ok());
   EXPECT_EQ(got, (Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(registry.Get(0)->GetNormalized(), 0.5);
+  EXPECT_EQ(registry_.Get(0)->GetNormalized(), 0.5);
 
   // Without a loader the rest is read and dropped; a failure while doing so is reported.
-  Manager plain(&registry);
+  Manager plain(&registry_);
   FailingAfter reader(blob);
   EXPECT_EQ(plain.Load(reader).Message(), "skip custom state: disk gone");
 }
 
 TEST_F(ManagerTest, RecordValuesAreFilteredWhenApplied) {
-  Manager m(&registry);
+  Manager m(&registry_);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  ASSERT_TRUE(load(m, Blob()
+  ASSERT_TRUE(Load(m, Blob()
                           .Header(2, 5)
                           .Record(0, nan)
                           .Record(1, 7.0)
@@ -306,18 +306,18 @@ TEST_F(ManagerTest, RecordValuesAreFilteredWhenApplied) {
                           .Record(2, 0.9)
                           .U32(0)
                           .bytes)
-                  .ok());
-  EXPECT_EQ(values(), (std::vector<double>{0.25, 1.0, 0.9}));
+                  .Ok());
+  EXPECT_EQ(Values(), (std::vector<double>{0.25, 1.0, 0.9}));
 }
 
-TEST(ManagerNilRegistry, SaveAndLoadRefuse) {
+TEST(ManagerNullRegistry, SaveAndLoadRefuse) {
   Manager m(nullptr);
   BufferWriter w;
-  EXPECT_EQ(m.Save(w).Sentinel(), &ErrNilRegistry);
+  EXPECT_EQ(m.Save(w).Sentinel(), &ErrNullRegistry);
   EXPECT_TRUE(w.Bytes().empty());
   Bytes blob = Blob().Header(2, 0).U32(0).bytes;
   BytesReader r(blob);
-  EXPECT_EQ(m.Load(r).Sentinel(), &ErrNilRegistry);
+  EXPECT_EQ(m.Load(r).Sentinel(), &ErrNullRegistry);
 }
 
 // Accepts `budget` writes, then fails every write.
@@ -334,7 +334,7 @@ class LimitedWriter final : public base::ByteWriter {
 };
 
 TEST_F(ManagerTest, WriteFailuresNameTheField) {
-  Manager m(&registry);
+  Manager m(&registry_);
   m.SetCustomSaveFunc([](base::ByteWriter& w) {
     const std::uint8_t b = 0;
     return w.Write(std::span(&b, 1)).error;
@@ -353,7 +353,7 @@ TEST_F(ManagerTest, WriteFailuresNameTheField) {
     EXPECT_EQ(m.Save(w).Message(), expected[i]);
   }
   LimitedWriter enough(static_cast<int>(expected.size()));
-  EXPECT_TRUE(m.Save(enough).ok());
+  EXPECT_TRUE(m.Save(enough).Ok());
 
   m.SetCustomSaveFunc([](base::ByteWriter&) { return base::Error::New("no state"); });
   LimitedWriter w(100);

@@ -14,7 +14,7 @@ TEST(BytesReader, ReadsInPiecesThenReportsTheEnd) {
 
   auto first = reader.Read(buffer);
   EXPECT_EQ(first.count, 2u);
-  EXPECT_TRUE(first.error.ok());
+  EXPECT_TRUE(first.error.Ok());
   EXPECT_EQ(buffer[0], 1);
   EXPECT_EQ(buffer[1], 2);
 
@@ -29,7 +29,7 @@ TEST(BytesReader, ReadsInPiecesThenReportsTheEnd) {
   // An empty buffer is no read at all, not the end.
   auto none = reader.Read(std::span<std::uint8_t>());
   EXPECT_EQ(none.count, 0u);
-  EXPECT_TRUE(none.error.ok());
+  EXPECT_TRUE(none.error.Ok());
 }
 
 TEST(BufferWriter, CollectsEveryWrite) {
