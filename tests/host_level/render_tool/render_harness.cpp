@@ -94,7 +94,10 @@ int StartToolOnAStalledInput(const std::vector<std::string>& args, const std::st
   if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
   const int pid = StartTool(args);
   feeder = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for the tool to open it
-  if (feeder < 0 || write(feeder, bytes.data(), bytes.size() / 2) <= 0) {
+  // No more than a pipe holds: a write that had to wait for the tool to read
+  // could wait for ever on a tool that reads no further.
+  const std::size_t part = std::min<std::size_t>(bytes.size() / 2, 16384);
+  if (feeder < 0 || write(feeder, bytes.data(), part) <= 0) {
     throw std::runtime_error("cannot feed " + fifo);
   }
   return pid;

@@ -40,9 +40,10 @@ double ParseNumber(const std::string& text);
 std::string ReadText(const std::string& path);
 
 // Starts the tool with `args`, one of which is the FIFO `fifo`, and feeds it
-// the first half of `audio` as a WAV file; the tool then waits for the rest,
-// in the middle of its render, until it is stopped. Returns the process id;
-// `feeder` is the FIFO's write end, to be closed by the caller.
+// the start of `audio` as a WAV file (half of it, at most what a pipe holds);
+// the tool then waits for the rest, in the middle of its render, until it is
+// stopped. Returns the process id; `feeder` is the FIFO's write end, to be
+// closed by the caller.
 int StartToolOnAStalledInput(const std::vector<std::string>& args, const std::string& fifo,
                              const Audio& audio, int& feeder);
 
