@@ -30,9 +30,9 @@ struct FactoryClass {
   std::shared_ptr<const plugin::Plugin> plugin;
   vst3::TUID cid;
   std::string name;
-  std::string vendor;         // Info.Vendor; may be empty (see ClassVendor)
-  std::string version;        // Info.Version
-  std::string subCategories;  // Info.Category, e.g. "Fx|Spatial"
+  std::string vendor;         // Info::vendor; may be empty (see ClassVendor)
+  std::string version;        // Info::version
+  std::string subCategories;  // Info::category, e.g. "Fx|Spatial"
 };
 
 // The SDK version every class reports: the interface level of the VST 3
