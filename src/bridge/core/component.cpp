@@ -9,6 +9,7 @@
 
 #include "bridge/core/busy_claim.h"
 #include "bridge/core/info_records.h"
+#include "bridge/core/later_report.h"
 #include "framework/bus/errors.h"
 #include "framework/process/multibus.h"
 #include "vst3/constants.h"
@@ -332,11 +333,18 @@ base::Error ComponentImpl::SetProcessing(bool state) {
     if (base::Error err = processingState_->SetProcessing(state)) return err;
   }
   if (state) {
-    if (programs_) programs_->MarkProcessing(true);
+    if (programs_) {
+      LaterReport changed(*programs_);
+      programs_->MarkProcessing(true, changed);
+    }
     processing_.store(true, std::memory_order_release);
   } else {
     processing_.store(false, std::memory_order_release);
-    if (programs_) programs_->MarkProcessing(false);
+    // A choice still pending is applied here; the next block reports it.
+    if (programs_) {
+      LaterReport changed(*programs_);
+      programs_->MarkProcessing(false, changed);
+    }
   }
   return {};
 }

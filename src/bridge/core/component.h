@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,12 +89,18 @@ class ProgramState {
                             ProgramChangeSink& changed) = 0;
   // A host change of the program parameter at its sample position (finite value).
   virtual void ApplyFromHost(double normalized, ProgramChangeSink& changed) = 0;
-  // The processing mark: set before processing starts, cleared after it stops.
-  virtual void MarkProcessing(bool processing) = 0;
+  // The processing mark: set before processing starts, cleared after it
+  // stops. No block takes up a choice left pending after that, so stopping
+  // applies it on the calling thread.
+  virtual void MarkProcessing(bool processing, ProgramChangeSink& changed) = 0;
   // The controller's setParamNormalized of the program parameter.
   virtual base::Error SelectFromController(double normalized, ProgramChangeSink& changed) = 0;
-  // After a successful state load: drops a pending selection.
-  virtual void DiscardPending() = 0;
+  // Main thread: runs `load` (a state load) with no program applied
+  // meanwhile, after an application under way has ended. A successful load
+  // drops the choice pending before it, so the loaded values stand; a failed
+  // one leaves it pending.
+  virtual base::Error LoadState(const std::function<base::Error()>& load,
+                                ProgramChangeSink& changed) = 0;
   // Main thread: the values of `ids`, changed by a program applied there, are
   // to be reported by the next processed block.
   virtual void ReportLater(std::span<const std::uint32_t> ids) = 0;
@@ -230,9 +237,6 @@ class ComponentImpl final : public Component {
 
   // The controller's choice of a program (component_params.cpp).
   base::Error selectProgram(double normalized);
-  // [main-thread] A factory program applied on the main thread changed the
-  // values of `ChangedIDs` (component_params.cpp).
-  void programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs);
 
   // Builds the state manager on the processor's registry (component_state.cpp).
   base::Result<std::unique_ptr<state::Manager>> stateManager() const;

@@ -7,6 +7,7 @@
 
 #include "bridge/core/component.h"
 #include "bridge/core/info_records.h"
+#include "bridge/core/later_report.h"
 #include "vst3/types.h"
 
 namespace zarnek::bridge {
@@ -16,16 +17,6 @@ param::Parameter* find(const ComponentImpl& core, std::uint32_t id) {
   base::Result<param::Registry*> registry = core.ParameterRegistry();
   return registry.Ok() ? registry.value->Get(id) : nullptr;
 }
-
-// The IDs a program applied on this thread changed, each once. Main thread,
-// so it may allocate.
-class ChangedIDs final : public ProgramChangeSink {
- public:
-  void ParameterChanged(std::uint32_t id, double) override {
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-  }
-  std::vector<std::uint32_t> ids;
-};
 
 }  // namespace
 
@@ -93,21 +84,11 @@ base::Error ComponentImpl::SetParamNormalized(std::uint32_t id, double normalize
 }
 
 // While processing, the audio thread applies the choice and reports what it
-// changed through that block's output parameter changes.
+// changed through that block's output parameter changes; applied here, it is
+// reported by the next block.
 base::Error ComponentImpl::selectProgram(double normalized) {
-  ChangedIDs changed;
-  if (base::Error err = programs_->SelectFromController(normalized, changed)) return err;
-  if (!changed.ids.empty()) programAppliedOnMainThread(changed.ids);
-  return {};
-}
-
-// The host is told through the output parameter changes of the next
-// processed block, at its first sample, not by restartComponent from inside
-// this call: a host may hold its own lock around setParamNormalized that its
-// restartComponent takes again (Ardour 7 does when it loads a factory preset,
-// and hangs).
-void ComponentImpl::programAppliedOnMainThread(std::span<const std::uint32_t> changedIDs) {
-  programs_->ReportLater(changedIDs);
+  LaterReport changed(*programs_);
+  return programs_->SelectFromController(normalized, changed);
 }
 
 }  // namespace zarnek::bridge

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bridge/core/component.h"
+#include "bridge/core/later_report.h"
 #include "framework/state/manager.h"
 #include "framework/state/memory_io.h"
 #include "vst3/types.h"
@@ -29,11 +30,16 @@ base::Error ComponentImpl::SetState(std::span<const std::uint8_t> blob) {
   base::Result<std::unique_ptr<state::Manager>> manager = stateManager();
   if (!manager.Ok()) return base::Error::Wrap("set component state", manager.error);
   state::BytesReader reader(blob);
-  if (base::Error err = manager.value->Load(reader)) {
-    return base::Error::Wrap("set component state", err);
+  const auto load = [&] { return manager.value->Load(reader); };
+  base::Error err;
+  if (programs_ == nullptr) {
+    err = load();
+  } else {
+    // A program chosen before the load must not land on the restored values.
+    LaterReport changed(*programs_);
+    err = programs_->LoadState(load, changed);
   }
-  // A program chosen before the load must not land on the restored values.
-  if (programs_ != nullptr) programs_->DiscardPending();
+  if (err) return base::Error::Wrap("set component state", err);
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,11 @@ void FactoryPrograms::applyIndex(std::int32_t i, ProgramChangeSink& changed) {
 void FactoryPrograms::applyHolding(std::int32_t i, ProgramChangeSink& changed) {
   ApplyingHold hold(selection_);
   applyIndex(i, changed);
+  letGo(changed);
+  hold.Released();
+}
+
+void FactoryPrograms::letGo(ProgramChangeSink& changed) {
   std::uint32_t s = selection_.load(std::memory_order_acquire);
   for (;;) {
     const std::uint32_t pending = s & kProgramPendingMask;
@@ -96,7 +102,6 @@ void FactoryPrograms::applyHolding(std::int32_t i, ProgramChangeSink& changed) {
       continue;
     }
     if (selection_.compare_exchange_weak(s, s & ~kProgramApplying, std::memory_order_acq_rel)) {
-      hold.Released();
       return;
     }
   }
@@ -171,16 +176,63 @@ void FactoryPrograms::ApplyFromHost(double normalized, ProgramChangeSink& change
   }
 }
 
-void FactoryPrograms::MarkProcessing(bool processing) {
+void FactoryPrograms::MarkProcessing(bool processing, ProgramChangeSink& changed) {
   if (processing) {
     selection_.fetch_or(kProgramProcessing, std::memory_order_acq_rel);
-  } else {
-    selection_.fetch_and(~kProgramProcessing, std::memory_order_acq_rel);
+    return;
+  }
+  std::uint32_t s =
+      selection_.fetch_and(~kProgramProcessing, std::memory_order_acq_rel) & ~kProgramProcessing;
+  // The host was told the choice was taken: it takes effect now, not with a
+  // block that may never come. An application under way applies it as it
+  // lets go.
+  for (;;) {
+    const std::uint32_t pending = s & kProgramPendingMask;
+    if (pending == 0 || (s & kProgramApplying) != 0) return;
+    if (selection_.compare_exchange_weak(s, kProgramApplying, std::memory_order_acq_rel)) {
+      applyHolding(static_cast<std::int32_t>(pending - 1), changed);
+      return;
+    }
   }
 }
 
-void FactoryPrograms::DiscardPending() {
-  selection_.fetch_and(kProgramProcessing | kProgramApplying, std::memory_order_acq_rel);
+std::uint32_t FactoryPrograms::holdForLoad() {
+  std::uint32_t s = selection_.load(std::memory_order_acquire);
+  for (;;) {
+    if ((s & kProgramApplying) != 0) {
+      // An application begun before the load ends first, so its values
+      // cannot land over the loaded ones. Only the main thread waits here;
+      // the holder never waits for anyone.
+      std::this_thread::yield();
+      s = selection_.load(std::memory_order_acquire);
+      continue;
+    }
+    if (selection_.compare_exchange_weak(s, (s & kProgramProcessing) | kProgramApplying,
+                                         std::memory_order_acq_rel)) {
+      return s & kProgramPendingMask;
+    }
+  }
+}
+
+// While the load holds kProgramApplying no thread applies a program: a block
+// or a selection arriving meanwhile leaves its program pending, and that one
+// is newer than the load, so it stays.
+base::Error FactoryPrograms::LoadState(const std::function<base::Error()>& load,
+                                       ProgramChangeSink& changed) {
+  const std::uint32_t before = holdForLoad();
+  ApplyingHold hold(selection_);
+  base::Error err = load();
+  if (err && before != 0) {
+    // A failed load cancels nothing: the earlier choice is pending again,
+    // unless a newer one took its place.
+    std::uint32_t s = selection_.load(std::memory_order_acquire);
+    while ((s & kProgramPendingMask) == 0 &&
+           !selection_.compare_exchange_weak(s, s | before, std::memory_order_acq_rel)) {
+    }
+  }
+  letGo(changed);
+  hold.Released();
+  return err;
 }
 
 void FactoryPrograms::ReportLater(std::span<const std::uint32_t> ids) {

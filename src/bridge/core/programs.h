@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,9 +44,10 @@ class FactoryPrograms final : public ProgramState {
   void ApplyPending(std::span<const process::ParameterChange> changes,
                     ProgramChangeSink& changed) override;
   void ApplyFromHost(double normalized, ProgramChangeSink& changed) override;
-  void MarkProcessing(bool processing) override;
+  void MarkProcessing(bool processing, ProgramChangeSink& changed) override;
   base::Error SelectFromController(double normalized, ProgramChangeSink& changed) override;
-  void DiscardPending() override;
+  base::Error LoadState(const std::function<base::Error()>& load,
+                        ProgramChangeSink& changed) override;
   void ReportLater(std::span<const std::uint32_t> ids) override;
   void ReportDue(ProgramChangeSink& changed) override;
 
@@ -59,9 +61,14 @@ class FactoryPrograms final : public ProgramState {
   // and tells `changed` which watched values differ from before the call.
   // Only the holder of kProgramApplying calls it.
   void applyIndex(std::int32_t i, ProgramChangeSink& changed);
-  // Applies program i while holding kProgramApplying, then the selections
-  // left pending meanwhile (as long as processing is off), then lets go.
+  // Applies program i while holding kProgramApplying, then lets go.
   void applyHolding(std::int32_t i, ProgramChangeSink& changed);
+  // Lets go of kProgramApplying, first applying the selections left pending
+  // meanwhile as long as processing is off (no block would take them up).
+  void letGo(ProgramChangeSink& changed);
+  // Takes kProgramApplying for a state load, waiting while another thread
+  // holds it, and takes out the pending selection, which it returns (+ 1).
+  std::uint32_t holdForLoad();
   std::int32_t toIndex(double plain) const;
 
   const plugin::FactoryProgramList list_;

@@ -58,7 +58,10 @@ tresult BridgeAudioSetupProcessing(HandleId id, vst3::ProcessSetup* setup) {
 
 tresult BridgeAudioSetProcessing(HandleId id, TBool state) {
   return WithComponent("BridgeAudioSetProcessing", id, [&](componentWrapper& w) {
-    return ResultOf(w.component->SetProcessing(state != 0));
+    tresult result = ResultOf(w.component->SetProcessing(state != 0));
+    // Stopping applies a program choice still pending; open editors show it.
+    if (state == 0 && w.component->GetFactoryProgramList() != nullptr) w.NotifyEditorsOfValues();
+    return result;
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/component_handler.h"
+#include "host/memory_stream.h"
 #include "host/parameter_changes.h"
 #include "module_host.h"
 #include "program_host.h"
@@ -125,6 +126,34 @@ TEST_F(ExampleProgramReport, AChoiceLeftPendingIsReportedFromTheBlockStart) {
   EXPECT_EQ(Gain(), 0.5) << "pending while processing";
   EXPECT_EQ(Process(), (Points{{kGain, 0, 0.0}}));
   EXPECT_EQ(Gain(), 0.0);
+}
+
+// The host stops processing before another block: the choice it was told
+// was accepted takes effect then, so what the controller and the state say
+// is the chosen program, and the next processed block reports the gain.
+TEST_F(ExampleProgramReport, AChoiceLeftPendingWhenProcessingStopsIsAppliedThen) {
+  HostInstance idle = InstanceOf(ZARNEK_EXAMPLES_MODULE_PATH, "Example Programs");
+  ASSERT_TRUE(idle);
+  ASSERT_EQ(idle.controller->lpVtbl->setParamNormalized(idle.controller, kProgram, kSilent),
+            vst3::kResultOk);
+  host::MemoryStream chosenWhileIdle;
+  ASSERT_EQ(idle.component->lpVtbl->getState(idle.component, chosenWhileIdle.Get()),
+            vst3::kResultOk);
+
+  Start();
+  ASSERT_EQ(Select(kSilent), vst3::kResultOk);
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 0), vst3::kResultOk);
+  EXPECT_EQ(Gain(), 0.0);
+  EXPECT_EQ(h_.controller->lpVtbl->getParamNormalized(h_.controller, kProgram), kSilent);
+  host::MemoryStream saved;
+  ASSERT_EQ(h_.component->lpVtbl->getState(h_.component, saved.Get()), vst3::kResultOk);
+  EXPECT_TRUE(std::ranges::equal(saved.Bytes(), chosenWhileIdle.Bytes()))
+      << "the state of the program chosen while idle";
+  EXPECT_EQ(handler_->Calls(), std::vector<std::string>{}) << "nothing from inside the host's call";
+
+  ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 1), vst3::kResultOk);
+  EXPECT_EQ(Process(), (Points{{kGain, 0, 0.0}}));
+  EXPECT_EQ(Process(), Points{}) << "reported once";
 }
 
 // An output changes object that refuses or observes: addParameterData answers

@@ -213,18 +213,20 @@ TEST_F(ProgramsABC, HostProgramChangesApplyAtTheirPositionsAndNothingElseReaches
   EXPECT_EQ(PlainValue(h_, kProgram), 2);
 }
 
-TEST_F(ProgramsABC, StoppingLeavesTheChoicePendingForTheNextProcessedBlock) {
+TEST_F(ProgramsABC, StoppingAppliesTheChoiceLeftPendingAndTheNextBlockPlaysIt) {
   Start();
   ASSERT_EQ(select(h_, 1.0), vst3::kResultOk);
   ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 0), vst3::kResultOk);
-  EXPECT_EQ(applications(h_), 0);
+  EXPECT_EQ(applications(h_), 1);
+  EXPECT_EQ(PlainValue(h_, kProgram), 2);
   ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 1), vst3::kResultOk);
   EXPECT_EQ(Process(false), marks(0, 0, 3));
-  EXPECT_EQ(applications(h_), 1);
+  EXPECT_EQ(applications(h_), 1) << "not applied again";
 
-  // A choice made after processing stopped applies at once and drops the stale one.
-  ASSERT_EQ(select(h_, 0.0), vst3::kResultOk);
+  // Stopping with nothing pending applies nothing; a choice made after
+  // processing stopped applies at once.
   ASSERT_EQ(h_.processor->lpVtbl->setProcessing(h_.processor, 0), vst3::kResultOk);
+  EXPECT_EQ(applications(h_), 1);
   ASSERT_EQ(select(h_, 0.5), vst3::kResultOk);
   EXPECT_EQ(applications(h_), 2);
   EXPECT_EQ(PlainValue(h_, kLastProgram), 2);

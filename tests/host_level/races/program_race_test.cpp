@@ -1,6 +1,7 @@
 // Program selections from the controller thread race the processing switch on
 // the main thread and blocks (with the host's own program changes) on the
-// audio thread. The test class's ApplyFactoryProgram keeps an unsynchronised
+// audio thread; a state load on the main thread races the audio thread's
+// taking up of a choice made just before it. The test class's ApplyFactoryProgram keeps an unsynchronised
 // counter, so two threads inside it at once are a data race ThreadSanitizer
 // reports; it also counts overlaps itself for the other builds.
 #include <gtest/gtest.h>
@@ -79,6 +80,49 @@ TEST(ProgramRace, SelectionsRaceTheProcessingSwitchAndTheAudioThread) {
 
   EXPECT_EQ(plain(h, kOverlaps), 0);
   EXPECT_GT(plain(h, kApplications), 0);
+  h.Stop();
+}
+
+// The main thread chooses a program while the audio thread processes block
+// after block, then loads a state at once: the audio thread may be taking the
+// choice up just then, and the loaded values must stand all the same. The
+// saved state holds the default program (1) and no application; each trial
+// chooses program 0 or 2, and after two more blocks nothing may have been
+// applied over the load.
+TEST(ProgramRace, AStateLoadedJustAfterAChoiceWinsOverTheAudioThread) {
+  const testhost::SharedModule& module = testhost::SharedModule::Load(ZARNEK_TEST_MODULE_PATH);
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  testhost::HostInstance h(module.Factory(), module.ClassId("Programs ABC").value());
+  ASSERT_TRUE(h);
+  host::MemoryStream saved;
+  ASSERT_EQ(h.component->lpVtbl->getState(h.component, saved.Get()), vst3::kResultOk);
+  ASSERT_TRUE(h.Start(48000, 32));
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    testhost::StereoBlock block(32);
+    while (!stop.load()) {
+      h.processor->lpVtbl->process(h.processor, block.Prepare(32));
+      blocks.fetch_add(1);
+    }
+  });
+
+  constexpr int kTrials = 20000;
+  int overridden = 0;
+  for (int i = 0; i < kTrials; ++i) {
+    h.controller->lpVtbl->setParamNormalized(h.controller, kProgram, i % 2 == 0 ? 0.0 : 1.0);
+    host::MemoryStream load(saved.Bytes());
+    ASSERT_EQ(h.component->lpVtbl->setState(h.component, load.Get()), vst3::kResultOk);
+    // The second block after the load started after it, so a choice still
+    // pending would have been applied by then.
+    const int after = blocks.load() + 2;
+    while (blocks.load() < after) std::this_thread::yield();
+    if (plain(h, kProgram) != 1 || plain(h, kApplications) != 0) ++overridden;
+  }
+  stop.store(true);
+  audio.join();
+  EXPECT_EQ(overridden, 0) << "of " << kTrials << " loads";
   h.Stop();
 }
 

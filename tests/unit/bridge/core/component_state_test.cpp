@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "bridge/dispatch/dispatch.h"
@@ -265,9 +266,14 @@ class FakePrograms final : public ProgramState {
   std::uint32_t ParameterID() const override { return 77; }
   void ApplyPending(std::span<const process::ParameterChange>, ProgramChangeSink&) override {}
   void ApplyFromHost(double, ProgramChangeSink&) override {}
-  void MarkProcessing(bool) override {}
+  void MarkProcessing(bool, ProgramChangeSink&) override {}
   base::Error SelectFromController(double, ProgramChangeSink&) override { return {}; }
-  void DiscardPending() override { ++discarded; }
+  // Counts the loads that succeeded, after which a pending choice is dropped.
+  base::Error LoadState(const std::function<base::Error()>& load, ProgramChangeSink&) override {
+    base::Error err = load();
+    if (!err) ++discarded;
+    return err;
+  }
   void ReportLater(std::span<const std::uint32_t>) override {}
   void ReportDue(ProgramChangeSink&) override {}
   int discarded = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ class LoggingPrograms : public bridge::ProgramState {
   void ApplyFromHost(double normalized, bridge::ProgramChangeSink&) override {
     trace_.push_back("program " + base::FormatFloat(normalized));
   }
-  void MarkProcessing(bool processing) override {
+  void MarkProcessing(bool processing, bridge::ProgramChangeSink&) override {
     trace_.push_back(processing ? "mark 1" : "mark 0");
   }
   // A selection of 1.0 changes the gain, others change nothing.
@@ -43,7 +44,11 @@ class LoggingPrograms : public bridge::ProgramState {
     if (normalized == 1.0) changed.ParameterChanged(kGain, 0.0);
     return {};
   }
-  void DiscardPending() override { trace_.push_back("discard"); }
+  base::Error LoadState(const std::function<base::Error()>& load,
+                        bridge::ProgramChangeSink&) override {
+    trace_.push_back("load");
+    return load();
+  }
   void ReportLater(std::span<const std::uint32_t> ids) override {
     std::string line = "later";
     for (std::uint32_t id : ids) line += " " + std::to_string(id);

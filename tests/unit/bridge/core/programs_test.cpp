@@ -113,30 +113,67 @@ TEST(FactoryPrograms, CreationRefusesWhatCannotBeOffered) {
   }
 }
 
+base::Error loaded() { return {}; }
+base::Error failedLoad() { return vst3::ErrInvalidArgument; }
+
 TEST(FactoryPrograms, TheSelectionWordThroughItsStates) {
   Programs p;
   EXPECT_EQ(p.state->Selection(), 0u);
-  p.state->MarkProcessing(true);
+  p.state->MarkProcessing(true, p.changes);
   EXPECT_EQ(p.state->Selection(), kProgramProcessing);
   ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
   EXPECT_EQ(p.state->Selection(), kProgramProcessing | 3u);
   ASSERT_TRUE(p.state->SelectFromController(0.0, p.changes).Ok());
   EXPECT_EQ(p.state->Selection(), kProgramProcessing | 1u) << "the newer choice replaces";
-  p.state->MarkProcessing(false);
-  EXPECT_EQ(p.state->Selection(), 1u) << "a stale pending index stays";
-  p.state->MarkProcessing(true);
-  p.state->DiscardPending();
+  EXPECT_TRUE(p.provider.applied.empty());
+  p.state->MarkProcessing(false, p.changes);
+  EXPECT_EQ(p.state->Selection(), 0u);
+  EXPECT_EQ(p.provider.applied, std::vector<std::int32_t>{0}) << "applied when processing stops";
+
+  p.state->MarkProcessing(true, p.changes);
+  ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
+  EXPECT_TRUE(p.state->LoadState(failedLoad, p.changes));
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing | 3u) << "a failed load cancels nothing";
+  EXPECT_TRUE(p.state->LoadState(loaded, p.changes).Ok());
   EXPECT_EQ(p.state->Selection(), kProgramProcessing);
-  EXPECT_TRUE(p.provider.applied.empty());
   p.state->ApplyPending({}, p.changes);
+  p.state->MarkProcessing(false, p.changes);
+  EXPECT_EQ(p.provider.applied, std::vector<std::int32_t>{0});
+}
+
+TEST(FactoryPrograms, NoProgramIsAppliedDuringAStateLoad) {
+  Programs p;
+  p.state->MarkProcessing(true, p.changes);
+  ASSERT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
+  // A block and a newer choice arrive while the load runs: neither enters
+  // the provider, and the newer choice outlives the load.
+  const auto load = [&]() -> base::Error {
+    p.state->ApplyPending({}, p.changes);
+    p.state->ApplyFromHost(0.0, p.changes);
+    EXPECT_EQ(p.state->Selection(), kProgramProcessing | kProgramApplying | 1u);
+    return {};
+  };
+  ASSERT_TRUE(p.state->LoadState(load, p.changes).Ok());
   EXPECT_TRUE(p.provider.applied.empty());
+  EXPECT_EQ(p.state->Selection(), kProgramProcessing | 1u);
+
+  // Processing off: what arrived during the load is applied as it ends.
+  p.state->MarkProcessing(false, p.changes);
+  EXPECT_EQ(p.provider.applied, std::vector<std::int32_t>{0});
+  const auto selecting = [&]() -> base::Error {
+    EXPECT_TRUE(p.state->SelectFromController(1.0, p.changes).Ok());
+    return {};
+  };
+  ASSERT_TRUE(p.state->LoadState(selecting, p.changes).Ok());
+  EXPECT_EQ(p.provider.applied, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(p.state->Selection(), 0u);
 }
 
 TEST(FactoryPrograms, TheAudioThreadNeverEntersWhileTheControllerApplies) {
   Programs p;
   // Processing starts and blocks arrive while the controller is inside.
   p.provider.during = [&] {
-    p.state->MarkProcessing(true);
+    p.state->MarkProcessing(true, p.changes);
     p.state->ApplyPending({}, p.changes);
     p.state->ApplyFromHost(1.0, p.changes);
     EXPECT_EQ(p.state->Selection(), kProgramProcessing | kProgramApplying | 3u);
@@ -197,7 +234,7 @@ TEST(FactoryPrograms, AnApplicationReportsTheValuesItChangedAndNothingElse) {
 
   // Applied on the audio thread, from a choice left pending.
   p.provider.effect = [&](std::int32_t) { mix->SetPlain(0.75); };
-  p.state->MarkProcessing(true);
+  p.state->MarkProcessing(true, p.changes);
   ASSERT_TRUE(p.state->SelectFromController(0.5, p.changes).Ok());
   EXPECT_EQ(p.changes.seen, Seen{});
   p.state->ApplyPending({}, p.changes);
