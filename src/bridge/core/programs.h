@@ -21,9 +21,12 @@
 namespace zarnek::bridge {
 
 // The selection word. Bit 31: processing. Bit 30: a thread is inside
-// ApplyFactoryProgram; whoever finds it set leaves its program pending
-// instead of entering, so no thread ever waits and at most one thread is
-// inside the provider. Bits 0-29: pending program index + 1 (0: none).
+// ApplyFactoryProgram, or a state load runs; whoever finds it set leaves its
+// program pending instead of entering, so at most one thread is inside the
+// provider and none applies a program during a load. Only a state load
+// waits, on the main thread, for an application under way to end; the audio
+// and controller sides never wait. Bits 0-29: pending program index + 1
+// (0: none).
 inline constexpr std::uint32_t kProgramProcessing = 0x80000000u;
 inline constexpr std::uint32_t kProgramApplying = 0x40000000u;
 inline constexpr std::uint32_t kProgramPendingMask = 0x3FFFFFFFu;

@@ -1,9 +1,9 @@
 // Program selections from the controller thread race the processing switch on
 // the main thread and blocks (with the host's own program changes) on the
 // audio thread; a state load on the main thread races the audio thread's
-// taking up of a choice made just before it. The test class's ApplyFactoryProgram keeps an unsynchronised
-// counter, so two threads inside it at once are a data race ThreadSanitizer
-// reports; it also counts overlaps itself for the other builds.
+// taking up of a choice made just before it. The test class's ApplyFactoryProgram keeps an
+// unsynchronised counter, so two threads inside it at once are a data race ThreadSanitizer reports;
+// it also counts overlaps itself for the other builds.
 #include <gtest/gtest.h>
 
 #include <atomic>
