@@ -125,10 +125,10 @@ base::Error ComponentImpl::Initialize(void* /*hostContext*/) {
   base::Error err = processor_->Initialize(48000, maxBlockSize_.load(std::memory_order_relaxed));
   if (err) return err;
   busConfig_.store(processor_->GetBuses(), std::memory_order_release);
-  // A host may process before it sets up: that block runs on a context at
-  // the default block size with no bus views, as after an activation
-  // without a set-up. Built here rather than at creation, so that creating
-  // and releasing an instance reserves no block storage.
+  // A host may process before it sets up: that block finds storage at the
+  // default block size with no bus views, as after an activation without a
+  // set-up, and is silenced. Built here rather than at creation, so that
+  // creating and releasing an instance reserves no block storage.
   return ensureBlockStorage("initialize");
 }
 
@@ -322,6 +322,7 @@ base::Error ComponentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   }
   sampleRateBits_.store(std::bit_cast<std::uint64_t>(setup->sampleRate), std::memory_order_release);
   maxBlockSize_.store(maxBlock, std::memory_order_relaxed);
+  storage.value->setUp = true;
   publish(std::move(storage.value));
   return {};
 }

@@ -119,6 +119,10 @@ struct BlockStorage {
   // Whether the context's transport holds the host's record of the last
   // block; when not, it is the cleared record.
   bool hostTransport = false;
+  // Built by a set-up the processor accepted. The storage Initialize or an
+  // activation builds before that renders nothing: the processor has not
+  // been told a sample rate the host will play at.
+  bool setUp = false;
 };
 
 class ComponentImpl final : public Component {
