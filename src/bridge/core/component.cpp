@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -310,6 +311,9 @@ base::Error ComponentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   // A sample size canProcessSampleSize refuses would leave every block
   // unrendered; the previous set-up stays instead.
   if (setup->symbolicSampleSize != vst3::kSample32) return ErrSetupSampleSize;
+  // No processor can play at a rate that is not finite and positive; any
+  // other rate is the processor's to judge.
+  if (!(std::isfinite(setup->sampleRate) && setup->sampleRate > 0)) return ErrSetupSampleRate;
   std::int32_t maxBlock = setup->maxSamplesPerBlock > 0
                               ? setup->maxSamplesPerBlock
                               : maxBlockSize_.load(std::memory_order_relaxed);

@@ -40,6 +40,7 @@ inline constexpr base::ErrorDef ErrSampleSize{"process: host requested an unsupp
 
 inline constexpr base::ErrorDef ErrNullProcessSetup{"setup processing: nil process setup"};
 inline constexpr base::ErrorDef ErrSetupSampleSize{"setup processing: unsupported sample size"};
+inline constexpr base::ErrorDef ErrSetupSampleRate{"setup processing: unsupported sample rate"};
 inline constexpr base::ErrorDef ErrNoProcessor{"component has no processor"};
 inline constexpr base::ErrorDef ErrNoRegistry{"processor has no parameter registry"};
 

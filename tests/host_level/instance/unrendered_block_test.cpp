@@ -5,6 +5,7 @@
 // set-ups the processor refused, is answered as one before processing starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BlocksWithoutSetUp,
     ::testing::Values(NoSetUpCase{"SondrelNoSetUp", SONDREL_MODULE_PATH, std::nullopt},
                       NoSetUpCase{"SondrelBelowItsRange", SONDREL_MODULE_PATH, 7999},
+                      NoSetUpCase{"SondrelNaN", SONDREL_MODULE_PATH, std::nan("")},
+                      NoSetUpCase{"ExamplesNaN", ZARNEK_EXAMPLES_MODULE_PATH, std::nan("")},
+                      NoSetUpCase{"ExamplesZero", ZARNEK_EXAMPLES_MODULE_PATH, 0.0},
                       NoSetUpCase{"ExamplesNoSetUp", ZARNEK_EXAMPLES_MODULE_PATH, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
