@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -126,10 +127,10 @@ base::Error ComponentImpl::Initialize(void* /*hostContext*/) {
   base::Error err = processor_->Initialize(48000, maxBlockSize_.load(std::memory_order_relaxed));
   if (err) return err;
   busConfig_.store(processor_->GetBuses(), std::memory_order_release);
-  // A host may process before it sets up: that block runs on a context at
-  // the default block size with no bus views, as after an activation
-  // without a set-up. Built here rather than at creation, so that creating
-  // and releasing an instance reserves no block storage.
+  // A host may process before it sets up: that block finds storage at the
+  // default block size with no bus views, as after an activation without a
+  // set-up, and is silenced. Built here rather than at creation, so that
+  // creating and releasing an instance reserves no block storage.
   return ensureBlockStorage("initialize");
 }
 
@@ -311,6 +312,9 @@ base::Error ComponentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   // A sample size canProcessSampleSize refuses would leave every block
   // unrendered; the previous set-up stays instead.
   if (setup->symbolicSampleSize != vst3::kSample32) return ErrSetupSampleSize;
+  // No processor can play at a rate that is not finite and positive; any
+  // other rate is the processor's to judge.
+  if (!(std::isfinite(setup->sampleRate) && setup->sampleRate > 0)) return ErrSetupSampleRate;
   std::int32_t maxBlock = setup->maxSamplesPerBlock > 0
                               ? setup->maxSamplesPerBlock
                               : maxBlockSize_.load(std::memory_order_relaxed);
@@ -323,6 +327,7 @@ base::Error ComponentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   }
   sampleRateBits_.store(std::bit_cast<std::uint64_t>(setup->sampleRate), std::memory_order_release);
   maxBlockSize_.store(maxBlock, std::memory_order_relaxed);
+  storage.value->setUp = true;
   publish(std::move(storage.value));
   return {};
 }

@@ -41,6 +41,7 @@ inline constexpr base::ErrorDef ErrSampleSize{"process: host requested an unsupp
 
 inline constexpr base::ErrorDef ErrNullProcessSetup{"setup processing: nil process setup"};
 inline constexpr base::ErrorDef ErrSetupSampleSize{"setup processing: unsupported sample size"};
+inline constexpr base::ErrorDef ErrSetupSampleRate{"setup processing: unsupported sample rate"};
 inline constexpr base::ErrorDef ErrNoProcessor{"component has no processor"};
 inline constexpr base::ErrorDef ErrNoRegistry{"processor has no parameter registry"};
 
@@ -126,6 +127,10 @@ struct BlockStorage {
   // Whether the context's transport holds the host's record of the last
   // block; when not, it is the cleared record.
   bool hostTransport = false;
+  // Built by a set-up the processor accepted. The storage Initialize or an
+  // activation builds before that renders nothing: the processor has not
+  // been told a sample rate the host will play at.
+  bool setUp = false;
 };
 
 class ComponentImpl final : public Component {

@@ -165,6 +165,12 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
     SilenceOutputs(data);
     return ErrNoProcessConfig;
   }
+  // Without a set-up the processor accepted, a block is answered as one
+  // before processing starts.
+  if (!s->setUp) {
+    SilenceOutputs(data);
+    return {};
+  }
   ReportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != vst3::kSample32) {
     SilenceOutputs(data);

@@ -5,6 +5,7 @@
 
 #include "bridge/core/component_interface.h"
 #include "bridge/dispatch/dispatch.h"
+#include "framework/state/blob_extent.h"
 #include "vst3/stream.h"
 #include "vst3/stream_interfaces.h"
 
@@ -17,12 +18,14 @@ tresult writeWhole(vst3::IBStream* stream, const std::vector<std::uint8_t>& byte
   return ResultOf(out.Write(bytes).error);
 }
 
-// IComponent::setState: the whole stream from its current position becomes
+// IComponent::setState: the blob at the stream's current position becomes
 // the component state; a latency the load changes is reported once, and
-// open editors hear of the values it loaded.
+// open editors hear of the values it loaded. Only the blob's own bytes are
+// read, never what a host's stream holds after it.
 tresult setComponentState(componentWrapper& w, vst3::IBStream* stream) {
   if (stream == nullptr) return vst3::kResultFalse;
-  base::Result<std::vector<std::uint8_t>> blob = vst3::StreamWrapper(stream).ReadAll();
+  vst3::StreamWrapper source(stream);
+  base::Result<std::vector<std::uint8_t>> blob = state::ReadBlob(source, vst3::kMaxReadAllBytes);
   if (!blob.Ok()) return vst3::kResultFalse;
   const std::optional<std::int32_t> latencyBefore = w.component->WatchedLatency();
   const base::Error err = w.component->SetState(blob.value);

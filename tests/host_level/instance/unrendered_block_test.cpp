@@ -1,9 +1,13 @@
 // A block process() does not render reaches the host silent: before
 // setProcessing(true), after setProcessing(false), and with 64-bit samples,
 // which setupProcessing also refuses without giving up the set-up it had.
-// The results stay what they were.
+// The results stay what they were. A block after no set-up, or only after
+// set-ups the processor refused, is answered as one before processing starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "module_host.h"
@@ -90,6 +94,61 @@ TEST_F(UnrenderedBlocks, SixtyFourBitSamplesAreRefusedAtSetUpAndSilencedPerBlock
   EXPECT_EQ(left[64], 9.0);
   h_->Stop();
 }
+
+struct NoSetUpCase {
+  const char* name;
+  const char* modulePath;
+  // The rate of the one set-up the host tries, if it tries one.
+  std::optional<double> refusedRate;
+};
+
+class BlocksWithoutSetUp : public ::testing::TestWithParam<NoSetUpCase> {};
+
+// Every class of the module, processing on, outputs left at 9 by the host:
+// each block comes back silent and answered kResultOk, block after block.
+TEST_P(BlocksWithoutSetUp, AreSilencedForEveryClass) {
+  const NoSetUpCase& c = GetParam();
+  const SharedModule& module = SharedModule::Load(c.modulePath);
+  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  const std::vector<std::string> classes = module.AudioClassNames();
+  ASSERT_FALSE(classes.empty());
+  for (const std::string& name : classes) {
+    SCOPED_TRACE(name);
+    HostInstance h(module.Factory(), *module.ClassId(name));
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h.component->lpVtbl->initialize(h.component, nullptr), vst3::kResultOk);
+    if (c.refusedRate) {
+      vst3::ProcessSetup setup{0, vst3::kSample32, 64, *c.refusedRate};
+      EXPECT_EQ(h.processor->lpVtbl->setupProcessing(h.processor, &setup), vst3::kResultFalse);
+    }
+    ASSERT_EQ(h.component->lpVtbl->setActive(h.component, 1), vst3::kResultOk);
+    ASSERT_EQ(h.processor->lpVtbl->setProcessing(h.processor, 1), vst3::kResultOk);
+    StereoBlock block(64);
+    for (int round = 0; round < 2; ++round) {
+      for (int ch = 0; ch < 2; ++ch) {
+        block.in[ch].assign(block.in[ch].size(), 0.5f);
+        block.out[ch].assign(block.out[ch].size(), 9.0f);
+      }
+      EXPECT_EQ(h.processor->lpVtbl->process(h.processor, block.Prepare(48)), vst3::kResultOk);
+      for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(std::vector<float>(block.out[ch].begin(), block.out[ch].begin() + 48),
+                  std::vector<float>(48, 0.0f));
+        EXPECT_EQ(block.out[ch][48], 9.0f) << "only the block's samples";
+      }
+    }
+    h.Stop();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlocksWithoutSetUp,
+    ::testing::Values(NoSetUpCase{"SondrelNoSetUp", SONDREL_MODULE_PATH, std::nullopt},
+                      NoSetUpCase{"SondrelBelowItsRange", SONDREL_MODULE_PATH, 7999},
+                      NoSetUpCase{"SondrelNaN", SONDREL_MODULE_PATH, std::nan("")},
+                      NoSetUpCase{"ExamplesNaN", ZARNEK_EXAMPLES_MODULE_PATH, std::nan("")},
+                      NoSetUpCase{"ExamplesZero", ZARNEK_EXAMPLES_MODULE_PATH, 0.0},
+                      NoSetUpCase{"ExamplesNoSetUp", ZARNEK_EXAMPLES_MODULE_PATH, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarnek::testhost

@@ -39,8 +39,12 @@ struct FakeHostStream {
   std::int32_t maxWrite = 0x7FFFFFFF;
   // A stream that never ends: every read fills what it was asked for.
   bool endless = false;
+  // Past the end of data the stream goes on for ever, as `endless` does.
+  bool endlessTail = false;
 
   int reads = 0;
+  // The bytes all reads together asked for.
+  std::int64_t requested = 0;
   int writes = 0;
   int seeks = 0;
   std::vector<std::int64_t> seekTargets;
@@ -60,9 +64,11 @@ struct FakeHostStream {
   static tresult read(void* s, void* buffer, int32 numBytes, int32* numRead) {
     FakeHostStream* f = self(s);
     ++f->reads;
+    f->requested += numBytes;
     if (f->failReadFrom != 0 && f->reads >= f->failReadFrom) return f->readFailure;
     std::int32_t n;
-    if (f->endless) {
+    if (f->endless ||
+        (f->endlessTail && f->position >= static_cast<std::int64_t>(f->data.size()))) {
       n = std::min(numBytes, f->maxRead);
       std::memset(buffer, 0xAB, static_cast<std::size_t>(n));
     } else {

@@ -34,6 +34,13 @@ std::optional<vst3::TUID> SharedModule::ClassId(std::string_view name) const {
   return module_->ClassId(name);
 }
 
+std::vector<std::string> SharedModule::AudioClassNames() const {
+  std::vector<std::string> names;
+  if (!module_) return names;
+  for (const host::ClassEntry* entry : module_->AudioClasses()) names.push_back(entry->name);
+  return names;
+}
+
 HostInstance::HostInstance(vst3::IPluginFactory* factory, const vst3::TUID& cid) {
   void* obj = nullptr;
   result = factory->lpVtbl->createInstance(factory, vst3::AsChar8(cid),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/module.h"
 #include "vst3/component_interfaces.h"
@@ -24,6 +25,8 @@ class SharedModule {
   vst3::IPluginFactory* Factory() const { return module_ ? module_->Factory() : nullptr; }
   // The class ID of the class named `name`, if the factory lists it.
   std::optional<vst3::TUID> ClassId(std::string_view name) const;
+  // The names of the audio effect classes, in factory order.
+  std::vector<std::string> AudioClassNames() const;
   // Why the module did not open.
   const std::string& Error() const { return error_; }
 

@@ -220,8 +220,9 @@ TEST(CoreSetup, AHugeAnnouncedBlockSizeNeedsNoHugeStorage) {
 }
 
 // Initialize or an activation without a set-up builds a context at the
-// default block size with no bus views: a block runs on it and maps no audio.
-TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
+// default block size with no bus views; a block that finds it is answered as
+// one before processing starts: silenced, and the processor is not called.
+TEST(CoreSetup, BeforeSetUpABlockIsSilenced) {
   struct Case {
     const char* name;
     bool initialize;
@@ -241,11 +242,9 @@ TEST(CoreSetup, BeforeSetUpABlockMapsNoAudio) {
     EXPECT_EQ(c.core->CurrentContext().ParameterChangeCapacity(), 8192);
     HostBlock block(32);
     ASSERT_TRUE(c.Process(block).Ok());
-    ASSERT_EQ(c.proc->blocks.size(), 1u);
-    EXPECT_TRUE(c.proc->blocks[0].firstIn.empty());
-    EXPECT_TRUE(c.proc->blocks[0].firstOut.empty());
-    EXPECT_EQ(c.proc->blocks[0].numSamples, 32);
-    EXPECT_EQ(block.Out(0, 0)[0], kUntouched);
+    EXPECT_TRUE(c.proc->blocks.empty());
+    EXPECT_EQ(block.Out(0, 0)[0], 0.0f);
+    EXPECT_EQ(block.Out(0, 1)[31], 0.0f);
   }
 }
 
