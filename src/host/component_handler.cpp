@@ -66,8 +66,11 @@ vst3::tresult ComponentHandler::beginEdit(void* self, vst3::ParamID id) {
 }
 
 vst3::tresult ComponentHandler::performEdit(void* self, vst3::ParamID id, double value) {
-  return ThisFace::Of(self).record("performEdit " + std::to_string(id) + " " + number(value),
-                                   vst3::kResultOk);
+  ComponentHandler& handler = ThisFace::Of(self);
+  handler.record("performEdit " + std::to_string(id) + " " + number(value), vst3::kResultOk);
+  // Outside the lock: the hook calls back into the plug-in.
+  if (handler.duringPerformEdit_) handler.duringPerformEdit_();
+  return vst3::kResultOk;
 }
 
 vst3::tresult ComponentHandler::endEdit(void* self, vst3::ParamID id) {

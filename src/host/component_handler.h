@@ -5,6 +5,7 @@
 //   "setDirty 1", "requestOpenEditor editor", "startGroupEdit", "finishGroupEdit"
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class ComponentHandler final : public HostObject {
   // Any thread may call the handler, so these take a lock.
   std::vector<std::string> Calls() const;
   void ClearCalls();
+  // Runs inside performEdit, after it is recorded and before it answers (a
+  // host that closes the view from there). Set it before the plug-in runs.
+  void DuringPerformEdit(std::function<void()> hook) { duringPerformEdit_ = std::move(hook); }
 
  private:
   using ThisFace = Face<vst3::IComponentHandler, ComponentHandler>;
@@ -53,6 +57,7 @@ class ComponentHandler final : public HostObject {
   const vst3::tresult dirtyResult_;
   mutable std::mutex mu_;
   std::vector<std::string> calls_;
+  std::function<void()> duringPerformEdit_;
 };
 
 }  // namespace zarnek::host

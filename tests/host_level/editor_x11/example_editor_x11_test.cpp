@@ -2,7 +2,7 @@
 // parent window of its own, and checks through its own connection that the
 // editor's child window appears with the view's size, follows onSize, is
 // repainted after its own edits and the host's changes of the gain, and is
-// gone after removed.
+// gone after removed, also when the host closes it from inside an edit.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/component_handler.h"
@@ -246,6 +249,110 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   component->lpVtbl->terminate(component);
   component->lpVtbl->release(component);
 }
+
+// The ways an edit of the example editor reaches the host, and what the host
+// does with the view from inside the edit's performEdit. Whatever it does, the
+// editor must not touch its window afterwards (AddressSanitizer and
+// UndefinedBehaviorSanitizer see a use of the closed window).
+enum class EditFrom { KeyDown, HostWheel, WindowWheelInTick };
+enum class HostCloses { Removed, LastRelease };
+
+struct ReentryCase {
+  const char* name;
+  EditFrom from;
+  HostCloses closes;
+};
+
+class EditorReentry : public ExampleEditorX11, public ::testing::WithParamInterface<ReentryCase> {};
+
+TEST_P(EditorReentry, TheHostMayCloseTheViewInsideTheEditorsEdit) {
+  const ReentryCase& c = GetParam();
+  X11Host x;
+  ASSERT_TRUE(x.Ok());
+  auto module = host::Module::Open(ZARNEK_EXAMPLES_BUNDLE);
+  ASSERT_TRUE(module.Ok()) << module.error.Message();
+  std::optional<vst3::TUID> cid = module.value->ClassId("Example Editor");
+  ASSERT_TRUE(cid.has_value());
+  vst3::IPluginFactory* factory = module.value->Factory();
+  void* made = nullptr;
+  ASSERT_EQ(factory->lpVtbl->createInstance(factory, vst3::AsChar8(*cid),
+                                            vst3::AsChar8(vst3::IID_IComponent), &made),
+            vst3::kResultOk);
+  auto* component = static_cast<vst3::IComponent*>(made);
+  ASSERT_EQ(component->lpVtbl->initialize(component, nullptr), vst3::kResultOk);
+  auto* controller = query<vst3::IEditController>(reinterpret_cast<vst3::FUnknown*>(component),
+                                                  vst3::IID_IEditController);
+  ASSERT_NE(controller, nullptr);
+  host::Ref<host::ComponentHandler> handler;
+  controller->lpVtbl->setComponentHandler(controller, handler->Get());
+
+  xcb_window_t parent = x.MakeParent();
+  host::Ref<host::RunLoop> runLoop;
+  host::Ref<host::PlugFrame> frame(&*runLoop);
+  vst3::IPlugView* view = controller->lpVtbl->createView(controller, "editor");
+  ASSERT_NE(view, nullptr);
+  view->lpVtbl->setFrame(view, frame->Get());
+  ASSERT_EQ(view->lpVtbl->attached(view, reinterpret_cast<void*>(std::uintptr_t{parent}),
+                                   "X11EmbedWindowID"),
+            vst3::kResultOk);
+  std::vector<xcb_window_t> kids;
+  ASSERT_TRUE(eventually([&] { return (kids = x.Children(parent)).size() == 1; }));
+  runLoop->FireAll();
+  runLoop->FireAll();
+
+  bool closed = false;
+  handler->DuringPerformEdit([&] {
+    if (std::exchange(closed, true)) return;
+    if (c.closes == HostCloses::Removed) {
+      EXPECT_EQ(view->lpVtbl->removed(view), vst3::kResultOk);
+    } else {
+      EXPECT_EQ(view->lpVtbl->release(view), 0u);
+      view = nullptr;
+    }
+  });
+  switch (c.from) {
+    case EditFrom::KeyDown:
+      EXPECT_EQ(view->lpVtbl->onKeyDown(view, u'+', 0, 0), vst3::kResultTrue);
+      break;
+    case EditFrom::HostWheel:
+      EXPECT_EQ(view->lpVtbl->onWheel(view, 1), vst3::kResultTrue);
+      break;
+    case EditFrom::WindowWheelInTick:
+      x.WheelUp(kids[0]);
+      EXPECT_TRUE(eventually([&] {
+        runLoop->FireAll();
+        return closed;
+      }));
+      break;
+  }
+  ASSERT_TRUE(closed);
+  runLoop->FireAll();
+
+  EXPECT_EQ(handler->Calls(),
+            (std::vector<std::string>{"beginEdit 0", "performEdit 0 0.55", "endEdit 0"}));
+  EXPECT_DOUBLE_EQ(controller->lpVtbl->getParamNormalized(controller, 0), 0.55);
+  EXPECT_TRUE(runLoop->Timers().empty());
+  EXPECT_TRUE(eventually([&] { return x.Children(parent).empty(); }));
+  if (view != nullptr) {
+    EXPECT_EQ(view->lpVtbl->removed(view), vst3::kResultFalse) << "already removed";
+    EXPECT_EQ(view->lpVtbl->release(view), 0u);
+  }
+  EXPECT_EQ(frame->RefCount(), 1u) << "the view let go of the frame";
+  controller->lpVtbl->release(controller);
+  component->lpVtbl->terminate(component);
+  component->lpVtbl->release(component);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditorReentry,
+    ::testing::Values(
+        ReentryCase{"KeyDownThenRemoved", EditFrom::KeyDown, HostCloses::Removed},
+        ReentryCase{"KeyDownThenLastRelease", EditFrom::KeyDown, HostCloses::LastRelease},
+        ReentryCase{"HostWheelThenRemoved", EditFrom::HostWheel, HostCloses::Removed},
+        ReentryCase{"HostWheelThenLastRelease", EditFrom::HostWheel, HostCloses::LastRelease},
+        ReentryCase{"TickThenRemoved", EditFrom::WindowWheelInTick, HostCloses::Removed},
+        ReentryCase{"TickThenLastRelease", EditFrom::WindowWheelInTick, HostCloses::LastRelease}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarnek::x11test

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "capture_stderr.h"
 #include "host/component_handler.h"
@@ -120,6 +122,77 @@ TEST_F(ViewTest, TheHostMayDropTheViewInsideAResizeRequest) {
   EXPECT_EQ(probeLog.processorsDestroyed, 1) << "view and instance are freed after the call";
   EXPECT_EQ(frame->RefCount(), 1u);
 }
+
+// The host closes the view from inside the performEdit of an edit the editor
+// makes in a key press or in a tick of its own timer: the editor finishes its
+// call on a live view, is removed once, and its timers stop (AddressSanitizer
+// sees any use of freed memory).
+struct ClosingEditCase {
+  const char* name;
+  bool inTick;
+  bool lastRelease;  // else removed()
+};
+
+class ClosingEdit : public ViewTest, public ::testing::WithParamInterface<ClosingEditCase> {};
+
+TEST_P(ClosingEdit, TheEditorOutlivesItsCallAndIsRemovedOnce) {
+  const ClosingEditCase& c = GetParam();
+  host::Ref<host::ComponentHandler> handler;
+  host::Ref<host::RunLoop> runLoop;
+  host::Ref<host::PlugFrame> frame(&*runLoop);
+  HostInstance instance(Classes().probe);
+  instance.controller->lpVtbl->setComponentHandler(instance.controller, handler->Get());
+  View view{instance.CreateView()};
+  view.SetFrame(frame->Get());
+  base::Error edited = base::Error::New("no edit");
+  auto edit = [&](EditorContext& context) {
+    edited = context.parameters.PerformEdit(0, 0.75);
+    EXPECT_EQ(probeLog.editorsDestroyed, 0) << "still inside the editor's call";
+  };
+  (c.inTick ? probeScript.duringTick : probeScript.duringKey) = edit;
+  ASSERT_EQ(view.Attached(kParent), vst3::kResultOk);
+  runLoop->FireAll();
+  runLoop->FireAll();
+  ASSERT_EQ(probeLog.ticks, c.inTick ? 2 : 0);
+  handler->ClearCalls();
+  handler->DuringPerformEdit([&] {
+    if (c.lastRelease) {
+      vst3::IPlugView* last = std::exchange(view.p, nullptr);
+      EXPECT_EQ(last->lpVtbl->release(last), 0u);
+    } else {
+      EXPECT_EQ(view.Removed(), vst3::kResultOk);
+    }
+  });
+  instance.Release();  // only the view keeps the instance now
+
+  if (c.inTick) {
+    runLoop->FireAll();
+  } else {
+    EXPECT_EQ(view.KeyDown('a'), vst3::kResultTrue);
+  }
+  runLoop->FireAll();
+  EXPECT_TRUE(edited.Ok()) << edited.Message();
+  EXPECT_EQ(handler->Calls(),
+            (std::vector<std::string>{"beginEdit 0", "performEdit 0 0.75", "endEdit 0"}));
+  EXPECT_EQ(c.inTick ? probeLog.ticks : static_cast<int>(probeLog.keys.size()), c.inTick ? 3 : 1)
+      << "the editor finished its call, and no tick came after";
+  EXPECT_EQ(probeLog.removes, 1);
+  EXPECT_TRUE(runLoop->Timers().empty());
+  if (view.p != nullptr) {
+    EXPECT_EQ(probeLog.processorsDestroyed, 0);
+    view.Release();
+  }
+  EXPECT_EQ(probeLog.editorsDestroyed, 1);
+  EXPECT_EQ(probeLog.processorsDestroyed, 1);
+  EXPECT_EQ(frame->RefCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ClosingEdit,
+                         ::testing::Values(ClosingEditCase{"KeyThenRemoved", false, false},
+                                           ClosingEditCase{"KeyThenLastRelease", false, true},
+                                           ClosingEditCase{"TickThenRemoved", true, false},
+                                           ClosingEditCase{"TickThenLastRelease", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewTest, AViewKeepsItsInstanceAndBothAreFreedAtTheEnd) {
   host::Ref<host::RunLoop> runLoop;

@@ -39,6 +39,8 @@ struct Script {
   // Run inside the editor's Attach and OnKey, with its context.
   std::function<void(EditorContext&)> duringAttach;
   std::function<void(EditorContext&)> duringKey;
+  // When set, Attach starts a 1 ms timer of the editor's whose ticks run it.
+  std::function<void(EditorContext&)> duringTick;
 };
 
 // One ParameterChanged call: which listening editor (1 for the first made
@@ -56,6 +58,7 @@ inline void PrintTo(const Change& c, std::ostream* os) {
 struct Log {
   int attaches = 0;
   int removes = 0;
+  int ticks = 0;
   int editorsDestroyed = 0;
   int processorsDestroyed = 0;
   std::vector<EditorSize> resizes;
@@ -95,6 +98,13 @@ class ProbeEditor : public plugin::EditorView {
     probeLog.platform = std::string(platform);
     probeLog.parent = parent;
     if (probeScript.duringAttach) probeScript.duringAttach(context_);
+    if (probeScript.duringTick) {
+      (void)context_.StartTimer(1000000, [this] {
+        probeScript.duringTick(context_);
+        // Touches the editor after the context call: the view must still exist.
+        probeLog.ticks = ++ticks_;
+      });
+    }
     if (probeScript.throwInAttach) throw std::runtime_error("attach exploded");
     if (probeScript.attachFails) return base::Error::New("no window");
     return {};
@@ -110,6 +120,7 @@ class ProbeEditor : public plugin::EditorView {
 
  protected:
   EditorContext& context_;
+  int ticks_ = 0;
 };
 
 class FullEditor : public ProbeEditor,
