@@ -116,7 +116,7 @@ void GainEditor::draw() {
 
 void GainEditor::edit(double normalized) {
   const double clamped = std::clamp(normalized, 0.0, 1.0);
-  if (context_.parameters.PerformEdit(kEditorGainID, clamped)) return;
+  if (base::Error refused = context_.parameters.PerformEdit(kEditorGainID, clamped)) return;
   // The host may have removed the view inside PerformEdit; draw() and the
   // tick find no window then.
   value_ = clamped;
