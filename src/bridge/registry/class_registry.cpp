@@ -45,10 +45,13 @@ const std::vector<FactoryClass>* loadClasses() {
   return publishedClasses.load(std::memory_order_acquire);
 }
 
+// The derived UID is the ID's four groups, most significant byte first; the
+// host is handed it in the platform's byte order, so it prints the same
+// 32 hex digits everywhere.
 vst3::TUID toTUID(const plugin::ClassUID& uid) {
-  vst3::TUID id;
-  std::memcpy(id.bytes, uid.data(), sizeof id.bytes);
-  return id;
+  vst3::uint8 groupBytes[16];
+  std::memcpy(groupBytes, uid.data(), sizeof groupBytes);
+  return vst3::TUIDFromGroupBytes(groupBytes);
 }
 
 std::string classLabel(std::size_t index) { return "register class " + std::to_string(index); }
