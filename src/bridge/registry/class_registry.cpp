@@ -14,7 +14,12 @@ namespace zarnek::bridge {
 
 namespace {
 
-constinit std::mutex writersMutex;
+// Made on first use and never destroyed: std::mutex is not constant-initialised
+// everywhere (MinGW-w64), and a load-time constructor may be the first to lock it.
+std::mutex& writersMutex() {
+  static auto* const mutex = new std::mutex;
+  return *mutex;
+}
 constinit std::atomic<const std::vector<FactoryClass>*> publishedClasses{nullptr};
 constinit std::atomic<const FactoryInfo*> publishedFactoryInfo{nullptr};
 
@@ -35,7 +40,7 @@ const FactoryInfo& defaultFactoryInfo() {
 }
 
 void publishClasses(std::unique_ptr<const std::vector<FactoryClass>> list) {
-  std::lock_guard lock(writersMutex);
+  std::lock_guard lock(writersMutex());
   const std::vector<FactoryClass>* raw = list.get();
   retained().lists.push_back(std::move(list));
   publishedClasses.store(raw, std::memory_order_release);
@@ -60,7 +65,7 @@ std::string classLabel(std::size_t index) { return "register class " + std::to_s
 
 void SetFactoryInfo(FactoryInfo info) {
   auto published = std::make_unique<const FactoryInfo>(std::move(info));
-  std::lock_guard lock(writersMutex);
+  std::lock_guard lock(writersMutex());
   const FactoryInfo* raw = published.get();
   retained().infos.push_back(std::move(published));
   publishedFactoryInfo.store(raw, std::memory_order_release);
