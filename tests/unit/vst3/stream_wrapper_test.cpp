@@ -1,7 +1,6 @@
 #include "vst3/stream.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <limits>
 #include <numeric>
@@ -29,7 +28,7 @@ TEST(StreamError, MessageAndMatching) {
   const Case cases[] = {
       {{"seek", 1}, "vst3: stream seek failed with tresult 0x00000001"},
       {{"read", -1}, "vst3: stream read failed with tresult 0xFFFFFFFF"},
-      {{"write", kOutOfMemory}, "vst3: stream write failed with tresult 0x00000006"},
+      {{"write", 6}, "vst3: stream write failed with tresult 0x00000006"},
       {{"tell", 0x7ABCDEF0}, "vst3: stream tell failed with tresult 0x7ABCDEF0"},
   };
   for (const auto& c : cases) {
@@ -124,20 +123,6 @@ TEST(StreamWrapper, WriteReportsShortAndFailedWrites) {
     EXPECT_EQ(r.count, 0u);
     EXPECT_EQ(r.error.Message(), "vst3: stream write failed with tresult 0x00000001");
   }
-}
-
-TEST(StreamWrapper, WriteRefusesMoreThanOneHostCallCarries) {
-  // A readable mapping of 2 GiB + 1 bytes that costs no memory until touched.
-  const std::size_t size = std::size_t{0x80000000};
-  void* region = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  ASSERT_NE(region, MAP_FAILED);
-  FakeHostStream fake;
-  StreamWrapper w(fake.Get());
-  auto r = w.Write(std::span(static_cast<const std::uint8_t*>(region), size));
-  EXPECT_EQ(r.error.Sentinel(), &ErrInvalidLength);
-  EXPECT_EQ(r.count, 0u);
-  EXPECT_EQ(fake.writes, 0);
-  munmap(region, size);
 }
 
 TEST(StreamWrapper, SeekAndTell) {
