@@ -135,7 +135,7 @@ TEST(StreamWrapper, SeekAndTell) {
   EXPECT_EQ(w.Seek(-20, kIBSeekEnd).value, 30);
 
   fake.failSeekFrom = 1;
-  fake.tellResult = kNotImplemented;
+  fake.tellResult = 3;  // the number a host answered, whatever it means here
   auto seek = w.Seek(0, kIBSeekSet);
   EXPECT_EQ(seek.value, 0);
   EXPECT_EQ(seek.error.Message(), "vst3: stream seek failed with tresult 0x00000001");
@@ -172,7 +172,7 @@ TEST(StreamWrapperReadAll, StreamAtItsEndSeeksBackAndGivesNothing) {
   failing.data = counting(20);
   failing.position = 20;
   failing.failSeekFrom = 2;
-  failing.seekFailure = kInternalError;
+  failing.seekFailure = 4;  // the number a host answered
   StreamWrapper f(failing.Get());
   EXPECT_EQ(f.ReadAll().error.Message(), "vst3: stream seek failed with tresult 0x00000004");
 }
@@ -245,7 +245,7 @@ TEST(StreamWrapperReadAll, ChunkedPath) {
     SCOPED_TRACE(c.name);
     FakeHostStream fake;
     fake.data = counting(c.size);
-    fake.tellResult = kNotImplemented;
+    fake.tellResult = 3;  // the number a host answered, whatever it means here
     fake.maxRead = c.maxRead;
     fake.failReadFrom = c.failReadFrom;
     StreamWrapper w(fake.Get());
