@@ -130,6 +130,8 @@ TEST(InterfaceIDs, EachPlatformsByteOrder) {
     TUID stored{};
     for (int i = 0; i < 16; ++i) stored.bytes[c.position[i]] = groups.bytes[i];
     for (int i = 0; i < 16; ++i) EXPECT_EQ(stored.bytes[i], c.stored[i]) << c.published << " " << i;
+    const bool windows = c.position == windows_abi::kIdBytePosition;
+    EXPECT_TRUE(stored == (windows ? guidBytes(c.published) : groupBytes(c.published)));
   }
   // The platform's own conversions agree and go both ways.
   EXPECT_TRUE(TUIDFromGroups(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802) == IID_IComponent);
