@@ -45,6 +45,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zarnekConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 if(APPLE)
   set(zarnek_export_list ${ZARNEK_LINK_FILES_DIR}/exports_darwin.txt)
+elseif(WIN32)
+  set(zarnek_export_list ${ZARNEK_LINK_FILES_DIR}/exports.def)
 else()
   set(zarnek_export_list ${ZARNEK_LINK_FILES_DIR}/exports.map)
 endif()

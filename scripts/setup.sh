@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libcli11-dev nlohmann-json3-dev libxcb1-dev python3)
 # Sanitizer and fuzzing builds, the naming check, the real-DAW test, the example editor's
-# X server test and the API reference, when asked for.
+# X server test, the API reference and the Windows cross-build under wine, when asked for.
 if [[ "${1:-}" == "--all" ]]; then
   packages+=(clang-16 libclang-rt-16-dev clang-format clang-tidy clang-tools ardour sox locales
-    xvfb lintian doxygen)
+    xvfb lintian doxygen g++-mingw-w64-x86-64-posix wine64)
 fi
 
 missing=()

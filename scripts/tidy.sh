@@ -105,6 +105,19 @@ for e in entries:
     seen.add(f)
     db.append({"directory": e["directory"], "file": f, "arguments": args})
 
+def windows_target():
+    """Windows-only sources are parsed for the MinGW-w64 target, with its C++ headers."""
+    import subprocess
+    try:
+        out = subprocess.run(["x86_64-w64-mingw32-g++-posix", "-xc++", "-E", "-v", os.devnull],
+                             capture_output=True, text=True).stderr.splitlines()
+    except OSError:
+        return []
+    start = out.index("#include <...> search starts here:") + 1
+    end = out.index("End of search list.")
+    return (["--target=x86_64-w64-mingw32", "-nostdinc++"]
+            + ["-isystem" + d.strip() for d in out[start:end] if "c++" in d])
+
 # Tracked sources this build does not compile: checked with every include folder of the
 # project, the source tree first.
 for rel in open(os.path.join(work, "tracked")).read().split():
@@ -116,6 +129,8 @@ for rel in open(os.path.join(work, "tracked")).read().split():
               '-DZARNEK_EMAIL=""', '-DZARNEK_VERSION="0.0.0"']
     args = (["c++", "-std=c++20", "-I" + os.path.dirname(f), "-I" + os.path.join(root, "src")]
             + module + all_includes + ["-c", f])
+    if f.endswith("_windows.cpp"):
+        args = args[:1] + windows_target() + args[1:]
     db.append({"directory": root, "file": f, "arguments": args})
 
 os.makedirs(os.path.join(work, "db"))

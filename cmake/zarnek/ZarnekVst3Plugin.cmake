@@ -8,11 +8,13 @@
 # the build folder:
 #   Linux  <name>.vst3/Contents/<processor>-linux/<name>.so
 #   macOS  <name>.vst3/Contents/MacOS/<name> and Contents/Info.plist
+#   Windows <name>.vst3/Contents/<processor>-win/<name>.vst3 (a DLL)
 # Only the module's entry points are exported, and the module needs nothing at
 # run time beyond the C runtime. The name, vendor, URL, e-mail and version
 # reach the entry code as the definitions ZARNEK_BUNDLE_NAME, ZARNEK_VENDOR,
 # ZARNEK_URL, ZARNEK_EMAIL and ZARNEK_VERSION. After each link the built module
-# is loaded by zarnek-moduleinfo, which writes what its factory reports into
+# is loaded by zarnek-moduleinfo (through the emulator when cross-compiling),
+# which writes what its factory reports into
 # Contents/Resources/moduleinfo.json.
 #
 # The target's properties ZARNEK_BUNDLE_DIR and ZARNEK_MODULE_INFO name the
@@ -28,6 +30,8 @@ endif()
 # The folder of a bundle that holds its module binary: <Name>.vst3/Contents/<this>/.
 if(APPLE)
   set(ZARNEK_BUNDLE_BINARY_FOLDER MacOS)
+elseif(WIN32)
+  set(ZARNEK_BUNDLE_BINARY_FOLDER ${CMAKE_SYSTEM_PROCESSOR}-win)
 else()
   set(ZARNEK_BUNDLE_BINARY_FOLDER ${CMAKE_SYSTEM_PROCESSOR}-linux)
 endif()
@@ -139,6 +143,12 @@ function(zarnek_add_vst3_plugin target)
       _zarnek_default_identifier(identifier "${ARG_VENDOR}" "${ARG_BUNDLE_NAME}")
     endif()
     _zarnek_write_info_plist(${bundle} "${ARG_BUNDLE_NAME}" ${identifier} ${ARG_VERSION})
+  elseif(WIN32)
+    # The DLL is named like the bundle; the .def file lists its only exports,
+    # and -static leaves system DLLs as its only imports.
+    set_target_properties(${target} PROPERTIES SUFFIX ".vst3")
+    target_sources(${target} PRIVATE ${ZARNEK_LINK_FILES_DIR}/exports.def)
+    target_link_options(${target} PRIVATE -static -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
   else()
     # Only the entry points are exported: the version script also hides the
     # C++ runtime's symbols and the template instances the headers mark visible.
@@ -158,7 +168,8 @@ function(zarnek_add_vst3_plugin target)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/Resources
-    COMMAND $<TARGET_FILE:zarnek::moduleinfo> $<TARGET_FILE:${target}> ${module_info}
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zarnek::moduleinfo>
+            $<TARGET_FILE:${target}> ${module_info}
             ${ARG_BUNDLE_NAME} ${ARG_VERSION}
     COMMENT "Writing ${ARG_BUNDLE_NAME}.vst3/Contents/Resources/moduleinfo.json"
     VERBATIM)

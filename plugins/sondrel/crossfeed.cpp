@@ -19,6 +19,9 @@ class DefaultEnvironment {
   DefaultEnvironment() {
     std::fegetenv(&saved_);
     std::fesetenv(FE_DFL_ENV);
+    // MinGW-w64's default environment resets the x87 unit only; the SSE
+    // rounding mode, which the designs use, is set on its own.
+    std::fesetround(FE_TONEAREST);
   }
   ~DefaultEnvironment() { std::fesetenv(&saved_); }
   DefaultEnvironment(const DefaultEnvironment&) = delete;

@@ -1,14 +1,12 @@
 #include "base/diagnostics.h"
 
-#include <dlfcn.h>
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
 #include <unwind.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+
+#include "base/diagnostics_platform.h"
 
 namespace zarnek::base {
 
@@ -73,7 +71,7 @@ _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* arg) {
 }
 
 // One line per frame: "#n 0xADDR symbol+0xOFF (module+0xOFF)", as far as the
-// dynamic symbol tables tell.
+// platform tells.
 void appendStackTrace(FixedText& out, const StackTrace& trace) {
   for (int i = 0; i < trace.count; ++i) {
     auto address = reinterpret_cast<std::uintptr_t>(trace.frames[i]);
@@ -81,21 +79,19 @@ void appendStackTrace(FixedText& out, const StackTrace& trace) {
     out.AppendDecimal(static_cast<unsigned>(i));
     out.Append(" ");
     out.AppendHex(address);
-    Dl_info info{};
-    if (dladdr(trace.frames[i], &info) != 0) {
-      if (info.dli_sname != nullptr && info.dli_saddr != nullptr) {
-        out.Append(" ");
-        out.Append(info.dli_sname);
-        out.Append("+");
-        out.AppendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_saddr));
-      }
-      if (info.dli_fname != nullptr) {
-        out.Append(" (");
-        out.Append(info.dli_fname);
-        out.Append("+");
-        out.AppendHex(address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
-        out.Append(")");
-      }
+    const FrameOrigin origin = DescribeFrame(trace.frames[i]);
+    if (origin.symbol != nullptr) {
+      out.Append(" ");
+      out.Append(origin.symbol);
+      out.Append("+");
+      out.AppendHex(address - origin.symbolStart);
+    }
+    if (origin.module != nullptr) {
+      out.Append(" (");
+      out.Append(origin.module);
+      out.Append("+");
+      out.AppendHex(address - origin.moduleStart);
+      out.Append(")");
     }
     out.Append("\n");
   }
@@ -108,35 +104,6 @@ __attribute__((noinline)) void CaptureStack(StackTrace& trace) noexcept {
   trace.count = 0;
   FrameCollector collector{&trace, 1};
   _Unwind_Backtrace(collectFrame, &collector);
-}
-
-void WriteToStderr(std::string_view text) noexcept {
-  sigset_t pipeSignal;
-  sigset_t previous;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-
-  // A SIGPIPE that was already pending belongs to someone else; leave it.
-  sigset_t pending;
-  sigemptyset(&pending);
-  bool alreadyPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-
-  ssize_t written;
-  do {
-    written = ::write(STDERR_FILENO, text.data(), text.size());
-  } while (written < 0 && errno == EINTR);
-
-  // Consume the SIGPIPE our write raised; sigwait returns at once because it
-  // is pending (and exists on every platform we build for).
-  if (written < 0 && errno == EPIPE && !alreadyPending) {
-    sigemptyset(&pending);
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-      int consumed = 0;
-      sigwait(&pipeSignal, &consumed);
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void WriteFailureBlock(std::string_view label, std::string_view description,

@@ -1,14 +1,16 @@
 // Diagnostics on the standard error stream. A host's stderr may be a closed
 // pipe or the write may come from any thread, so every diagnostic is prepared
-// in a fixed buffer and written with one write(2) while SIGPIPE is blocked.
+// in a fixed buffer and written with one system write (on Linux and macOS
+// while SIGPIPE is blocked).
 #pragma once
 
 #include <string_view>
 
 namespace zarnek::base {
 
-// Writes `text` to standard error in one write(2); a broken pipe is ignored
-// and the SIGPIPE it raises is consumed, so the host is never killed by it.
+// Writes `text` to standard error in one system write; a broken pipe is
+// ignored (and on Linux and macOS the SIGPIPE it raises is consumed), so the
+// host is never killed by it.
 void WriteToStderr(std::string_view text) noexcept;
 
 // The return addresses of a thread's stack, innermost first.

@@ -1,6 +1,7 @@
 // Where a VST 3 bundle keeps its module file on this platform:
 //   Name.vst3/Contents/x86_64-linux/Name.so   (Linux, by processor)
 //   Name.vst3/Contents/MacOS/Name             (macOS)
+//   Name.vst3/Contents/x86_64-win/Name.vst3   (Windows, a DLL)
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// A shared library opened with dlopen and closed when dropped; the symbols
-// of a module are looked up here, nothing else is called.
+// A shared library opened by the system's loader (dlopen, or LoadLibraryW on
+// Windows: library_<platform>.cpp) and closed when dropped; the symbols of a
+// module are looked up here, nothing else is called.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@ namespace zarnek::host {
 class Library {
  public:
   enum class OnClose {
-    Unmap,       // dlclose may unmap the library
+    Unmap,       // closing may unmap the library
     StayMapped,  // it stays mapped until the process ends, as long-running hosts keep modules
   };
 
@@ -20,7 +21,7 @@ class Library {
   Library& operator=(const Library&) = delete;
 
   bool IsOpen() const { return handle_ != nullptr; }
-  // Why opening failed, as dlopen tells it.
+  // Why opening failed, as the loader tells it.
   const std::string& Error() const { return error_; }
   void* Handle() const { return handle_; }
   // The address of `name`, or null when the library does not export it.
@@ -29,7 +30,7 @@ class Library {
   Fn Function(const char* name) const {
     return reinterpret_cast<Fn>(Symbol(name));
   }
-  // dlclose; false when it fails. Closing a closed library does nothing.
+  // Closes the library; false when that fails. Closing a closed library does nothing.
   bool Close();
 
  private:

@@ -1,11 +1,9 @@
 #include "host/module.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "host/bundle.h"
+#include "host/platform.h"
 #include "vst3/constants.h"
 #include "vst3/factory_interfaces.h"
 
@@ -19,17 +17,13 @@ std::string fieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 std::string FormatTUID(const vst3::TUID& id) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (auto b : id.bytes) {
+  for (int i = 0; i < 16; ++i) {
+    const auto b = vst3::TUIDGroupByte(id, i);
     text += kDigits[b >> 4];
     text += kDigits[b & 15];
   }
@@ -49,11 +43,10 @@ Module::~Module() {
 
 base::Result<std::unique_ptr<Module>> Module::Open(const std::string& path,
                                                    Library::OnClose onClose) {
-  if (!exists(path)) {
-    return base::Error::New("cannot open bundle " + path + ": " + std::strerror(errno));
-  }
+  std::string why;
+  if (!PathExists(path, why)) return base::Error::New("cannot open bundle " + path + ": " + why);
   const std::string binary = ModuleBinaryPath(path);
-  if (binary != path && !exists(binary)) {
+  if (binary != path && !PathExists(binary, why)) {
     return base::Error::New(path + " is not a VST 3 bundle: no module " + binary);
   }
   // The module file is named by the caller; opening it runs its constructors.
@@ -61,22 +54,15 @@ base::Result<std::unique_ptr<Module>> Module::Open(const std::string& path,
   if (!module->library_.IsOpen()) {
     return base::Error::New(path + " is not a VST 3 module: " + module->library_.Error());
   }
-  using EntryFn = bool (*)(void*);
-  using ExitFn = bool (*)();
+  bool (*exitFn)() = nullptr;
+  if (auto err = FindModuleEntry(module->library_, path, exitFn)) return err;
   using FactoryFn = vst3::IPluginFactory* (*)();
-  auto* entry = module->library_.Function<EntryFn>("ModuleEntry");
-  auto* exitFn = module->library_.Function<ExitFn>("ModuleExit");
   auto* getFactory = module->library_.Function<FactoryFn>("GetPluginFactory");
-  if (entry == nullptr || exitFn == nullptr || getFactory == nullptr) {
-    const char* missing =
-        entry == nullptr ? "ModuleEntry" : (exitFn == nullptr ? "ModuleExit" : "GetPluginFactory");
-    return base::Error::New(path + " is not a VST 3 module: it does not export " +
-                            std::string(missing));
+  if (getFactory == nullptr) {
+    return base::Error::New(path + " is not a VST 3 module: it does not export GetPluginFactory");
   }
   module->exit_ = exitFn;
-  if (!entry(module->library_.Handle())) {
-    return base::Error::New(path + ": the module's ModuleEntry failed");
-  }
+  if (auto err = CallModuleEntry(module->library_, path)) return err;
   module->factory_ = getFactory();
   if (module->factory_ == nullptr || module->factory_->lpVtbl == nullptr) {
     return base::Error::New(path + ": GetPluginFactory returned no factory");

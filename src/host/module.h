@@ -1,6 +1,7 @@
-// A VST 3 module loaded as a host loads it: dlopen, ModuleEntry,
-// GetPluginFactory, and the factory's class list; on the way out the
-// factory's release, ModuleExit and dlclose.
+// A VST 3 module loaded as a host loads it: the system's loader, the module
+// entry (ModuleEntry on Linux, InitDll on Windows), GetPluginFactory, and the
+// factory's class list; on the way out the factory's release, the module exit
+// and unloading.
 #pragma once
 
 #include <memory>
@@ -65,7 +66,8 @@ class Module {
   std::vector<ClassEntry> classes_;
 };
 
-// The TUID as 32 upper-case hexadecimal digits.
+// The TUID as the 32 upper-case hexadecimal digits of its four groups, the
+// form hosts print on every platform.
 std::string FormatTUID(const vst3::TUID& id);
 
 }  // namespace zarnek::host

@@ -68,14 +68,13 @@ struct IHostApplication {
 
 namespace zarnek::vst3 {
 
-// Interface IDs as stored in memory on this platform: each of the four
-// 32-bit groups of the published ID, most significant byte first.
-inline constexpr TUID IID_FUnknown{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00,
-                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr TUID IID_IPluginBase{{0x22, 0x88, 0x8D, 0xDB, 0x15, 0x6E, 0x45, 0xAE, 0x83, 0x58,
-                                       0xB3, 0x48, 0x08, 0x19, 0x06, 0x25}};
-inline constexpr TUID IID_IHostApplication{{0x58, 0xE5, 0x95, 0xCC, 0xDB, 0x2D, 0x49, 0x69, 0x8B,
-                                            0x6A, 0xAF, 0x8C, 0x36, 0xA6, 0x64, 0xE5}};
+// Interface IDs by the four 32-bit groups of the published ID; the platform
+// decides their byte order in memory.
+inline constexpr TUID IID_FUnknown = TUIDFromGroups(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
+inline constexpr TUID IID_IPluginBase =
+    TUIDFromGroups(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
+inline constexpr TUID IID_IHostApplication =
+    TUIDFromGroups(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
 
 // Slot counts, checked against the tables above.
 static_assert(sizeof(FUnknownVtbl) == 3 * sizeof(void*));

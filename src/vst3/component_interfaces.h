@@ -79,15 +79,14 @@ struct IProcessContextRequirements {
 
 namespace zarnek::vst3 {
 
-// Interface IDs as stored in memory on this platform: each of the four
-// 32-bit groups of the published ID, most significant byte first.
-inline constexpr TUID IID_IComponent{{0xE8, 0x31, 0xFF, 0x31, 0xF2, 0xD5, 0x43, 0x01, 0x92, 0x8E,
-                                      0xBB, 0xEE, 0x25, 0x69, 0x78, 0x02}};
-inline constexpr TUID IID_IAudioProcessor{{0x42, 0x04, 0x3F, 0x99, 0xB7, 0xDA, 0x45, 0x3C, 0xA5,
-                                           0x69, 0xE7, 0x9D, 0x9A, 0xAE, 0xC3, 0x3D}};
-inline constexpr TUID IID_IProcessContextRequirements{{0x2A, 0x65, 0x43, 0x03, 0xEF, 0x76, 0x4E,
-                                                       0x3D, 0x95, 0xB5, 0xFE, 0x83, 0x73, 0x0E,
-                                                       0xF6, 0xD0}};
+// Interface IDs by the four 32-bit groups of the published ID; the platform
+// decides their byte order in memory.
+inline constexpr TUID IID_IComponent =
+    TUIDFromGroups(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+inline constexpr TUID IID_IAudioProcessor =
+    TUIDFromGroups(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
+inline constexpr TUID IID_IProcessContextRequirements =
+    TUIDFromGroups(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
 
 // Slot counts, checked against the tables above.
 static_assert(sizeof(IComponentVtbl) == 14 * sizeof(void*));

@@ -61,14 +61,14 @@ struct IEventList {
 
 namespace zarnek::vst3 {
 
-// Interface IDs as stored in memory on this platform: each of the four
-// 32-bit groups of the published ID, most significant byte first.
-inline constexpr TUID IID_IParameterChanges{{0xA4, 0x77, 0x96, 0x63, 0x0B, 0xB6, 0x4A, 0x56, 0xB4,
-                                             0x43, 0x84, 0xA8, 0x46, 0x6F, 0xEB, 0x9D}};
-inline constexpr TUID IID_IParamValueQueue{{0x01, 0x26, 0x3A, 0x18, 0xED, 0x07, 0x4F, 0x6F, 0x98,
-                                            0xC9, 0xD3, 0x56, 0x46, 0x86, 0xF9, 0xBA}};
-inline constexpr TUID IID_IEventList{{0x3A, 0x2C, 0x42, 0x14, 0x34, 0x63, 0x49, 0xFE, 0xB2, 0xC4,
-                                      0xF3, 0x97, 0xB9, 0x69, 0x5A, 0x44}};
+// Interface IDs by the four 32-bit groups of the published ID; the platform
+// decides their byte order in memory.
+inline constexpr TUID IID_IParameterChanges =
+    TUIDFromGroups(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
+inline constexpr TUID IID_IParamValueQueue =
+    TUIDFromGroups(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
+inline constexpr TUID IID_IEventList =
+    TUIDFromGroups(0x3A2C4214, 0x346349FE, 0xB2C4F397, 0xB9695A44);
 
 // Slot counts, checked against the tables above.
 static_assert(sizeof(IParameterChangesVtbl) == 6 * sizeof(void*));

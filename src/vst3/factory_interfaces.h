@@ -60,14 +60,14 @@ struct IPluginFactory3 {
 
 namespace zarnek::vst3 {
 
-// Interface IDs as stored in memory on this platform: each of the four
-// 32-bit groups of the published ID, most significant byte first.
-inline constexpr TUID IID_IPluginFactory{{0x7A, 0x4D, 0x81, 0x1C, 0x52, 0x11, 0x4A, 0x1F, 0xAE,
-                                          0xD9, 0xD2, 0xEE, 0x0B, 0x43, 0xBF, 0x9F}};
-inline constexpr TUID IID_IPluginFactory2{{0x00, 0x07, 0xB6, 0x50, 0xF2, 0x4B, 0x4C, 0x0B, 0xA4,
-                                           0x64, 0xED, 0xB9, 0xF0, 0x0B, 0x2A, 0xBB}};
-inline constexpr TUID IID_IPluginFactory3{{0x45, 0x55, 0xA2, 0xAB, 0xC1, 0x23, 0x4E, 0x57, 0x9B,
-                                           0x12, 0x29, 0x10, 0x36, 0x87, 0x89, 0x31}};
+// Interface IDs by the four 32-bit groups of the published ID; the platform
+// decides their byte order in memory.
+inline constexpr TUID IID_IPluginFactory =
+    TUIDFromGroups(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
+inline constexpr TUID IID_IPluginFactory2 =
+    TUIDFromGroups(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+inline constexpr TUID IID_IPluginFactory3 =
+    TUIDFromGroups(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
 
 // Slot counts, checked against the tables above.
 static_assert(sizeof(IPluginFactoryVtbl) == 7 * sizeof(void*));

@@ -71,14 +71,13 @@ struct IAttributeList {
 
 namespace zarnek::vst3 {
 
-// Interface IDs as stored in memory on this platform: each of the four
-// 32-bit groups of the published ID, most significant byte first.
-inline constexpr TUID IID_IConnectionPoint{{0x70, 0xA4, 0x15, 0x6F, 0x6E, 0x6E, 0x40, 0x26, 0x98,
-                                            0x91, 0x48, 0xBF, 0xAA, 0x60, 0xD8, 0xD1}};
-inline constexpr TUID IID_IMessage{{0x93, 0x6F, 0x03, 0x3B, 0xC6, 0xC0, 0x47, 0xDB, 0xBB, 0x08,
-                                    0x82, 0xF8, 0x13, 0xC1, 0xE6, 0x13}};
-inline constexpr TUID IID_IAttributeList{{0x1E, 0x5F, 0x0A, 0xEB, 0xCC, 0x7F, 0x45, 0x33, 0xA2,
-                                          0x54, 0x40, 0x11, 0x38, 0xAD, 0x5E, 0xE4}};
+// Interface IDs by the four 32-bit groups of the published ID; the platform
+// decides their byte order in memory.
+inline constexpr TUID IID_IConnectionPoint =
+    TUIDFromGroups(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
+inline constexpr TUID IID_IMessage = TUIDFromGroups(0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613);
+inline constexpr TUID IID_IAttributeList =
+    TUIDFromGroups(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
 
 // Slot counts, checked against the tables above.
 static_assert(sizeof(IConnectionPointVtbl) == 6 * sizeof(void*));

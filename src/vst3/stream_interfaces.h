@@ -43,12 +43,11 @@ struct ISizeableStream {
 
 namespace zarnek::vst3 {
 
-// Interface IDs as stored in memory on this platform: each of the four
-// 32-bit groups of the published ID, most significant byte first.
-inline constexpr TUID IID_IBStream{{0xC3, 0xBF, 0x6E, 0xA2, 0x30, 0x99, 0x47, 0x52, 0x9B, 0x6B,
-                                    0xF9, 0x90, 0x1E, 0xE3, 0x3E, 0x9B}};
-inline constexpr TUID IID_ISizeableStream{{0x04, 0xF9, 0x54, 0x9E, 0xE0, 0x2F, 0x4E, 0x6E, 0x87,
-                                           0xE8, 0x6A, 0x87, 0x47, 0xF4, 0xE1, 0x7F}};
+// Interface IDs by the four 32-bit groups of the published ID; the platform
+// decides their byte order in memory.
+inline constexpr TUID IID_IBStream = TUIDFromGroups(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+inline constexpr TUID IID_ISizeableStream =
+    TUIDFromGroups(0x04F9549E, 0xE02F4E6E, 0x87E86A87, 0x47F4E17F);
 
 // Slot counts, checked against the tables above.
 static_assert(sizeof(IBStreamVtbl) == 7 * sizeof(void*));

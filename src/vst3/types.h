@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "vst3/platform.h"
 
 namespace zarnek::vst3 {
 
@@ -28,15 +29,16 @@ using ParamValue = double;
 using SpeakerArrangement = std::uint64_t;
 using Speaker = std::uint64_t;
 
-inline constexpr tresult kNoInterface = -1;
-inline constexpr tresult kResultOk = 0;
-inline constexpr tresult kResultTrue = 0;
-inline constexpr tresult kResultFalse = 1;
-inline constexpr tresult kInvalidArgument = 2;
-inline constexpr tresult kNotImplemented = 3;
-inline constexpr tresult kInternalError = 4;
-inline constexpr tresult kNotInitialized = 5;
-inline constexpr tresult kOutOfMemory = 6;
+// Result codes; their values are the platform's (vst3/platform_*.h).
+inline constexpr tresult kNoInterface = platform::kNoInterface;
+inline constexpr tresult kResultOk = platform::kResultOk;
+inline constexpr tresult kResultTrue = platform::kResultOk;
+inline constexpr tresult kResultFalse = platform::kResultFalse;
+inline constexpr tresult kInvalidArgument = platform::kInvalidArgument;
+inline constexpr tresult kNotImplemented = platform::kNotImplemented;
+inline constexpr tresult kInternalError = platform::kInternalError;
+inline constexpr tresult kNotInitialized = platform::kNotInitialized;
+inline constexpr tresult kOutOfMemory = platform::kOutOfMemory;
 
 // A 16-byte class or interface ID, compared as raw bytes in memory order.
 struct TUID {
@@ -62,6 +64,30 @@ inline bool SameTUID(const void* raw, const TUID& id) {
 
 // `id` as the const char8* the interface methods take.
 inline const char8* AsChar8(const TUID& id) { return reinterpret_cast<const char8*>(id.bytes); }
+
+// The ID whose four 32-bit groups are l1..l4, in this platform's byte order.
+constexpr TUID TUIDFromGroups(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
+  const uint32 groups[4] = {l1, l2, l3, l4};
+  TUID id{};
+  for (int i = 0; i < 16; ++i) {
+    id.bytes[platform::kIdBytePosition[i]] = static_cast<uint8>(groups[i / 4] >> (8 * (3 - i % 4)));
+  }
+  return id;
+}
+
+// The ID whose groups are the 16 `groupBytes` (l1..l4, each most significant
+// byte first), in this platform's byte order.
+constexpr TUID TUIDFromGroupBytes(const uint8 (&groupBytes)[16]) {
+  TUID id{};
+  for (int i = 0; i < 16; ++i) id.bytes[platform::kIdBytePosition[i]] = groupBytes[i];
+  return id;
+}
+
+// Byte i of `id`'s groups (l1..l4, each most significant byte first): the
+// order in which hosts print an ID as 32 hex digits.
+constexpr uint8 TUIDGroupByte(const TUID& id, int i) {
+  return id.bytes[platform::kIdBytePosition[i]];
+}
 
 // The framework's numeric error codes; an error carrying one of these codes
 // matches the constant whatever its wrapping.

@@ -5,7 +5,9 @@
 // under the module name NAME and version VERSION. The file is replaced whole,
 // so a failed run leaves the previous one.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "factory_report.h"
 #include "host/module.h"
@@ -18,7 +20,12 @@ bool writeWhole(const std::string& path, const std::string& text) {
   std::FILE* out = std::fopen(partial.c_str(), "wb");
   if (out == nullptr) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
+  // std::filesystem::rename replaces an existing file on every platform
+  // (std::rename refuses to on Windows).
+  const bool closed = std::fclose(out) == 0;
+  std::error_code renameFailure;
+  if (closed && written) std::filesystem::rename(partial, path, renameFailure);
+  if (!closed || !written || renameFailure) {
     std::remove(partial.c_str());
     return false;
   }

@@ -10,7 +10,5 @@ ZARNEK_EXPORT zarnek::vst3::int32 zarnekModuleEntry();
 ZARNEK_EXPORT zarnek::vst3::int32 zarnekModuleExit();
 ZARNEK_EXPORT zarnek::vst3::IPluginFactory* zarnekGetPluginFactory();
 ZARNEK_EXPORT zarnek::vst3::IPluginFactory* GetPluginFactory();
-// Platform entry points (entry_linux.cpp, entry_darwin.cpp); the bundle
-// reference is not used.
-ZARNEK_EXPORT bool bundleEntry(void* bundle);
-ZARNEK_EXPORT bool bundleExit();
+// Each platform's own entry points (module entry and exit under the names its
+// hosts look for) are in entry_linux.cpp, entry_darwin.cpp, entry_windows.cpp.

@@ -2,6 +2,9 @@
 // and bundleExit; both only answer true.
 #include "bridge/abi/entry.h"
 
+ZARNEK_EXPORT bool bundleEntry(void* bundle);
+ZARNEK_EXPORT bool bundleExit();
+
 ZARNEK_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
 
 ZARNEK_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }

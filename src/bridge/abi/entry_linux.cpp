@@ -3,6 +3,11 @@
 // finds the same set; all four only answer true.
 #include "bridge/abi/entry.h"
 
+ZARNEK_EXPORT bool bundleEntry(void* bundle);
+ZARNEK_EXPORT bool bundleExit();
+ZARNEK_EXPORT bool ModuleEntry(void* sharedLibraryHandle);
+ZARNEK_EXPORT bool ModuleExit();
+
 ZARNEK_EXPORT bool bundleEntry(void*) { return zarnekModuleEntry() != 0; }
 
 ZARNEK_EXPORT bool bundleExit() { return zarnekModuleExit() != 0; }

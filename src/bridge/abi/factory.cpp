@@ -13,7 +13,12 @@ namespace zarnek::bridge {
 
 namespace {
 
-constinit std::mutex singletonMutex;
+// Made on first use and never destroyed: std::mutex is not constant-initialised
+// everywhere (MinGW-w64), and a load-time constructor may be the first to lock it.
+std::mutex& singletonMutex() {
+  static auto* const mutex = new std::mutex;
+  return *mutex;
+}
 // Guarded by singletonMutex.
 FactoryObject* globalFactory = nullptr;
 
@@ -36,7 +41,7 @@ vst3::uint32 factory_add_ref(void* factory) { return self(factory)->refCount.Add
 // be handed out again between the last decrement and the free.
 // [any-thread]
 vst3::uint32 factory_release(void* factory) {
-  std::lock_guard lock(singletonMutex);
+  std::lock_guard lock(singletonMutex());
   return vst3::ReleaseCObject(self(factory), [](FactoryObject* last) {
     if (globalFactory == last) globalFactory = nullptr;
   });
@@ -114,7 +119,7 @@ constexpr vst3::IPluginFactory3Vtbl kFactoryVtbl = {
 }  // namespace
 
 vst3::IPluginFactory* AcquireFactory() noexcept {
-  std::lock_guard lock(singletonMutex);
+  std::lock_guard lock(singletonMutex());
   if (globalFactory != nullptr) {
     globalFactory->refCount.AddRef();
     return reinterpret_cast<vst3::IPluginFactory*>(globalFactory);

@@ -14,7 +14,12 @@ namespace zarnek::bridge {
 
 namespace {
 
-constinit std::mutex writersMutex;
+// Made on first use and never destroyed: std::mutex is not constant-initialised
+// everywhere (MinGW-w64), and a load-time constructor may be the first to lock it.
+std::mutex& writersMutex() {
+  static auto* const mutex = new std::mutex;
+  return *mutex;
+}
 constinit std::atomic<const std::vector<FactoryClass>*> publishedClasses{nullptr};
 constinit std::atomic<const FactoryInfo*> publishedFactoryInfo{nullptr};
 
@@ -35,7 +40,7 @@ const FactoryInfo& defaultFactoryInfo() {
 }
 
 void publishClasses(std::unique_ptr<const std::vector<FactoryClass>> list) {
-  std::lock_guard lock(writersMutex);
+  std::lock_guard lock(writersMutex());
   const std::vector<FactoryClass>* raw = list.get();
   retained().lists.push_back(std::move(list));
   publishedClasses.store(raw, std::memory_order_release);
@@ -45,10 +50,13 @@ const std::vector<FactoryClass>* loadClasses() {
   return publishedClasses.load(std::memory_order_acquire);
 }
 
+// The derived UID is the ID's four groups, most significant byte first; the
+// host is handed it in the platform's byte order, so it prints the same
+// 32 hex digits everywhere.
 vst3::TUID toTUID(const plugin::ClassUID& uid) {
-  vst3::TUID id;
-  std::memcpy(id.bytes, uid.data(), sizeof id.bytes);
-  return id;
+  vst3::uint8 groupBytes[16];
+  std::memcpy(groupBytes, uid.data(), sizeof groupBytes);
+  return vst3::TUIDFromGroupBytes(groupBytes);
 }
 
 std::string classLabel(std::size_t index) { return "register class " + std::to_string(index); }
@@ -57,7 +65,7 @@ std::string classLabel(std::size_t index) { return "register class " + std::to_s
 
 void SetFactoryInfo(FactoryInfo info) {
   auto published = std::make_unique<const FactoryInfo>(std::move(info));
-  std::lock_guard lock(writersMutex);
+  std::lock_guard lock(writersMutex());
   const FactoryInfo* raw = published.get();
   retained().infos.push_back(std::move(published));
   publishedFactoryInfo.store(raw, std::memory_order_release);

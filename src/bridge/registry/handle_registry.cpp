@@ -50,7 +50,12 @@ using Slot = ComponentRef::Slot;
 // componentTable: the published chunks, read without a lock. A chunk pointer
 // is written once, under componentsMu, before any slot inside it is used.
 std::atomic<Slot*> componentTable[kMaxChunks];
-constinit std::mutex componentsMu;
+// Made on first use and never destroyed: std::mutex is not constant-initialised
+// everywhere (MinGW-w64), and a load-time constructor may be the first to lock it.
+std::mutex& componentsMu() {
+  static auto* const mutex = new std::mutex;
+  return *mutex;
+}
 // Guarded by componentsMu.
 std::uint64_t registrations = 0;
 std::uint64_t slotsMade = 0;
@@ -159,7 +164,7 @@ ComponentRef& ComponentRef::operator=(ComponentRef&& other) noexcept {
 
 std::uint64_t RegisterComponent(std::unique_ptr<componentWrapper>& wrapper) {
   std::unique_ptr<componentWrapper> orphan;  // deleted after the lock is released
-  std::lock_guard lock(componentsMu);
+  std::lock_guard lock(componentsMu());
   if (releasedSlots == nullptr) releasedSlots = new std::vector<std::uint64_t>();
   if (registrations == kMaxRegistrations) return 0;
   // Room for every slot's release, so unregistering never allocates.
@@ -180,7 +185,7 @@ std::uint64_t RegisterComponent(std::unique_ptr<componentWrapper>& wrapper) {
 }
 
 ComponentRef UnregisterComponent(std::uint64_t id) {
-  std::lock_guard lock(componentsMu);
+  std::lock_guard lock(componentsMu());
   ComponentRef ref = GetComponent(id);
   if (!ref) return {};
   // Close the slot; the hold taken above keeps the wrapper for the caller.

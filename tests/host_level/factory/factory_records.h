@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/md5.h"
 #include "module_exports.h"
@@ -17,6 +18,14 @@ inline std::string ClassIdBytes(const std::string& id) {
   base::MD5Digest digest = base::MD5(id);
   digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x40);
   digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);
+#ifdef _WIN32
+  // Handed over as a GUID, so that it prints the same 32 hex digits: the
+  // first group and the two halves of the second little-endian.
+  std::swap(digest[0], digest[3]);
+  std::swap(digest[1], digest[2]);
+  std::swap(digest[4], digest[5]);
+  std::swap(digest[6], digest[7]);
+#endif
   return std::string(reinterpret_cast<const char*>(digest.data()), 16);
 }
 

@@ -35,11 +35,19 @@ TEST(ModuleEntryPoints, AnswerTrueInAnyOrder) {
   EXPECT_TRUE(m.moduleEntry(m.handle));
   EXPECT_TRUE(m.moduleEntry(m.handle));
 #endif
+#ifdef _WIN32
+  EXPECT_TRUE(m.exitDll());
+  EXPECT_TRUE(m.initDll());
+  EXPECT_TRUE(m.initDll());
+  EXPECT_TRUE(m.exitDll());
+  EXPECT_TRUE(m.exitDll());
+#else
   EXPECT_TRUE(m.bundleExit());
   EXPECT_TRUE(m.bundleEntry(nullptr));
   EXPECT_TRUE(m.bundleEntry(nullptr));
   EXPECT_TRUE(m.bundleExit());
   EXPECT_TRUE(m.bundleExit());
+#endif
   EXPECT_EQ(m.zarnekModuleEntry(), 1);
   EXPECT_EQ(m.zarnekModuleExit(), 1);
   EXPECT_EQ(m.zarnekModuleExit(), 1);
@@ -260,7 +268,7 @@ TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
             "zarnek: ZarnekBroken: register class 1: duplicate class ID for "
             "\"com.velloran.test.same\"\n");
   ASSERT_NE(broken.handle, nullptr);
-  EXPECT_TRUE(broken.bundleEntry(nullptr));
+  EXPECT_TRUE(broken.Enter());
   Factory factory(broken);
   ASSERT_NE(factory.Get(), nullptr);
   EXPECT_EQ(factory->lpVtbl->countClasses(factory.Get()), 0);
@@ -273,7 +281,7 @@ TEST(FailedRegistration, ReportedAndTheFactoryIsEmpty) {
                                             vst3::AsChar8(vst3::IID_IComponent), &obj),
             vst3::kNoInterface);
   EXPECT_EQ(obj, nullptr);
-  EXPECT_TRUE(broken.bundleExit());
+  EXPECT_TRUE(broken.Exit());
 }
 
 TEST(TwoModules, KeepTheirOwnRegistries) {

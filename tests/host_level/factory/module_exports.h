@@ -24,8 +24,10 @@ struct ModuleExports {
   GetFactoryFn zarnekGetPluginFactory = nullptr;
   EntryFn moduleEntry = nullptr;  // Linux only
   ExitFn moduleExit = nullptr;    // Linux only
-  EntryFn bundleEntry = nullptr;
-  ExitFn bundleExit = nullptr;
+  EntryFn bundleEntry = nullptr;  // Linux and macOS
+  ExitFn bundleExit = nullptr;    // Linux and macOS
+  ExitFn initDll = nullptr;       // Windows
+  ExitFn exitDll = nullptr;       // Windows
   ZarnekIntFn zarnekModuleEntry = nullptr;
   ZarnekIntFn zarnekModuleExit = nullptr;
 
@@ -42,7 +44,7 @@ struct ModuleExports {
     m.library = std::make_unique<host::Library>(path);
     m.handle = m.library->Handle();
     if (m.handle == nullptr) {
-      ADD_FAILURE() << "dlopen " << path << ": " << m.library->Error();
+      ADD_FAILURE() << "load " << path << ": " << m.library->Error();
       return m;
     }
     m.getPluginFactory = m.Symbol<GetFactoryFn>("GetPluginFactory");
@@ -51,12 +53,22 @@ struct ModuleExports {
     m.moduleEntry = m.Symbol<EntryFn>("ModuleEntry");
     m.moduleExit = m.Symbol<ExitFn>("ModuleExit");
 #endif
+#ifdef _WIN32
+    m.initDll = m.Symbol<ExitFn>("InitDll");
+    m.exitDll = m.Symbol<ExitFn>("ExitDll");
+#else
     m.bundleEntry = m.Symbol<EntryFn>("bundleEntry");
     m.bundleExit = m.Symbol<ExitFn>("bundleExit");
+#endif
     m.zarnekModuleEntry = m.Symbol<ZarnekIntFn>("zarnekModuleEntry");
     m.zarnekModuleExit = m.Symbol<ZarnekIntFn>("zarnekModuleExit");
     return m;
   }
+
+  // The module entry every platform's hosts call (bundleEntry, InitDll).
+  bool Enter() const { return initDll != nullptr ? initDll() : bundleEntry(nullptr); }
+  // The module exit every platform's hosts call (bundleExit, ExitDll).
+  bool Exit() const { return exitDll != nullptr ? exitDll() : bundleExit(); }
 
   template <class Fn>
   Fn Symbol(const char* name) const {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "host/bundle.h"
 #include "host/module.h"
 #include "vst3/constants.h"
 #include "vst3/factory_interfaces.h"
@@ -66,6 +69,35 @@ INSTANTIATE_TEST_SUITE_P(
         Bundle{SONDREL_MODULE_PATH, "Velloran", "", "", {"Sondrel", "Sondrel (Retained)"}},
         Bundle{ZARNEK_EXAMPLES_MODULE_PATH, "Velloran", "", "", kExampleClasses}),
     [](const auto& param) { return param.index == 0 ? "Sondrel" : "ZarnekExamples"; });
+
+// A host hands over paths as the system gives them (UTF-16 on Windows): a
+// bundle whose folders are named outside ASCII loads as any other.
+TEST(ModulePath, ABundleUnderANonAsciiPathLoads) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() /
+                        ("zarnek-path-" + std::to_string(std::random_device{}())) /
+                        fs::path(u8"Gr\u00FC\u00DFe \u2713 \U0001F3A7");
+  const fs::path bundle = root / fs::path(u8"Sondrel \u00E9t\u00E9.vst3");
+  ASSERT_TRUE(fs::create_directories(bundle));
+  const std::u8string bundleText = bundle.generic_u8string();
+  const std::string bundlePath(bundleText.begin(), bundleText.end());
+  const std::string binary = host::ModuleBinaryPath(bundlePath);
+  const fs::path binaryPath(std::u8string(binary.begin(), binary.end()));
+  fs::create_directories(binaryPath.parent_path());
+  fs::copy_file(SONDREL_MODULE_PATH, binaryPath);
+
+  {
+    auto module = host::Module::Open(bundlePath);
+    ASSERT_TRUE(module.Ok()) << module.error.Message();
+    std::vector<std::string> names;
+    for (const auto& c : module.value->Classes()) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Sondrel", "Sondrel (Retained)"}));
+  }
+  // The module stays mapped, as a scanning host keeps it; where the system
+  // refuses to delete a mapped file (Windows) the copy is left behind.
+  std::error_code ignored;
+  fs::remove_all(root.parent_path(), ignored);
+}
 
 }  // namespace
 }  // namespace zarnek

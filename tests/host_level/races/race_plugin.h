@@ -64,9 +64,9 @@ class Gain final : public plugin::Plugin {
 inline vst3::TUID RegisterOnly(std::shared_ptr<const plugin::Plugin> plugin) {
   bridge::RegisterClasses({plugin});
   plugin::ClassUID uid = plugin->GetInfo().UID();
-  vst3::TUID cid;
-  std::copy(uid.begin(), uid.end(), cid.bytes);
-  return cid;
+  vst3::uint8 groups[16];
+  std::copy(uid.begin(), uid.end(), groups);
+  return vst3::TUIDFromGroupBytes(groups);
 }
 
 // Publishes the class list with the gain class and returns its class ID.

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -43,15 +45,26 @@ void* allocate(std::size_t size) {
   return p;
 }
 
+// Over-aligned blocks come from malloc too (not every C library has
+// aligned_alloc), with the block's own address stored just before the
+// aligned one, so that one malloc and one free are counted as before.
 void* allocateAligned(std::size_t size, std::align_val_t align) {
   if (!kMallocCounted) note();
   const auto alignment = static_cast<std::size_t>(align);
-  if (size > std::numeric_limits<std::size_t>::max() - alignment) throw std::bad_alloc();
-  // aligned_alloc wants a multiple of the alignment.
-  const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-  void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
+  constexpr std::size_t kHeader = sizeof(void*);
+  if (size > std::numeric_limits<std::size_t>::max() - alignment - kHeader) throw std::bad_alloc();
+  void* block = std::malloc(size + alignment + kHeader);
+  if (block == nullptr) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(block) + kHeader;
+  const std::uintptr_t aligned = (start + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
+  reinterpret_cast<void**>(aligned)[-1] = block;
+  return reinterpret_cast<void*>(aligned);
+}
+
+void releaseAligned(void* p) noexcept {
+  if (p == nullptr) return;
+  if (!kMallocCounted) noteFree(p);
+  std::free(static_cast<void**>(p)[-1]);
 }
 
 }  // namespace
@@ -99,12 +112,16 @@ void operator delete(void* p, std::size_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t) noexcept { release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  releaseAligned(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  releaseAligned(p);
+}
 
 #if !defined(ZARNEK_SANITIZER_ALLOCATOR) && defined(__GLIBC__)
 // Every allocator entry point of the C library, forwarded to glibc's own.

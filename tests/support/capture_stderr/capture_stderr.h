@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "open_pipe.h"
+
 namespace zarnek::test_support {
 
 class CapturedStderr {
  public:
   CapturedStderr() {
-    EXPECT_EQ(pipe(fds_), 0);
+    EXPECT_EQ(OpenPipe(fds_), 0);
     saved_ = dup(STDERR_FILENO);
     dup2(fds_[1], STDERR_FILENO);
     close(fds_[1]);

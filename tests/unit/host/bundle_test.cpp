@@ -2,23 +2,26 @@
 #include "host/bundle.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 namespace zarnek::host {
 namespace {
 
 TEST(Bundle, ModuleFileInsideTheBundleFolder) {
-  char pattern[] = "/tmp/host-kit-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
+  namespace fs = std::filesystem;
+  const fs::path rootPath =
+      fs::temp_directory_path() / ("host-kit-" + std::to_string(std::random_device{}()));
+  ASSERT_TRUE(fs::create_directory(rootPath));
+  const std::string root = rootPath.generic_string();
   const std::string bundle = root + "/My Plug.vst3";
-  ASSERT_EQ(mkdir(bundle.c_str(), 0700), 0);
+  ASSERT_TRUE(fs::create_directory(bundle));
 #if defined(__APPLE__)
   const std::string module = bundle + "/Contents/MacOS/My Plug";
+#elif defined(_WIN32)
+  const std::string module = bundle + "/Contents/x86_64-win/My Plug.vst3";
 #else
   const std::string module = bundle + "/Contents/" + std::string(PlatformFolder()) + "/My Plug.so";
   EXPECT_EQ(PlatformFolder().substr(PlatformFolder().size() - 6), "-linux");
@@ -36,8 +39,7 @@ TEST(Bundle, ModuleFileInsideTheBundleFolder) {
       {root + "/Missing.vst3", root + "/Missing.vst3"},
   };
   for (const Case& c : cases) EXPECT_EQ(ModuleBinaryPath(c.path), c.module) << c.path;
-  rmdir(bundle.c_str());
-  rmdir(root.c_str());
+  fs::remove_all(rootPath);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "vst3/stream.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <limits>
 #include <numeric>
@@ -29,7 +28,7 @@ TEST(StreamError, MessageAndMatching) {
   const Case cases[] = {
       {{"seek", 1}, "vst3: stream seek failed with tresult 0x00000001"},
       {{"read", -1}, "vst3: stream read failed with tresult 0xFFFFFFFF"},
-      {{"write", kOutOfMemory}, "vst3: stream write failed with tresult 0x00000006"},
+      {{"write", 6}, "vst3: stream write failed with tresult 0x00000006"},
       {{"tell", 0x7ABCDEF0}, "vst3: stream tell failed with tresult 0x7ABCDEF0"},
   };
   for (const auto& c : cases) {
@@ -126,20 +125,6 @@ TEST(StreamWrapper, WriteReportsShortAndFailedWrites) {
   }
 }
 
-TEST(StreamWrapper, WriteRefusesMoreThanOneHostCallCarries) {
-  // A readable mapping of 2 GiB + 1 bytes that costs no memory until touched.
-  const std::size_t size = std::size_t{0x80000000};
-  void* region = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  ASSERT_NE(region, MAP_FAILED);
-  FakeHostStream fake;
-  StreamWrapper w(fake.Get());
-  auto r = w.Write(std::span(static_cast<const std::uint8_t*>(region), size));
-  EXPECT_EQ(r.error.Sentinel(), &ErrInvalidLength);
-  EXPECT_EQ(r.count, 0u);
-  EXPECT_EQ(fake.writes, 0);
-  munmap(region, size);
-}
-
 TEST(StreamWrapper, SeekAndTell) {
   FakeHostStream fake;
   fake.data = counting(50);
@@ -150,7 +135,7 @@ TEST(StreamWrapper, SeekAndTell) {
   EXPECT_EQ(w.Seek(-20, kIBSeekEnd).value, 30);
 
   fake.failSeekFrom = 1;
-  fake.tellResult = kNotImplemented;
+  fake.tellResult = 3;  // the number a host answered, whatever it means here
   auto seek = w.Seek(0, kIBSeekSet);
   EXPECT_EQ(seek.value, 0);
   EXPECT_EQ(seek.error.Message(), "vst3: stream seek failed with tresult 0x00000001");
@@ -187,7 +172,7 @@ TEST(StreamWrapperReadAll, StreamAtItsEndSeeksBackAndGivesNothing) {
   failing.data = counting(20);
   failing.position = 20;
   failing.failSeekFrom = 2;
-  failing.seekFailure = kInternalError;
+  failing.seekFailure = 4;  // the number a host answered
   StreamWrapper f(failing.Get());
   EXPECT_EQ(f.ReadAll().error.Message(), "vst3: stream seek failed with tresult 0x00000004");
 }
@@ -260,7 +245,7 @@ TEST(StreamWrapperReadAll, ChunkedPath) {
     SCOPED_TRACE(c.name);
     FakeHostStream fake;
     fake.data = counting(c.size);
-    fake.tellResult = kNotImplemented;
+    fake.tellResult = 3;  // the number a host answered, whatever it means here
     fake.maxRead = c.maxRead;
     fake.failReadFrom = c.failReadFrom;
     StreamWrapper w(fake.Get());

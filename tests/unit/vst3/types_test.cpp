@@ -50,9 +50,9 @@ TEST(ErrorCodes, MatchByValueThroughWrapping) {
   EXPECT_FALSE(base::Is(ErrorFromCode(-8), ErrShortRead));
 }
 
-// The stored bytes of a published ID "AAAAAAAA-BBBBBBBB-CCCCCCCC-DDDDDDDD":
-// each group most significant byte first.
-TUID fromPublished(std::string_view text) {
+// The bytes of a published ID "AAAAAAAA-BBBBBBBB-CCCCCCCC-DDDDDDDD", each
+// group most significant byte first: how Linux and macOS store it.
+TUID groupBytes(std::string_view text) {
   TUID id{};
   int byte = 0;
   for (std::size_t i = 0; i < text.size(); i += 2) {
@@ -61,6 +61,25 @@ TUID fromPublished(std::string_view text) {
         static_cast<std::uint8_t>(std::stoul(std::string(text.substr(i, 2)), nullptr, 16));
   }
   return id;
+}
+
+// The same ID as a Windows GUID: the first group and the two halves of the
+// second reversed.
+TUID guidBytes(std::string_view text) {
+  const TUID plain = groupBytes(text);
+  TUID id = plain;
+  const int swapped[8] = {3, 2, 1, 0, 5, 4, 7, 6};
+  for (int i = 0; i < 8; ++i) id.bytes[i] = plain.bytes[swapped[i]];
+  return id;
+}
+
+// The stored bytes of a published ID on the platform built for.
+TUID fromPublished(std::string_view text) {
+#if defined(_WIN32)
+  return guidBytes(text);
+#else
+  return groupBytes(text);
+#endif
 }
 
 TEST(InterfaceIDs, StoredBytesOfThePublishedIDs) {
@@ -83,6 +102,65 @@ TEST(InterfaceIDs, StoredBytesOfThePublishedIDs) {
       {&IID_ITimerHandler, "10BDD94F-41424774-821FAD8F-ECA72CA9"},
   };
   for (const Case& c : cases) EXPECT_TRUE(*c.id == fromPublished(c.published)) << c.published;
+}
+
+// Both platforms' byte orders, whichever is built for: the documented
+// IComponent bytes, and FUnknown alike on both.
+TEST(InterfaceIDs, EachPlatformsByteOrder) {
+  struct Case {
+    const int* position;
+    const char* published;
+    std::uint8_t stored[16];
+  };
+  const Case cases[] = {
+      {posix_abi::kIdBytePosition,
+       "E831FF31-F2D54301-928EBBEE-25697802",
+       {0xE8, 0x31, 0xFF, 0x31, 0xF2, 0xD5, 0x43, 0x01, 0x92, 0x8E, 0xBB, 0xEE, 0x25, 0x69, 0x78,
+        0x02}},
+      {windows_abi::kIdBytePosition,
+       "E831FF31-F2D54301-928EBBEE-25697802",
+       {0x31, 0xFF, 0x31, 0xE8, 0xD5, 0xF2, 0x01, 0x43, 0x92, 0x8E, 0xBB, 0xEE, 0x25, 0x69, 0x78,
+        0x02}},
+      {windows_abi::kIdBytePosition,
+       "00000000-00000000-C0000000-00000046",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}},
+  };
+  for (const Case& c : cases) {
+    const TUID groups = groupBytes(c.published);
+    TUID stored{};
+    for (int i = 0; i < 16; ++i) stored.bytes[c.position[i]] = groups.bytes[i];
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(stored.bytes[i], c.stored[i]) << c.published << " " << i;
+    const bool windows = c.position == windows_abi::kIdBytePosition;
+    EXPECT_TRUE(stored == (windows ? guidBytes(c.published) : groupBytes(c.published)));
+  }
+  // The platform's own conversions agree and go both ways.
+  EXPECT_TRUE(TUIDFromGroups(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802) == IID_IComponent);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(TUIDGroupByte(IID_IComponent, i),
+              groupBytes("E831FF31-F2D54301-928EBBEE-25697802").bytes[i]);
+  }
+}
+
+// The result codes of both platforms, as the binary interface defines them.
+TEST(ResultCodes, EachPlatformsValues) {
+  struct Case {
+    std::int32_t posix, windows;
+    std::uint32_t expectedPosix, expectedWindows;
+  };
+  const Case cases[] = {
+      {posix_abi::kNoInterface, windows_abi::kNoInterface, 0xFFFFFFFFu, 0x80004002u},
+      {posix_abi::kResultOk, windows_abi::kResultOk, 0, 0},
+      {posix_abi::kResultFalse, windows_abi::kResultFalse, 1, 1},
+      {posix_abi::kInvalidArgument, windows_abi::kInvalidArgument, 2, 0x80070057u},
+      {posix_abi::kNotImplemented, windows_abi::kNotImplemented, 3, 0x80004001u},
+      {posix_abi::kInternalError, windows_abi::kInternalError, 4, 0x80004005u},
+      {posix_abi::kNotInitialized, windows_abi::kNotInitialized, 5, 0x8000FFFFu},
+      {posix_abi::kOutOfMemory, windows_abi::kOutOfMemory, 6, 0x8007000Eu},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<std::uint32_t>(c.posix), c.expectedPosix);
+    EXPECT_EQ(static_cast<std::uint32_t>(c.windows), c.expectedWindows);
+  }
 }
 
 TEST(InterfaceIDs, ComparisonIsByRawBytes) {

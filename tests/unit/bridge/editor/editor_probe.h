@@ -250,9 +250,9 @@ class ProbeClass final : public plugin::Plugin {
 
 inline vst3::TUID ClassIdOf(const plugin::Plugin& plugin) {
   plugin::ClassUID uid = plugin.GetInfo().UID();
-  vst3::TUID cid;
-  std::copy(uid.begin(), uid.end(), cid.bytes);
-  return cid;
+  vst3::uint8 groups[16];
+  std::copy(uid.begin(), uid.end(), groups);
+  return vst3::TUIDFromGroupBytes(groups);
 }
 
 // Publishes the probe class, a class without an editor and the listening class.

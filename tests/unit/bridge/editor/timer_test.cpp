@@ -224,8 +224,12 @@ TEST(SystemTimer, LinuxStartFailsWithOneRememberedError) {
   EXPECT_EQ(uitimer::Start(0, [] {}).error.Message(), "uitimer: invalid interval or callback");
   EXPECT_EQ(uitimer::Start(kMs, nullptr).error.Message(), "uitimer: invalid interval or callback");
   base::Error first = uitimer::Start(kMs, [] {}).error;
+#ifdef _WIN32
+  EXPECT_EQ(first.Message(), "uitimer: no system timer on Windows");
+#else
   EXPECT_EQ(first.Message(),
             "uitimer: loading CoreFoundation: no CoreFoundation run loop on this platform");
+#endif
   EXPECT_EQ(uitimer::Start(kMs, [] {}).error.Message(), first.Message());
 }
 

@@ -16,13 +16,20 @@ namespace {
 using test_support::Fake;
 
 // The expected class ID, derived here from the digest and the two bit rules.
-vst3::TUID expectedCid(const std::string& id) {
+// The ID's four groups, most significant byte first: the MD5 digest with
+// the version and variant bits set.
+vst3::TUID expectedGroups(const std::string& id) {
   base::MD5Digest digest = base::MD5(id);
   vst3::TUID cid;
   std::memcpy(cid.bytes, digest.data(), 16);
   cid.bytes[6] = static_cast<std::uint8_t>((cid.bytes[6] & 0x0F) | 0x40);
   cid.bytes[8] = static_cast<std::uint8_t>((cid.bytes[8] & 0x3F) | 0x80);
   return cid;
+}
+
+// The ID as the factory hands it over, in the platform's byte order.
+vst3::TUID expectedCid(const std::string& id) {
+  return vst3::TUIDFromGroupBytes(expectedGroups(id).bytes);
 }
 
 std::vector<std::string> registeredNames() {
@@ -42,7 +49,7 @@ TEST(ClassUID, DerivedFromTheIDString) {
     plugin::Info info;
     info.id = id;
     plugin::ClassUID derived = info.UID();
-    EXPECT_EQ(std::memcmp(derived.data(), expectedCid(id).bytes, 16), 0) << id;
+    EXPECT_EQ(std::memcmp(derived.data(), expectedGroups(id).bytes, 16), 0) << id;
     EXPECT_EQ(derived[6] & 0xF0, 0x40) << id;
     EXPECT_EQ(derived[8] & 0xC0, 0x80) << id;
     EXPECT_EQ(derived, plugin::GenerateDeterministicUID(id));

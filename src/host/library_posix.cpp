@@ -1,3 +1,4 @@
+// Linux and macOS: dlopen, dlsym, dlclose.
 #include "host/library.h"
 
 #include <dlfcn.h>
