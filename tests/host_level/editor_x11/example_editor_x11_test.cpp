@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "host/component_handler.h"
 #include "host/module.h"
 #include "host/plug_frame.h"
@@ -138,31 +139,50 @@ T* query(vst3::FUnknown* object, const vst3::TUID& iid) {
   return static_cast<T*>(obtained);
 }
 
-TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
-  X11Host x;
-  ASSERT_TRUE(x.Ok());
-  auto module = host::Module::Open(ZARNEK_EXAMPLES_BUNDLE);
-  ASSERT_TRUE(module.Ok()) << module.error.Message();
-  std::optional<vst3::TUID> cid = module.value->ClassId("Example Editor");
+// One instance of "Example Editor" with the host's component handler, run
+// loop and plug frame, and the view it made (not yet given the frame).
+struct EditorSession {
+  base::Result<std::unique_ptr<host::Module>> module;
+  vst3::IComponent* component = nullptr;
+  vst3::IEditController* controller = nullptr;
+  host::Ref<host::ComponentHandler> handler;
+  host::Ref<host::RunLoop> runLoop;
+  host::Ref<host::PlugFrame> frame{&*runLoop};
+  vst3::IPlugView* view = nullptr;
+};
+
+void openEditor(EditorSession& s) {
+  s.module = host::Module::Open(ZARNEK_EXAMPLES_BUNDLE);
+  ASSERT_TRUE(s.module.Ok()) << s.module.error.Message();
+  std::optional<vst3::TUID> cid = s.module.value->ClassId("Example Editor");
   ASSERT_TRUE(cid.has_value());
-  vst3::IPluginFactory* factory = module.value->Factory();
+  vst3::IPluginFactory* factory = s.module.value->Factory();
   void* made = nullptr;
   ASSERT_EQ(factory->lpVtbl->createInstance(factory, vst3::AsChar8(*cid),
                                             vst3::AsChar8(vst3::IID_IComponent), &made),
             vst3::kResultOk);
-  auto* component = static_cast<vst3::IComponent*>(made);
-  ASSERT_EQ(component->lpVtbl->initialize(component, nullptr), vst3::kResultOk);
-  auto* controller = query<vst3::IEditController>(reinterpret_cast<vst3::FUnknown*>(component),
-                                                  vst3::IID_IEditController);
-  ASSERT_NE(controller, nullptr);
-  host::Ref<host::ComponentHandler> handler;
-  controller->lpVtbl->setComponentHandler(controller, handler->Get());
+  s.component = static_cast<vst3::IComponent*>(made);
+  ASSERT_EQ(s.component->lpVtbl->initialize(s.component, nullptr), vst3::kResultOk);
+  s.controller = query<vst3::IEditController>(reinterpret_cast<vst3::FUnknown*>(s.component),
+                                              vst3::IID_IEditController);
+  ASSERT_NE(s.controller, nullptr);
+  s.controller->lpVtbl->setComponentHandler(s.controller, s.handler->Get());
+  s.view = s.controller->lpVtbl->createView(s.controller, "editor");
+  ASSERT_NE(s.view, nullptr);
+}
 
+TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
+  X11Host x;
+  ASSERT_TRUE(x.Ok());
+  EditorSession session;
+  ASSERT_NO_FATAL_FAILURE(openEditor(session));
+  vst3::IComponent* component = session.component;
+  vst3::IEditController* controller = session.controller;
+  host::Ref<host::ComponentHandler>& handler = session.handler;
+  host::Ref<host::RunLoop>& runLoop = session.runLoop;
+  host::Ref<host::PlugFrame>& frame = session.frame;
+  vst3::IPlugView*& view = session.view;
   xcb_window_t parent = x.MakeParent();
-  host::Ref<host::RunLoop> runLoop;
-  host::Ref<host::PlugFrame> frame(&*runLoop);
-  vst3::IPlugView* view = controller->lpVtbl->createView(controller, "editor");
-  ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->lpVtbl->isPlatformTypeSupported(view, "X11EmbedWindowID"), vst3::kResultTrue);
   view->lpVtbl->setFrame(view, frame->Get());
   vst3::ViewRect rect{};
@@ -269,28 +289,15 @@ TEST_P(EditorReentry, TheHostMayCloseTheViewInsideTheEditorsEdit) {
   const ReentryCase& c = GetParam();
   X11Host x;
   ASSERT_TRUE(x.Ok());
-  auto module = host::Module::Open(ZARNEK_EXAMPLES_BUNDLE);
-  ASSERT_TRUE(module.Ok()) << module.error.Message();
-  std::optional<vst3::TUID> cid = module.value->ClassId("Example Editor");
-  ASSERT_TRUE(cid.has_value());
-  vst3::IPluginFactory* factory = module.value->Factory();
-  void* made = nullptr;
-  ASSERT_EQ(factory->lpVtbl->createInstance(factory, vst3::AsChar8(*cid),
-                                            vst3::AsChar8(vst3::IID_IComponent), &made),
-            vst3::kResultOk);
-  auto* component = static_cast<vst3::IComponent*>(made);
-  ASSERT_EQ(component->lpVtbl->initialize(component, nullptr), vst3::kResultOk);
-  auto* controller = query<vst3::IEditController>(reinterpret_cast<vst3::FUnknown*>(component),
-                                                  vst3::IID_IEditController);
-  ASSERT_NE(controller, nullptr);
-  host::Ref<host::ComponentHandler> handler;
-  controller->lpVtbl->setComponentHandler(controller, handler->Get());
-
+  EditorSession session;
+  ASSERT_NO_FATAL_FAILURE(openEditor(session));
+  vst3::IComponent* component = session.component;
+  vst3::IEditController* controller = session.controller;
+  host::Ref<host::ComponentHandler>& handler = session.handler;
+  host::Ref<host::RunLoop>& runLoop = session.runLoop;
+  host::Ref<host::PlugFrame>& frame = session.frame;
+  vst3::IPlugView*& view = session.view;
   xcb_window_t parent = x.MakeParent();
-  host::Ref<host::RunLoop> runLoop;
-  host::Ref<host::PlugFrame> frame(&*runLoop);
-  vst3::IPlugView* view = controller->lpVtbl->createView(controller, "editor");
-  ASSERT_NE(view, nullptr);
   view->lpVtbl->setFrame(view, frame->Get());
   ASSERT_EQ(view->lpVtbl->attached(view, reinterpret_cast<void*>(std::uintptr_t{parent}),
                                    "X11EmbedWindowID"),
