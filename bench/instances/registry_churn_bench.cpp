@@ -13,7 +13,7 @@
 
 namespace {
 
-using zarnek::bridge::componentWrapper;
+using zarnek::bridge::ComponentWrapper;
 
 // The low part of an id names its slot.
 constexpr std::uint64_t kSlotPart = (std::uint64_t{1} << 24) - 1;
@@ -24,7 +24,7 @@ void BM_RegisterAndRelease(benchmark::State& state) {
   std::int64_t notIncreasing = 0;
   std::int64_t refused = 0;
   for (auto _ : state) {
-    auto wrapper = std::make_unique<componentWrapper>(nullptr);
+    auto wrapper = std::make_unique<ComponentWrapper>(nullptr);
     std::uint64_t id = zarnek::bridge::RegisterComponent(wrapper);
     if (id == 0) {
       ++refused;

@@ -71,7 +71,7 @@ class ProgramChangeSink {
 };
 
 // The block's output parameter changes, as Process reports programs to them.
-class outputParameterSink;
+class OutputParameterSink;
 
 // Factory-program state of a processor that offers programs. Absent programs
 // cost one null check on each path below. Each operation that may apply a
@@ -238,7 +238,7 @@ class ComponentImpl final : public Component {
   // What a program the group applies changed goes to `programChanges`.
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group,
-                             outputParameterSink& programChanges);
+                             OutputParameterSink& programChanges);
 
   // The controller's choice of a program (component_params.cpp).
   base::Error selectProgram(double normalized);

@@ -128,9 +128,9 @@ void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data
 // The host hears of each value a program applied in this block changed
 // through the block's output parameter changes, at the sample from which the
 // program sounds, kept inside the block. Nothing here allocates.
-class outputParameterSink final : public ProgramChangeSink {
+class OutputParameterSink final : public ProgramChangeSink {
  public:
-  outputParameterSink(vst3::IParameterChanges* changes, std::int64_t frames)
+  OutputParameterSink(vst3::IParameterChanges* changes, std::int64_t frames)
       : changes_(changes), last_(std::max<std::int64_t>(frames - 1, 0)) {}
   // [audio-thread] Where the next program takes effect.
   void At(std::int64_t offset) {
@@ -204,7 +204,7 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   if (data->inputParameterChanges != nullptr) {
     collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
   }
-  outputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
+  OutputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
   if (programs_) {
     programs_->ReportDue(programChanges);
     programs_->ApplyPending(ctx.GetParameterChanges(), programChanges);
@@ -261,7 +261,7 @@ void ComponentImpl::collectParameterChanges(process::ContextControl core,
 // single one) would otherwise pay a call of its own.
 [[gnu::always_inline]] inline void ComponentImpl::applyParameterChanges(
     process::ContextControl core, std::span<const process::ParameterChange> group,
-    outputParameterSink& programChanges) {
+    OutputParameterSink& programChanges) {
   // The context's registry is the processor's, so the change's own lookup
   // tells whether the automation hook hears of it. A lambda, so every change
   // is applied inline.

@@ -9,13 +9,13 @@
 
 namespace zarnek::bridge {
 
-componentWrapper::componentWrapper(std::unique_ptr<Component> core) : component(std::move(core)) {}
+ComponentWrapper::ComponentWrapper(std::unique_ptr<Component> core) : component(std::move(core)) {}
 
 // The final release has already dropped the handler; this is the safety net
 // for a wrapper destroyed without one (a creation that failed half-way).
-componentWrapper::~componentWrapper() { ReleaseComponentHandler(); }
+ComponentWrapper::~ComponentWrapper() { ReleaseComponentHandler(); }
 
-void componentWrapper::SetComponentHandler(void* handler) {
+void ComponentWrapper::SetComponentHandler(void* handler) {
   if (handler != nullptr) FUnknownAddRef(handler);
   void* previous;
   {
@@ -25,7 +25,7 @@ void componentWrapper::SetComponentHandler(void* handler) {
   if (previous != nullptr) FUnknownRelease(previous);
 }
 
-void componentWrapper::ReleaseComponentHandler() {
+void ComponentWrapper::ReleaseComponentHandler() {
   void* previous;
   {
     std::unique_lock lock(handlerMu_);
@@ -34,7 +34,7 @@ void componentWrapper::ReleaseComponentHandler() {
   if (previous != nullptr) FUnknownRelease(previous);
 }
 
-void* componentWrapper::RetainComponentHandler() {
+void* ComponentWrapper::RetainComponentHandler() {
   std::shared_lock lock(handlerMu_);
   if (componentHandler_ != nullptr) FUnknownAddRef(componentHandler_);
   return componentHandler_;
@@ -53,13 +53,13 @@ struct RetainedHandler {
 };
 }  // namespace
 
-void componentWrapper::NotifyLatencyChanged() {
+void ComponentWrapper::NotifyLatencyChanged() {
   RetainedHandler retained(RetainComponentHandler());
   if (retained.handler == nullptr) return;
   ComponentHandlerLatencyChanged(retained.handler);
 }
 
-base::Error componentWrapper::MarkEditorDirty() {
+base::Error ComponentWrapper::MarkEditorDirty() {
   RetainedHandler retained(RetainComponentHandler());
   if (retained.handler == nullptr) return vst3::ErrNotImplemented;
   if (ComponentHandlerSetDirty(retained.handler) != vst3::kResultOk) {
@@ -68,7 +68,7 @@ base::Error componentWrapper::MarkEditorDirty() {
   return {};
 }
 
-void componentWrapper::NotifyParamPerformEdit(std::uint32_t paramId, double value) {
+void ComponentWrapper::NotifyParamPerformEdit(std::uint32_t paramId, double value) {
   RetainedHandler retained(RetainComponentHandler());
   if (retained.handler == nullptr) return;
   ComponentHandlerBeginEdit(retained.handler, paramId);
@@ -76,7 +76,7 @@ void componentWrapper::NotifyParamPerformEdit(std::uint32_t paramId, double valu
   ComponentHandlerEndEdit(retained.handler, paramId);
 }
 
-void componentWrapper::NotifyEditorsOfValues(std::optional<std::uint32_t> paramId) {
+void ComponentWrapper::NotifyEditorsOfValues(std::optional<std::uint32_t> paramId) {
   // A program changes other parameters than its own.
   const plugin::FactoryProgramList* programs = component->GetFactoryProgramList();
   if (paramId && programs != nullptr && *paramId == programs->parameterID) paramId.reset();

@@ -17,11 +17,11 @@ namespace zarnek::bridge {
 class Component;
 struct ComponentObject;
 
-struct componentWrapper {
-  explicit componentWrapper(std::unique_ptr<Component> core);
-  ~componentWrapper();
-  componentWrapper(const componentWrapper&) = delete;
-  componentWrapper& operator=(const componentWrapper&) = delete;
+struct ComponentWrapper {
+  explicit ComponentWrapper(std::unique_ptr<Component> core);
+  ~ComponentWrapper();
+  ComponentWrapper(const ComponentWrapper&) = delete;
+  ComponentWrapper& operator=(const ComponentWrapper&) = delete;
 
   // Takes a reference to `handler` (may be null) and drops the one held before.
   void SetComponentHandler(void* handler);

@@ -51,7 +51,7 @@ ComponentObject* createInstance(const vst3::char8* cid) {
     }
     core->SetPrograms(std::move(programs.value));
   }
-  auto wrapper = std::make_unique<componentWrapper>(std::move(core));
+  auto wrapper = std::make_unique<ComponentWrapper>(std::move(core));
   // Every parameter is registered by now, the program parameter included.
   // Frozen, the registry is read without a lock on the audio thread and
   // refuses any later growth.

@@ -15,7 +15,7 @@ tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, i
   if ((inputs == nullptr && numIns > 0) || (outputs == nullptr && numOuts > 0)) {
     return vst3::kResultFalse;
   }
-  return WithComponent("BridgeAudioSetBusArrangements", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioSetBusArrangements", id, [&](ComponentWrapper& w) {
     std::span<const std::uint64_t> in;
     std::span<const std::uint64_t> out;
     if (numIns > 0) in = {inputs, static_cast<std::size_t>(numIns)};
@@ -27,7 +27,7 @@ tresult BridgeAudioSetBusArrangements(HandleId id, SpeakerArrangement* inputs, i
 tresult BridgeAudioGetBusArrangement(HandleId id, int32 direction, int32 index,
                                      SpeakerArrangement* arrangement) {
   if (arrangement == nullptr) return vst3::kResultFalse;
-  return WithComponent("BridgeAudioGetBusArrangement", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioGetBusArrangement", id, [&](ComponentWrapper& w) {
     base::Result<std::uint64_t> got = w.component->GetBusArrangement(direction, index);
     if (!got.Ok()) return vst3::kResultFalse;
     *arrangement = got.value;
@@ -36,20 +36,20 @@ tresult BridgeAudioGetBusArrangement(HandleId id, int32 direction, int32 index,
 }
 
 tresult BridgeAudioCanProcessSampleSize(HandleId id, int32 symbolicSampleSize) {
-  return WithComponent("BridgeAudioCanProcessSampleSize", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioCanProcessSampleSize", id, [&](ComponentWrapper& w) {
     return ResultOf(w.component->CanProcessSampleSize(symbolicSampleSize));
   });
 }
 
 uint32 BridgeAudioGetLatencySamples(HandleId id) {
-  return WithComponentOr<uint32>("BridgeAudioGetLatencySamples", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<uint32>("BridgeAudioGetLatencySamples", id, 0, [&](ComponentWrapper& w) {
     return w.component->GetLatencySamples();
   });
 }
 
 tresult BridgeAudioSetupProcessing(HandleId id, vst3::ProcessSetup* setup) {
   if (setup == nullptr) return vst3::kResultFalse;
-  return WithComponent("BridgeAudioSetupProcessing", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioSetupProcessing", id, [&](ComponentWrapper& w) {
     vst3::ProcessSetup copy{setup->processMode, setup->symbolicSampleSize,
                             setup->maxSamplesPerBlock, setup->sampleRate};
     return ResultOf(w.component->SetupProcessing(&copy));
@@ -57,7 +57,7 @@ tresult BridgeAudioSetupProcessing(HandleId id, vst3::ProcessSetup* setup) {
 }
 
 tresult BridgeAudioSetProcessing(HandleId id, TBool state) {
-  return WithComponent("BridgeAudioSetProcessing", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeAudioSetProcessing", id, [&](ComponentWrapper& w) {
     tresult result = ResultOf(w.component->SetProcessing(state != 0));
     // Stopping applies a program choice still pending; open editors show it.
     if (state == 0 && w.component->GetFactoryProgramList() != nullptr) w.NotifyEditorsOfValues();
@@ -84,7 +84,7 @@ tresult BridgeAudioProcess(HandleId id, vst3::ProcessData* data) {
 }
 
 uint32 BridgeAudioGetTailSamples(HandleId id) {
-  return WithComponentOr<uint32>("BridgeAudioGetTailSamples", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<uint32>("BridgeAudioGetTailSamples", id, 0, [&](ComponentWrapper& w) {
     return w.component->GetTailSamples();
   });
 }

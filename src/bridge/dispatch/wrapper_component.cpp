@@ -13,23 +13,23 @@ namespace zarnek::bridge {
 // A failure contained here is reported as kResultFalse: the host must not
 // believe an instance initialised that did not.
 tresult BridgeComponentInitialize(HandleId id, vst3::FUnknown* context) {
-  return WithComponent("BridgeComponentInitialize", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeComponentInitialize", id, [&](ComponentWrapper& w) {
     return ResultOf(w.component->Initialize(context));
   });
 }
 
 tresult BridgeComponentTerminate(HandleId id) {
   return WithComponent("BridgeComponentTerminate", id,
-                       [&](componentWrapper& w) { return ResultOf(w.component->Terminate()); });
+                       [&](ComponentWrapper& w) { return ResultOf(w.component->Terminate()); });
 }
 
 tresult BridgeComponentSetIoMode(HandleId id, int32 mode) {
   return WithComponent("BridgeComponentSetIoMode", id,
-                       [&](componentWrapper& w) { return ResultOf(w.component->SetIOMode(mode)); });
+                       [&](ComponentWrapper& w) { return ResultOf(w.component->SetIOMode(mode)); });
 }
 
 int32 BridgeComponentGetBusCount(HandleId id, int32 mediaType, int32 direction) {
-  return WithComponentOr<int32>("BridgeComponentGetBusCount", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<int32>("BridgeComponentGetBusCount", id, 0, [&](ComponentWrapper& w) {
     return w.component->GetBusCount(mediaType, direction);
   });
 }
@@ -37,20 +37,20 @@ int32 BridgeComponentGetBusCount(HandleId id, int32 mediaType, int32 direction) 
 tresult BridgeComponentGetBusInfo(HandleId id, int32 mediaType, int32 direction, int32 index,
                                   vst3::BusInfo* bus) {
   if (bus == nullptr) return vst3::kResultFalse;
-  return WithComponent("BridgeComponentGetBusInfo", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeComponentGetBusInfo", id, [&](ComponentWrapper& w) {
     return ResultOf(w.component->GetBusInfo(mediaType, direction, index, *bus));
   });
 }
 
 tresult BridgeComponentActivateBus(HandleId id, int32 mediaType, int32 direction, int32 index,
                                    TBool state) {
-  return WithComponent("BridgeComponentActivateBus", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeComponentActivateBus", id, [&](ComponentWrapper& w) {
     return ResultOf(w.component->ActivateBus(mediaType, direction, index, state != 0));
   });
 }
 
 tresult BridgeComponentSetActive(HandleId id, TBool state) {
-  return WithComponent("BridgeComponentSetActive", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeComponentSetActive", id, [&](ComponentWrapper& w) {
     return ResultOf(w.component->SetActive(state != 0));
   });
 }
@@ -65,7 +65,7 @@ void BridgeReleaseComponent(HandleId id) {
     if (!ref) return;
     ref->handle.store(nullptr, std::memory_order_release);
     struct HandlerRelease {
-      componentWrapper* wrapper;
+      ComponentWrapper* wrapper;
       ~HandlerRelease() { wrapper->ReleaseComponentHandler(); }
     } handlerRelease{ref.Get()};
     if (base::Error err = ref->component->Terminate()) {

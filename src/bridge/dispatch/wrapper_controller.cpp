@@ -14,19 +14,19 @@ constexpr std::size_t kString128 = 128;
 int32 BridgeEditControllerGetParameterCount(HandleId id) {
   return WithComponentOr<int32>(
       "BridgeEditControllerGetParameterCount", id, 0,
-      [&](componentWrapper& w) { return w.component->GetParameterCount(); });
+      [&](ComponentWrapper& w) { return w.component->GetParameterCount(); });
 }
 
 tresult BridgeEditControllerGetParameterInfo(HandleId id, int32 index, vst3::ParameterInfo* info) {
   if (info == nullptr) return vst3::kResultFalse;
-  return WithComponent("BridgeEditControllerGetParameterInfo", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerGetParameterInfo", id, [&](ComponentWrapper& w) {
     return ResultOf(w.component->GetParameterInfo(index, *info));
   });
 }
 
 tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, ParamValue normalized,
                                                   vst3::char16* string) {
-  return WithComponent("BridgeEditControllerGetParamStringByValue", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerGetParamStringByValue", id, [&](ComponentWrapper& w) {
     base::Result<std::string> text = w.component->GetParamStringByValue(param, normalized);
     if (!text.Ok()) return vst3::kResultFalse;
     if (string != nullptr) base::PutUTF16(string, kString128, text.value);
@@ -37,7 +37,7 @@ tresult BridgeEditControllerGetParamStringByValue(HandleId id, ParamID param, Pa
 tresult BridgeEditControllerGetParamValueByString(HandleId id, ParamID param, vst3::char16* string,
                                                   ParamValue* normalized) {
   if (normalized == nullptr) return vst3::kResultFalse;
-  return WithComponent("BridgeEditControllerGetParamValueByString", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerGetParamValueByString", id, [&](ComponentWrapper& w) {
     std::string text = string == nullptr ? std::string() : base::TakeUTF16(string, kString128);
     base::Result<double> value = w.component->GetParamValueByString(param, text);
     if (!value.Ok()) return vst3::kResultFalse;
@@ -50,24 +50,24 @@ ParamValue BridgeEditControllerNormalizedParamToPlain(HandleId id, ParamID param
                                                       ParamValue normalized) {
   return WithComponentOr(
       "BridgeEditControllerNormalizedParamToPlain", id, normalized,
-      [&](componentWrapper& w) { return w.component->NormalizedParamToPlain(param, normalized); });
+      [&](ComponentWrapper& w) { return w.component->NormalizedParamToPlain(param, normalized); });
 }
 
 ParamValue BridgeEditControllerPlainParamToNormalized(HandleId id, ParamID param,
                                                       ParamValue plain) {
   return WithComponentOr(
       "BridgeEditControllerPlainParamToNormalized", id, plain,
-      [&](componentWrapper& w) { return w.component->PlainParamToNormalized(param, plain); });
+      [&](ComponentWrapper& w) { return w.component->PlainParamToNormalized(param, plain); });
 }
 
 ParamValue BridgeEditControllerGetParamNormalized(HandleId id, ParamID param) {
   return WithComponentOr(
       "BridgeEditControllerGetParamNormalized", id, ParamValue{0},
-      [&](componentWrapper& w) { return w.component->GetParamNormalized(param); });
+      [&](ComponentWrapper& w) { return w.component->GetParamNormalized(param); });
 }
 
 tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, ParamValue normalized) {
-  return WithComponent("BridgeEditControllerSetParamNormalized", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerSetParamNormalized", id, [&](ComponentWrapper& w) {
     tresult result = ResultOf(w.component->SetParamNormalized(param, normalized));
     w.NotifyEditorsOfValues(param);
     return result;
@@ -75,7 +75,7 @@ tresult BridgeEditControllerSetParamNormalized(HandleId id, ParamID param, Param
 }
 
 tresult BridgeEditControllerSetComponentHandler(HandleId id, vst3::IComponentHandler* handler) {
-  return WithComponent("BridgeEditControllerSetComponentHandler", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerSetComponentHandler", id, [&](ComponentWrapper& w) {
     w.component->TraceHostCall("IEditController.setComponentHandler", handler != nullptr ? 1 : 0);
     w.SetComponentHandler(handler);
     return vst3::kResultOk;

@@ -22,7 +22,7 @@ std::int32_t inputEventBuses(const bus::Configuration& layout) {
 }  // namespace
 
 int32 BridgeHasMIDIControllerMapping(HandleId id) {
-  return WithComponentOr<int32>("BridgeHasMIDIControllerMapping", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<int32>("BridgeHasMIDIControllerMapping", id, 0, [&](ComponentWrapper& w) {
     return w.component->GetMIDIControllerMapper() != nullptr ? 1 : 0;
   });
 }
@@ -30,7 +30,7 @@ int32 BridgeHasMIDIControllerMapping(HandleId id) {
 tresult BridgeGetMIDIControllerAssignment(HandleId id, int32 busIndex, int32 channel,
                                           int32 controller, ParamID* out) {
   if (out == nullptr) return vst3::kResultFalse;
-  return WithComponent("BridgeGetMIDIControllerAssignment", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeGetMIDIControllerAssignment", id, [&](ComponentWrapper& w) {
     plugin::MIDIControllerMapper* mapper = w.component->GetMIDIControllerMapper();
     if (mapper == nullptr) return vst3::kResultFalse;
     const bus::Configuration* layout = mapper->GetBuses();

@@ -12,13 +12,13 @@ constexpr std::size_t kString128 = 128;
 }  // namespace
 
 int32 BridgeFactoryProgramListCount(HandleId id) {
-  return WithComponentOr<int32>("BridgeFactoryProgramListCount", id, 0, [&](componentWrapper& w) {
+  return WithComponentOr<int32>("BridgeFactoryProgramListCount", id, 0, [&](ComponentWrapper& w) {
     return w.component->GetFactoryProgramList() != nullptr ? 1 : 0;
   });
 }
 
 tresult BridgeFactoryProgramListInfo(HandleId id, vst3::ProgramListInfo* info) {
-  return WithComponent("BridgeFactoryProgramListInfo", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeFactoryProgramListInfo", id, [&](ComponentWrapper& w) {
     const plugin::FactoryProgramList* programs = w.component->GetFactoryProgramList();
     if (programs == nullptr || info == nullptr) return vst3::kResultFalse;
     const plugin::FactoryProgramList& list = *programs;
@@ -32,7 +32,7 @@ tresult BridgeFactoryProgramListInfo(HandleId id, vst3::ProgramListInfo* info) {
 
 tresult BridgeFactoryProgramName(HandleId id, int32 listId, int32 programIndex,
                                  vst3::char16* name) {
-  return WithComponent("BridgeFactoryProgramName", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeFactoryProgramName", id, [&](ComponentWrapper& w) {
     const plugin::FactoryProgramList* programs = w.component->GetFactoryProgramList();
     if (programs == nullptr || name == nullptr) return vst3::kResultFalse;
     const plugin::FactoryProgramList& list = *programs;

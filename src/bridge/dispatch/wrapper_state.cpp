@@ -22,7 +22,7 @@ tresult writeWhole(vst3::IBStream* stream, const std::vector<std::uint8_t>& byte
 // the component state; a latency the load changes is reported once, and
 // open editors hear of the values it loaded. Only the blob's own bytes are
 // read, never what a host's stream holds after it.
-tresult setComponentState(componentWrapper& w, vst3::IBStream* stream) {
+tresult setComponentState(ComponentWrapper& w, vst3::IBStream* stream) {
   if (stream == nullptr) return vst3::kResultFalse;
   vst3::StreamWrapper source(stream);
   base::Result<std::vector<std::uint8_t>> blob = state::ReadBlob(source, vst3::kMaxReadAllBytes);
@@ -37,7 +37,7 @@ tresult setComponentState(componentWrapper& w, vst3::IBStream* stream) {
 }
 
 // IComponent::getState: the blob is built first, then written in one call.
-tresult getComponentState(componentWrapper& w, vst3::IBStream* stream) {
+tresult getComponentState(ComponentWrapper& w, vst3::IBStream* stream) {
   base::Result<std::vector<std::uint8_t>> blob = w.component->GetState();
   if (!blob.Ok() || stream == nullptr) return vst3::kResultFalse;
   return writeWhole(stream, blob.value);
@@ -47,17 +47,17 @@ tresult getComponentState(componentWrapper& w, vst3::IBStream* stream) {
 
 tresult BridgeComponentSetState(HandleId id, vst3::IBStream* stream) {
   return WithComponent("BridgeComponentSetState", id,
-                       [&](componentWrapper& w) { return setComponentState(w, stream); });
+                       [&](ComponentWrapper& w) { return setComponentState(w, stream); });
 }
 
 tresult BridgeComponentGetState(HandleId id, vst3::IBStream* stream) {
   return WithComponent("BridgeComponentGetState", id,
-                       [&](componentWrapper& w) { return getComponentState(w, stream); });
+                       [&](ComponentWrapper& w) { return getComponentState(w, stream); });
 }
 
 // The controller shares the component's registry: it loads the same blob.
 tresult BridgeEditControllerSetComponentState(HandleId id, vst3::IBStream* stream) {
-  return WithComponent("BridgeEditControllerSetComponentState", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerSetComponentState", id, [&](ComponentWrapper& w) {
     w.component->TraceHostCall("IEditController.setComponentState", 0);
     return setComponentState(w, stream);
   });
@@ -66,7 +66,7 @@ tresult BridgeEditControllerSetComponentState(HandleId id, vst3::IBStream* strea
 // The editor's own bytes when the processor keeps editor state, else the
 // component state again.
 tresult BridgeEditControllerSetState(HandleId id, vst3::IBStream* stream) {
-  return WithComponent("BridgeEditControllerSetState", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerSetState", id, [&](ComponentWrapper& w) {
     w.component->TraceHostCall("IEditController.setState", 0);
     if (!w.component->HasEditorState()) return setComponentState(w, stream);
     base::Result<std::vector<std::uint8_t>> bytes = vst3::StreamWrapper(stream).ReadAll();
@@ -76,7 +76,7 @@ tresult BridgeEditControllerSetState(HandleId id, vst3::IBStream* stream) {
 }
 
 tresult BridgeEditControllerGetState(HandleId id, vst3::IBStream* stream) {
-  return WithComponent("BridgeEditControllerGetState", id, [&](componentWrapper& w) {
+  return WithComponent("BridgeEditControllerGetState", id, [&](ComponentWrapper& w) {
     w.component->TraceHostCall("IEditController.getState", 0);
     if (!w.component->HasEditorState()) return getComponentState(w, stream);
     base::Result<std::vector<std::uint8_t>> bytes = w.component->GetEditorState();

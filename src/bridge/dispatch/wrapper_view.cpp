@@ -41,7 +41,7 @@ bool extent(const vst3::ViewRect& rect, plugin::EditorSize& size) {
 // it, then reported to the host as one begin/perform/end gesture. The editor
 // knows the value it set, so its view takes it as delivered before the host
 // hears (and perhaps sets it back); the instance's other views hear of it.
-base::Error performEdit(componentWrapper& wrapper, ViewState& state, std::uint32_t paramID,
+base::Error performEdit(ComponentWrapper& wrapper, ViewState& state, std::uint32_t paramID,
                         double normalized) {
   if (!std::isfinite(normalized)) return {};
   double clamped = std::clamp(normalized, 0.0, 1.0) + 0.0;
@@ -73,14 +73,14 @@ std::unique_ptr<plugin::EditorContext> newEditorContext(const std::shared_ptr<Vi
       });
 }
 
-ViewHandle createView(componentWrapper& instance, PlugViewObject* object,
+ViewHandle createView(ComponentWrapper& instance, PlugViewObject* object,
                       std::uint8_t* scaleSupported) {
   Component* core = instance.component.get();
   core->TraceHostCall("IEditController.createView", 0);
   plugin::EditorProvider* provider = core->GetEditorProvider();
   if (provider == nullptr) return 0;
 
-  auto bridge = std::make_shared<editorViewBridge>();
+  auto bridge = std::make_shared<EditorViewBridge>();
   bridge->state = std::make_shared<ViewState>();
   bridge->state->instanceId = instance.id;
   bridge->state->bridge = bridge;
@@ -111,7 +111,7 @@ ViewHandle BridgeEditControllerCreateView(std::uint64_t instanceId, PlugViewObje
                                           std::uint8_t* scaleSupported) {
   return WithComponentOr<ViewHandle>(
       "BridgeEditControllerCreateView", instanceId, 0,
-      [&](componentWrapper& w) { return createView(w, object, scaleSupported); });
+      [&](ComponentWrapper& w) { return createView(w, object, scaleSupported); });
 }
 
 void BridgePlugViewDestroy(ViewHandle view) {

@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t kMaxEdge = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
-base::Error editorViewBridge::Attach(plugin::EditorPlatform platform, std::uintptr_t parent) {
+base::Error EditorViewBridge::Attach(plugin::EditorPlatform platform, std::uintptr_t parent) {
   component->TraceHostCall("IPlugView.attached", 0);
   if (state->attachment != EditorAttachment::Detached || !view->SupportsPlatform(platform)) {
     return vst3::ErrInvalidArgument;
@@ -41,7 +41,7 @@ base::Error editorViewBridge::Attach(plugin::EditorPlatform platform, std::uintp
   return {};
 }
 
-bool editorViewBridge::Remove() {
+bool EditorViewBridge::Remove() {
   component->TraceHostCall("IPlugView.removed", 0);
   if (state->attachment != EditorAttachment::Attached) return false;
   state->attachment = EditorAttachment::Removing;
@@ -82,9 +82,9 @@ ViewHold HoldState(ViewState& state) {
   return hold;
 }
 
-HandleTable<editorViewBridge>& ViewBridges() {
+HandleTable<EditorViewBridge>& ViewBridges() {
   // Never destroyed, so a host thread can never reach a destroyed table at unload.
-  static auto* table = new HandleTable<editorViewBridge>;
+  static auto* table = new HandleTable<EditorViewBridge>;
   return *table;
 }
 

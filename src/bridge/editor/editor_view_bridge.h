@@ -32,7 +32,7 @@ namespace zarnek::bridge {
 
 class Component;
 struct PlugViewObject;
-struct editorViewBridge;
+struct EditorViewBridge;
 
 enum class EditorAttachment : std::uint8_t {
   Detached = 0,
@@ -61,7 +61,7 @@ struct ViewState {
   EditorAttachment attachment = EditorAttachment::Detached;
   std::unordered_set<std::shared_ptr<EditorTimer>> timers;
   std::uint64_t instanceId = 0;
-  std::weak_ptr<editorViewBridge> bridge;
+  std::weak_ptr<EditorViewBridge> bridge;
   // Every parameter of the instance, by ascending ID, when the editor
   // listens for changes; fixed at createView.
   std::vector<FollowedParameter> followed;
@@ -87,7 +87,7 @@ class EditorCall {
   ViewState* state_ = nullptr;
 };
 
-struct editorViewBridge {
+struct EditorViewBridge {
   std::shared_ptr<ViewState> state;
   Component* component = nullptr;  // for host-call reports; valid under a ViewHold
   std::unique_ptr<plugin::EditorContext> context;
@@ -113,7 +113,7 @@ void StopTimers(ViewState& state);
 // bridge (and the editor), then the instance.
 struct ViewHold {
   ComponentRef instance;
-  std::shared_ptr<editorViewBridge> bridge;
+  std::shared_ptr<EditorViewBridge> bridge;
   EditorCall call;
   explicit operator bool() const { return instance && bridge; }
 };
@@ -124,7 +124,7 @@ ViewHold HoldView(std::uint64_t viewHandle);
 ViewHold HoldState(ViewState& state);
 
 // The process-wide tables of view bridges and timer callbacks.
-HandleTable<editorViewBridge>& ViewBridges();
+HandleTable<EditorViewBridge>& ViewBridges();
 HandleTable<std::function<void()>>& TimerCallbacks();
 
 // EditorContext.RequestResize and StartTimer.

@@ -17,7 +17,7 @@ namespace zarnek::bridge {
 // are never moved or freed, so a lookup racing a registration or a release
 // only ever reads valid memory.
 struct alignas(64) ComponentRef::Slot {
-  std::atomic<componentWrapper*> wrapper{nullptr};
+  std::atomic<ComponentWrapper*> wrapper{nullptr};
   std::atomic<std::uint64_t> state{0};
   std::atomic<std::uint64_t> id{0};
   // The process flag: one holder at a time (see ProcessHold).
@@ -72,7 +72,7 @@ Slot* findSlot(std::uint64_t id) {
 }
 
 // Enters the slot if it is open; on success the caller holds one count.
-componentWrapper* enter(Slot& slot) {
+ComponentWrapper* enter(Slot& slot) {
   std::uint64_t s = slot.state.load(std::memory_order_relaxed);
   while ((s & kOpen) != 0) {
     if (slot.state.compare_exchange_weak(s, s + 1, std::memory_order_acquire,
@@ -110,7 +110,7 @@ bool reusable(const Slot& slot) {
 // A final release racing a process call on another thread can leave the
 // deletion to neither; a probed slot whose flag is free again hands such a
 // wrapper to `orphan`, for the caller to delete once the lock is released.
-std::uint64_t takeSlot(std::unique_ptr<componentWrapper>& orphan) {
+std::uint64_t takeSlot(std::unique_ptr<ComponentWrapper>& orphan) {
   std::vector<std::uint64_t>& released = *releasedSlots;
   std::size_t probes = released.size() < kReuseProbes ? released.size() : kReuseProbes;
   for (std::size_t i = 0; i < probes; ++i) {
@@ -162,8 +162,8 @@ ComponentRef& ComponentRef::operator=(ComponentRef&& other) noexcept {
   return *this;
 }
 
-std::uint64_t RegisterComponent(std::unique_ptr<componentWrapper>& wrapper) {
-  std::unique_ptr<componentWrapper> orphan;  // deleted after the lock is released
+std::uint64_t RegisterComponent(std::unique_ptr<ComponentWrapper>& wrapper) {
+  std::unique_ptr<ComponentWrapper> orphan;  // deleted after the lock is released
   std::lock_guard lock(componentsMu());
   if (releasedSlots == nullptr) releasedSlots = new std::vector<std::uint64_t>();
   if (registrations == kMaxRegistrations) return 0;
@@ -220,7 +220,7 @@ ProcessHold::~ProcessHold() {
 ComponentRef GetComponent(std::uint64_t id) {
   Slot* slot = findSlot(id);
   if (slot == nullptr) return {};
-  componentWrapper* wrapper = enter(*slot);
+  ComponentWrapper* wrapper = enter(*slot);
   if (wrapper == nullptr) return {};
   ComponentRef ref(slot, wrapper);
   // While the hold is taken the slot cannot be reused, so its id is stable:

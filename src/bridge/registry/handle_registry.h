@@ -18,7 +18,7 @@
 
 namespace zarnek::bridge {
 
-struct componentWrapper;
+struct ComponentWrapper;
 
 // A counted hold on a registered wrapper. While any ComponentRef to it exists
 // the wrapper stays alive, even after its slot was closed.
@@ -34,8 +34,8 @@ class ComponentRef {
   ComponentRef& operator=(const ComponentRef&) = delete;
 
   explicit operator bool() const { return wrapper_ != nullptr; }
-  componentWrapper* Get() const { return wrapper_; }
-  componentWrapper* operator->() const { return wrapper_; }
+  ComponentWrapper* Get() const { return wrapper_; }
+  ComponentWrapper* operator->() const { return wrapper_; }
   // Inline: an empty hold (most process calls carry one) has nothing to give back.
   void Reset() {
     if (slot_ != nullptr) release();
@@ -48,9 +48,9 @@ class ComponentRef {
   friend class ProcessHold;
   friend ComponentRef GetComponent(std::uint64_t id);
   friend ComponentRef UnregisterComponent(std::uint64_t id);
-  ComponentRef(Slot* slot, componentWrapper* wrapper) : slot_(slot), wrapper_(wrapper) {}
+  ComponentRef(Slot* slot, ComponentWrapper* wrapper) : slot_(slot), wrapper_(wrapper) {}
   Slot* slot_ = nullptr;
-  componentWrapper* wrapper_ = nullptr;
+  ComponentWrapper* wrapper_ = nullptr;
 };
 
 // A hold on a registered wrapper for one process call. Each slot has one
@@ -69,13 +69,13 @@ class ProcessHold {
   ProcessHold& operator=(const ProcessHold&) = delete;
 
   explicit operator bool() const { return wrapper_ != nullptr; }
-  componentWrapper* operator->() const { return wrapper_; }
+  ComponentWrapper* operator->() const { return wrapper_; }
   // Whether the hold is the slot's process flag, and so the storage claim.
   bool Claimed() const { return flagged_ != nullptr; }
 
  private:
   ComponentRef::Slot* flagged_ = nullptr;
-  componentWrapper* wrapper_ = nullptr;
+  ComponentWrapper* wrapper_ = nullptr;
   ComponentRef counted_;
 };
 
@@ -84,7 +84,7 @@ class ProcessHold {
 // instance is gone, so memory stays flat however many instances a host makes.
 // Returns 0 and leaves `wrapper` owned by the caller when the id space or the
 // slots are exhausted; throws std::bad_alloc when a table chunk cannot be made.
-std::uint64_t RegisterComponent(std::unique_ptr<componentWrapper>& wrapper);
+std::uint64_t RegisterComponent(std::unique_ptr<ComponentWrapper>& wrapper);
 // Closes the id: later lookups find nothing. The returned hold keeps the
 // wrapper alive until the caller drops it; empty when the id was not live.
 ComponentRef UnregisterComponent(std::uint64_t id);

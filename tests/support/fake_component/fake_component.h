@@ -242,7 +242,7 @@ struct FakeInstance {
   explicit FakeInstance(std::atomic<int>* destroyed = nullptr) {
     auto core = std::make_unique<FakeComponent>(destroyed);
     fake = core.get();
-    auto wrapper = std::make_unique<componentWrapper>(std::move(core));
+    auto wrapper = std::make_unique<ComponentWrapper>(std::move(core));
     id = RegisterComponent(wrapper);
     object = CreateComponent(id);
     GetComponent(id)->handle.store(object);

@@ -98,14 +98,14 @@ class Instance {
     probe = owned.get();
     auto core = NewComponent(std::move(owned));
     impl = core.get();
-    auto wrapper = std::make_unique<componentWrapper>(std::move(core));
+    auto wrapper = std::make_unique<ComponentWrapper>(std::move(core));
     id = RegisterComponent(wrapper);
   }
   ~Instance() { BridgeReleaseComponent(id); }
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
-  componentWrapper* Wrapper() { return GetComponent(id).Get(); }
+  ComponentWrapper* Wrapper() { return GetComponent(id).Get(); }
   std::vector<double> Values() const {
     std::vector<double> out;
     for (auto* p : probe->Parameters().All()) out.push_back(p->GetNormalized());

@@ -18,13 +18,13 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-componentWrapper& wrapperOf(FakeInstance& instance) { return *GetComponent(instance.id).Get(); }
+ComponentWrapper& wrapperOf(FakeInstance& instance) { return *GetComponent(instance.id).Get(); }
 
 TEST(ComponentHandler, HoldsExactlyOneReference) {
   host::Ref<host::ComponentHandler> first;
   host::Ref<host::ComponentHandler> second;
   FakeInstance instance;
-  componentWrapper& w = wrapperOf(instance);
+  ComponentWrapper& w = wrapperOf(instance);
   w.SetComponentHandler(first->Get());
   w.SetComponentHandler(first->Get());
   EXPECT_EQ(first->RefCount(), 2u);
@@ -39,7 +39,7 @@ TEST(ComponentHandler, HoldsExactlyOneReference) {
 TEST(ComponentHandler, RetainAddsAReferenceForTheCaller) {
   host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
-  componentWrapper& w = wrapperOf(instance);
+  ComponentWrapper& w = wrapperOf(instance);
   BridgeEditControllerSetComponentHandler(instance.id, handler->Get());
   void* retained = w.RetainComponentHandler();
   EXPECT_EQ(retained, handler->Get());
@@ -52,7 +52,7 @@ TEST(ComponentHandler, RetainAddsAReferenceForTheCaller) {
 TEST(Notifications, LatencyChangeRestartsTheComponentOnlyWithAHandler) {
   host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
-  componentWrapper& w = wrapperOf(instance);
+  ComponentWrapper& w = wrapperOf(instance);
   w.NotifyLatencyChanged();
   w.SetComponentHandler(handler->Get());
   w.NotifyLatencyChanged();
@@ -63,7 +63,7 @@ TEST(Notifications, LatencyChangeRestartsTheComponentOnlyWithAHandler) {
 TEST(Notifications, PerformEditIsOneGesture) {
   host::Ref<host::ComponentHandler> handler;
   FakeInstance instance;
-  componentWrapper& w = wrapperOf(instance);
+  ComponentWrapper& w = wrapperOf(instance);
   w.NotifyParamPerformEdit(3, 0.5);
   EXPECT_EQ(handler->Calls(), Calls{});
   w.SetComponentHandler(handler->Get());
@@ -85,7 +85,7 @@ TEST_P(MarkEditorDirty, SucceedsOnlyWhenTheHostTakesTheMark) {
   const DirtyCase& c = GetParam();
   host::Ref<host::ComponentHandler> handler(c.offersHandler2, c.setDirtyAnswer);
   FakeInstance instance;
-  componentWrapper& w = wrapperOf(instance);
+  ComponentWrapper& w = wrapperOf(instance);
   if (c.hasHandler) w.SetComponentHandler(handler->Get());
   base::Error err = w.MarkEditorDirty();
   EXPECT_EQ(err.Ok(), c.ok);

@@ -16,14 +16,14 @@
 namespace zarnek::bridge::testing {
 namespace {
 
-std::unique_ptr<componentWrapper> newWrapper(std::atomic<int>* destroyed) {
-  return std::make_unique<componentWrapper>(std::make_unique<FakeComponent>(destroyed));
+std::unique_ptr<ComponentWrapper> newWrapper(std::atomic<int>* destroyed) {
+  return std::make_unique<ComponentWrapper>(std::make_unique<FakeComponent>(destroyed));
 }
 
 TEST(Registry, IssuesIncreasingIdsThatAreNeverReused) {
   std::atomic<int> destroyed{0};
   auto a = newWrapper(&destroyed);
-  componentWrapper* rawA = a.get();
+  ComponentWrapper* rawA = a.get();
   std::uint64_t idA = RegisterComponent(a);
   ASSERT_GE(idA, 1u);
   EXPECT_EQ(a, nullptr) << "the registry took ownership";
@@ -103,7 +103,7 @@ TEST(Registry, AReleasedSlotServesANewIdAndTheOldIdFindsNothing) {
   std::uint64_t idA = RegisterComponent(a);
   UnregisterComponent(idA);
   auto b = newWrapper(&destroyed);
-  componentWrapper* rawB = b.get();
+  ComponentWrapper* rawB = b.get();
   std::uint64_t idB = RegisterComponent(b);
   EXPECT_EQ(idB & kSlotPart, idA & kSlotPart) << "the freed slot is reused";
   EXPECT_GT(idB, idA);
