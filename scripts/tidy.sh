@@ -167,6 +167,13 @@ for path in glob.glob(os.path.join(work, "out", "*")):
 for f, ln, col, kind, msg in sorted(found):
     print(f"{f}:{ln}:{col}: {kind}: {msg}")
 EOF
+# clang-tidy 14 does not report a type whose forward declaration comes before its
+# definition: type declarations are also checked by their spelling.
+git ls-files '*.h' '*.cpp' | grep -E '^(src|plugins|examples|tools|tests|bench|fuzz)/' |
+  xargs grep -nE '^\s*(class|struct|union|enum class|enum struct) (alignas\([0-9]+\) )?[a-z][A-Za-z0-9_]*\s*(final\b|[:{;]|$)' |
+  grep -vE ':\s*struct (stat|tm|timespec|sigaction|dirent)\b' |
+  sed -E 's/^([^:]+):([0-9]+):.*/\1:\2:1: warning: type name not in UpperCamel case [readability-identifier-naming]/' \
+  >>"$work/findings" || true
 count=$(wc -l <"$work/findings")
 files=$(wc -l <"$work/files")
 
