@@ -117,7 +117,7 @@ void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntr
   const JobFiles files{item.input, item.output, format.value};
   auto report = RunJob(module, entry, settings, files, onProgress);
   if (!report.Ok()) return failed(report.error);
-  if (auto err = report.value.output->Commit()) return failed(err);
+  if (auto err = CommitJob(files, report.value)) return failed(err);
   ++tally.ok;
   if (report.value.problem) tally.problem = true;
   std::string line =

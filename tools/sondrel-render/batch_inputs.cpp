@@ -13,9 +13,9 @@ namespace sondrel::render {
 namespace {
 
 bool isAudioName(const std::string& name) {
-  static const std::set<std::string> kExtensions = {"wav",  "flac", "aif", "aiff",
-                                                    "aifc", "ogg",  "oga"};
-  return !name.empty() && name.front() != '.' && kExtensions.count(LowerExtension(name)) > 0;
+  const auto& known = InputExtensions();
+  return !name.empty() && name.front() != '.' &&
+         std::find(known.begin(), known.end(), LowerExtension(name)) != known.end();
 }
 
 std::string withExtension(const std::string& path, const std::string& extension) {
@@ -75,7 +75,9 @@ BatchInputs CollectBatchInputs(const std::vector<std::string>& arguments,
   BatchInputs inputs;
   for (const auto& argument : arguments) {
     struct stat st {};
-    if (stat(argument.c_str(), &st) != 0) {
+    if (IsStandardStream(argument)) {
+      inputs.refused.push_back("- (standard input) renders one file: leave out --output-dir");
+    } else if (stat(argument.c_str(), &st) != 0) {
       inputs.refused.push_back(argument + ": no such file or folder");
     } else if (S_ISDIR(st.st_mode)) {
       if (!recursive) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -39,7 +40,13 @@ void writeAround(int fd, const std::string& text) {
 
 }  // namespace
 
-void PrintResult(std::string_view line) { writeAround(STDOUT_FILENO, std::string(line) + "\n"); }
+namespace {
+std::atomic<int> resultsTo{STDOUT_FILENO};
+}  // namespace
+
+void SendResultsToStandardError() { resultsTo = STDERR_FILENO; }
+
+void PrintResult(std::string_view line) { writeAround(resultsTo, std::string(line) + "\n"); }
 
 void PrintWarning(std::string_view message) {
   writeAround(STDERR_FILENO, "sondrel-render: warning: " + std::string(message) + "\n");

@@ -9,6 +9,8 @@ namespace sondrel::render {
 
 // A line of results on stdout ('\n' added).
 void PrintResult(std::string_view line);
+// From now on result lines go to stderr too: stdout carries audio.
+void SendResultsToStandardError();
 // "sondrel-render: warning: ..." on stderr.
 void PrintWarning(std::string_view message);
 // "sondrel-render: ..." on stderr.

@@ -1,5 +1,6 @@
 // sondrel-render: renders audio files through a VST 3 effect bundle, offline.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,11 +63,12 @@ int printVersion(const Options& options) {
 std::pair<std::vector<std::string>, std::vector<std::string>> filesOf(const Options& options,
                                                                       const RunPlan& plan) {
   std::vector<std::string> inputs, outputs;
+  // Standard input and output are no files to compare.
   for (const auto* path : {&plan.input, &options.stateIn, &options.automation}) {
-    if (!path->empty()) inputs.push_back(*path);
+    if (!path->empty() && !IsStandardStream(*path)) inputs.push_back(*path);
   }
   for (const auto* path : {&plan.output, &options.stateOut}) {
-    if (!path->empty()) outputs.push_back(*path);
+    if (!path->empty() && !IsStandardStream(*path)) outputs.push_back(*path);
   }
   outputs.insert(outputs.end(), options.responses.begin(), options.responses.end());
   return {inputs, outputs};
@@ -76,6 +78,8 @@ int run(const Options& options) {
   auto planned = PlanRun(options);
   if (!planned.Ok()) return fail(planned.error, kExitUsage);
   const RunPlan& plan = planned.value;
+  // Audio on standard output: everything else goes to standard error.
+  if (IsStandardStream(plan.output)) SendResultsToStandardError();
   auto bundle = chooseBundle(options);
   if (!bundle.Ok()) return fail(bundle.error);
 
@@ -101,6 +105,9 @@ int run(const Options& options) {
   settings.allowClip = options.allowClip;
   settings.allowShort = options.allowShort;
   settings.saveState = !options.stateOut.empty();
+  settings.bitDepth = plan.bitDepth;
+  settings.dither = plan.dither;
+  if (IsStandardStream(plan.output)) settings.streamType = plan.extension;
   if (!options.stateIn.empty()) {
     auto bytes = ReadTextFile(options.stateIn);
     if (!bytes.Ok()) return fail(bytes.error);
@@ -188,7 +195,7 @@ int run(const Options& options) {
   }
 
   if (report) {
-    if (auto err = report->output->Commit()) return fail(err);
+    if (auto err = CommitJob(files, *report)) return fail(err);
   }
   for (auto& p : pending) {
     if (auto err = p.Commit()) return fail(err);
@@ -209,6 +216,9 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace sondrel::render;
+  // A reader that goes away makes writes fail with EPIPE, reported as such,
+  // instead of ending the process silently.
+  signal(SIGPIPE, SIG_IGN);
   Options options;
   bool version = false;
   CLI::App app;

@@ -26,6 +26,7 @@ struct Source {
   }
   double Rate() const { return file ? file->SampleRate() : DemoSignal::kSampleRate; }
   std::int64_t Frames() const { return file ? file->Frames() : DemoSignal::kFrames; }
+  bool FramesKnown() const { return !file || file->FramesKnown(); }
   AudioSource Reader() {
     return [this](float* interleaved, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
       if (file) return file->Read(interleaved, n);
@@ -76,7 +77,8 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   const double rate = report.sampleRate;
 
   for (const auto& point : settings.automation) {
-    if (std::round(point.seconds * rate) >= static_cast<double>(source.value.Frames())) {
+    if (source.value.FramesKnown() &&
+        std::round(point.seconds * rate) >= static_cast<double>(source.value.Frames())) {
       report.warnings.push_back(settings.automationFile + ":" + std::to_string(point.line) +
                                 ": the point at " + FormatShortest(point.seconds) +
                                 " s lies past the end of the audio (" +
@@ -102,9 +104,21 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
     source.value = std::move(again.value);
   }
 
-  auto output = AudioOutput::Create(files.output, files.format, rate);
+  const AudioInput* input = source.value.file ? &*source.value.file : nullptr;
+  // A stream's type is asked for, or the input's.
+  const std::string formatPath = !IsStandardStream(files.output) ? files.output
+                                 : !settings.streamType.empty()
+                                     ? "." + settings.streamType
+                                     : "." + ExtensionOfFormat(input ? input->Format() : 0);
+  auto format = ChooseOutputFormat(formatPath, settings.bitDepth,
+                                   input ? std::optional<int>(input->Format()) : std::nullopt,
+                                   settings.dither);
+  if (!format.Ok()) return format.error;
+  report.format = format.value;
+  auto output =
+      AudioOutput::Create(files.output, report.format, rate, input ? input->Tags() : AudioTags{});
   if (!output.Ok()) return output.error;
-  OutputMeter meter(report.gainDb, files.format.clips);
+  OutputMeter meter(report.gainDb, report.format.clips);
   const AudioSink write = [&](float* interleaved, std::int64_t n) {
     meter.Apply(interleaved, 2 * n);
     return output.value.Write(interleaved, n);
@@ -120,21 +134,48 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   report.peak = meter.Peak();
   report.clipped = meter.Clipped();
 
-  const std::int64_t expected =
-      source.value.file ? source.value.file->ClaimedFrames().value_or(source.value.file->Frames())
-                        : source.value.Frames();
+  const std::string inputName =
+      IsStandardStream(files.input) ? std::string("standard input") : files.input;
+  if (report.stats.frames == 0 && input) {
+    return zarnek::base::Error::New(inputName +
+                                    " holds no audio (an empty or damaged file): nothing was "
+                                    "rendered");
+  }
+  const std::int64_t expected = !source.value.FramesKnown() ? 0
+                                : input ? input->ClaimedFrames().value_or(input->Frames())
+                                        : source.value.Frames();
   if (report.stats.frames < expected) {
+    report.damagedInput = report.damagedInput || !settings.allowShort;
     report.expectedFrames = expected;
-    report.warnings.push_back(files.input +
+    report.warnings.push_back(inputName +
                               " is shorter than its header says: " + std::to_string(expected) +
                               " frames expected, " + std::to_string(report.stats.frames) +
                               " read (the file may be truncated or damaged)" +
                               (settings.allowShort ? "" : "; --allow-short accepts it"));
     report.problem = report.problem || !settings.allowShort;
   }
+  if (input && input->NonFiniteSamples() > 0) {
+    const std::int64_t at = input->FirstNonFiniteFrame();
+    report.warnings.push_back(inputName + " holds " + std::to_string(input->NonFiniteSamples()) +
+                              " samples that are not finite numbers (NaN or infinite), the first "
+                              "at frame " +
+                              std::to_string(at) + " (" + secondsText(at, rate) + ")");
+    report.problem = true;
+    report.damagedInput = true;
+  }
+  const std::string outputName =
+      IsStandardStream(files.output) ? std::string("standard output") : files.output;
+  if (!output.value.DroppedTags().empty()) {
+    const auto& dropped = output.value.DroppedTags();
+    report.warnings.push_back(report.format.description + " cannot hold the " + JoinNames(dropped) +
+                              (dropped.size() > 1 ? " tags" : " tag") + " of " + inputName +
+                              ": dropped from " + outputName);
+  }
   if (report.clipped > 0) {
     report.warnings.push_back(
-        std::to_string(report.clipped) + " samples of " + files.output + " were clipped (peak " +
+        std::to_string(report.clipped) + " samples of " + outputName +
+        (report.format.lossy ? " lie above full scale, where decoders clip them (peak "
+                             : " were clipped (peak ") +
         FormatDbfs(report.peak) + " dBFS)" +
         (settings.allowClip
              ? ""
@@ -146,6 +187,14 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   return report;
 }
 
+zarnek::base::Error CommitJob(const JobFiles& files, JobReport& report) {
+  if (report.damagedInput && report.output->ReplacesAFile()) {
+    return zarnek::base::Error::New("kept " + files.output + " as it was: the input " +
+                                    files.input + " is damaged (see the warnings)");
+  }
+  return report.output->Commit();
+}
+
 std::vector<std::string> DescribeJob(const JobFiles& files, const JobReport& report) {
   const auto& stats = report.stats;
   const double seconds = static_cast<double>(stats.frames) / report.sampleRate;
@@ -153,12 +202,19 @@ std::vector<std::string> DescribeJob(const JobFiles& files, const JobReport& rep
   std::string rendered =
       "rendered " + std::to_string(stats.frames) + " frames (" + FormatFixed(seconds, 3) +
       " s of audio at " + FormatShortest(report.sampleRate) + " Hz) from " +
-      (files.input.empty() ? std::string("the demo signal") : files.input) + " to " + files.output +
+      (files.input.empty()             ? std::string("the demo signal")
+       : IsStandardStream(files.input) ? std::string("standard input")
+                                       : files.input) +
+      " to " + (IsStandardStream(files.output) ? std::string("standard output") : files.output) +
       " in " + FormatFixed(stats.wallSeconds, 3) + " s: " + FormatFixed(factor, 1) + "x real time";
   std::string level =
-      "output " + files.format.description + ": peak " + FormatDbfs(report.peak) + " dBFS";
+      "output " + report.format.description + ": peak " + FormatDbfs(report.peak) + " dBFS";
   if (report.gainDb != 0) level += " after a gain of " + FormatFixed(report.gainDb, 2) + " dB";
-  if (files.format.clips) {
+  if (report.format.lossy) {
+    level += report.clipped == 0
+                 ? ", nothing above full scale"
+                 : ", " + std::to_string(report.clipped) + " samples above full scale";
+  } else if (report.format.clips) {
     level += report.clipped == 0 ? ", no samples clipped"
                                  : ", " + std::to_string(report.clipped) + " samples clipped";
   } else {

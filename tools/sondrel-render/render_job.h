@@ -29,11 +29,19 @@ struct JobSettings {
   bool allowClip = false;
   bool allowShort = false;
   bool saveState = false;
+  // The output's bit depth (none: the input's, see ChooseOutputFormat) and
+  // whether integer outputs below 24 bits are dithered.
+  std::optional<int> bitDepth;
+  bool dither = true;
+  // For an output on standard output: its type ("wav", ...); empty: the input's.
+  std::string streamType;
 };
 
 struct JobFiles {
-  std::string input;  // empty: the demo signal
-  std::string output;
+  std::string input;   // empty: the demo signal; "-": standard input
+  std::string output;  // "-": standard output
+  // The format its name asks for; the job settles the sample width by the
+  // input (JobReport::format).
   OutputFormat format;
 };
 
@@ -49,6 +57,11 @@ struct JobReport {
   std::vector<std::string> warnings;
   bool problem = false;
   std::vector<std::uint8_t> state;  // when saveState
+  // The format written, and whether the input was damaged (cut short, or
+  // holding samples that are no numbers): such a render does not replace an
+  // existing file unless accepted (see CommitJob).
+  OutputFormat format;
+  bool damagedInput = false;
   // The finished output, not yet under its name.
   std::optional<AudioOutput> output;
 };
@@ -62,6 +75,10 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                                        const zarnek::host::ClassEntry& entry,
                                        const JobSettings& settings, const JobFiles& files,
                                        const JobProgress& progress);
+
+// Moves the finished output to its name, unless the input was damaged and
+// the output would replace an existing file (that file is kept: an error).
+zarnek::base::Error CommitJob(const JobFiles& files, JobReport& report);
 
 // "rendered N frames (...) from IN to OUT in T s: F x real time" and the
 // output line with its format, level and clipping.

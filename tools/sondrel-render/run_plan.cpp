@@ -1,5 +1,6 @@
 #include "run_plan.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "numbers.h"
@@ -47,9 +48,13 @@ zarnek::base::Error planFiles(const Options& options, RunPlan& plan) {
     plan.outputDir = options.outputDir;
     return {};
   }
-  if (options.recursive || !options.format.empty() || !options.jobs.empty() || options.overwrite) {
+  // --format also names the type written to standard output.
+  const bool toStream = files.size() == 2 && IsStandardStream(files[1]);
+  if (options.recursive || (!options.format.empty() && !toStream) || !options.jobs.empty() ||
+      options.overwrite) {
     return zarnek::base::Error::New(
-        "--recursive, --format, --jobs and --overwrite need --output-dir");
+        "--recursive, --format, --jobs and --overwrite need --output-dir (--format also goes "
+        "with - as the output)");
   }
   if (files.size() > 2) {
     return zarnek::base::Error::New(
@@ -118,21 +123,37 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
   plan.gainDb = gain.value.value_or(0);
   plan.normalizeDb = normalize.value;
 
+  if (options.dither == "none") {
+    plan.dither = false;
+  } else if (!options.dither.empty() && options.dither != "tpdf") {
+    return zarnek::base::Error::New("--dither " + options.dither + " is not one of tpdf, none");
+  }
+
   if (auto err = planFiles(options, plan)) return err;
-  if (!plan.output.empty() && !options.list) {
-    auto format = ChooseOutputFormat(plan.output, plan.bitDepth);
-    if (!format.Ok()) return format.error;
-    plan.format = format.value;
+  if (IsStandardStream(plan.input) && plan.normalizeDb) {
+    return zarnek::base::Error::New(
+        "--normalize reads the input twice, and standard input can be read once: give a file");
   }
   if (!options.format.empty()) {
     plan.extension = LowerExtension("." + options.format);
-    if (plan.extension != "wav" && plan.extension != "flac" && plan.extension != "aiff" &&
-        plan.extension != "ogg") {
-      return zarnek::base::Error::New("--format " + options.format +
-                                      " is not one of wav, flac, aiff, ogg");
+    const auto& known = OutputExtensions();
+    if (std::find(known.begin(), known.end(), plan.extension) == known.end()) {
+      std::string names;
+      for (const auto& ext : known) names += (names.empty() ? "" : ", ") + ext;
+      return zarnek::base::Error::New("--format " + options.format + " is not one of " + names);
     }
     auto format = ChooseOutputFormat("." + plan.extension, plan.bitDepth);
     if (!format.Ok()) return format.error;
+  }
+  // Standard output is written in the type asked for, or else the input's,
+  // settled once the input is open.
+  const std::string outputName = !IsStandardStream(plan.output) ? plan.output
+                                 : plan.extension.empty()       ? ""
+                                                                : "." + plan.extension;
+  if (!outputName.empty() && !options.list) {
+    auto format = ChooseOutputFormat(outputName, plan.bitDepth);
+    if (!format.Ok()) return format.error;
+    plan.format = format.value;
   }
   plan.jobs = static_cast<int>(std::thread::hardware_concurrency());
   if (!options.jobs.empty()) {

@@ -23,6 +23,7 @@ struct Options {
   std::string automation;
   std::string blockSize = "512";
   std::string bitDepth;
+  std::string dither;  // "tpdf", "none"; empty: tpdf
   std::string stateIn, stateOut;
   std::vector<std::string> responses;
   std::string gain, normalize;
@@ -40,13 +41,16 @@ struct RunPlan {
   std::string output;  // empty: no audio output (a response or state only)
   std::optional<OutputFormat> format;
   std::optional<int> bitDepth;
+  bool dither = true;
   std::int32_t blockSize = 512;
   std::vector<std::pair<std::string, std::string>> values;
   double gainDb = 0;
   std::optional<double> normalizeDb;
   // Batch: inputs rendered into this folder.
   std::string outputDir;
-  std::string extension;  // the output extension for every file; empty: each input's own
+  // The output extension for every file of a batch, or the type written to
+  // standard output; empty: each input's own.
+  std::string extension;
   int jobs = 0;
 };
 

@@ -13,6 +13,7 @@ Examples:
   sondrel-render --set Effect=70 --set Model="matched IRCAM" song.wav out.flac
   sondrel-render --normalize -1 --bit-depth 16 song.wav out.wav
   sondrel-render --output-dir crossfed --recursive --format flac music/
+  flac -dc song.flac | sondrel-render - - | aplay
   sondrel-render --demo demo.wav
   sondrel-render --list
 
@@ -22,10 +23,12 @@ Without --bundle, the bundle is )" +
 Exit codes:
   0  done
   1  failed: nothing was written (in a batch: at least one file failed, the
-     others were written)
+     others were written); an existing output is never replaced from an
+     input that is cut short or holds NaN or infinite samples
   2  the command line is wrong: nothing was read or written
-  3  written, but clipped or from an input shorter than its header says (see
-     --allow-clip, --allow-short)
+  3  written, but clipped (or, for Ogg, Opus and MP3, above full scale), from
+     an input shorter than its header says, or from one holding NaN or
+     infinite samples (see --allow-clip, --allow-short)
 )";
 }
 
@@ -36,7 +39,9 @@ void DefineOptions(CLI::App& app, Options& options, bool& version) {
   app.description(
       "Renders an audio file through a VST 3 effect bundle (by default the Sondrel crossfeed).");
   app.add_option("files", options.files,
-                 "INPUT OUTPUT: WAV, FLAC, AIFF or Ogg; with --demo only OUTPUT (default " +
+                 "INPUT OUTPUT (- for standard input or output). Read: WAV, W64, RF64, "
+                 "FLAC, AIFF, CAF, AU, Ogg Vorbis, Opus, MP3; written: .wav, .flac, .aiff, "
+                 ".ogg, .opus, .mp3. With --demo only OUTPUT (default " +
                      std::string(kDefaultDemoOutput) + "); with --output-dir the inputs")
       ->type_name("FILE...");
   app.add_option("--bundle", options.bundle, "the VST 3 bundle (default: see below)")
@@ -57,8 +62,13 @@ void DefineOptions(CLI::App& app, Options& options, bool& version) {
   app.add_option("--block-size", options.blockSize, "frames per block (default 512)")
       ->type_name("FRAMES");
   app.add_option("--bit-depth", options.bitDepth,
-                 "16, 24 or 32 (default: 32-bit float; 24 for FLAC)")
+                 "16, 24 or 32 (float) (default: the input's 16 or 24 bits, else 32-bit float; "
+                 "24 for FLAC)")
       ->type_name("BITS");
+  app.add_option("--dither", options.dither,
+                 "tpdf or none: integer outputs below 24 bits get TPDF dither (default tpdf); "
+                 "all integer outputs are rounded to nearest")
+      ->type_name("tpdf|none");
   app.add_option("--gain", options.gain, "a gain applied after the plug-in")->type_name("DB");
   app.add_option("--normalize", options.normalize,
                  "bring the output's peak to this level (renders twice)")
@@ -81,8 +91,9 @@ void DefineOptions(CLI::App& app, Options& options, bool& version) {
       ->type_name("DIR");
   app.add_flag("--recursive", options.recursive, "with --output-dir: go into sub-folders");
   app.add_option("--format", options.format,
-                 "with --output-dir: the output type for all files (default: the input's)")
-      ->type_name("wav|flac|aiff|ogg");
+                 "with --output-dir: the output type for all files; with - as OUTPUT: the type "
+                 "written to standard output (default: the input's)")
+      ->type_name("wav|flac|aiff|ogg|opus|mp3");
   app.add_option("--jobs", options.jobs,
                  "with --output-dir: files rendered at once (default: "
                  "the number of cores)")

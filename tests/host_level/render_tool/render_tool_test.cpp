@@ -117,11 +117,11 @@ TEST(RenderTool, OutputFormatFollowsTheExtensionAndBitDepth) {
   };
   const Case cases[] = {
       {"out.wav", {}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-      {"out.wav", {"--bit-depth", "16"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+      {"out.wav", {"--bit-depth", "16", "--dither", "none"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
       {"out.WAV", {"--bit-depth", "24"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
       {"out.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
       {"out.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-      {"out.flac", {"--bit-depth", "16"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+      {"out.flac", {"--bit-depth", "16", "--dither", "none"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
       {"out.ogg", {}, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
   };
   for (const auto& c : cases) {
@@ -157,7 +157,8 @@ TEST(RenderTool, InputFormatsAndUpmix) {
     std::vector<std::string> extra;
   };
   const Case cases[] = {
-      {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, {}},
+      // A 16-bit output (the input's width) without dither keeps every sample.
+      {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, {"--dither", "none"}},
       {"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, {}},
       {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, {}},
       {"mono.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, {"--upmix"}},
@@ -373,7 +374,7 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
        "describe one render",
        kUsage},
       {{"--output-dir", dir / "o", "--jobs", "0", good}, "--jobs 0 is not a whole number", kUsage},
-      {{"--output-dir", dir / "o", "--format", "mp3", good}, "--format mp3 is not one of", kUsage},
+      {{"--output-dir", dir / "o", "--format", "wma", good}, "--format wma is not one of", kUsage},
       {{"--output-dir", dir / "o", "--format", "flac", "--bit-depth", "32", good},
        "FLAC holds at most 24-bit",
        kUsage},
