@@ -112,6 +112,8 @@ std::optional<int> integerBitsOf(int format) {
 std::string rateText(double rate) {
   if (std::isnan(rate)) return "not a number";
   if (std::isinf(rate)) return rate > 0 ? "infinite" : "minus infinity";
+  // Whole numbers in full, not in exponent form.
+  if (rate == std::floor(rate) && std::fabs(rate) < 1e15) return FormatFixed(rate, 0) + " Hz";
   return FormatShortest(rate) + " Hz";
 }
 
@@ -212,10 +214,6 @@ zarnek::base::Result<AudioInput> AudioInput::Open(const std::string& path, bool 
   if (info.channels < 1 || info.samplerate <= 0) {
     return zarnek::base::Error::New("cannot read " + name + ": no audio channels");
   }
-  if (!(info.samplerate >= kLowestRate && info.samplerate <= kHighestRate)) {
-    return zarnek::base::Error::New("cannot read " + name + ": its sample rate of " +
-                                    rateText(info.samplerate) + " is no rate audio is rendered at");
-  }
   // A stream's length is told by its header at best, and not always.
   if (info.frames < 0 || info.frames >= SF_COUNT_MAX / 2 || (stream && info.frames == 0)) {
     input.frames_ = 0;
@@ -228,6 +226,11 @@ zarnek::base::Result<AudioInput> AudioInput::Open(const std::string& path, bool 
         input.claimed_ = facts->claimedFrames;
       }
     }
+  }
+  // After the header's own figure, which is the one to tell.
+  if (!(info.samplerate >= kLowestRate && info.samplerate <= kHighestRate)) {
+    return zarnek::base::Error::New("cannot read " + name + ": its sample rate of " +
+                                    rateText(info.samplerate) + " is no rate audio is rendered at");
   }
   input.tags_ = ReadTags(file);
   return input;

@@ -67,6 +67,10 @@ std::vector<std::string> WriteTags(SNDFILE* file, int format, const AudioTags& t
   for (const auto& [type, text] : tags) {
     if (!FormatHoldsTag(format, type) || sf_set_string(file, type, text.c_str()) != 0) {
       dropped.push_back(TagName(type));
+    } else if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && type == SF_STR_DATE &&
+               text.size() > 4) {
+      // ID3's year field: the rest of a full date is lost.
+      dropped.push_back("date (all but its year)");
     }
   }
   return dropped;

@@ -24,7 +24,7 @@ std::string TagName(int type);
 bool FormatHoldsTag(int format, int type);
 
 // Sets each tag that `format` holds on a file opened for writing; returns the
-// names of those it cannot hold.
+// names of those it cannot hold (or not whole: MP3 keeps a date's year).
 std::vector<std::string> WriteTags(SNDFILE* file, int format, const AudioTags& tags);
 
 // "date, album and track number".

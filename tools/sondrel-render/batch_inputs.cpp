@@ -93,7 +93,12 @@ BatchInputs CollectBatchInputs(const std::vector<std::string>& arguments,
   }
   std::set<std::string> outputs;
   for (const auto& [input, relative] : walker.found) {
-    const std::string output = outputDir + "/" + withExtension(relative, extension);
+    // A type the tool reads but does not write becomes a WAV file.
+    const std::string ext = LowerExtension(relative);
+    const bool writable = ChooseOutputFormat("." + ext, std::nullopt).Ok();
+    const std::string output =
+        outputDir + "/" +
+        withExtension(relative, extension.empty() && !writable ? "wav" : extension);
     if (!outputs.insert(output).second) {
       inputs.refused.push_back(input + ": another input is also rendered to " + output);
       continue;

@@ -53,6 +53,8 @@ void OutputMeter::Apply(float* samples, std::int64_t count) {
 }
 
 std::string FormatDbfs(double level) {
+  if (std::isnan(level)) return "nan";
+  if (std::isinf(level)) return "+inf";
   if (!(level > 0)) return "-inf";
   const double db = 20 * std::log10(level);
   const std::string text = FormatFixed(db, 2);

@@ -27,7 +27,7 @@ class OutputMeter {
 };
 
 // A linear level in dBFS with its sign and two decimals: "+1.40", "-6.02";
-// "-inf" for silence.
+// "-inf" for silence, "+inf" for an infinite level, "nan" for none.
 std::string FormatDbfs(double level);
 
 }  // namespace sondrel::render

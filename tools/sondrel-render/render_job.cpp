@@ -145,7 +145,6 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                                 : input ? input->ClaimedFrames().value_or(input->Frames())
                                         : source.value.Frames();
   if (report.stats.frames < expected) {
-    report.damagedInput = report.damagedInput || !settings.allowShort;
     report.expectedFrames = expected;
     report.warnings.push_back(inputName +
                               " is shorter than its header says: " + std::to_string(expected) +
@@ -153,6 +152,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                               " read (the file may be truncated or damaged)" +
                               (settings.allowShort ? "" : "; --allow-short accepts it"));
     report.problem = report.problem || !settings.allowShort;
+    if (!settings.allowShort) report.damage = report.warnings.back();
   }
   if (input && input->NonFiniteSamples() > 0) {
     const std::int64_t at = input->FirstNonFiniteFrame();
@@ -161,7 +161,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                               "at frame " +
                               std::to_string(at) + " (" + secondsText(at, rate) + ")");
     report.problem = true;
-    report.damagedInput = true;
+    report.damage = report.warnings.back();
   }
   const std::string outputName =
       IsStandardStream(files.output) ? std::string("standard output") : files.output;
@@ -179,8 +179,9 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
         FormatDbfs(report.peak) + " dBFS)" +
         (settings.allowClip
              ? ""
-             : "; lower the level with --gain DB or --normalize DBFS, write float samples, or "
-               "accept it with --allow-clip"));
+             : std::string("; lower the level with --gain DB or --normalize DBFS, ") +
+                   (report.format.lossy ? "" : "write float samples, ") +
+                   "or accept it with --allow-clip"));
     report.problem = report.problem || !settings.allowClip;
   }
   report.output = std::move(output.value);
@@ -188,9 +189,8 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
 }
 
 zarnek::base::Error CommitJob(const JobFiles& files, JobReport& report) {
-  if (report.damagedInput && report.output->ReplacesAFile()) {
-    return zarnek::base::Error::New("kept " + files.output + " as it was: the input " +
-                                    files.input + " is damaged (see the warnings)");
+  if (!report.damage.empty() && report.output->ReplacesAFile()) {
+    return zarnek::base::Error::New("kept " + files.output + " as it was, since " + report.damage);
   }
   return report.output->Commit();
 }

@@ -57,11 +57,11 @@ struct JobReport {
   std::vector<std::string> warnings;
   bool problem = false;
   std::vector<std::uint8_t> state;  // when saveState
-  // The format written, and whether the input was damaged (cut short, or
-  // holding samples that are no numbers): such a render does not replace an
-  // existing file unless accepted (see CommitJob).
+  // The format written, and what damage the input showed (cut short without
+  // --allow-short, or holding samples that are no numbers; empty: none): such
+  // a render does not replace an existing file (see CommitJob).
   OutputFormat format;
-  bool damagedInput = false;
+  std::string damage;
   // The finished output, not yet under its name.
   std::optional<AudioOutput> output;
 };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,6 +76,61 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::string& work
   return result;
 }
 
+ToolResult RunToolOnPipes(const std::vector<std::string>& args, const std::string& input,
+                          size_t outputLimit) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  for (int fd : {inPipe[1], outPipe[0], errPipe[0]})
+    posix_spawn_file_actions_addclose(&actions, fd);
+  pid_t pid = 0;
+  const int spawned = spawnTool(args, actions, pid);
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned != 0) throw std::runtime_error("cannot start the tool");
+  // This process must outlive a tool that stops reading its input.
+  signal(SIGPIPE, SIG_IGN);
+  fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+  ToolResult result;
+  size_t fed = 0;
+  pollfd fds[3] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {inPipe[1], POLLOUT, 0}};
+  if (input.empty()) close(inPipe[1]), fds[2].fd = -1;
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (poll(fds, 3, -1) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      std::string& into = i == 0 ? result.out : result.err;
+      if (n > 0) into.append(buffer, static_cast<size_t>(n));
+      if (n <= 0 || (i == 0 && into.size() >= outputLimit)) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t n = write(fds[2].fd, input.data() + fed, input.size() - fed);
+      if (n > 0) fed += static_cast<size_t>(n);
+      if (n < 0 || fed == input.size()) {
+        close(fds[2].fd);
+        fds[2].fd = -1;
+      }
+    }
+  }
+  if (fds[2].fd >= 0) close(fds[2].fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
 int StartTool(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -110,6 +166,7 @@ void WriteAudio(const std::string& path, const Audio& audio) {
   info.format = audio.format;
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   if (f == nullptr) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+  for (const auto& [type, text] : audio.tags) sf_set_string(f, type, text.c_str());
   sf_writef_float(f, audio.samples.data(), audio.Frames());
   sf_close(f);
 }
@@ -122,6 +179,10 @@ Audio ReadAudio(const std::string& path) {
   audio.rate = info.samplerate;
   audio.channels = info.channels;
   audio.format = info.format;
+  for (int type : {SF_STR_TITLE, SF_STR_COPYRIGHT, SF_STR_SOFTWARE, SF_STR_ARTIST, SF_STR_COMMENT,
+                   SF_STR_DATE, SF_STR_ALBUM, SF_STR_LICENSE, SF_STR_TRACKNUMBER, SF_STR_GENRE}) {
+    if (const char* text = sf_get_string(f, type)) audio.tags[type] = text;
+  }
   audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
   // A file cut short holds fewer frames than its header says.
   const sf_count_t read = sf_readf_float(f, audio.samples.data(), info.frames);

@@ -18,6 +18,11 @@ struct ToolResult {
 
 // Runs the tool with `args` (no shell involved), in `workingDir` when given.
 ToolResult RunTool(const std::vector<std::string>& args, const std::string& workingDir = "");
+// Runs the tool with `input` on its standard input; when `outputLimit` is
+// given, its standard output is closed after that many bytes were read (a
+// reader that goes away early).
+ToolResult RunToolOnPipes(const std::vector<std::string>& args, const std::string& input,
+                          size_t outputLimit = std::string::npos);
 // Starts the tool with `args`, its output discarded; returns its process id.
 int StartTool(const std::vector<std::string>& args);
 
@@ -25,7 +30,8 @@ struct Audio {
   int rate = 48000;
   int channels = 2;
   int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  std::vector<float> samples;  // interleaved
+  std::vector<float> samples;       // interleaved
+  std::map<int, std::string> tags;  // libsndfile's SF_STR_... and the text
 
   long Frames() const { return channels > 0 ? static_cast<long>(samples.size()) / channels : 0; }
   float At(long frame, int channel) const { return samples[frame * channels + channel]; }

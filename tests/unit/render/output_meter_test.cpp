@@ -42,3 +42,25 @@ TEST(OutputMeter, AccumulatesOverCallsAndCountsOnlyForIntegerFormats) {
 
 }  // namespace
 }  // namespace sondrel::render
+
+namespace sondrel::render {
+namespace {
+
+TEST(OutputMeter, DbfsTextForEveryKindOfLevel) {
+  struct Case {
+    double level;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0, "+0.00"},
+      {2.0, "+6.02"},
+      {0.5, "-6.02"},
+      {0.0, "-inf"},
+      {std::numeric_limits<double>::infinity(), "+inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDbfs(c.level), c.text) << c.level;
+}
+
+}  // namespace
+}  // namespace sondrel::render
