@@ -8,12 +8,13 @@ _sondrel_render() {
     --output-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --automation | --state-in | --state-out | --response) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --bit-depth) COMPREPLY=($(compgen -W "16 24 32" -- "$cur")); return ;;
-    --format) COMPREPLY=($(compgen -W "wav flac aiff ogg" -- "$cur")); return ;;
+    --format) COMPREPLY=($(compgen -W "wav flac aiff ogg opus mp3" -- "$cur")); return ;;
+    --dither) COMPREPLY=($(compgen -W "tpdf none" -- "$cur")); return ;;
     --class | --set | --program | --block-size | --gain | --normalize | --jobs) return ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "--help --version --list --verbose --bundle --class --set
-      --program --automation --block-size --bit-depth --gain --normalize --allow-clip --allow-short
+      --program --automation --block-size --bit-depth --dither --gain --normalize --allow-clip --allow-short
       --upmix --state-in --state-out --response --demo --output-dir --recursive --format
       --jobs --overwrite" -- "$cur"))
     return
