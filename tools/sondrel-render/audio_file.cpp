@@ -214,8 +214,17 @@ zarnek::base::Result<AudioInput> AudioInput::Open(const std::string& path, bool 
   if (info.channels < 1 || info.samplerate <= 0) {
     return zarnek::base::Error::New("cannot read " + name + ": no audio channels");
   }
-  // A stream's length is told by its header at best, and not always.
-  if (info.frames < 0 || info.frames >= SF_COUNT_MAX / 2 || (stream && info.frames == 0)) {
+  // A stream's length is told by its header at best, and not always: writers
+  // that cannot seek leave the data length open (0, 0xFFFFFFFF, 0x7FFFF000),
+  // which libsndfile turns into a frame count.
+  const std::int64_t frameBytes = std::int64_t{info.channels} * bytesPerSample(info.format);
+  const std::int64_t dataBytes = info.frames * frameBytes;
+  const bool lengthLeftOpen =
+      stream &&
+      (info.frames == 0 ||
+       (frameBytes > 0 && (0xFFFFFFFFll - dataBytes < frameBytes ||
+                           (0x7FFFF000ll - dataBytes < frameBytes && dataBytes <= 0x7FFFF000ll))));
+  if (info.frames < 0 || info.frames >= SF_COUNT_MAX / 2 || lengthLeftOpen) {
     input.frames_ = 0;
     input.framesKnown_ = false;
   }

@@ -41,6 +41,11 @@ TEST(RenderPipes, AudioFromStandardInputToStandardOutputIsTheFilesAudio) {
     EXPECT_EQ(out.format, c.output);
     EXPECT_EQ(out.tags.at(SF_STR_TITLE), "Piped");
     EXPECT_EQ(out.tags.at(SF_STR_ARTIST), "Someone");
+    // A stream whose lengths are left open is read to its end, not taken as
+    // cut short.
+    const auto again = RunToolOnPipes(WithFixture({"-", "-"}), piped.out);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.err.find("rendered 30000 frames"), std::string::npos) << again.err;
     if ((c.output & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG) continue;
     // The same samples as a render between files.
     const std::string ext = c.extra.empty() ? "wav" : c.extra[1];
