@@ -109,6 +109,19 @@ std::optional<int> integerBitsOf(int format) {
   }
 }
 
+// Writers that cannot seek leave a WAV's data length open (0, 0xFFFFFFFF or
+// 0x7FFFF000 bytes), which libsndfile turns into a frame count.
+bool streamLengthLeftOpen(std::int64_t frames, std::int64_t frameBytes) {
+  if (frames == 0) return true;
+  // Counts of 2^40 frames and more are no header's (and would overflow here).
+  if (frameBytes <= 0 || frames < 0 || frames >= (std::int64_t{1} << 40)) return false;
+  const std::int64_t bytes = frames * frameBytes;
+  for (const std::int64_t open : {std::int64_t{0xFFFFFFFF}, std::int64_t{0x7FFFF000}}) {
+    if (bytes <= open && open - bytes < frameBytes) return true;
+  }
+  return false;
+}
+
 std::string rateText(double rate) {
   if (std::isnan(rate)) return "not a number";
   if (std::isinf(rate)) return rate > 0 ? "infinite" : "minus infinity";
@@ -214,16 +227,10 @@ zarnek::base::Result<AudioInput> AudioInput::Open(const std::string& path, bool 
   if (info.channels < 1 || info.samplerate <= 0) {
     return zarnek::base::Error::New("cannot read " + name + ": no audio channels");
   }
-  // A stream's length is told by its header at best, and not always: writers
-  // that cannot seek leave the data length open (0, 0xFFFFFFFF, 0x7FFFF000),
-  // which libsndfile turns into a frame count.
-  const std::int64_t frameBytes = std::int64_t{info.channels} * bytesPerSample(info.format);
-  const std::int64_t dataBytes = info.frames * frameBytes;
+  // A stream's length is told by its header at best, and not always.
   const bool lengthLeftOpen =
       stream &&
-      (info.frames == 0 ||
-       (frameBytes > 0 && (0xFFFFFFFFll - dataBytes < frameBytes ||
-                           (0x7FFFF000ll - dataBytes < frameBytes && dataBytes <= 0x7FFFF000ll))));
+      streamLengthLeftOpen(info.frames, std::int64_t{info.channels} * bytesPerSample(info.format));
   if (info.frames < 0 || info.frames >= SF_COUNT_MAX / 2 || lengthLeftOpen) {
     input.frames_ = 0;
     input.framesKnown_ = false;
