@@ -90,8 +90,9 @@ void BM_BlockPaired(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockPaired)->ArgName("wide")->Arg(1)->Arg(0);
 
-// The block path's filter pass alone, the stereo-chain kernel over the same chunks, so that
-// the block figures split into filtering and mixing. Argument: 256-bit registers allowed.
+// The stereo-chain kernel alone over the block path's chunks: the filters without the delay
+// and the mix, beside which the one-pass block figures show what mixing adds. Argument:
+// 256-bit registers allowed.
 void BM_ChainPaired(benchmark::State& state) {
   const std::vector<float> left = noise(kFrames, 2), right = noise(kFrames, 3);
   std::vector<float> out0(kFrames), out1(kFrames);

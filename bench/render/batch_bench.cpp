@@ -1,10 +1,13 @@
-// Wall time of a batch render: 20 files of 30 s (44.1 kHz stereo float WAV)
-// through the standard class with 1, 2, 4 and all cores' jobs, in /dev/shm
+// Wall time of a batch render: 40 files of 30 s (44.1 kHz stereo float WAV)
+// through the standard class with 1, 2, 4, 8 and all cores' jobs, in /dev/shm
 // (tmpfs) when it exists. "speedup" is the one-job time over this one, both
-// measured in this process; "realtime" is seconds of audio per second of wall.
+// measured in this process; "realtime" is seconds of audio per second of wall;
+// "kernel_pct" is the share of the process's CPU time spent in the kernel and
+// "faults_per_file" its page faults per file, both over the timed batches.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +25,7 @@ namespace {
 using namespace sondrel::render;
 namespace host = zarnek::host;
 
-constexpr int kFiles = 20;
+constexpr int kFiles = 40;
 constexpr double kRate = 44100;
 constexpr std::int64_t kFrames = 30 * 44100;
 
@@ -31,7 +34,7 @@ const ScratchFolder& scratch() {
   return folder;
 }
 
-// The 20 input files, written once.
+// The input files, written once.
 const std::vector<std::string>& inputFiles() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> paths;
@@ -75,28 +78,42 @@ void Batch(benchmark::State& state) {
   options.overwrite = true;
   // The per-file lines go nowhere; the benchmark's own report stays on stdout.
   const int out = dup(STDOUT_FILENO);
-  double total = 0;
+  double total = 0, userSeconds = 0, kernelSeconds = 0;
+  long faults = 0;
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
   for (auto _ : state) {
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, STDOUT_FILENO);
     close(quiet);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     const int code = RunBatch(*sondrel(), *entry.value, {}, options);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    getrusage(RUSAGE_SELF, &after);
+    userSeconds += seconds(after.ru_utime) - seconds(before.ru_utime);
+    kernelSeconds += seconds(after.ru_stime) - seconds(before.ru_stime);
+    faults += (after.ru_minflt + after.ru_majflt) - (before.ru_minflt + before.ru_majflt);
     dup2(out, STDOUT_FILENO);
     if (code != 0) return state.SkipWithError("the batch failed");
   }
   close(out);
-  const double seconds = total / static_cast<double>(state.iterations());
-  if (options.jobs == 1) oneJobSeconds = seconds;
-  if (oneJobSeconds > 0) state.counters["speedup"] = oneJobSeconds / seconds;
-  state.counters["realtime"] = kFiles * static_cast<double>(kFrames) / kRate / seconds;
+  const double perBatch = total / static_cast<double>(state.iterations());
+  if (options.jobs == 1) oneJobSeconds = perBatch;
+  if (oneJobSeconds > 0) state.counters["speedup"] = oneJobSeconds / perBatch;
+  state.counters["realtime"] = kFiles * static_cast<double>(kFrames) / kRate / perBatch;
+  state.counters["kernel_pct"] = 100 * kernelSeconds / (userSeconds + kernelSeconds);
+  state.counters["faults_per_file"] =
+      static_cast<double>(faults) / static_cast<double>(kFiles * state.iterations());
 }
 
 BENCHMARK(Batch)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
+    ->Arg(8)
     ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
     ->ArgName("jobs")
     ->UseRealTime()

@@ -125,24 +125,23 @@ class Crossfeed {
   // The rings' cells with the active delay length and the current position, in the form
   // the block path's kernel takes and updates in place.
   zarnek::biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
-  // Block path: the kernels chosen from the registry (the one-pass kernel for short runs,
-  // the chain and mix kernels for long ones), and the crossfeed values of one chunk per
-  // path before they pass through the ring.
+  // Block path: the kernels chosen from the registry (the one-pass kernels on the ring for
+  // short runs and on a line for long ones), and the delay line of one chunk: both rings'
+  // cells in the order the chunk reads them, then the chunk's crossfeed values, each cell a
+  // pair of path 0's value and path 1's.
   void selectKernels(zarnek::biquad::registry::SIMDLevel ceiling);
   void runShort(const float* direct0, const float* in1, float* out0, float* out1,
                 std::size_t frames, float gd, float gc);
   [[gnu::noinline]] void runChunks(const float* direct0, const float* in1, float* out0, float* out1,
                                    std::size_t frames, float gd, float gc);
+  void runLong(const float* direct0, const float* in1, float* out0, float* out1, std::size_t frames,
+               float gd, float gc);
   void countFrames(std::size_t frames);
   [[gnu::noinline]] void flushStates();
   void restart();
-  void filterChunk(const float* direct0, const float* in1, std::size_t frames, float gc);
-  void mixChunk(const float* direct0, const float* in1, float* out0, float* out1,
-                std::size_t frames, float gd);
   zarnek::biquad::ProcessCrossMixFn crossMix_ = nullptr;
-  zarnek::biquad::ProcessStereoChainFn filterPaths_ = nullptr;
-  zarnek::biquad::ScaledAddFn mixDirect_ = nullptr;
-  alignas(32) std::array<std::array<float, kMaxSubBlock>, 2> cross_{};
+  zarnek::biquad::ProcessDelayedMixFn delayedMix_ = nullptr;
+  alignas(32) std::array<float, 2 * (kRingSize + kMaxSubBlock)> line_{};
   // Whether the last block left every section state finite.
   bool statesFinite_ = true;
   // Frames filtered since the section states were last flushed of tiny values.

@@ -1,8 +1,8 @@
 // The block path of the crossfeed network. It gives exactly the numbers of `sample`: the
 // kernels run the same section recurrence on the same values in the same order, both
-// paths side by side. Short runs filter, delay and mix each frame in one pass with the
-// states in registers; long ones filter a chunk with the stereo-chain kernel and apply the
-// delay afterwards through the ring.
+// paths side by side. Every run filters, delays and mixes each frame in one pass with the
+// states in registers: short runs straight through the ring, long ones through a line into
+// which the ring is unrolled before the run and from which it is taken back after it.
 #include <algorithm>
 #include <cstring>
 
@@ -19,77 +19,49 @@ std::size_t wrapIndex(std::size_t v, std::size_t length) {
   return v < length ? v : v % length;
 }
 
-// Runs this long and longer go through the chain kernel and a separate mix pass, whose
-// filter loop carries nothing but the recurrences: on a long run it is no slower per frame
-// than the one pass, and it suffers less when the core's sibling thread is busy. Shorter
-// runs do not repay its set-up twice.
-constexpr std::size_t kMinChainFrames = 128;
+// Runs this long and longer go through the line, whose kernel has no ring to wrap; shorter
+// runs do not repay copying the ring in and out.
+constexpr std::size_t kMinLineFrames = 128;
 
 }  // namespace
 
 void Crossfeed::selectKernels(zarnek::biquad::registry::SIMDLevel ceiling) {
   const zarnek::biquad::registry::OpEntry kernels = zarnek::biquad::SelectKernels(ceiling);
-  filterPaths_ = kernels.processStereoChain;
-  mixDirect_ = kernels.scaledAdd;
   crossMix_ = kernels.processCrossMix;
+  delayedMix_ = kernels.processDelayedMix;
 }
 
 void Crossfeed::AllowWideRegisters(bool allow) {
   selectKernels(allow ? zarnek::biquad::registry::kAVX2 : zarnek::biquad::registry::kSSE2);
 }
 
-void Crossfeed::filterChunk(const float* direct0, const float* in1, std::size_t frames, float gc) {
-  filterPaths_(shape_, in1, direct0, cross_[0].data(), cross_[1].data(), frames, double{gc});
-}
-
-void Crossfeed::mixChunk(const float* direct0, const float* in1, float* out0, float* out1,
-                         std::size_t frames, float gd) {
+void Crossfeed::runLong(const float* direct0, const float* in1, float* out0, float* out1,
+                        std::size_t frames, float gd, float gc) {
   const std::size_t length = delay_.length;
-  // Frame j reads and then overwrites ring cell (first + j) mod length while j < length;
-  // later frames read the crossfeed value of frame j - length. As in `sample`, a position
-  // beyond a shrunk delay restarts at cell 0.
+  // Frame j reads and then overwrites ring cell (first + j) mod length. As in `sample`, a
+  // position beyond a shrunk delay restarts at cell 0.
   const std::size_t next = delay_.position + 1;
   const std::size_t first = next >= length ? 0 : next;
-  float* ring0 = history_[0].data();
-  float* ring1 = history_[1].data();
-  const float* cross0 = cross_[0].data();
-  const float* cross1 = cross_[1].data();
-
-  if (frames <= length) {
-    // A run no longer than the delay touches each cell once: frame by frame, as `sample`.
-    std::size_t cell = first;
-    for (std::size_t j = 0; j < frames; ++j) {
-      const float x0 = direct0[j], x1 = in1[j];
-      const float e0 = ring0[cell], e1 = ring1[cell];
-      ring0[cell] = cross0[j];
-      ring1[cell] = cross1[j];
-      out0[j] = static_cast<float>(double{e0} + double{x0} * double{gd});
-      out1[j] = static_cast<float>(double{e1} + double{x1} * double{gd});
-      if (++cell == length) cell = 0;
-    }
-    delay_.position = cell == 0 ? length - 1 : cell - 1;
-    return;
+  const float* ring0 = history_[0].data();
+  const float* ring1 = history_[1].data();
+  for (std::size_t k = 0, cell = first; k < length; ++k) {
+    line_[2 * k] = ring0[cell];
+    line_[2 * k + 1] = ring1[cell];
+    if (++cell == length) cell = 0;
   }
-
-  const std::size_t upToEnd = length - first;
-  mixDirect_(direct0, in1, ring0 + first, ring1 + first, out0, out1, upToEnd, gd);
-  mixDirect_(direct0 + upToEnd, in1 + upToEnd, ring0, ring1, out0 + upToEnd, out1 + upToEnd, first,
-             gd);
-  mixDirect_(direct0 + length, in1 + length, cross0, cross1, out0 + length, out1 + length,
-             frames - length, gd);
-
-  // The ring keeps the last `length` crossfeed values at the cells they were written to,
-  // frame by frame: frame frames - length + j went to cell (first + frames + j) mod length.
-  const std::size_t from = frames - length;
-  const std::size_t cell = wrapIndex(first + from, length);
-  const std::size_t tail = length - cell;
-  for (int p = 0; p < 2; ++p) {
-    float* ring = history_[p].data();
-    const float* cross = cross_[p].data() + from;
-    std::memcpy(ring + cell, cross, tail * sizeof(float));
-    std::memcpy(ring, cross + tail, cell * sizeof(float));
+  statesFinite_ = delayedMix_(shape_, {line_.data(), length}, direct0, in1, out0, out1, frames,
+                              double{gd}, double{gc});
+  // Line cell k belongs to ring cell (first + k) mod length, and the last `length` of them
+  // are what the rings hold afterwards.
+  float* back0 = history_[0].data();
+  float* back1 = history_[1].data();
+  for (std::size_t k = frames, cell = wrapIndex(first + frames, length); k < frames + length; ++k) {
+    back0[cell] = line_[2 * k];
+    back1[cell] = line_[2 * k + 1];
+    if (++cell == length) cell = 0;
   }
   delay_.position = wrapIndex(first + frames - 1, length);
+  countFrames(frames);
 }
 
 void Crossfeed::flushStates() {
@@ -116,13 +88,10 @@ void Crossfeed::runChunks(const float* direct0, const float* in1, float* out0, f
                           std::size_t frames, float gd, float gc) {
   for (std::size_t at = 0; at < frames;) {
     const std::size_t n = std::min(frames - at, kMaxSubBlock);
-    if (n < kMinChainFrames) {
+    if (n < kMinLineFrames) {
       runShort(direct0 + at, in1 + at, out0 + at, out1 + at, n, gd, gc);
     } else {
-      filterChunk(direct0 + at, in1 + at, n, gc);
-      mixChunk(direct0 + at, in1 + at, out0 + at, out1 + at, n, gd);
-      statesFinite_ = shape_.StatesFinite();
-      countFrames(n);
+      runLong(direct0 + at, in1 + at, out0 + at, out1 + at, n, gd, gc);
     }
     at += n;
   }
@@ -134,7 +103,7 @@ void Crossfeed::ProcessBlock(const float* in0, const float* in1, float* out0, fl
   const float* direct0 = retained_ ? in1 : in0;
   // The sub-blocks automation cuts take the short way, with as little around the kernel
   // call as possible.
-  if (frames < kMinChainFrames) {
+  if (frames < kMinLineFrames) {
     runShort(direct0, in1, out0, out1, frames, gd, gc);
   } else {
     runChunks(direct0, in1, out0, out1, frames, gd, gc);

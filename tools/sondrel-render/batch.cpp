@@ -97,7 +97,7 @@ struct Tally {
 
 void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
                const JobSettings& settings, const BatchOptions& options, const BatchItem& item,
-               BatchProgress& progress, Tally& tally) {
+               ChunkBuffers& buffers, BatchProgress& progress, Tally& tally) {
   const auto failed = [&](const zarnek::base::Error& err) {
     PrintError(item.input + ": " + err.Message());
     ++tally.failed;
@@ -115,7 +115,7 @@ void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntr
     reported = done;
   };
   const JobFiles files{item.input, item.output, format.value};
-  auto report = RunJob(module, entry, settings, files, onProgress);
+  auto report = RunJob(module, entry, settings, files, onProgress, &buffers);
   if (!report.Ok()) return failed(report.error);
   if (auto err = CommitJob(files, report.value)) return failed(err);
   ++tally.ok;
@@ -150,8 +150,10 @@ int RunBatch(const zarnek::host::Module& module, const zarnek::host::ClassEntry&
   BatchProgress progress(static_cast<std::int64_t>(work.size()));
   std::atomic<size_t> next{0};
   const auto worker = [&] {
+    // Each job's chunks serve all its files.
+    ChunkBuffers buffers;
     for (size_t i; (i = next++) < work.size();) {
-      renderOne(module, entry, settings, options, *work[i], progress, tally);
+      renderOne(module, entry, settings, options, *work[i], buffers, progress, tally);
       progress.FileDone();
     }
   };

@@ -11,9 +11,7 @@ namespace sondrel::render {
 
 namespace {
 
-// Chunks in flight: one being read, one processed, one written, and one spare
-// so that a stage that is briefly slower does not stall the others.
-constexpr std::int64_t kDepth = 4;
+constexpr auto kDepth = static_cast<std::int64_t>(ChunkBuffers::kDepth);
 
 // Chunk k lives in slot k % kDepth. The reader may fill chunk k once the
 // writer is done with chunk k - kDepth; the calling thread may process chunk k
@@ -22,9 +20,9 @@ constexpr std::int64_t kDepth = 4;
 class Pipeline {
  public:
   Pipeline(std::int64_t chunkFrames, const AudioSource& source, const ChunkStep& step,
-           const AudioSink& sink)
+           const AudioSink& sink, ChunkBuffers& buffers)
       : chunk_(chunkFrames), source_(source), step_(step), sink_(sink) {
-    for (auto& slot : slots_) slot.samples.resize(2 * static_cast<size_t>(chunkFrames));
+    for (size_t k = 0; k < slots_.size(); ++k) slots_[k].samples = buffers.Slot(k, chunkFrames);
   }
 
   zarnek::base::Error Run() {
@@ -55,7 +53,7 @@ class Pipeline {
 
  private:
   struct Slot {
-    std::vector<float> samples;
+    float* samples = nullptr;
     std::int64_t frames = 0;
   };
 
@@ -69,7 +67,7 @@ class Pipeline {
         if (stopReading_) break;
       }
       Slot& slot = slotOf(k);
-      auto got = source_(slot.samples.data(), chunk_);
+      auto got = source_(slot.samples, chunk_);
       std::lock_guard lock(mutex_);
       if (!got.Ok()) {
         readError_ = got.error;
@@ -120,7 +118,7 @@ class Pipeline {
         if (abandoned_ || k >= upstream) return {};
       }
       Slot& slot = slotOf(k);
-      if (auto err = work(slot.samples.data(), slot.frames)) return err;
+      if (auto err = work(slot.samples, slot.frames)) return err;
       std::lock_guard lock(mutex_);
       done = k + 1;
       next.notify_one();
@@ -168,9 +166,23 @@ class Pipeline {
 
 }  // namespace
 
+float* ChunkBuffers::Slot(std::size_t slot, std::int64_t chunkFrames) {
+  std::vector<float>& samples = slots_[slot];
+  const auto size = 2 * static_cast<size_t>(chunkFrames);
+  if (samples.size() < size) samples.resize(size);
+  return samples.data();
+}
+
+zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
+                                     const ChunkStep& step, const AudioSink& sink,
+                                     ChunkBuffers& buffers) {
+  return Pipeline(chunkFrames, source, step, sink, buffers).Run();
+}
+
 zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
                                      const ChunkStep& step, const AudioSink& sink) {
-  return Pipeline(chunkFrames, source, step, sink).Run();
+  ChunkBuffers buffers;
+  return RunChunkPipeline(chunkFrames, source, step, sink, buffers);
 }
 
 }  // namespace sondrel::render

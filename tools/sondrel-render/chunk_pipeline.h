@@ -5,8 +5,10 @@
 // length of the audio.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "base/error.h"
 
@@ -29,5 +31,26 @@ using ChunkStep = std::function<zarnek::base::Error(float*, std::int64_t)>;
 // threads have ended.
 zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
                                      const ChunkStep& step, const AudioSink& sink);
+
+// The chunk buffers of pipelines run one after another: a batch job keeps them from file to
+// file, so that each run finds its memory allocated and touched instead of asking the
+// kernel for fresh pages and giving them back at the end.
+class ChunkBuffers {
+ public:
+  // Chunks in flight: one being read, one processed, one written, and one spare so that a
+  // stage that is briefly slower does not stall the others.
+  static constexpr std::size_t kDepth = 4;
+
+  // Buffer `slot` (below kDepth), with room for `chunkFrames` interleaved stereo frames.
+  float* Slot(std::size_t slot, std::int64_t chunkFrames);
+
+ private:
+  std::array<std::vector<float>, kDepth> slots_;
+};
+
+// As above, with the chunks in `buffers`.
+zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
+                                     const ChunkStep& step, const AudioSink& sink,
+                                     ChunkBuffers& buffers);
 
 }  // namespace sondrel::render

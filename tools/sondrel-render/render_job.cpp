@@ -41,14 +41,15 @@ zarnek::base::Result<RenderStats> renderPass(const zarnek::host::Module& module,
                                              const zarnek::host::ClassEntry& entry,
                                              const JobSettings& settings, Source& source,
                                              const AudioSink& sink, const RenderProgress& progress,
-                                             std::vector<std::uint8_t>* state) {
+                                             std::vector<std::uint8_t>* state,
+                                             ChunkBuffers* buffers) {
   auto instance = PrepareInstance(module, entry, settings.instance, source.Rate());
   if (!instance.Ok()) return instance.error;
   auto schedule = ScheduleAutomation(*instance.value, settings.automation, source.Rate(),
                                      settings.automationFile);
   if (!schedule.Ok()) return schedule.error;
   auto rendered = RenderAudio(*instance.value, source.Reader(), sink, schedule.value,
-                              settings.instance.blockSize, progress);
+                              settings.instance.blockSize, progress, buffers);
   if (!rendered.Ok()) return rendered.error;
   instance.value->Stop();
   if (state != nullptr) {
@@ -68,7 +69,7 @@ std::string secondsText(std::int64_t frames, double rate) {
 zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                                        const zarnek::host::ClassEntry& entry,
                                        const JobSettings& settings, const JobFiles& files,
-                                       const JobProgress& progress) {
+                                       const JobProgress& progress, ChunkBuffers* buffers) {
   auto source = Source::Open(files.input, settings.upmix);
   if (!source.Ok()) return source.error;
   JobReport report;
@@ -92,7 +93,8 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
       meter.Apply(interleaved, 2 * n);
       return zarnek::base::Error();
     };
-    auto measured = renderPass(module, entry, settings, source.value, measure, nullptr, nullptr);
+    auto measured =
+        renderPass(module, entry, settings, source.value, measure, nullptr, nullptr, buffers);
     if (!measured.Ok()) return measured.error;
     if (meter.Peak() > 0) {
       report.gainDb = *settings.normalizeDb - 20 * std::log10(meter.Peak());
@@ -128,7 +130,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
     if (progress) progress(done, total, rate);
   };
   auto rendered = renderPass(module, entry, settings, source.value, write, framesDone,
-                             settings.saveState ? &report.state : nullptr);
+                             settings.saveState ? &report.state : nullptr, buffers);
   if (!rendered.Ok()) return rendered.error;
   report.stats = rendered.value;
   report.peak = meter.Peak();

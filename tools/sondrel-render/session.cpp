@@ -66,7 +66,8 @@ zarnek::base::Result<RenderStats> RenderAudio(PluginInstance& instance, const Au
                                               const AudioSink& sink,
                                               const std::vector<ScheduledChange>& schedule,
                                               std::int32_t blockSize,
-                                              const RenderProgress& progress) {
+                                              const RenderProgress& progress,
+                                              ChunkBuffers* buffers) {
   const auto length = static_cast<size_t>(blockSize);
   std::vector<float> inL(length), inR(length), outL(length), outR(length);
   zarnek::host::Ref<zarnek::host::ParameterChanges> changes;
@@ -102,7 +103,9 @@ zarnek::base::Result<RenderStats> RenderAudio(PluginInstance& instance, const Au
     return zarnek::base::Error();
   };
   const auto start = std::chrono::steady_clock::now();
-  if (auto err = RunChunkPipeline(ChunkFrames(blockSize), source, renderChunk, deliver)) {
+  ChunkBuffers own;
+  if (auto err = RunChunkPipeline(ChunkFrames(blockSize), source, renderChunk, deliver,
+                                  buffers != nullptr ? *buffers : own)) {
     return err;
   }
   stats.wallSeconds =

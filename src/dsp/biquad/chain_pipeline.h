@@ -199,6 +199,60 @@ template <typename Frames, typename Emit>
   return chain.StatesFinite();
 }
 
+// As PipelinePairs for a run of runtime length, but handing the frames over two at a time:
+// `emit.Two(y0, x0, y1, x1, t)` for frames t and t + 1, and `emit.One(y, x, t)` for a frame
+// left over, still in frame order and each frame read before the frames up to the one
+// before it are handed over. Lets `emit` mix two frames' values in one register.
+template <typename Emit>
+[[gnu::always_inline]] inline bool PipelinePairsInTwos(StereoChain& s, const float* in0,
+                                                       const float* in1, std::size_t n,
+                                                       Emit& emit) {
+  if (n < 2) {
+    return PipelinePairs(
+        s, in0, in1, n, [&](Pair y, Pair x, std::size_t t) __attribute__((always_inline)) {
+          emit.One(y, x, t);
+        });
+  }
+  PairChain chain(s);
+  Pair xa = Frame(in0, in1, 0);
+  Pair a = xa;
+  chain.StepSection<0>(a);
+  Pair b = a, xb = xa;
+  chain.StepSection<1>(b);
+  xa = Frame(in0, in1, 1);
+  a = xa;
+  chain.StepSection<0>(a);
+  // One step of the skewed pipeline: takes frame t, gives frame t - 2's outputs.
+  const auto advance = [&](std::size_t t, Pair & y, Pair & x) __attribute__((always_inline)) {
+    y = b;
+    x = xb;
+    chain.StepSection<2>(y);
+    b = a;
+    xb = xa;
+    chain.StepSection<1>(b);
+    xa = Frame(in0, in1, t);
+    a = xa;
+    chain.StepSection<0>(a);
+  };
+  std::size_t t = 2;
+  for (; t + 2 <= n; t += 2) {
+    Pair y0, x0, y1, x1;
+    advance(t, y0, x0);
+    advance(t + 1, y1, x1);
+    emit.Two(y0, x0, y1, x1, t - 2);
+  }
+  if (t < n) {
+    Pair y, x;
+    advance(t, y, x);
+    emit.One(y, x, t - 2);
+  }
+  chain.StepSection<2>(b);
+  chain.StepSection<1>(a);
+  chain.StepSection<2>(a);
+  emit.Two(b, xb, a, xa, n - 2);
+  return chain.StatesFinite();
+}
+
 // 128-bit registers: one pair per section.
 [[gnu::always_inline]] inline void RunPairs(StereoChain& s, const float* in0, const float* in1,
                                             float* out0, float* out1, std::size_t n, double gain) {

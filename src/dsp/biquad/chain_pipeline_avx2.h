@@ -182,6 +182,44 @@ template <typename Emit>
   return chain.StatesFinite();
 }
 
+// As PipelinePairsInTwos, in 256-bit registers.
+template <typename Emit>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool PipelineQuadsInTwos(
+    StereoChain& s, const float* in0, const float* in1, std::size_t n, Emit& emit) {
+  if (n < 2) {
+    return PipelineQuads(
+        s, in0, in1,
+        n, [&](Pair y, Pair x, std::size_t t) __attribute__((always_inline, target("avx2"))) {
+          emit.One(y, x, t);
+        });
+  }
+  QuadChain chain(s);
+  Pair x1 = Frame(in0, in1, 0);
+  chain.Begin(x1);
+  Pair x2 = x1;
+  x1 = Frame(in0, in1, 1);
+  chain.Second(x1);
+  std::size_t t = 2;
+  for (; t + 2 <= n; t += 2) {
+    const Pair xa = x2, xb = x1;
+    x2 = Frame(in0, in1, t);
+    const Pair ya = chain.Advance(x2);
+    x1 = Frame(in0, in1, t + 1);
+    const Pair yb = chain.Advance(x1);
+    emit.Two(ya, xa, yb, xb, t - 2);
+  }
+  if (t < n) {
+    const Pair x = x2;
+    x2 = x1;
+    x1 = Frame(in0, in1, t);
+    emit.One(chain.Advance(x1), x, t - 2);
+  }
+  const Pair ya = chain.Flush();
+  const Pair yb = chain.Last();
+  emit.Two(ya, x2, yb, x1, n - 2);
+  return chain.StatesFinite();
+}
+
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void RunQuads(
     StereoChain& s, const float* in0, const float* in1, float* out0, float* out1, std::size_t n,
     double gain) {

@@ -1,10 +1,12 @@
 #include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/cross_mix.h"
+#include "dsp/biquad/delayed_mix.h"
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
 #include "dsp/biquad/chain_pipeline_avx2.h"
 #include "dsp/biquad/cross_mix_avx2.h"
+#include "dsp/biquad/delayed_mix_avx2.h"
 #endif
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
@@ -35,6 +37,7 @@ struct Kernels {
   ProcessStereoChainFn chain;
   ScaledAddFn scaledAdd;
   ProcessCrossMixFn crossMix;
+  ProcessDelayedMixFn delayedMix;
 };
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -127,6 +130,20 @@ __attribute__((target("avx2"))) bool crossMixAVX2Code(StereoChain& chain, DelayR
   }
   return crossMixQuadsAVX2Code(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
+
+__attribute__((target("avx2"))) bool delayedMixAVX2Code(StereoChain& chain, const DelayLines& lines,
+                                                        const float* in0, const float* in1,
+                                                        float* out0, float* out1,
+                                                        std::size_t frames, double directGain,
+                                                        double crossGain) {
+  // Channel 0 of the chain filters input 1, channel 1 input 0.
+  if (lines.length < 2) {
+    DelayedMixFrames mix(lines, out0, out1, directGain, crossGain);
+    return chain::PipelineQuadsInTwos(chain, in1, in0, frames, mix);
+  }
+  DelayedMixQuads mix(lines, out0, out1, directGain, crossGain);
+  return chain::PipelineQuadsInTwos(chain, in1, in0, frames, mix);
+}
 #endif
 
 registry::State processBlockBaseline(const registry::Coefficients& c, double d0, double d1,
@@ -151,19 +168,27 @@ bool crossMixBaseline(StereoChain& chain, DelayRings& rings, const float* in0, c
   return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
+bool delayedMixBaseline(StereoChain& chain, const DelayLines& lines, const float* in0,
+                        const float* in1, float* out0, float* out1, std::size_t frames,
+                        double directGain, double crossGain) {
+  return DelayedMix(chain, lines, in0, in1, out0, out1, frames, directGain, crossGain);
+}
+
 Kernels selectAVX2() {
 #if defined(__x86_64__) || defined(__i386__)
   if (registry::SupportedLevel() >= registry::kAVX2)
-    return {processBlockAVX2Code, processStereoChainAVX2Code, scaledAddAVX2Code, crossMixAVX2Code};
+    return {processBlockAVX2Code, processStereoChainAVX2Code, scaledAddAVX2Code, crossMixAVX2Code,
+            delayedMixAVX2Code};
 #endif
-  return {processBlockBaseline, processStereoChainBaseline, scaledAddBaseline, crossMixBaseline};
+  return {processBlockBaseline, processStereoChainBaseline, scaledAddBaseline, crossMixBaseline,
+          delayedMixBaseline};
 }
 
 }  // namespace
 
 void RegisterAVX2(registry::OpRegistry& r) {
   const Kernels k = selectAVX2();
-  r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd, k.crossMix);
+  r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd, k.crossMix, k.delayedMix);
 }
 
 }  // namespace zarnek::biquad::kernel

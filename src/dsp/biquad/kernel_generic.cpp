@@ -1,5 +1,6 @@
 #include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/cross_mix.h"
+#include "dsp/biquad/delayed_mix.h"
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/scaled_add.h"
@@ -29,11 +30,17 @@ bool crossMixGeneric(StereoChain& chain, DelayRings& rings, const float* in0, co
   return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
+bool delayedMixGeneric(StereoChain& chain, const DelayLines& lines, const float* in0,
+                       const float* in1, float* out0, float* out1, std::size_t frames,
+                       double directGain, double crossGain) {
+  return DelayedMix(chain, lines, in0, in1, out0, out1, frames, directGain, crossGain);
+}
+
 }  // namespace
 
 void RegisterGeneric(registry::OpRegistry& r) {
   r.Register("generic", registry::kPortable, 0, processBlockGeneric, processStereoChainGeneric,
-             scaledAddGeneric, crossMixGeneric);
+             scaledAddGeneric, crossMixGeneric, delayedMixGeneric);
 }
 
 }  // namespace zarnek::biquad::kernel

@@ -3,6 +3,7 @@
 // processor has. The stereo chain runs both channels in the two lanes of a 128-bit register.
 #include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/cross_mix.h"
+#include "dsp/biquad/delayed_mix.h"
 #include "dsp/biquad/kernel_step.h"
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/scaled_add.h"
@@ -40,11 +41,17 @@ bool crossMixSSE2(StereoChain& chain, DelayRings& rings, const float* in0, const
   return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
+bool delayedMixSSE2(StereoChain& chain, const DelayLines& lines, const float* in0, const float* in1,
+                    float* out0, float* out1, std::size_t frames, double directGain,
+                    double crossGain) {
+  return DelayedMix(chain, lines, in0, in1, out0, out1, frames, directGain, crossGain);
+}
+
 }  // namespace
 
 void RegisterSSE2(registry::OpRegistry& r) {
   r.Register("sse2", registry::kSSE2, 10, processBlockSSE2, processStereoChainSSE2, scaledAddSSE2,
-             crossMixSSE2);
+             crossMixSSE2, delayedMixSSE2);
 }
 
 }  // namespace zarnek::biquad::kernel

@@ -8,9 +8,10 @@ namespace zarnek::biquad::registry {
 
 void OpRegistry::Register(std::string name, SIMDLevel level, std::int32_t priority,
                           ProcessBlockFn fn, ProcessStereoChainFn chain, ScaledAddFn scaledAdd,
-                          ProcessCrossMixFn crossMix) {
+                          ProcessCrossMixFn crossMix, ProcessDelayedMixFn delayedMix) {
   std::unique_lock lock(mutex_);
-  entries_.push_back(OpEntry{std::move(name), level, priority, fn, chain, scaledAdd, crossMix});
+  entries_.push_back(
+      OpEntry{std::move(name), level, priority, fn, chain, scaledAdd, crossMix, delayedMix});
   sorted_ = false;
 }
 

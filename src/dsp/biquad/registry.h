@@ -9,6 +9,7 @@
 
 #include "dsp/biquad/coefficients.h"
 #include "dsp/biquad/cross_mix.h"
+#include "dsp/biquad/delayed_mix.h"
 #include "dsp/biquad/scaled_add.h"
 #include "dsp/biquad/stereo_chain.h"
 
@@ -40,13 +41,15 @@ struct OpEntry {
   ProcessStereoChainFn processStereoChain = nullptr;
   ScaledAddFn scaledAdd = nullptr;
   ProcessCrossMixFn processCrossMix = nullptr;
+  ProcessDelayedMixFn processDelayedMix = nullptr;
 };
 
 class OpRegistry {
  public:
   // Appends one entry under the write lock.
   void Register(std::string name, SIMDLevel level, std::int32_t priority, ProcessBlockFn fn,
-                ProcessStereoChainFn chain, ScaledAddFn scaledAdd, ProcessCrossMixFn crossMix);
+                ProcessStereoChainFn chain, ScaledAddFn scaledAdd, ProcessCrossMixFn crossMix,
+                ProcessDelayedMixFn delayedMix = nullptr);
   // A copy of the entries in registration order.
   std::vector<OpEntry> Entries() const;
   // The entry of highest priority whose level is at most `ceiling` and which this processor

@@ -1,6 +1,7 @@
 // The render tool on the Sondrel bundle of this build: the crossfeed's own
 // behaviour, seen through files, against values worked out here.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -258,6 +259,56 @@ TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
   for (const char* set : {"Effect=0", "Effect=100", "Model=2", "Model=0"}) {
     const auto r = RunTool(withSondrel({"--set", set, dir / "in.wav", dir / "out.wav"}));
     EXPECT_EQ(r.exitCode, 0) << set << ": " << r.err;
+  }
+}
+
+// One job renders every file of a batch one after another, so whatever it keeps from file
+// to file must not reach the next: each output holds the bytes of that file rendered alone.
+// A long file is followed by shorter ones (chunk buffers holding more than the next file
+// reads), at other rates, with a Model change and automation that act on every file.
+TEST(CrossfeedRender, EachFileOfABatchIsTheFileRenderedAlone) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir((dir / "in").c_str(), 0755), 0);
+  struct Input {
+    const char* name;
+    int rate;
+    long frames;
+  };
+  const Input inputs[] = {{"a.wav", 44100, 100000},
+                          {"b.wav", 48000, 3000},
+                          {"c.wav", 96000, 70001},
+                          {"d.wav", 44100, 33000}};
+  std::vector<std::string> paths;
+  unsigned seed = 7;
+  for (const Input& input : inputs) {
+    paths.push_back(dir / (std::string("in/") + input.name));
+    WriteAudio(paths.back(), Noise(input.rate, input.frames, 2, seed++));
+  }
+  WriteText(dir / "automation.txt", "0.01 Effect 20\n0.05 Model handcrafted\n");
+  for (const char* className : {"Sondrel", "Sondrel (Retained)"}) {
+    SCOPED_TRACE(className);
+    const std::vector<std::string> common = {"--class",      className,
+                                             "--set",        "Model=matched HDPHX",
+                                             "--automation", dir / "automation.txt"};
+    std::vector<std::string> batch = common;
+    for (const std::string& arg :
+         {std::string("--jobs"), std::string("1"), std::string("--overwrite"),
+          std::string("--output-dir"), dir / "batch"}) {
+      batch.push_back(arg);
+    }
+    batch.insert(batch.end(), paths.begin(), paths.end());
+    const auto r = RunTool(withSondrel(batch));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const Input& input : inputs) {
+      std::vector<std::string> alone = common;
+      alone.push_back(dir / (std::string("in/") + input.name));
+      alone.push_back(dir / (std::string("alone-") + input.name));
+      const auto single = RunTool(withSondrel(alone));
+      ASSERT_EQ(single.exitCode, 0) << single.err;
+      EXPECT_EQ(ReadText(dir / (std::string("batch/") + input.name)),
+                ReadText(dir / (std::string("alone-") + input.name)))
+          << input.name;
+    }
   }
 }
 

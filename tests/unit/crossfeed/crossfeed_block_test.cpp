@@ -67,11 +67,12 @@ void expectSameNetwork(const Crossfeed& a, const Crossfeed& b) {
 // Rates chosen so that delays of 1, 2, 3 and long ones all occur;
 // 386000 Hz fills the whole ring (135 frames).
 const double kRates[] = {1000, 4000, 5000, 8000, 11025, 44100, 48000, 96000, 384000, 386000};
-// Odd and chunk-straddling block lengths, cycled through; runs of 1 to 127 frames take the
-// one-pass kernel, longer ones the chain kernel and the mix, and short runs follow one
-// another as sample-accurate automation cuts them.
-const std::size_t kBlockLengths[] = {1, 3, 7, 2,  16, 17, 255, 256,  257, 511, 5,  19, 512, 513,
-                                     1, 1, 2, 15, 14, 4,  8,   1000, 127, 128, 33, 6,  9,   4097};
+// Odd and chunk-straddling block lengths, cycled through; runs of 1 to 127 frames go
+// through the ring, longer ones through the delay line, and short runs follow one another
+// as sample-accurate automation cuts them.
+const std::size_t kBlockLengths[] = {1, 3,    7,   2,   16, 17, 255, 256,  257, 511,
+                                     5, 19,   512, 513, 1,  1,  2,   15,   14,  4,
+                                     8, 1000, 127, 128, 33, 6,  9,   4097, 126, 129};
 
 TEST(CrossfeedBlock, MatchesSampleBitForBit) {
   const Signal in = randomSignal(40000, 11);

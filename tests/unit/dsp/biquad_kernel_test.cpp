@@ -276,6 +276,75 @@ TEST(BiquadKernels, CrossMixMatchesProcessSampleThroughTheRingBitForBit) {
   }
 }
 
+TEST(BiquadKernels, DelayedMixMatchesProcessSampleThroughTheLineBitForBit) {
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<float> dist(-1, 1);
+  // Every fill and drain case of the pipelines and of the two-frame steps, runs around the
+  // block path's switch to the line and its longest run, on lines of one cell (which two
+  // frames at once must not read ahead of), two, and the delays of 48 and 384 kHz.
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 9; ++n) lengths.push_back(n);
+  for (std::size_t n : {127, 128, 129, 511, 512}) lengths.push_back(n);
+  for (const registry::OpEntry& entry : builtinEntries()) {
+    for (std::size_t delay : {1, 2, 3, 17, 134}) {
+      for (std::size_t n : lengths) {
+        for (bool inPlace : {false, true}) {
+          const StereoChain start = unevenChain(rng);
+          std::vector<float> in0(n), in1(n), cells(2 * (delay + n));
+          for (std::size_t t = 0; t < n; ++t) {
+            in0[t] = dist(rng);
+            in1[t] = dist(rng);
+          }
+          for (float& c : cells) c = dist(rng);
+          const double directGain = 0.9f, crossGain = -0.5f;
+
+          StereoChain expected = start;
+          std::vector<float> want0(n), want1(n), wantCells = cells;
+          for (std::size_t t = 0; t < n; ++t) {
+            // Channel 0 of the chain filters input 1, channel 1 input 0.
+            double v = in1[t], w = in0[t];
+            for (int i = 0; i < kChainSections; ++i) {
+              v = expected.ProcessSample(0, i, v);
+              w = expected.ProcessSample(1, i, w);
+            }
+            want0[t] = static_cast<float>(double{wantCells[2 * t]} + double{in0[t]} * directGain);
+            want1[t] =
+                static_cast<float>(double{wantCells[2 * t + 1]} + double{in1[t]} * directGain);
+            wantCells[2 * (t + delay)] = static_cast<float>(v * crossGain);
+            wantCells[2 * (t + delay) + 1] = static_cast<float>(w * crossGain);
+          }
+
+          StereoChain got = start;
+          std::vector<float> out0(n), out1(n);
+          const DelayLines lines{cells.data(), delay};
+          bool finite = false;
+          if (inPlace) {
+            out0 = in0;
+            out1 = in1;
+            finite = entry.processDelayedMix(got, lines, out0.data(), out1.data(), out0.data(),
+                                             out1.data(), n, directGain, crossGain);
+          } else {
+            finite = entry.processDelayedMix(got, lines, in0.data(), in1.data(), out0.data(),
+                                             out1.data(), n, directGain, crossGain);
+          }
+          SCOPED_TRACE(entry.name + " length " + std::to_string(n) + " delay " +
+                       std::to_string(delay) + " in place " + std::to_string(inPlace));
+          EXPECT_TRUE(finite);
+          for (std::size_t t = 0; t < n; ++t) {
+            ASSERT_EQ(out0[t], want0[t]) << t;
+            ASSERT_EQ(out1[t], want1[t]) << t;
+          }
+          EXPECT_EQ(cells, wantCells);
+          for (int k = 0; k < kChainLanes; ++k) {
+            EXPECT_EQ(bits(got.d0[k]), bits(expected.d0[k])) << k;
+            EXPECT_EQ(bits(got.d1[k]), bits(expected.d1[k])) << k;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(BiquadKernels, CrossMixReportsANonFiniteState) {
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity()};
@@ -346,12 +415,18 @@ TEST(BiquadKernels, CrossMixDecidesFinitenessAsTheStoredStates) {
             if (&start == &chains[1] && std::isfinite(value)) {
               ASSERT_TRUE(expected.StatesFinite());
             }
-            std::vector<float> out0(n), out1(n), cells0(32), cells1(32);
+            std::vector<float> out0(n), out1(n), cells0(32), cells1(32), line(2 * (24 + n));
+            StereoChain onLine = got;
             DelayRings delay{cells0.data(), cells1.data(), 24, 0};
             const bool finite = entry.processCrossMix(got, delay, in0.data(), in1.data(),
                                                       out0.data(), out1.data(), n, 0.9, 0.5);
             EXPECT_EQ(finite, expected.StatesFinite())
                 << entry.name << " " << value << " word " << word << " length " << n;
+            const bool finiteOnLine =
+                entry.processDelayedMix(onLine, {line.data(), 24}, in0.data(), in1.data(),
+                                        out0.data(), out1.data(), n, 0.9, 0.5);
+            EXPECT_EQ(finiteOnLine, expected.StatesFinite())
+                << entry.name << " on a line " << value << " word " << word << " length " << n;
           }
         }
       }
