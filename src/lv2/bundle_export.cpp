@@ -13,7 +13,8 @@ namespace zarnek::lv2 {
 namespace {
 
 std::size_t copyOut(const std::string& text, char* out, std::size_t capacity) {
-  if (out != nullptr && capacity > 0) std::memcpy(out, text.data(), std::min(capacity, text.size()));
+  if (out != nullptr && capacity > 0)
+    std::memcpy(out, text.data(), std::min(capacity, text.size()));
   return text.size();
 }
 
@@ -40,7 +41,8 @@ size_t bundle_file_name(uint32_t index, char* out, size_t capacity) {
 size_t bundle_file_text(uint32_t index, const char* binary, char* out, size_t capacity) {
   return base::RecoverFailure<size_t>("ZarnekLv2Bundle.file_text", [&]() -> size_t {
     const ModuleClasses& module = Published();
-    if (index == 0) return copyOut(ManifestTurtle(module, binary != nullptr ? binary : ""), out, capacity);
+    if (index == 0)
+      return copyOut(ManifestTurtle(module, binary != nullptr ? binary : ""), out, capacity);
     if (index > module.classes.size()) return 0;
     return copyOut(PluginTurtle(module, module.classes[index - 1]), out, capacity);
   });

@@ -85,16 +85,15 @@ void plugin_cleanup(LV2_Handle handle) {
 // [any-thread]
 const void* plugin_extension_data(const char* uri) {
   if (uri == nullptr) return nullptr;
-  return base::RecoverFailure<const void*>("LV2_Descriptor.extension_data",
-                                           [&]() -> const void* {
-                                             if (std::strcmp(uri, LV2_STATE__interface) == 0) {
-                                               return StateInterface();
-                                             }
-                                             if (std::strcmp(uri, ZARNEK_LV2_BUNDLE_URI) == 0) {
-                                               return BundleExport();
-                                             }
-                                             return nullptr;
-                                           });
+  return base::RecoverFailure<const void*>("LV2_Descriptor.extension_data", [&]() -> const void* {
+    if (std::strcmp(uri, LV2_STATE__interface) == 0) {
+      return StateInterface();
+    }
+    if (std::strcmp(uri, ZARNEK_LV2_BUNDLE_URI) == 0) {
+      return BundleExport();
+    }
+    return nullptr;
+  });
 }
 
 }  // extern "C"
@@ -102,8 +101,8 @@ const void* plugin_extension_data(const char* uri) {
 }  // namespace
 
 LV2_Descriptor MakeDescriptor(const PluginClass& pluginClass) {
-  return LV2_Descriptor{pluginClass.uri.c_str(), plugin_instantiate, plugin_connect_port,
-                        plugin_activate,         plugin_run,         plugin_deactivate,
+  return LV2_Descriptor{pluginClass.uri.c_str(), plugin_instantiate,   plugin_connect_port,
+                        plugin_activate,         plugin_run,           plugin_deactivate,
                         plugin_cleanup,          plugin_extension_data};
 }
 

@@ -56,8 +56,10 @@ std::int32_t maxBlockLength(const LV2_Feature* const* features, LV2_URID_Map* ma
 state::Manager stateManager(plugin::Processor& processor) {
   state::Manager manager(processor.GetParameters());
   if (auto* stateful = plugin::As<plugin::StatefulProcessor>(&processor)) {
-    manager.SetCustomSaveFunc([stateful](base::ByteWriter& w) { return stateful->SaveCustomState(w); });
-    manager.SetCustomLoadFunc([stateful](base::ByteReader& r) { return stateful->LoadCustomState(r); });
+    manager.SetCustomSaveFunc(
+        [stateful](base::ByteWriter& w) { return stateful->SaveCustomState(w); });
+    manager.SetCustomLoadFunc(
+        [stateful](base::ByteReader& r) { return stateful->LoadCustomState(r); });
   }
   return manager;
 }
@@ -221,7 +223,8 @@ void Instance::Run(std::uint32_t sampleCount) {
     // Not set up (or the set-up failed): silence rather than stale buffers.
     for (const BusPorts& bus : class_.layout.outputBuses) {
       for (std::int32_t c = 0; c < bus.channels; ++c) {
-        if (auto* out = static_cast<float*>(connections_[bus.firstPort + static_cast<std::uint32_t>(c)])) {
+        if (auto* out =
+                static_cast<float*>(connections_[bus.firstPort + static_cast<std::uint32_t>(c)])) {
           std::fill_n(out, sampleCount, 0.0f);
         }
       }

@@ -30,7 +30,8 @@ void PublishClasses(std::string bundleName, std::string vendor,
     const std::string label = "register class " + std::to_string(i);
     if (plugins[i] == nullptr) throw std::runtime_error(label + ": plugin is nil");
     plugin::Info info = plugins[i]->GetInfo();
-    if (base::Error err = info.ValidateUID()) throw std::runtime_error(label + ": " + err.Message());
+    if (base::Error err = info.ValidateUID())
+      throw std::runtime_error(label + ": " + err.Message());
     const plugin::ClassUID uid = info.UID();
     if (!seenIDs.insert(uid).second) {
       throw std::runtime_error(label + ": duplicate class ID for " + base::Quote(info.id));

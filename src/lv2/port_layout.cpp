@@ -26,8 +26,8 @@ void addAudioPorts(PortLayout& layout, SymbolSet& symbols, const bus::Configurat
   std::int32_t index = 0;
   for (const bus::Info& info : buses.AudioBuses()) {
     if (info.direction != direction) continue;
-    const std::string prefix =
-        (index == 0 ? std::string() : "bus" + std::to_string(index) + "_") + (input ? "in_" : "out_");
+    const std::string prefix = (index == 0 ? std::string() : "bus" + std::to_string(index) + "_") +
+                               (input ? "in_" : "out_");
     list.push_back({static_cast<std::uint32_t>(layout.ports.size()), info.channelCount});
     for (std::int32_t c = 0; c < info.channelCount; ++c) {
       Port port;
@@ -87,7 +87,7 @@ PortLayout MakePortLayout(plugin::Processor& processor) {
         port.name = "Enabled";
       } else {
         port.kind = (parameter->flags & param::kIsReadOnly) != 0 ? PortKind::ControlOutput
-                                                                  : PortKind::ControlInput;
+                                                                 : PortKind::ControlInput;
         port.symbol = symbols.Take(SymbolFor(parameter->name));
       }
       layout.ports.push_back(std::move(port));

@@ -1,9 +1,9 @@
 #include "lv2/turtle.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -38,13 +38,27 @@ struct NamePair {
 
 // The unit labels that have an LV2 unit.
 constexpr NamePair kUnits[] = {
-    {"%", "units:pc"},      {"dB", "units:db"},      {"Hz", "units:hz"},
-    {"kHz", "units:khz"},   {"MHz", "units:mhz"},    {"ms", "units:ms"},
-    {"s", "units:s"},       {"min", "units:min"},    {"cent", "units:cent"},
-    {"cents", "units:cent"}, {"st", "units:semitone12TET"}, {"semitones", "units:semitone12TET"},
-    {"oct", "units:oct"},   {"bpm", "units:bpm"},    {"BPM", "units:bpm"},
-    {"samples", "units:frame"}, {"deg", "units:degree"}, {"\xC2\xB0", "units:degree"},
-    {"m", "units:m"},       {"cm", "units:cm"},      {"mm", "units:mm"},
+    {"%", "units:pc"},
+    {"dB", "units:db"},
+    {"Hz", "units:hz"},
+    {"kHz", "units:khz"},
+    {"MHz", "units:mhz"},
+    {"ms", "units:ms"},
+    {"s", "units:s"},
+    {"min", "units:min"},
+    {"cent", "units:cent"},
+    {"cents", "units:cent"},
+    {"st", "units:semitone12TET"},
+    {"semitones", "units:semitone12TET"},
+    {"oct", "units:oct"},
+    {"bpm", "units:bpm"},
+    {"BPM", "units:bpm"},
+    {"samples", "units:frame"},
+    {"deg", "units:degree"},
+    {"\xC2\xB0", "units:degree"},
+    {"m", "units:m"},
+    {"cm", "units:cm"},
+    {"mm", "units:mm"},
 };
 
 // The class categories that have an LV2 plug-in class.
@@ -118,7 +132,8 @@ void addControlPort(std::string& out, const Port& port, std::uint32_t index,
     if (listed) out += " ;\n";
   }
   const std::string_view unit = lookUp(kUnits, parameter.unit);
-  if (!unit.empty() && !port.enabledDesignation) out += "    units:unit " + std::string(unit) + " ;\n";
+  if (!unit.empty() && !port.enabledDesignation)
+    out += "    units:unit " + std::string(unit) + " ;\n";
 }
 
 }  // namespace
@@ -128,11 +143,21 @@ std::string TurtleString(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           out += "\\u00";
@@ -150,7 +175,8 @@ std::string TurtleDecimal(double value) {
   if (!std::isfinite(value)) value = 0;
   if (value == 0) value = 0;  // no "-0.0"
   char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
   if (text.find('.') == std::string::npos) text += ".0";
   return text;

@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
   using DescriptorFunction = const LV2_Descriptor* (*)(uint32_t);
   auto descriptorAt = library.Function<DescriptorFunction>("lv2_descriptor");
   const LV2_Descriptor* first = descriptorAt != nullptr ? descriptorAt(0) : nullptr;
-  const auto* bundle = first != nullptr && first->extension_data != nullptr
-                           ? static_cast<const ZarnekLv2Bundle*>(
-                                 first->extension_data(ZARNEK_LV2_BUNDLE_URI))
-                           : nullptr;
+  const auto* bundle =
+      first != nullptr && first->extension_data != nullptr
+          ? static_cast<const ZarnekLv2Bundle*>(first->extension_data(ZARNEK_LV2_BUNDLE_URI))
+          : nullptr;
   if (bundle == nullptr) {
     std::fprintf(stderr, "zarnek-lv2ttl: %s offers no plug-in of this framework\n",
                  modulePath.string().c_str());
