@@ -74,9 +74,9 @@ function(zarnek_add_lv2_plugin target)
     target_link_options(${target} PRIVATE -Wl,-exported_symbol,_lv2_descriptor)
   else()
     target_link_options(${target} PRIVATE
-      -Wl,--version-script=${ZARNEK_LV2_LINK_FILES_DIR}/exports.map
+      -Wl,--version-script=${ZARNEK_LV2_LINK_FILES_DIR}/lv2_exports.map
       -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARNEK_LV2_LINK_FILES_DIR}/exports.map)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARNEK_LV2_LINK_FILES_DIR}/lv2_exports.map)
     if(NOT ZARNEK_SANITIZE)
       target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     endif()
