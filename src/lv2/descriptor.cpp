@@ -30,7 +30,7 @@ extern "C" {
 
 // [main-thread]
 LV2_Handle descriptor_instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
-                              const LV2_Feature* const* features) {
+                                  const LV2_Feature* const* features) {
   return base::RecoverFailure<LV2_Handle>("LV2_Descriptor.instantiate", [&]() -> LV2_Handle {
     const PluginClass* pluginClass = classOf(descriptor);
     if (pluginClass == nullptr) return nullptr;
@@ -102,8 +102,8 @@ const void* descriptor_extension_data(const char* uri) {
 
 LV2_Descriptor MakeDescriptor(const PluginClass& pluginClass) {
   return LV2_Descriptor{pluginClass.uri.c_str(), descriptor_instantiate,   descriptor_connect_port,
-                        descriptor_activate,         descriptor_run,           descriptor_deactivate,
-                        descriptor_cleanup,          descriptor_extension_data};
+                        descriptor_activate,     descriptor_run,           descriptor_deactivate,
+                        descriptor_cleanup,      descriptor_extension_data};
 }
 
 }  // namespace zarnek::lv2
