@@ -16,10 +16,9 @@ namespace {
 class LayoutProcessor final : public plugin::BaseProcessor {
  public:
   explicit LayoutProcessor(bus::Configuration buses) : BaseProcessor(std::move(buses)) {
-    if (base::Error err = Parameters().Add({param::New(1, "In L").Build(),
-                                            param::New(2, "Level").ReadOnly().Build(),
-                                            param::New(3, "Bypass").Steps(1).Bypass().Build(),
-                                            param::New(4, "Level").Build()})) {
+    if (base::Error err = Parameters().Add(
+            {param::New(1, "In L").Build(), param::New(2, "Level").ReadOnly().Build(),
+             param::New(3, "Bypass").Steps(1).Bypass().Build(), param::New(4, "Level").Build()})) {
       throw std::logic_error(err.Message());
     }
   }
