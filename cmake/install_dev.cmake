@@ -25,6 +25,19 @@ install(TARGETS zarnek_base zarnek_vst3 zarnek_dsp zarnek_framework zarnek_bridg
   OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/zarnek COMPONENT dev EXCLUDE_FROM_ALL)
 install(TARGETS zarnek_moduleinfo EXPORT zarnekTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zarnek COMPONENT dev EXCLUDE_FROM_ALL)
+# The LV2 adapter, its entry objects and the Turtle generator, where LV2 is built.
+if(ZARNEK_LV2_AVAILABLE)
+  install(TARGETS zarnek_lv2 zarnek_lv2_entry EXPORT zarnekTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev EXCLUDE_FROM_ALL
+    OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/zarnek COMPONENT dev EXCLUDE_FROM_ALL)
+  install(TARGETS zarnek_lv2ttl EXPORT zarnekTargets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zarnek COMPONENT dev EXCLUDE_FROM_ALL)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/lv2 DESTINATION ${zarnek_include_dir}
+    COMPONENT dev EXCLUDE_FROM_ALL FILES_MATCHING PATTERN "*.h")
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/zarnek/ZarnekLv2Plugin.cmake
+                ${ZARNEK_LV2_LINK_FILES_DIR}/lv2_exports.map
+    DESTINATION ${zarnek_config_dir} COMPONENT dev EXCLUDE_FROM_ALL)
+endif()
 
 # The headers of the layers a plug-in compiles against. Of the bridge only the
 # registry: a module with a start-up of its own (not ZARNEK_MODULE) needs it.

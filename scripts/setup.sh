@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libcli11-dev nlohmann-json3-dev libxcb1-dev python3)
+  libsndfile1-dev libcli11-dev nlohmann-json3-dev libxcb1-dev python3 lv2-dev lilv-utils sordi)
 # Sanitizer and fuzzing builds, the naming check, the real-DAW test, the example editor's
 # X server test, the API reference and the Windows cross-build under wine, when asked for.
 if [[ "${1:-}" == "--all" ]]; then

@@ -1,12 +1,12 @@
-#include "bridge/support/throw_site.h"
+#include "base/throw_site.h"
 
-namespace zarnek::bridge {
+namespace zarnek::base {
 
 namespace {
 
 struct ThrowSite {
   const std::type_info* type = nullptr;
-  base::StackTrace trace{};
+  StackTrace trace{};
 };
 
 constinit thread_local ThrowSite latestThrow;
@@ -18,11 +18,11 @@ void RecordThrowSite(const std::type_info* type) noexcept {
   base::CaptureStack(latestThrow.trace);
 }
 
-bool TakeThrowSite(const std::type_info* type, base::StackTrace& trace) noexcept {
+bool TakeThrowSite(const std::type_info* type, StackTrace& trace) noexcept {
   bool matches = type != nullptr && latestThrow.type != nullptr && *latestThrow.type == *type;
   if (matches) trace = latestThrow.trace;
   latestThrow.type = nullptr;
   return matches;
 }
 
-}  // namespace zarnek::bridge
+}  // namespace zarnek::base

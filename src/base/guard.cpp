@@ -1,16 +1,16 @@
-#include "bridge/support/guard.h"
+#include "base/guard.h"
 
 #include <cxxabi.h>
 
 #include <exception>
 
 #include "base/diagnostics.h"
-#include "bridge/support/throw_site.h"
+#include "base/throw_site.h"
 
-namespace zarnek::bridge {
+namespace zarnek::base {
 
 void LogFailure(std::string_view label, std::string_view description) noexcept {
-  base::WriteFailureBlock(label, description);
+  WriteFailureBlock(label, description);
 }
 
 std::string DescribeCurrentException() noexcept {
@@ -37,9 +37,9 @@ void LogCurrentFailure(const char* label) noexcept {
   std::string_view text =
       description.empty() ? std::string_view("exception") : std::string_view(description);
   // The stack where the exception was raised, when the module recorded it.
-  base::StackTrace site;
+  StackTrace site;
   bool haveSite = TakeThrowSite(abi::__cxa_current_exception_type(), site);
-  base::WriteFailureBlock(label != nullptr ? label : "", text, haveSite ? &site : nullptr);
+  WriteFailureBlock(label != nullptr ? label : "", text, haveSite ? &site : nullptr);
 }
 
-}  // namespace zarnek::bridge
+}  // namespace zarnek::base

@@ -3,7 +3,7 @@
 // is reported with the stack where it was raised.
 #include <typeinfo>
 
-#include "bridge/support/throw_site.h"
+#include "base/throw_site.h"
 
 extern "C" {
 
@@ -11,7 +11,7 @@ extern "C" {
 
 [[noreturn]] void __wrap___cxa_throw(void* exception, std::type_info* type,
                                      void (*destroy)(void*)) {
-  zarnek::bridge::RecordThrowSite(type);
+  zarnek::base::RecordThrowSite(type);
   __real___cxa_throw(exception, type, destroy);
 }
 

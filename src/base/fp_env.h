@@ -11,7 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace zarnek::bridge {
+namespace zarnek::base {
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -70,4 +70,4 @@ class DefaultFpEnvironment {
 
 #endif
 
-}  // namespace zarnek::bridge
+}  // namespace zarnek::base

@@ -7,13 +7,13 @@
 
 #include "base/diagnostics.h"
 
-namespace zarnek::bridge {
+namespace zarnek::base {
 
 // Records the calling thread's stack for an exception of `type` being thrown.
 void RecordThrowSite(const std::type_info* type) noexcept;
 
 // Moves the recorded stack into `trace` when the latest throw on this thread
 // was of `type`; false (and nothing recorded any more) otherwise.
-bool TakeThrowSite(const std::type_info* type, base::StackTrace& trace) noexcept;
+bool TakeThrowSite(const std::type_info* type, StackTrace& trace) noexcept;
 
-}  // namespace zarnek::bridge
+}  // namespace zarnek::base
