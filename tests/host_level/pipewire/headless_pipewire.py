@@ -6,8 +6,10 @@ its configuration from DAEMON.conf.d/, as PipeWire merges a listener's
 ~/.config/pipewire/pipewire.conf.d/. With no session manager, the test does what one
 would do: gives stream nodes their port layout and links ports by hand.
 
-Every process started here is stopped when the `with` block ends, whatever happened.
+Every process started here is stopped when the `with` block ends, whatever happened,
+and is killed by the kernel should the test itself be killed (a test run's time-out).
 """
+import ctypes
 import json
 import os
 import shutil
@@ -59,6 +61,12 @@ class Failure(Exception):
     pass
 
 
+def die_with_parent():
+    """Run in the child before exec: the kernel kills it when the test process dies."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def missing_tools():
     return [t for t in TOOLS if shutil.which(t) is None]
 
@@ -94,7 +102,11 @@ class HeadlessPipeWire:
                 f.write(text)
         env = dict(self.env, PIPEWIRE_CONFIG_DIR=conf, **self.daemon_env)
         self.daemon = self.start(["pipewire", "-c", DAEMON_CONF], env=env, log=self.log_path)
-        self.wait_for(lambda: self.node_id("null-out"), "the null sink")
+        try:
+            self.wait_for(lambda: self.node_id("null-out"), "the null sink")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -105,7 +117,7 @@ class HeadlessPipeWire:
     def start(self, cmd, env=None, log=None):
         out = open(log, "w") if log else subprocess.DEVNULL
         p = subprocess.Popen(cmd, env=env or self.env, stdout=out, stderr=subprocess.STDOUT,
-                             start_new_session=True)
+                             preexec_fn=die_with_parent)
         self.processes.append(p)
         return p
 
@@ -189,10 +201,10 @@ class HeadlessPipeWire:
             self.tool("pw-link", out_port, in_port)
 
     def set_props(self, node_name, params):
-        """Sets filter controls, as a listener would: pw-cli set-param ID Props."""
-        node_id = self.node_id(node_name)
-        values = " ".join('"%s" %s' % (k, repr(float(v))) for k, v in params)
-        self.tool("pw-cli", "set-param", str(node_id), "Props", "{ params = [ %s ] }" % values)
+        """Sets filter controls as a listener does: pw-cli set-param NODE-NAME Props, with
+        the numbers written as short as they read ("30", not "30.0")."""
+        values = " ".join('"%s" %g' % (k, v) for k, v in params)
+        self.tool("pw-cli", "set-param", node_name, "Props", "{ params = [ %s ] }" % values)
 
     def props_params(self, node_name):
         """The named controls a node reports in its Props: {name: value}."""

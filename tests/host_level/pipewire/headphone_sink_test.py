@@ -12,7 +12,9 @@ monitor of the output it feeds (pw-record) must equal, sample for sample after
 the silence the graph adds in front, what sondrel-render gives through the
 VST 3 bundle at the settings the configuration names. Then Effect and Model are
 changed live with pw-cli set-param, the node reports the new values, and the
-file played again must equal the render at those settings.
+file played again must equal the render at those settings. A copy with other
+numbers in the configuration's control block, as a listener edits it, must
+play as the render at those numbers.
 
 Exits 77 (skipped) when PipeWire's tools are missing, unless CI is set.
 """
@@ -39,9 +41,15 @@ SINK = "sondrel_headphones"
 SINK_OUTPUT = "sondrel_headphones.output"
 MODEL_TEXTS = ["handcrafted", "matched IRCAM", "matched HDPHX"]
 LIVE = {"effect": 30.0, "model": 2.0}
+EDITED = {"effect": 80.0, "model": 1.0}
 # Silence around the signal: linking a player's two ports takes a few graph
 # cycles, and what a channel loses before its link must be silence.
 LEAD, BODY, TRAIL = RATE // 4, RATE, RATE // 4
+DEADLINE_S = 45  # below the test's time-out, so the daemon is always stopped here
+
+
+def on_deadline(signum, frame):
+    raise hp.Failure("the test took longer than %d s" % DEADLINE_S)
 
 
 def write_input(path):
@@ -130,6 +138,36 @@ def play_and_record(pw, source, out):
     return daw.float_samples(out)[1]
 
 
+def run_sink(pw, source, out, start, ref_start, live, ref_live):
+    """The sink as PipeWire presents it, a file through it at the configured controls and,
+    when `live` is given, again after pw-cli set-param changed them."""
+    sink = pw.wait_for(lambda: pw.node(SINK), "the node " + SINK)
+    props = sink["info"]["props"]
+    if (props.get("media.class"), props.get("node.description")) != \
+            ("Audio/Sink", "Sondrel headphones"):
+        raise hp.Failure("the sink is %r %r" % (props.get("media.class"),
+                                                props.get("node.description")))
+    reported = pw.props_params(SINK)
+    if any(reported.get("sondrel:" + k) != v for k, v in start.items()):
+        raise hp.Failure("the sink reports %r, configured %r" % (reported, start))
+    pw.give_ports(SINK, "Input")
+    pw.link(zip(pw.give_ports(SINK_OUTPUT, "Output"), pw.stereo_ports("null-out", "i")))
+    compare(play_and_record(pw, source, out + "-start.wav"), ref_start,
+            "%s at the configured %s" % (os.path.basename(out), start))
+    if not live:
+        return
+    pw.set_props(SINK, [("sondrel:" + k, v) for k, v in live.items()])
+    pw.wait_for(lambda: all(pw.props_params(SINK).get("sondrel:" + k) == v
+                            for k, v in live.items()), "the node to report the new controls")
+    # The controls change, the instance stays: the graph's silence rings its filters out
+    # (48000 frames, far longer than they take), so the next play starts from the same
+    # empty state as a fresh render.
+    time.sleep(1.0)
+    compare(play_and_record(pw, source, out + "-live.wav"), ref_live,
+            "%s after pw-cli set-param %s" % (os.path.basename(out), live))
+    pw.check_daemon()
+
+
 def main():
     ap = argparse.ArgumentParser()
     for option in ("--config", "--lv2-bundle", "--tool", "--bundle", "--work"):
@@ -144,6 +182,8 @@ def main():
         print("SKIP: " + ", ".join(missing) + " not installed (scripts/setup.sh installs them)")
         return SKIP
 
+    signal.signal(signal.SIGALRM, on_deadline)
+    signal.alarm(DEADLINE_S)
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -162,41 +202,31 @@ def main():
 
         source = os.path.join(work, "in.wav")
         write_input(source)
-        start = configured_controls(config)
-        references = [render(args.tool, args.bundle, source, os.path.join(work, "ref-%d.wav" % i),
-                             controls) for i, controls in enumerate((start, LIVE))]
-        if references[0] == references[1]:
-            raise hp.Failure("the live settings render as the configured ones: nothing to see")
 
-        with hp.HeadlessPipeWire(os.path.join(work, "pw"),
-                                 [(os.path.basename(args.config), config)],
-                                 daemon_env={"LV2_PATH": lv2_path}) as pw:
-            sink = pw.wait_for(lambda: pw.node(SINK), "the node " + SINK)
-            props = sink["info"]["props"]
-            if (props.get("media.class"), props.get("node.description")) != \
-                    ("Audio/Sink", "Sondrel headphones"):
-                raise hp.Failure("the sink is %r %r" % (props.get("media.class"),
-                                                        props.get("node.description")))
-            pw.give_ports(SINK, "Input")
-            pw.link(zip(pw.give_ports(SINK_OUTPUT, "Output"), pw.stereo_ports("null-out", "i")))
+        def reference(tag, controls):
+            return render(args.tool, args.bundle, source, os.path.join(work, tag + ".wav"),
+                          controls)
 
-            compare(play_and_record(pw, source, os.path.join(work, "sink-start.wav")),
-                    references[0], "at the configured settings")
-
-            pw.set_props(SINK, [("sondrel:" + k, v) for k, v in LIVE.items()])
-            reported = pw.wait_for(
-                lambda: all(pw.props_params(SINK).get("sondrel:" + k) == v
-                            for k, v in LIVE.items()) and pw.props_params(SINK),
-                "the node to report the new controls")
-            print("the sink reports %s" % {k: v for k, v in reported.items() if k.startswith("sondrel:")})
-            compare(play_and_record(pw, source, os.path.join(work, "sink-live.wav")),
-                    references[1], "after pw-cli set-param")
-            pw.check_daemon()
+        # The shipped file as it is, then changed live; and a listener's copy with other
+        # numbers after "effect =" and "model =".
+        edited = re.sub(r"effect\s*=\s*[-0-9.]+", "effect = %g" % EDITED["effect"], config)
+        edited = re.sub(r"model\s*=\s*[-0-9.]+", "model = %g" % EDITED["model"], edited)
+        for tag, text, live in (("shipped", config, LIVE), ("edited", edited, None)):
+            start = configured_controls(text)
+            ref_start = reference(tag + "-ref", start)
+            ref_live = reference(tag + "-ref-live", live) if live else None
+            if ref_live == ref_start:
+                raise hp.Failure("the live settings render as the configured ones: nothing to see")
+            with hp.HeadlessPipeWire(os.path.join(work, tag),
+                                     [(os.path.basename(args.config), text)],
+                                     daemon_env={"LV2_PATH": lv2_path}) as pw:
+                run_sink(pw, source, os.path.join(work, tag), start, ref_start, live, ref_live)
     except hp.Failure as e:
         print("FAIL: %s" % e)
-        log = os.path.join(work, "pw", "daemon.log")
-        if os.path.exists(log):
-            print("daemon log:\n" + open(log).read())
+        for tag in ("shipped", "edited"):
+            log = os.path.join(work, tag, "daemon.log")
+            if os.path.exists(log):
+                print("daemon log (%s):\n%s" % (tag, open(log).read()))
         return 1
     return 0
 
