@@ -55,6 +55,7 @@ context.objects = [
 """ % (RATE, RATE)
 
 TOOLS = ["pipewire", "pw-cli", "pw-dump", "pw-link", "pw-play", "pw-record"]
+SESSION_TOOLS = ["wireplumber", "wpctl", "dbus-daemon"]
 
 
 class Failure(Exception):
@@ -67,8 +68,8 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def missing_tools():
-    return [t for t in TOOLS if shutil.which(t) is None]
+def missing_tools(tools=TOOLS):
+    return [t for t in tools if shutil.which(t) is None]
 
 
 class HeadlessPipeWire:
@@ -193,6 +194,34 @@ class HeadlessPipeWire:
                  if p.startswith(node_name + ":") and ":monitor_" not in p]
         by_channel = {p[-2:]: p for p in ports if p[-3:] in ("_FL", "_FR")}
         return [by_channel["FL"], by_channel["FR"]] if len(by_channel) == 2 else None
+
+    def links(self):
+        """The links as (output port, input port) pairs, from pw-link -l."""
+        pairs, current = set(), None
+        for line in self.tool("pw-link", "-l").splitlines():
+            if line.strip().startswith("|->"):
+                pairs.add((current, line.split("|->", 1)[1].strip()))
+            elif not line.strip().startswith("|<-"):
+                current = line.strip()
+        return pairs
+
+    def start_session_manager(self):
+        """WirePlumber, as on a desktop, on a D-Bus session bus of its own."""
+        bus = os.path.join(self.work, "bus")
+        self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                    "--address=unix:path=" + bus], log=os.path.join(self.work, "dbus.log"))
+        self.wait_for(lambda: os.path.exists(bus), "the session bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+        self.start(["wireplumber"], log=os.path.join(self.work, "wireplumber.log"))
+
+    def default_sink(self):
+        """The node name the session manager uses as the default output, or None."""
+        for o in self.objects():
+            if o.get("type", "").endswith(":Metadata"):
+                for entry in o.get("metadata") or []:
+                    if entry.get("key") == "default.audio.sink":
+                        return (entry.get("value") or {}).get("name")
+        return None
 
     def link(self, pairs):
         for out_port, in_port in pairs:

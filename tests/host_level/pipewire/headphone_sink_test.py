@@ -14,7 +14,11 @@ VST 3 bundle at the settings the configuration names. Then Effect and Model are
 changed live with pw-cli set-param, the node reports the new values, and the
 file played again must equal the render at those settings. A copy with other
 numbers in the configuration's control block, as a listener edits it, must
-play as the render at those numbers.
+play as the render at those numbers. Last, the way the README tells a listener:
+WirePlumber (on a D-Bus session bus of the test's own) links the sink's output
+to the default device, `wpctl set-default` makes the sink the default, and
+pw-play without a target must then play the render into the device, the sink
+still feeding the device and not itself.
 
 Exits 77 (skipped) when PipeWire's tools are missing, unless CI is set.
 """
@@ -168,6 +172,37 @@ def run_sink(pw, source, out, start, ref_start, live, ref_live):
     pw.check_daemon()
 
 
+def run_as_listener(pw, source, out, ref):
+    """The README's way: a session manager links the sink's output to the default device,
+    `wpctl set-default` makes the sink the default, and a player started without a target
+    plays through it; what reaches the device must be the render."""
+    pw.start_session_manager()
+    sink_id = str(pw.wait_for(lambda: pw.node_id(SINK), "the node " + SINK))
+    to_device = {(SINK_OUTPUT + ":output_" + ch, "null-out:playback_" + ch) for ch in ("FL", "FR")}
+    pw.wait_for(lambda: to_device <= pw.links(), "the session manager to link the sink's output")
+    pw.tool("wpctl", "set-default", sink_id)
+    pw.wait_for(lambda: pw.default_sink() == SINK, "the sink to become the default output")
+    recorder = pw.start(["pw-record", "--format", "f32", "--rate", str(RATE), "--channels", "2",
+                         "--target", "null-out", "-P",
+                         "{ node.name = sondrel-test-recorder stream.capture.sink = true }",
+                         out])
+    from_monitor = {("null-out:monitor_" + ch, "sondrel-test-recorder:input_" + ch)
+                    for ch in ("FL", "FR")}
+    pw.wait_for(lambda: from_monitor <= pw.links(), "the recorder's links")
+    player = pw.start(["pw-play", "-P", "{ node.name = sondrel-test-player }", source])
+    try:
+        player.wait(timeout=pw.timeout + (LEAD + BODY + TRAIL) / RATE)
+    except subprocess.TimeoutExpired:
+        raise hp.Failure("pw-play did not finish: the session manager did not link it")
+    time.sleep(0.3)  # the last cycles through the filter and into the monitor
+    pw.stop(recorder, signal.SIGINT)
+    # The sink's output still feeds the device alone, not the sink itself (the default now).
+    fed = {link for link in pw.links() if link[0].startswith(SINK_OUTPUT + ":")}
+    if fed != to_device:
+        raise hp.Failure("the sink's output feeds %r" % sorted(fed))
+    compare(daw.float_samples(out)[1], ref, "played with %s as the default output" % SINK)
+
+
 def main():
     ap = argparse.ArgumentParser()
     for option in ("--config", "--lv2-bundle", "--tool", "--bundle", "--work"):
@@ -181,6 +216,15 @@ def main():
             return 1
         print("SKIP: " + ", ".join(missing) + " not installed (scripts/setup.sh installs them)")
         return SKIP
+
+    # The listener's route needs a session manager and its bus; CI has them.
+    missing = hp.missing_tools(hp.SESSION_TOOLS)
+    if missing and os.environ.get("CI"):
+        print("FAIL: the PipeWire test needs " + ", ".join(missing) + " (scripts/setup.sh)")
+        return 1
+    listener = not missing
+    if missing:
+        print("not tested as a listener: " + ", ".join(missing) + " not installed")
 
     signal.signal(signal.SIGALRM, on_deadline)
     signal.alarm(DEADLINE_S)
@@ -221,9 +265,14 @@ def main():
                                      [(os.path.basename(args.config), text)],
                                      daemon_env={"LV2_PATH": lv2_path}) as pw:
                 run_sink(pw, source, os.path.join(work, tag), start, ref_start, live, ref_live)
+            if tag == "shipped" and listener:
+                with hp.HeadlessPipeWire(os.path.join(work, "listener"),
+                                         [(os.path.basename(args.config), text)],
+                                         daemon_env={"LV2_PATH": lv2_path}) as pw:
+                    run_as_listener(pw, source, os.path.join(work, "listener.wav"), ref_start)
     except hp.Failure as e:
         print("FAIL: %s" % e)
-        for tag in ("shipped", "edited"):
+        for tag in ("shipped", "edited", "listener"):
             log = os.path.join(work, tag, "daemon.log")
             if os.path.exists(log):
                 print("daemon log (%s):\n%s" % (tag, open(log).read()))
