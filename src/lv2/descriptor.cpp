@@ -29,8 +29,8 @@ Instance* instanceOf(LV2_Handle handle) { return static_cast<Instance*>(handle);
 extern "C" {
 
 // [main-thread]
-LV2_Handle plugin_instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
-                              const LV2_Feature* const* features) {
+LV2_Handle descriptor_instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
+                                  const LV2_Feature* const* features) {
   return base::RecoverFailure<LV2_Handle>("LV2_Descriptor.instantiate", [&]() -> LV2_Handle {
     const PluginClass* pluginClass = classOf(descriptor);
     if (pluginClass == nullptr) return nullptr;
@@ -45,14 +45,14 @@ LV2_Handle plugin_instantiate(const LV2_Descriptor* descriptor, double sampleRat
 }
 
 // [audio-thread]
-void plugin_connect_port(LV2_Handle handle, uint32_t port, void* location) {
+void descriptor_connect_port(LV2_Handle handle, uint32_t port, void* location) {
   if (handle == nullptr) return;
   base::RecoverFailure<void>("LV2_Descriptor.connect_port",
                              [&] { instanceOf(handle)->ConnectPort(port, location); });
 }
 
 // [main-thread]
-void plugin_activate(LV2_Handle handle) {
+void descriptor_activate(LV2_Handle handle) {
   if (handle == nullptr) return;
   base::RecoverFailure<void>("LV2_Descriptor.activate", [&] {
     base::DefaultFpEnvironment fpEnvironment;
@@ -61,7 +61,7 @@ void plugin_activate(LV2_Handle handle) {
 }
 
 // [audio-thread]
-void plugin_run(LV2_Handle handle, uint32_t sampleCount) {
+void descriptor_run(LV2_Handle handle, uint32_t sampleCount) {
   if (handle == nullptr) return;
   base::RecoverFailure<void>("LV2_Descriptor.run", [&] {
     base::DefaultFpEnvironment fpEnvironment;
@@ -70,20 +70,20 @@ void plugin_run(LV2_Handle handle, uint32_t sampleCount) {
 }
 
 // [main-thread]
-void plugin_deactivate(LV2_Handle handle) {
+void descriptor_deactivate(LV2_Handle handle) {
   if (handle == nullptr) return;
   base::RecoverFailure<void>("LV2_Descriptor.deactivate",
                              [&] { instanceOf(handle)->Deactivate(); });
 }
 
 // [main-thread]
-void plugin_cleanup(LV2_Handle handle) {
+void descriptor_cleanup(LV2_Handle handle) {
   if (handle == nullptr) return;
   base::RecoverFailure<void>("LV2_Descriptor.cleanup", [&] { delete instanceOf(handle); });
 }
 
 // [any-thread]
-const void* plugin_extension_data(const char* uri) {
+const void* descriptor_extension_data(const char* uri) {
   if (uri == nullptr) return nullptr;
   return base::RecoverFailure<const void*>("LV2_Descriptor.extension_data", [&]() -> const void* {
     if (std::strcmp(uri, LV2_STATE__interface) == 0) {
@@ -101,9 +101,9 @@ const void* plugin_extension_data(const char* uri) {
 }  // namespace
 
 LV2_Descriptor MakeDescriptor(const PluginClass& pluginClass) {
-  return LV2_Descriptor{pluginClass.uri.c_str(), plugin_instantiate,   plugin_connect_port,
-                        plugin_activate,         plugin_run,           plugin_deactivate,
-                        plugin_cleanup,          plugin_extension_data};
+  return LV2_Descriptor{pluginClass.uri.c_str(), descriptor_instantiate,   descriptor_connect_port,
+                        descriptor_activate,     descriptor_run,           descriptor_deactivate,
+                        descriptor_cleanup,      descriptor_extension_data};
 }
 
 }  // namespace zarnek::lv2
