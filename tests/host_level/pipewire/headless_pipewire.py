@@ -119,6 +119,8 @@ class HeadlessPipeWire:
         out = open(log, "w") if log else subprocess.DEVNULL
         p = subprocess.Popen(cmd, env=env or self.env, stdout=out, stderr=subprocess.STDOUT,
                              preexec_fn=die_with_parent)
+        if log:
+            out.close()
         self.processes.append(p)
         return p
 
@@ -206,7 +208,17 @@ class HeadlessPipeWire:
         return pairs
 
     def start_session_manager(self):
-        """WirePlumber, as on a desktop, on a D-Bus session bus of its own."""
+        """WirePlumber, as on a desktop, on a D-Bus session bus of its own. It looks for no
+        devices, so on a machine with a sound card nothing is played aloud and the null
+        sink stays the only output (read after the 50-*-config.lua files that enable the
+        monitors, before 90-enable-all.lua, which starts the enabled ones)."""
+        for folder, name, monitors in (
+                ("main.lua.d", "51-no-devices.lua", ("alsa", "v4l2", "libcamera")),
+                ("bluetooth.lua.d", "51-no-devices.lua", ("bluez",))):
+            path = os.path.join(self.env["XDG_CONFIG_HOME"], "wireplumber", folder)
+            os.makedirs(path, exist_ok=True)
+            with open(os.path.join(path, name), "w") as f:
+                f.write("".join("%s_monitor.enabled = false\n" % m for m in monitors))
         bus = os.path.join(self.work, "bus")
         self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                     "--address=unix:path=" + bus], log=os.path.join(self.work, "dbus.log"))
