@@ -45,7 +45,7 @@ SINK = "sondrel_headphones"
 SINK_OUTPUT = "sondrel_headphones.output"
 MODEL_TEXTS = ["handcrafted", "matched IRCAM", "matched HDPHX"]
 LIVE = {"effect": 30.0, "model": 2.0}
-EDITED = {"effect": 80.0, "model": 1.0}
+EDITED = {"effect": 80.0, "model": 1.0, "polarity": 1.0}
 # Silence around the signal: linking a player's two ports takes a few graph
 # cycles, and what a channel loses before its link must be silence.
 LEAD, BODY, TRAIL = RATE // 4, RATE, RATE // 4
@@ -86,12 +86,15 @@ def configured_controls(text):
 
 
 def render(tool, bundle, source, out, controls):
-    """sondrel-render at the given control values (Effect as a number, Model by its text)."""
+    """sondrel-render at the given control values (Effect as a number, Model and Polarity
+    by their texts)."""
     cmd = [tool, "--bundle", bundle, "--class", "Sondrel",
            "--set", "Effect=%s" % repr(controls["effect"])]
     # A Model the plug-in already has at start is not a change for either interface.
     if int(controls["model"]) != 0:
         cmd += ["--set", "Model=" + MODEL_TEXTS[int(controls["model"])]]
+    if controls.get("polarity", 0) > 0.5:
+        cmd += ["--set", "Polarity=-"]
     p = subprocess.run(cmd + [source, out], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                        text=True, timeout=60)
     if p.returncode != 0:
@@ -252,9 +255,10 @@ def main():
                           controls)
 
         # The shipped file as it is, then changed live; and a listener's copy with other
-        # numbers after "effect =" and "model =".
+        # numbers after "effect =" and "model =", and "polarity =" added.
         edited = re.sub(r"effect\s*=\s*[-0-9.]+", "effect = %g" % EDITED["effect"], config)
-        edited = re.sub(r"model\s*=\s*[-0-9.]+", "model = %g" % EDITED["model"], edited)
+        edited = re.sub(r"model\s*=\s*[-0-9.]+", "model = %g polarity = %g"
+                        % (EDITED["model"], EDITED["polarity"]), edited)
         for tag, text, live in (("shipped", config, LIVE), ("edited", edited, None)):
             start = configured_controls(text)
             ref_start = reference(tag + "-ref", start)
