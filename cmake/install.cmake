@@ -1,5 +1,5 @@
-# `cmake --install`: the bundle goes where Linux VST 3 hosts look for it and the
-# render tool into bin/ (component "sondrel", the Sondrel package's content).
+# `cmake --install`: the bundles go where Linux VST 3 and LV2 hosts look for them and
+# the render tool into bin/ (component "sondrel", the Sondrel package's content).
 #
 # The bundle folder is chosen when installing, so `--prefix` is honoured:
 #   a prefix inside $HOME (a user install, e.g. ~/.local)  ->  ~/.vst3
@@ -35,6 +35,33 @@ if(TARGET Sondrel)
   " COMPONENT sondrel)
 endif()
 
+# Sondrel.lv2 goes where LV2 hosts and PipeWire's filter-chain look: ~/.lv2 for a prefix
+# inside $HOME, else <prefix>/lib/lv2 (SONDREL_LV2_DIR names a folder instead). The
+# Turtle files are the ones written after the link, whatever the classes are.
+set(SONDREL_LV2_DIR "" CACHE PATH "Folder for Sondrel.lv2 (empty: chosen from the prefix)")
+
+if(TARGET Sondrel_lv2)
+  install(CODE "
+    set(lv2_dir \"${SONDREL_LV2_DIR}\")
+    if(NOT lv2_dir)
+      set(home \"\$ENV{HOME}\")
+      if(home AND NOT home STREQUAL \"/\" AND (CMAKE_INSTALL_PREFIX STREQUAL home OR CMAKE_INSTALL_PREFIX MATCHES \"^\${home}/\"))
+        set(lv2_dir \"\${home}/.lv2\")
+      else()
+        set(lv2_dir \"\${CMAKE_INSTALL_PREFIX}/lib/lv2\")
+      endif()
+    endif()
+    set(bundle \"$<TARGET_PROPERTY:Sondrel_lv2,ZARNEK_BUNDLE_DIR>\")
+    file(GLOB turtle \"\${bundle}/*.ttl\")
+    file(INSTALL DESTINATION \"\${lv2_dir}/Sondrel.lv2\" TYPE FILE
+         FILES \"$<TARGET_FILE:Sondrel_lv2>\" \${turtle})
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
+        --remove-section=.note \"\$ENV{DESTDIR}\${lv2_dir}/Sondrel.lv2/$<TARGET_FILE_NAME:Sondrel_lv2>\")
+    endif()
+  " COMPONENT sondrel)
+endif()
+
 if(TARGET sondrel-render)
   include(GNUInstallDirs)
   install(TARGETS sondrel-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sondrel)
@@ -55,4 +82,8 @@ if(TARGET sondrel-render)
     COMPONENT sondrel)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
     ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT sondrel)
+  # The "Sondrel headphones" output device, for a listener to copy into PipeWire's
+  # configuration (README, "Crossfeed for everything you play").
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/pipewire/sondrel-headphones.conf
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT sondrel)
 endif()

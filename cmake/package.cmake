@@ -1,7 +1,8 @@
 # `cpack -G DEB` in the build folder: two Debian packages.
-#   sondrel        the bundle in /usr/lib/vst3, sondrel-render in /usr/bin, its
-#                  manual page, bash completion and the documentation (the
-#                  "sondrel" install component), binaries stripped
+#   sondrel        the bundles in /usr/lib/vst3 and /usr/lib/lv2, sondrel-render
+#                  in /usr/bin, its manual page, bash completion, the
+#                  documentation and the PipeWire example (the "sondrel" install
+#                  component), binaries stripped
 #   libzarnek-dev  the framework for building plug-ins: headers, static
 #                  libraries, the CMake package and zarnek-moduleinfo (the
 #                  "dev" component)
@@ -22,12 +23,14 @@ set(CPACK_COMPONENTS_ALL sondrel dev)
 set(CPACK_DEBIAN_SONDREL_PACKAGE_NAME sondrel)
 set(CPACK_DEBIAN_SONDREL_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_SONDREL_DESCRIPTION
-  "headphone crossfeed VST 3 plug-in and offline renderer\n\
+  "headphone crossfeed VST 3 and LV2 plug-in and offline renderer\n\
 Sondrel makes a stereo mix on headphones sound closer to loudspeakers: each\n\
 output hears the opposite input filtered like sound travelling around the\n\
 head and delayed by the time it takes to get there. The package holds the\n\
-VST 3 bundle, which Linux hosts find in /usr/lib/vst3, and sondrel-render,\n\
-a command-line host that renders audio files through it.")
+VST 3 bundle, which Linux hosts find in /usr/lib/vst3, the LV2 bundle in\n\
+/usr/lib/lv2, sondrel-render, a command-line host that renders audio\n\
+files through the plug-in, and an example PipeWire configuration that\n\
+adds a \"Sondrel headphones\" output device for everything played.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libzarnek-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libcli11-dev nlohmann-json3-dev libxcb1-dev python3 lv2-dev lilv-utils sordi)
 # Sanitizer and fuzzing builds, the naming check, the real-DAW test, the example editor's
-# X server test, the API reference and the Windows cross-build under wine, when asked for.
+# X server test, the API reference, the Windows cross-build under wine and the headless
+# PipeWire daemon (with its session manager and a bus for it) of the headphone sink's test,
+# when asked for.
 if [[ "${1:-}" == "--all" ]]; then
   packages+=(clang-16 libclang-rt-16-dev clang-format clang-tidy clang-tools ardour sox locales
-    xvfb lintian doxygen g++-mingw-w64-x86-64-posix wine64)
+    xvfb lintian doxygen g++-mingw-w64-x86-64-posix wine64 pipewire pipewire-bin
+    libspa-0.2-modules wireplumber dbus-daemon)
 fi
 
 missing=()

@@ -15,6 +15,9 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sort >"$scratch/files"
 for f in ./usr/bin/sondrel-render \
   ./usr/lib/vst3/Sondrel.vst3/Contents/x86_64-linux/Sondrel.so \
   ./usr/lib/vst3/Sondrel.vst3/Contents/Resources/moduleinfo.json \
+  ./usr/lib/lv2/Sondrel.lv2/Sondrel.so ./usr/lib/lv2/Sondrel.lv2/manifest.ttl \
+  ./usr/lib/lv2/Sondrel.lv2/sondrel.ttl ./usr/lib/lv2/Sondrel.lv2/sondrel_retained.ttl \
+  ./usr/share/doc/sondrel/examples/sondrel-headphones.conf \
   ./usr/share/man/man1/sondrel-render.1.gz \
   ./usr/share/bash-completion/completions/sondrel-render \
   ./usr/share/doc/sondrel/copyright ./usr/share/doc/sondrel/changelog.gz; do
@@ -27,7 +30,8 @@ fi
 root=$scratch/root
 dpkg -x "$deb" "$root"
 for binary in "$root/usr/bin/sondrel-render" \
-  "$root/usr/lib/vst3/Sondrel.vst3/Contents/x86_64-linux/Sondrel.so"; do
+  "$root/usr/lib/vst3/Sondrel.vst3/Contents/x86_64-linux/Sondrel.so" \
+  "$root/usr/lib/lv2/Sondrel.lv2/Sondrel.so"; do
   if readelf -S "$binary" | grep -q '\.symtab'; then echo "not stripped: $binary"; exit 1; fi
 done
 
@@ -39,6 +43,18 @@ grep -qF "from $root/usr/lib/vst3/Sondrel.vst3" "$scratch/render.log" ||
   { cat "$scratch/render.log"; exit 1; }
 [[ -s wet.flac ]]
 "$root/usr/bin/sondrel-render" --version | grep -qF "bundle $root/usr/lib/vst3/Sondrel.vst3 "
+
+# The unpacked LV2 bundle describes both classes from where it lies, and the
+# example PipeWire configuration names one of them.
+if command -v lv2ls >/dev/null; then
+  LV2_PATH=$root/usr/lib/lv2 lv2ls -n >"$scratch/lv2ls" 2>&1
+  LV2_PATH=$root/usr/lib/lv2 lv2ls >>"$scratch/lv2ls" 2>&1
+  for name in Sondrel "Sondrel (Retained)"; do
+    grep -qxF "$name" "$scratch/lv2ls" || { echo "lv2ls does not list $name:"; cat "$scratch/lv2ls"; exit 1; }
+  done
+  uri=$(grep -o 'urn:zarnek:[0-9A-F]*' "$root/usr/share/doc/sondrel/examples/sondrel-headphones.conf")
+  grep -qxF "$uri" "$scratch/lv2ls" || { echo "the PipeWire example names $uri, not in the bundle"; exit 1; }
+fi
 
 # The development package: the framework's headers, libraries, CMake package
 # and tool, stripped, and enough to build an outside plug-in.
