@@ -1,6 +1,8 @@
 #include "render_job.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "demo_signal.h"
 #include "numbers.h"
@@ -62,6 +64,26 @@ std::string secondsText(std::int64_t frames, double rate) {
   return FormatFixed(static_cast<double>(frames) / rate, 3) + " s";
 }
 
+// One warning for all automation points past the end of the audio, however
+// many: times never go backwards, so they are the file's last points.
+std::optional<std::string> pointsPastTheEnd(const JobSettings& settings, std::int64_t frames,
+                                            double rate) {
+  const auto& points = settings.automation;
+  const auto first = std::find_if(points.begin(), points.end(), [&](const AutomationPoint& p) {
+    return std::round(p.seconds * rate) >= static_cast<double>(frames);
+  });
+  if (first == points.end()) return std::nullopt;
+  const auto count = points.end() - first;
+  const std::string end = " past the end of the audio (" + secondsText(frames, rate) + ")";
+  if (count == 1) {
+    return settings.automationFile + ":" + std::to_string(first->line) + ": the point at " +
+           FormatShortest(first->seconds) + " s lies" + end + " and has no effect";
+  }
+  return settings.automationFile + ":" + std::to_string(first->line) + "-" +
+         std::to_string(points.back().line) + ": " + std::to_string(count) + " points, from " +
+         FormatShortest(first->seconds) + " s on, lie" + end + " and have no effect";
+}
+
 }  // namespace
 
 zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
@@ -75,13 +97,8 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   report.gainDb = settings.gainDb;
   const double rate = report.sampleRate;
 
-  for (const auto& point : settings.automation) {
-    if (std::round(point.seconds * rate) >= static_cast<double>(source.value.Frames())) {
-      report.warnings.push_back(settings.automationFile + ":" + std::to_string(point.line) +
-                                ": the point at " + FormatShortest(point.seconds) +
-                                " s lies past the end of the audio (" +
-                                secondsText(source.value.Frames(), rate) + ") and has no effect");
-    }
+  if (auto warning = pointsPastTheEnd(settings, source.value.Frames(), rate)) {
+    report.warnings.push_back(std::move(*warning));
   }
 
   if (settings.normalizeDb) {

@@ -1,5 +1,7 @@
 #include "run_plan.h"
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "numbers.h"
@@ -80,6 +82,17 @@ zarnek::base::Error planFiles(const Options& options, RunPlan& plan) {
   return {};
 }
 
+// An output named as an existing folder: its extension says nothing, and
+// the user most likely meant --output-dir.
+zarnek::base::Error checkNotADirectory(const std::string& output) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(output, ec)) return {};
+  return zarnek::base::Error::New(output +
+                                  " is a directory: give an output file name in it, or render "
+                                  "into it with --output-dir " +
+                                  output);
+}
+
 }  // namespace
 
 zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
@@ -120,6 +133,7 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
 
   if (auto err = planFiles(options, plan)) return err;
   if (!plan.output.empty() && !options.list) {
+    if (auto err = checkNotADirectory(plan.output)) return err;
     auto format = ChooseOutputFormat(plan.output, plan.bitDepth);
     if (!format.Ok()) return format.error;
     plan.format = format.value;

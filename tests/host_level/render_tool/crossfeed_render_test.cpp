@@ -231,11 +231,33 @@ TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
   ScratchDir dir;
   WriteAudio(dir / "in.wav", Noise(48000, 1000));
   WriteText(dir / "auto.txt", "0.001 Effect 150\n");
+  // Numbers a double cannot hold, and one that a plug-in's 128-unit text field
+  // would cut short to 1e126 and clamp to 100 %.
+  const std::string huge = "1" + std::string(309, '0');
+  WriteText(dir / "huge-auto.txt", "0.001 Effect " + huge + "\n");
+  WriteText(dir / "overflow-auto.txt", "0.001 Effect -1e309\n");
+  WriteText(dir / "step-auto.txt", "0.001 Model 1.5\n");
+  const std::string models = "(0 \"handcrafted\", 1 \"matched IRCAM\", 2 \"matched HDPHX\")";
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
+      {{"--set", "Model=1.5"}, "\"1.5\" is not one of the steps of \"Model\" " + models},
+      {{"--set", "Model=0.999"}, "\"0.999\" is not one of the steps of \"Model\""},
+      {{"--set", "Polarity=0.5"},
+       "\"0.5\" is not one of the steps of \"Polarity\" (0 \"+\", 1 \"-\")"},
+      {{"--automation", dir / "step-auto.txt"}, "step-auto.txt:1: \"1.5\" is not one of the steps"},
+      {{"--set", "Effect=" + huge}, "a plug-in takes at most 127"},
+      {{"--set", "Effect=-" + huge}, "a plug-in takes at most 127"},
+      {{"--set", "Model=" + huge}, "a plug-in takes at most 127"},
+      {{"--automation", dir / "huge-auto.txt"}, "huge-auto.txt:1: the value for \"Effect\""},
+      {{"--set", "Effect=1e309"}, "\"1e309\" is not a finite number in the range of \"Effect\""},
+      {{"--set", "Effect=-1e309"}, "\"-1e309\" is not a finite number"},
+      {{"--set", "Effect=inf"}, "\"inf\" is not a finite number"},
+      {{"--set", "Effect=nan"}, "\"nan\" is not a finite number"},
+      {{"--automation", dir / "overflow-auto.txt"}, "overflow-auto.txt:1: \"-1e309\" is not a"},
+      {{"--set", "Effect=1" + std::string(100, '0')}, "is outside the range of \"Effect\""},
       {{"--set", "Effect=150"}, "\"150\" is outside the range of \"Effect\" (0 to 100 %)"},
       {{"--set", "Effect=-5"}, "\"-5\" is outside the range of \"Effect\" (0 to 100 %)"},
       {{"--set", "Model=99"},
@@ -254,8 +276,9 @@ TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(FileExists(dir / "out.wav")) << c.message;
   }
-  // The ends of each range are values like any other.
-  for (const char* set : {"Effect=0", "Effect=100", "Model=2", "Model=0"}) {
+  // The ends of each range are values like any other, and so is every step.
+  for (const char* set : {"Effect=0", "Effect=100", "Model=2", "Model=0", "Model=1.0", "Polarity=1",
+                          "Effect=0.5", "Effect=1e-2"}) {
     const auto r = RunTool(withSondrel({"--set", set, dir / "in.wav", dir / "out.wav"}));
     EXPECT_EQ(r.exitCode, 0) << set << ": " << r.err;
   }

@@ -309,6 +309,9 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
   WriteText(dir / "backwards-auto.txt", "0.2 Gain 0.5\n0.1 Gain 1\n");
   WriteText(dir / "auto.txt", "0.01 Gain 0.5\n");
   WriteText(dir / "state.bin", "XXXX and then some bytes");
+  WriteText(dir / "huge-auto.txt", "0.01 Gain 1" + std::string(309, '0') + "\n");
+  WriteText(dir / "step-auto.txt", "0.01 Invert 0.5\n");
+  ASSERT_EQ(mkdir((dir / "sub.wav").c_str(), 0755), 0);
   ASSERT_EQ(symlink("good.wav", (dir / "link-to-good.wav").c_str()), 0);
   ASSERT_EQ(link(good.c_str(), (dir / "hard-link-to-good.wav").c_str()), 0);
   ASSERT_EQ(symlink("nowhere.wav", (dir / "dangling.wav").c_str()), 0);
@@ -343,7 +346,8 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
       {{"--state-out", out, good, out}, "refusing to write " + out + " twice", kUsage},
       {{"--response", dir / "r.csv", "--response", dir / "r.csv"}, "twice", kUsage},
       {{good, dir / "dangling.wav"}, "symbolic link to a missing file", kFailed},
-      {{good, dir.Path()}, "unknown output format", kUsage},
+      {{good, dir.Path()}, dir.Path() + " is a directory", kUsage},
+      {{good, dir / "sub.wav"}, dir / "sub.wav is a directory", kUsage},
       {{good, dir / "fifo.wav"},
        "cannot write " + dir / "fifo.wav" + ": it is not a regular file",
        kFailed},
@@ -392,6 +396,23 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
       {{"--set", "Gain=-0.5", good, out}, "\"-0.5\" is outside the range of \"Gain\"", kFailed},
       {{"--set", "Invert=2", good, out},
        "\"2\" is outside the range of \"Invert\" (0 to 1: \"off\", \"on\")",
+       kFailed},
+      // Values that are no number in range, or between two steps.
+      {{"--set", "Gain=1" + std::string(309, '0'), good, out},
+       "the value for \"Gain\" is 310 characters long",
+       kFailed},
+      {{"--set", "Gain=-1" + std::string(309, '0'), good, out}, "characters long", kFailed},
+      {{"--set", "Gain=1e309", good, out}, "\"1e309\" is not a finite number", kFailed},
+      {{"--set", "Gain=-1e400", good, out}, "\"-1e400\" is not a finite number", kFailed},
+      {{"--set", "Gain=nan", good, out}, "\"nan\" is not a finite number", kFailed},
+      {{"--set", "Invert=0.5", good, out},
+       "\"0.5\" is not one of the steps of \"Invert\" (0 \"off\", 1 \"on\")",
+       kFailed},
+      {{"--automation", dir / "huge-auto.txt", good, out},
+       "huge-auto.txt:1: the value for \"Gain\"",
+       kFailed},
+      {{"--automation", dir / "step-auto.txt", good, out},
+       "step-auto.txt:1: \"0.5\" is not one of the steps",
        kFailed},
       {{dir / "slow.wav", out}, "refuses to process at a sample rate of 4000 Hz", kFailed},
       // Automation and state files.
