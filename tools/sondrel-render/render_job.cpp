@@ -37,12 +37,13 @@ struct Source {
 };
 
 // One pass through a fresh instance into `sink`; the instance's state after
-// it goes to `state` when that is given.
-zarnek::base::Result<RenderStats> renderPass(const zarnek::host::Module& module,
-                                             const zarnek::host::ClassEntry& entry,
-                                             const JobSettings& settings, Source& source,
-                                             const AudioSink& sink, const RenderProgress& progress,
-                                             std::vector<std::uint8_t>* state) {
+// it goes to `state` (and its controller's to `controllerState`) when that is
+// given.
+zarnek::base::Result<RenderStats> renderPass(
+    const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
+    const JobSettings& settings, Source& source, const AudioSink& sink,
+    const RenderProgress& progress, std::vector<std::uint8_t>* state,
+    std::optional<std::vector<std::uint8_t>>* controllerState) {
   auto instance = PrepareInstance(module, entry, settings.instance, source.Rate());
   if (!instance.Ok()) return instance.error;
   auto schedule = ScheduleAutomation(*instance.value, settings.automation, source.Rate(),
@@ -56,6 +57,7 @@ zarnek::base::Result<RenderStats> renderPass(const zarnek::host::Module& module,
     auto saved = instance.value->SaveState();
     if (!saved.Ok()) return saved.error;
     *state = std::move(saved.value);
+    *controllerState = instance.value->SaveControllerState();
   }
   return rendered;
 }
@@ -107,7 +109,8 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
       meter.Apply(interleaved, 2 * n);
       return zarnek::base::Error();
     };
-    auto measured = renderPass(module, entry, settings, source.value, measure, nullptr, nullptr);
+    auto measured =
+        renderPass(module, entry, settings, source.value, measure, nullptr, nullptr, nullptr);
     if (!measured.Ok()) return measured.error;
     if (meter.Peak() > 0) {
       report.gainDb = *settings.normalizeDb - 20 * std::log10(meter.Peak());
@@ -131,7 +134,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
     if (progress) progress(done, total, rate);
   };
   auto rendered = renderPass(module, entry, settings, source.value, write, framesDone,
-                             settings.saveState ? &report.state : nullptr);
+                             settings.saveState ? &report.state : nullptr, &report.controllerState);
   if (!rendered.Ok()) return rendered.error;
   report.stats = rendered.value;
   report.peak = meter.Peak();

@@ -48,7 +48,8 @@ struct JobReport {
   // run fail unless an --allow option accepts it.
   std::vector<std::string> warnings;
   bool problem = false;
-  std::vector<std::uint8_t> state;  // when saveState
+  std::vector<std::uint8_t> state;                           // when saveState
+  std::optional<std::vector<std::uint8_t>> controllerState;  // when saveState, if it has one
   // The finished output, not yet under its name.
   std::optional<AudioOutput> output;
 };

@@ -91,21 +91,28 @@ TEST(RenderTool, AutomationTakesEffectAtItsSampleInsideABlock) {
   }
 }
 
+// The raw component state and the preset file (chosen by the extension, in
+// any case) both carry the settings from one render to the next, with the
+// plug-in in one object and with a separate edit controller.
 TEST(RenderTool, SavedStateReproducesTheRender) {
   for (const char* className : kClasses) {
-    ScratchDir dir;
-    const Audio in = Noise(44100, 2000);
-    WriteAudio(dir / "in.wav", in);
-    auto r =
-        RunTool(WithFixture({"--class", className, "--set", "Gain=0.3", "--set", "Invert=on",
-                             "--state-out", dir / "state.bin", dir / "in.wav", dir / "first.wav"}));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = RunTool(WithFixture({"--class", className, "--state-in", dir / "state.bin", dir / "in.wav",
-                             dir / "second.wav"}));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
-    EXPECT_EQ(first.samples, second.samples) << className;
-    expectScaled(in, second, -0.3f);
+    for (const char* name : {"state.bin", "state.vstpreset", "State.VSTPRESET"}) {
+      SCOPED_TRACE(std::string(className) + ", " + name);
+      ScratchDir dir;
+      const Audio in = Noise(44100, 2000);
+      WriteAudio(dir / "in.wav", in);
+      auto r = RunTool(WithFixture({"--class", className, "--set", "Gain=0.3", "--set", "Invert=on",
+                                    "--state-out", dir / name, dir / "in.wav", dir / "first.wav"}));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const bool preset = std::string(name) != "state.bin";
+      EXPECT_EQ(ReadText(dir / name).rfind("VST3", 0) == 0, preset);
+      r = RunTool(WithFixture(
+          {"--class", className, "--state-in", dir / name, dir / "in.wav", dir / "second.wav"}));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
+      EXPECT_EQ(first.samples, second.samples);
+      expectScaled(in, second, -0.3f);
+    }
   }
 }
 
