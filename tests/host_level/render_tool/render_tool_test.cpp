@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "fixture_args.h"
@@ -88,6 +89,40 @@ TEST(RenderTool, AutomationTakesEffectAtItsSampleInsideABlock) {
       ASSERT_EQ(out.At(i, 0), in.At(i, 0) * factor) << className << " frame " << i;
       ASSERT_EQ(out.At(i, 1), in.At(i, 1) * factor) << className << " frame " << i;
     }
+  }
+}
+
+// --class takes a name as given, in any case, or the number --list prints;
+// a number that is no audio class is refused with the classes there are.
+TEST(RenderTool, ClassByNameInAnyCaseOrByNumber) {
+  ScratchDir dir;
+  WriteAudio(dir / "in.wav", Noise(48000, 500));
+  const std::pair<const char*, const char*> chosen[] = {
+      {"Fixture Split", "Fixture Split"},
+      {"fixture split", "Fixture Split"},
+      {"FIXTURE GAIN", "Fixture Gain"},
+      {"1", "Fixture Split"},
+      {"0", "Fixture Gain"},
+      {"+1", "Fixture Split"},
+  };
+  for (const auto& [given, name] : chosen) {
+    const auto r = RunTool(WithFixture({"--class", given, dir / "in.wav", dir / "out.wav"}));
+    EXPECT_EQ(r.exitCode, 0) << given << ": " << r.err;
+    EXPECT_NE(r.out.find("plug-in \"" + std::string(name) + "\" from"), std::string::npos)
+        << given << ": " << r.out;
+    std::remove((dir / "out.wav").c_str());
+  }
+  const std::string known = "(it has 0 \"Fixture Gain\", 1 \"Fixture Split\")";
+  const std::pair<const char*, std::string> refused[] = {
+      {"2", "has no audio class number 2 " + known},  // the controller class
+      {"-1", "has no audio class number -1 " + known},
+      {"Fixture", "has no class \"Fixture\" " + known},
+  };
+  for (const auto& [given, message] : refused) {
+    const auto r = RunTool(WithFixture({"--class", given, dir / "in.wav", dir / "out.wav"}));
+    EXPECT_EQ(r.exitCode, 1) << given;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir / "out.wav"));
   }
 }
 
@@ -245,7 +280,9 @@ TEST(RenderTool, HelpAndVersionSpeakPlainly) {
   ASSERT_EQ(help.exitCode, 0) << help.err;
   for (const char* expected :
        {"--set NAME=VALUE", "one value per --set", "--block-size FRAMES", "--bundle FILE",
-        "Examples:", "Exit codes:", "Without --bundle", "--allow-clip", "--normalize DBFS"}) {
+        "Examples:", "Exit codes:", "Without --bundle", "--allow-clip", "--normalize DBFS",
+        "Reads WAV, FLAC, AIFF, Ogg (Vorbis, Opus) and MP3", ".wav, .flac, .aiff or .ogg",
+        "--class NAME|NUMBER", "a .vstpreset file"}) {
     EXPECT_NE(help.out.find(expected), std::string::npos) << expected << "\n" << help.out;
   }
   EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
