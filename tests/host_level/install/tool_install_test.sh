@@ -102,4 +102,5 @@ check "its bundle is gone from ~/.vst3" missing "$HOME/.vst3/Sondrel.vst3"
 check "~/.vst3 itself stays" test -d "$HOME/.vst3"
 
 echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+[[ $failures -eq 0 ]] || exit 1
+cd / && rm -rf "$scratch"  # a whole build: kept only when something failed
