@@ -39,7 +39,8 @@ cd "$scratch/src" || exit 1
 build=$scratch/src/build
 
 # scripts/demo.sh's build.
-if ! grep -q '^cmake --build --preset default -j"$(nproc)" --target Sondrel sondrel-render$' \
+# shellcheck disable=SC2016  # the line as written in the script, not expanded
+if ! grep -qxF 'cmake --build --preset default -j"$(nproc)" --target Sondrel sondrel-render' \
   scripts/demo.sh; then
   echo "FAIL: scripts/demo.sh builds something else now: bring this test in line with it"
   exit 1
@@ -62,7 +63,7 @@ check "the installed tool finds the installed bundle" \
 check "the manual page reads" bash -c "gzip -dc '$a/share/man/man1/sondrel-render.1.gz' | grep -q '^\.TH'"
 check "install into prefix b" cmake --install "$build" --prefix "$b"
 check "install into the home folder" cmake --install "$build" --prefix "$HOME/.local"
-check "the home install's bundle is in ~/.vst3" test -s "$HOME/.vst3/Sondrel.vst3/Contents/Resources/moduleinfo.json"
+check "the home install's bundle is in the home folder's .vst3" test -s "$HOME/.vst3/Sondrel.vst3/Contents/Resources/moduleinfo.json"
 
 # Packaging rewrites the build folder's install manifests; the uninstall
 # does not read them, and the package holds no uninstaller of its own.
@@ -98,8 +99,8 @@ check "nothing was removed from prefix a" same_listing "$a" "$a_before"
 check "nothing was removed from prefix b" same_listing "$b" "$b_before"
 
 check "uninstall the home install" cmake -P "$HOME/.local/share/sondrel/uninstall.cmake"
-check "its bundle is gone from ~/.vst3" missing "$HOME/.vst3/Sondrel.vst3"
-check "~/.vst3 itself stays" test -d "$HOME/.vst3"
+check "its bundle is gone from the .vst3 folder" missing "$HOME/.vst3/Sondrel.vst3"
+check "the .vst3 folder itself stays" test -d "$HOME/.vst3"
 
 echo "$((checks - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]] || exit 1
