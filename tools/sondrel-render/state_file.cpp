@@ -1,7 +1,5 @@
 #include "state_file.h"
 
-#include <array>
-
 #include "audio_file.h"
 #include "text_case.h"
 #include "text_file.h"
@@ -10,9 +8,6 @@
 namespace sondrel::render {
 
 namespace {
-
-// State files are small; a bigger file is a mistake (a state is read whole).
-constexpr std::size_t kMaxStateBytes = std::size_t{64} << 20;
 
 bool isBase64Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -67,7 +62,7 @@ bool IsPresetPath(const std::string& path) { return LowerExtension(path) == "vst
 zarnek::base::Result<SavedState> ReadStateFile(const std::string& path,
                                                const zarnek::host::Module& module,
                                                const zarnek::host::ClassEntry& entry) {
-  auto text = ReadTextFile(path, kMaxStateBytes);
+  auto text = ReadTextFile(path);
   if (!text.Ok()) return text.error;
   std::vector<std::uint8_t> bytes(text.value.begin(), text.value.end());
   if (!IsPresetPath(path) && !LooksLikeVstPreset(bytes)) {
