@@ -5,7 +5,34 @@
 #   a prefix inside $HOME (a user install, e.g. ~/.local)  ->  ~/.vst3
 #   any other prefix (/usr, /usr/local, a staging folder)  ->  <prefix>/lib/vst3
 # SONDREL_VST3_DIR names a folder explicitly instead. DESTDIR is honoured by file(INSTALL).
+#
+# An install into a prefix (no DESTDIR: not a package's staging) also leaves
+# <prefix>/share/sondrel/uninstall.cmake and the list of what it wrote beside
+# it; `cmake -P <prefix>/share/sondrel/uninstall.cmake` removes exactly those
+# files. CPack and `cmake --install` rewrite the build folder's manifests, so
+# that list lives in the prefix it describes.
 set(SONDREL_VST3_DIR "" CACHE PATH "Folder for Sondrel.vst3 (empty: chosen from the prefix)")
+
+# Before anything is copied: everything installed must have been built, so an
+# install never stops half-way for a file the build did not make.
+set(sondrel_install_needs "")
+foreach(target Sondrel Sondrel_lv2 sondrel-render)
+  if(TARGET ${target})
+    list(APPEND sondrel_install_needs "$<TARGET_FILE:${target}>")
+  endif()
+endforeach()
+if(TARGET Sondrel_lv2)
+  # The Turtle is written after the link; without it the bundle is no plug-in.
+  list(APPEND sondrel_install_needs "$<TARGET_PROPERTY:Sondrel_lv2,ZARNEK_BUNDLE_DIR>/manifest.ttl")
+endif()
+install(CODE "
+  foreach(needed ${sondrel_install_needs})
+    if(NOT EXISTS \"\${needed}\")
+      message(FATAL_ERROR \"\${needed} is not built: run `cmake --build ${PROJECT_BINARY_DIR}` \"
+        \"(or ./scripts/demo.sh) before installing; nothing was installed\")
+    endif()
+  endforeach()
+" COMPONENT sondrel)
 
 if(TARGET Sondrel)
   set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER}")
@@ -19,6 +46,7 @@ if(TARGET Sondrel)
         set(vst3_dir \"\${CMAKE_INSTALL_PREFIX}/lib/vst3\")
       endif()
     endif()
+    set(sondrel_installed_bundle \"\${vst3_dir}/Sondrel.vst3\")
     file(INSTALL DESTINATION \"\${vst3_dir}/${sondrel_bundle_binary_dir}\"
          TYPE FILE FILES \"$<TARGET_FILE:Sondrel>\")
     if(CMAKE_INSTALL_DO_STRIP)
@@ -52,6 +80,7 @@ if(TARGET Sondrel_lv2)
       endif()
     endif()
     set(bundle \"$<TARGET_PROPERTY:Sondrel_lv2,ZARNEK_BUNDLE_DIR>\")
+    set(sondrel_installed_lv2_bundle \"\${lv2_dir}/Sondrel.lv2\")
     file(GLOB turtle \"\${bundle}/*.ttl\")
     file(INSTALL DESTINATION \"\${lv2_dir}/Sondrel.lv2\" TYPE FILE
          FILES \"$<TARGET_FILE:Sondrel_lv2>\" \${turtle})
@@ -70,12 +99,10 @@ if(TARGET sondrel-render)
   set(tool_dir ${PROJECT_SOURCE_DIR}/tools/sondrel-render)
   set(man_page ${PROJECT_BINARY_DIR}/sondrel-render.1)
   set(changelog ${PROJECT_BINARY_DIR}/changelog)
+  # Made when configuring, so an install needs no build target for them.
   configure_file(${tool_dir}/sondrel-render.1 ${man_page} @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog} @ONLY)
-  add_custom_command(OUTPUT ${man_page}.gz ${changelog}.gz
-    COMMAND gzip -9nkf ${man_page} ${changelog}
-    DEPENDS ${man_page} ${changelog})
-  add_custom_target(sondrel_docs ALL DEPENDS ${man_page}.gz ${changelog}.gz)
+  execute_process(COMMAND gzip -9nkf ${man_page} ${changelog} COMMAND_ERROR_IS_FATAL ANY)
   install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT sondrel)
   install(FILES ${tool_dir}/sondrel-render.bash
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sondrel-render
@@ -87,3 +114,27 @@ if(TARGET sondrel-render)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/pipewire/sondrel-headphones.conf
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT sondrel)
 endif()
+
+# Last: the uninstaller and the list of every file this install wrote (a
+# package's staging gets neither: its package manager removes its files).
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    set(sondrel_share \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/sondrel\")
+    file(INSTALL DESTINATION \"\${sondrel_share}\" TYPE FILE
+      FILES \"${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake\")
+    set(list \"prefix \${CMAKE_INSTALL_PREFIX}\\n\")
+    if(sondrel_installed_bundle)
+      string(APPEND list \"folder \${sondrel_installed_bundle}\\n\")
+    endif()
+    if(sondrel_installed_lv2_bundle)
+      string(APPEND list \"folder \${sondrel_installed_lv2_bundle}\\n\")
+    endif()
+    string(APPEND list \"folder \${sondrel_share}\\n\")
+    string(APPEND list \"folder \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\\n\")
+    foreach(installed IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      string(APPEND list \"file \${installed}\\n\")
+    endforeach()
+    file(WRITE \"\${sondrel_share}/install-manifest.txt\" \"\${list}\")
+    message(STATUS \"Uninstall: cmake -P \${sondrel_share}/uninstall.cmake\")
+  endif()
+" COMPONENT sondrel)

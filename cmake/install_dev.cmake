@@ -87,10 +87,8 @@ install(CODE "
 # The Debian package's copyright and changelog (gzip -9n: no name or time
 # stamp inside), in its own documentation folder.
 set(dev_changelog ${PROJECT_BINARY_DIR}/dev/changelog)
+# Made when configuring, so an install needs no build target for it.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${dev_changelog} @ONLY)
-add_custom_command(OUTPUT ${dev_changelog}.gz
-  COMMAND gzip -9nkf ${dev_changelog}
-  DEPENDS ${dev_changelog})
-add_custom_target(zarnek_dev_docs ALL DEPENDS ${dev_changelog}.gz)
+execute_process(COMMAND gzip -9nkf ${dev_changelog} COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${dev_changelog}.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libzarnek-dev COMPONENT dev EXCLUDE_FROM_ALL)

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 cmake --preset default
-cmake --build --preset default -j"$(nproc)" --target Sondrel sondrel-render
+cmake --build --preset default -j"$(nproc)" --target Sondrel Sondrel_lv2 sondrel-render
 
 tool=build/tools/sondrel-render/sondrel-render
 mkdir -p build/demo

@@ -10,6 +10,7 @@
 #include "batch.h"
 #include "bundle_location.h"
 #include "bundle_version.h"
+#include "class_choice.h"
 #include "console.h"
 #include "demo_signal.h"
 #include "exit_codes.h"
@@ -23,7 +24,7 @@
 #include "response_plot.h"
 #include "run_plan.h"
 #include "session.h"
-#include "text_file.h"
+#include "state_file.h"
 #include "usage.h"
 
 namespace sondrel::render {
@@ -108,11 +109,6 @@ int run(const Options& options) {
   settings.bitDepth = plan.bitDepth;
   settings.dither = plan.dither;
   if (IsStandardStream(plan.output)) settings.streamType = plan.extension;
-  if (!options.stateIn.empty()) {
-    auto bytes = ReadTextFile(options.stateIn);
-    if (!bytes.Ok()) return fail(bytes.error);
-    settings.instance.state = std::vector<std::uint8_t>(bytes.value.begin(), bytes.value.end());
-  }
   if (!options.automation.empty()) {
     auto points = ReadAutomationFile(options.automation);
     if (!points.Ok()) return fail(points.error);
@@ -122,8 +118,14 @@ int run(const Options& options) {
 
   auto module = zarnek::host::Module::Open(bundle.value);
   if (!module.Ok()) return fail(module.error);
-  auto entry = module.value->FindAudioClass(options.className);
+  auto entry = ChooseClass(*module.value, options.className);
   if (!entry.Ok()) return fail(entry.error);
+  if (!options.stateIn.empty()) {
+    auto state = ReadStateFile(options.stateIn, *module.value, *entry.value);
+    if (!state.Ok()) return fail(state.error);
+    settings.instance.state = std::move(state.value.component);
+    settings.instance.controllerState = std::move(state.value.controller);
+  }
 
   if (!plan.outputDir.empty()) {
     BatchOptions batch;
@@ -163,17 +165,18 @@ int run(const Options& options) {
   // place only when everything has succeeded.
   std::vector<PendingFile> pending;
   if (!options.stateOut.empty()) {
-    std::vector<std::uint8_t> bytes;
+    SavedState saved;
     if (report) {
-      bytes = report->state;
+      saved = {report->state, report->controllerState};
     } else {
       auto instance = PrepareInstance(*module.value, *entry.value, settings.instance, rate);
       if (!instance.Ok()) return fail(instance.error);
       instance.value->Stop();
-      auto saved = instance.value->SaveState();
-      if (!saved.Ok()) return fail(saved.error);
-      bytes = std::move(saved.value);
+      auto component = instance.value->SaveState();
+      if (!component.Ok()) return fail(component.error);
+      saved = {std::move(component.value), instance.value->SaveControllerState()};
     }
+    const auto bytes = StateFileBytes(options.stateOut, *entry.value, saved);
     auto state = PendingFile::Create(options.stateOut);
     if (!state.Ok()) return fail(state.error);
     if (auto err = state.value.Write(std::string(bytes.begin(), bytes.end()))) return fail(err);

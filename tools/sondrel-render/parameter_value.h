@@ -10,8 +10,10 @@
 
 namespace sondrel::render {
 
-// The normalised value of `text` for `parameter`; a number outside the plain
-// range is refused with the range in the message.
+// The normalised value of `text` for `parameter`. Refused, with the range or
+// the steps in the message: a number outside the plain range, a number that is
+// not finite or too large for a double, a value between two steps of a
+// stepped parameter, and a text too long to reach the plug-in whole.
 zarnek::base::Result<double> ValueInRange(const PluginInstance& instance,
                                           const ParameterDescription& parameter,
                                           const std::string& text);

@@ -310,6 +310,25 @@ zarnek::base::Result<std::vector<std::uint8_t>> PluginInstance::SaveState() {
   return std::vector<std::uint8_t>(state.Bytes().begin(), state.Bytes().end());
 }
 
+zarnek::base::Error PluginInstance::LoadControllerState(const std::vector<std::uint8_t>& bytes) {
+  if (controller_ == nullptr) return {};
+  zarnek::host::MemoryStream state(bytes);
+  if (controller_->lpVtbl->setState(controller_, state.Get()) != zarnek::vst3::kResultOk) {
+    return zarnek::base::Error::New("the edit controller of \"" + className_ +
+                                    "\" refuses the saved controller state");
+  }
+  return {};
+}
+
+std::optional<std::vector<std::uint8_t>> PluginInstance::SaveControllerState() {
+  if (controller_ == nullptr) return std::nullopt;
+  zarnek::host::MemoryStream state;
+  if (controller_->lpVtbl->getState(controller_, state.Get()) != zarnek::vst3::kResultOk) {
+    return std::nullopt;
+  }
+  return std::vector<std::uint8_t>(state.Bytes().begin(), state.Bytes().end());
+}
+
 zarnek::base::Error PluginInstance::setUpBuses() {
   const zarnek::vst3::int32 ins =
       component_->lpVtbl->getBusCount(component_, zarnek::vst3::kAudio, zarnek::vst3::kInput);

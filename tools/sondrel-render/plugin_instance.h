@@ -66,6 +66,11 @@ class PluginInstance {
 
   zarnek::base::Error LoadState(const std::vector<std::uint8_t>& bytes);
   zarnek::base::Result<std::vector<std::uint8_t>> SaveState();
+  // The edit controller's own state (a preset file's second chunk), loaded
+  // after the component's; saving gives none when there is no controller or
+  // it keeps no state.
+  zarnek::base::Error LoadControllerState(const std::vector<std::uint8_t>& bytes);
+  std::optional<std::vector<std::uint8_t>> SaveControllerState();
 
   // Stereo main buses, setupProcessing at `sampleRate`, then active and processing.
   zarnek::base::Error Start(double sampleRate, std::int32_t maxBlock);

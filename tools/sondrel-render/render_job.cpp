@@ -1,6 +1,8 @@
 #include "render_job.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "demo_signal.h"
 #include "numbers.h"
@@ -36,13 +38,13 @@ struct Source {
 };
 
 // One pass through a fresh instance into `sink`; the instance's state after
-// it goes to `state` when that is given.
-zarnek::base::Result<RenderStats> renderPass(const zarnek::host::Module& module,
-                                             const zarnek::host::ClassEntry& entry,
-                                             const JobSettings& settings, Source& source,
-                                             const AudioSink& sink, const RenderProgress& progress,
-                                             std::vector<std::uint8_t>* state,
-                                             ChunkBuffers* buffers) {
+// it goes to `state` (and its controller's to `controllerState`) when that is
+// given.
+zarnek::base::Result<RenderStats> renderPass(
+    const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
+    const JobSettings& settings, Source& source, const AudioSink& sink,
+    const RenderProgress& progress, std::vector<std::uint8_t>* state,
+    std::optional<std::vector<std::uint8_t>>* controllerState, ChunkBuffers* buffers) {
   auto instance = PrepareInstance(module, entry, settings.instance, source.Rate());
   if (!instance.Ok()) return instance.error;
   auto schedule = ScheduleAutomation(*instance.value, settings.automation, source.Rate(),
@@ -56,12 +58,33 @@ zarnek::base::Result<RenderStats> renderPass(const zarnek::host::Module& module,
     auto saved = instance.value->SaveState();
     if (!saved.Ok()) return saved.error;
     *state = std::move(saved.value);
+    *controllerState = instance.value->SaveControllerState();
   }
   return rendered;
 }
 
 std::string secondsText(std::int64_t frames, double rate) {
   return FormatFixed(static_cast<double>(frames) / rate, 3) + " s";
+}
+
+// One warning for all automation points past the end of the audio, however
+// many: times never go backwards, so they are the file's last points.
+std::optional<std::string> pointsPastTheEnd(const JobSettings& settings, std::int64_t frames,
+                                            double rate) {
+  const auto& points = settings.automation;
+  const auto first = std::find_if(points.begin(), points.end(), [&](const AutomationPoint& p) {
+    return std::round(p.seconds * rate) >= static_cast<double>(frames);
+  });
+  if (first == points.end()) return std::nullopt;
+  const auto count = points.end() - first;
+  const std::string end = " past the end of the audio (" + secondsText(frames, rate) + ")";
+  if (count == 1) {
+    return settings.automationFile + ":" + std::to_string(first->line) + ": the point at " +
+           FormatShortest(first->seconds) + " s lies" + end + " and has no effect";
+  }
+  return settings.automationFile + ":" + std::to_string(first->line) + "-" +
+         std::to_string(points.back().line) + ": " + std::to_string(count) + " points, from " +
+         FormatShortest(first->seconds) + " s on, lie" + end + " and have no effect";
 }
 
 }  // namespace
@@ -77,14 +100,10 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   report.gainDb = settings.gainDb;
   const double rate = report.sampleRate;
 
-  for (const auto& point : settings.automation) {
-    if (source.value.FramesKnown() &&
-        std::round(point.seconds * rate) >= static_cast<double>(source.value.Frames())) {
-      report.warnings.push_back(settings.automationFile + ":" + std::to_string(point.line) +
-                                ": the point at " + FormatShortest(point.seconds) +
-                                " s lies past the end of the audio (" +
-                                secondsText(source.value.Frames(), rate) + ") and has no effect");
-    }
+  if (auto warning = source.value.FramesKnown()
+                         ? pointsPastTheEnd(settings, source.value.Frames(), rate)
+                         : std::nullopt) {
+    report.warnings.push_back(std::move(*warning));
   }
 
   if (settings.normalizeDb) {
@@ -93,8 +112,8 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
       meter.Apply(interleaved, 2 * n);
       return zarnek::base::Error();
     };
-    auto measured =
-        renderPass(module, entry, settings, source.value, measure, nullptr, nullptr, buffers);
+    auto measured = renderPass(module, entry, settings, source.value, measure, nullptr, nullptr,
+                               nullptr, buffers);
     if (!measured.Ok()) return measured.error;
     if (meter.Peak() > 0) {
       report.gainDb = *settings.normalizeDb - 20 * std::log10(meter.Peak());
@@ -130,7 +149,8 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
     if (progress) progress(done, total, rate);
   };
   auto rendered = renderPass(module, entry, settings, source.value, write, framesDone,
-                             settings.saveState ? &report.state : nullptr, buffers);
+                             settings.saveState ? &report.state : nullptr,
+                             settings.saveState ? &report.controllerState : nullptr, buffers);
   if (!rendered.Ok()) return rendered.error;
   report.stats = rendered.value;
   report.peak = meter.Peak();

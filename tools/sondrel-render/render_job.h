@@ -56,7 +56,8 @@ struct JobReport {
   // run fail unless an --allow option accepts it.
   std::vector<std::string> warnings;
   bool problem = false;
-  std::vector<std::uint8_t> state;  // when saveState
+  std::vector<std::uint8_t> state;                           // when saveState
+  std::optional<std::vector<std::uint8_t>> controllerState;  // when saveState, if it has one
   // The format written, and what damage the input showed (cut short without
   // --allow-short, or holding samples that are no numbers; empty: none): such
   // a render does not replace an existing file (see CommitJob).

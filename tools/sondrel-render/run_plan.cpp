@@ -1,6 +1,8 @@
 #include "run_plan.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "numbers.h"
@@ -85,6 +87,17 @@ zarnek::base::Error planFiles(const Options& options, RunPlan& plan) {
   return {};
 }
 
+// An output named as an existing folder: its extension says nothing, and
+// the user most likely meant --output-dir.
+zarnek::base::Error checkNotADirectory(const std::string& output) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(output, ec)) return {};
+  return zarnek::base::Error::New(output +
+                                  " is a directory: give an output file name in it, or render "
+                                  "into it with --output-dir " +
+                                  output);
+}
+
 }  // namespace
 
 zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
@@ -133,6 +146,10 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
   if (IsStandardStream(plan.input) && plan.normalizeDb) {
     return zarnek::base::Error::New(
         "--normalize reads the input twice, and standard input can be read once: give a file");
+  }
+
+  if (!plan.output.empty() && !IsStandardStream(plan.output) && !options.list) {
+    if (auto err = checkNotADirectory(plan.output)) return err;
   }
   if (!options.format.empty()) {
     plan.extension = LowerExtension("." + options.format);

@@ -22,6 +22,9 @@ zarnek::base::Result<std::unique_ptr<PluginInstance>> PrepareInstance(
   if (settings.state) {
     if (auto err = instance.LoadState(*settings.state)) return err;
   }
+  if (settings.controllerState) {
+    if (auto err = instance.LoadControllerState(*settings.controllerState)) return err;
+  }
   if (settings.program) {
     if (auto err = SelectProgram(instance, *settings.program)) return err;
   }

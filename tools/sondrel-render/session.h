@@ -27,6 +27,8 @@ struct InstanceSettings {
   // --set NAME=VALUE pairs, applied in order after the state.
   std::vector<std::pair<std::string, std::string>> values;
   std::optional<std::vector<std::uint8_t>> state;
+  // The controller's own state, loaded after `state` (from a preset file).
+  std::optional<std::vector<std::uint8_t>> controllerState;
   std::int32_t blockSize = 512;
 };
 

@@ -15,6 +15,7 @@ Examples:
   sondrel-render --output-dir crossfed --recursive --format flac music/
   flac -dc song.flac | sondrel-render - - | aplay
   sondrel-render --demo demo.wav
+  sondrel-render --state-in ~/.vst3/presets/Velloran/Sondrel/Mine.vstpreset in.wav out.wav
   sondrel-render --list
 
 Without --bundle, the bundle is )" +
@@ -46,8 +47,10 @@ void DefineOptions(CLI::App& app, Options& options, bool& version) {
       ->type_name("FILE...");
   app.add_option("--bundle", options.bundle, "the VST 3 bundle (default: see below)")
       ->type_name("FILE");
-  app.add_option("--class", options.className, "the plug-in class by name (default: the first)")
-      ->type_name("NAME");
+  app.add_option("--class", options.className,
+                 "the plug-in class by name (in any case) or by the number --list shows "
+                 "(default: the first)")
+      ->type_name("NAME|NUMBER");
   app.add_option("--set", options.sets,
                  "a parameter (name or ID) and its value as text; one value per --set, "
                  "repeat it for more")
@@ -77,9 +80,13 @@ void DefineOptions(CLI::App& app, Options& options, bool& version) {
   app.add_flag("--allow-short", options.allowShort,
                "exit 0 even when an input holds fewer frames than its header says");
   app.add_flag("--upmix", options.upmix, "feed a mono input to both channels");
-  app.add_option("--state-in", options.stateIn, "load a saved plug-in state before rendering")
+  app.add_option("--state-in", options.stateIn,
+                 "load a saved plug-in state before rendering: a .vstpreset file (also its "
+                 "base64 text from a DAW project) or the raw state")
       ->type_name("FILE");
-  app.add_option("--state-out", options.stateOut, "save the plug-in state after rendering")
+  app.add_option("--state-out", options.stateOut,
+                 "save the plug-in state after rendering: a .vstpreset file when the name ends "
+                 "so, else the raw state")
       ->type_name("FILE");
   app.add_flag("--demo", options.demo, "render the built-in demo signal instead of a file");
   app.add_option("--response", options.responses,

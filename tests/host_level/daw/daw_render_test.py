@@ -14,6 +14,12 @@ file through sondrel-render with the same parameters given as value texts. The
 two outputs must be identical to the bit, and the values Ardour restores from
 its saved session must equal the values set.
 
+The state travels both ways: the .vstpreset file sondrel-render saves with
+that render is installed as an Ardour user preset, loaded in a new session and
+rendered there, and the plug-in state Ardour keeps in its saved session (the
+base64 text of a preset file) is given to sondrel-render's --state-in; both
+renders must again equal the first to the bit.
+
 Exits 77 (skipped) when Ardour or sox is missing, unless the CI variable is
 set: a CI machine has them installed, so there their absence is a failure.
 """
@@ -136,6 +142,57 @@ def check_scanned(home, names, version, category):
     return failures
 
 
+def session_chunk(session_file, name):
+    """The base64 state Ardour saved in its session for the plug-in `name`."""
+    for processor in ElementTree.parse(session_file).getroot().iter("Processor"):
+        if processor.get("type") == "vst3" and processor.get("name") == name:
+            chunk = processor.find("vst3/chunk")
+            if chunk is not None and chunk.text:
+                return chunk.text.strip()
+    return None
+
+
+def check_state_round_trip(tool, bundle, name, tag, work, env, source, preset, expected):
+    """Failures where the preset sondrel-render wrote does not render in Ardour
+    as it did in the tool, or the state in Ardour's session does not render in
+    the tool as it did in Ardour."""
+    failures = []
+    home = env["ARDOUR_HOME"]
+    vendor = scanned_classes(home).get(name, {}).get("vendor", "")
+    # Ardour's folder of user presets for a VST 3 class: vendor, then class name.
+    folder = os.path.join(home, ".vst3", "presets", vendor, name)
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(preset, os.path.join(folder, "From sondrel-render.vstpreset"))
+    out = os.path.join(work, tag + "-ardour-preset.wav")
+    rc, _ = run([os.path.join(ARDOUR, "render.sh"), "-k", os.path.join(work, tag + "-preset"),
+                 bundle, name, source, out, "@preset=From sondrel-render"],
+                env, os.path.join(work, tag + "-ardour-preset.log"))
+    if rc != 0 or not os.path.exists(out):
+        failures.append("%s: Ardour failed to render with the tool's preset (see %s-ardour-preset.log)"
+                        % (name, os.path.join(work, tag)))
+    elif differing_sample(float_samples(out)[1], expected) is not None:
+        failures.append("%s: the tool's preset renders differently in Ardour" % name)
+    else:
+        print("%s: the preset sondrel-render wrote renders the same in Ardour" % name)
+
+    chunk = session_chunk(os.path.join(work, tag, "render", "render.ardour"), name)
+    if chunk is None:
+        return failures + ["%s: no plug-in state in Ardour's saved session" % name]
+    state = os.path.join(work, tag + "-session-state.txt")
+    with open(state, "w") as f:
+        f.write(chunk + "\n")
+    out = os.path.join(work, tag + "-tool-session-state.wav")
+    rc, log = run([tool, "--bundle", bundle, "--class", name, "--state-in", state, source, out], env,
+                  os.path.join(work, tag + "-tool-session-state.log"))
+    if rc != 0:
+        failures.append("%s: sondrel-render refuses Ardour's saved state: %s" % (name, log.strip()))
+    elif differing_sample(float_samples(out)[1], expected) is not None:
+        failures.append("%s: Ardour's saved state renders differently in sondrel-render" % name)
+    else:
+        print("%s: the state Ardour saved renders the same in sondrel-render" % name)
+    return failures
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tool", required=True)
@@ -189,10 +246,12 @@ def main():
         if rc != 0 or not os.path.exists(ardour_out):
             failures.append("%s: Ardour render failed (see %s-ardour.log)" % (name, os.path.join(work, tag)))
             continue
+        preset = os.path.join(work, tag + ".vstpreset")
         cmd = [args.tool, "--bundle", bundle, "--class", name]
         for label, _, text in params:
             cmd += ["--set", "%s=%s" % (label, text)]
-        rc, tool_log = run(cmd + [source, tool_out], env, os.path.join(work, tag + "-tool.log"))
+        rc, tool_log = run(cmd + ["--state-out", preset, source, tool_out], env,
+                           os.path.join(work, tag + "-tool.log"))
         if rc != 0:
             failures.append("%s: sondrel-render failed: %s" % (name, tool_log.strip()))
             continue
@@ -216,6 +275,8 @@ def main():
             failures.append("%s: the output is the input: the settings had no effect" % name)
         else:
             print("%s: Ardour and sondrel-render agree to the bit over %d frames" % (name, FRAMES))
+            failures += check_state_round_trip(args.tool, bundle, name, tag, work, env, source,
+                                               preset, t_data)
 
     for f in failures:
         print("FAIL: " + f)

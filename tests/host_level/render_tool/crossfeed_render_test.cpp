@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "render_harness.h"
 
@@ -114,6 +116,74 @@ TEST(CrossfeedRender, SavedStateReproducesTheRenderBitForBit) {
     EXPECT_EQ(first.samples, second.samples) << className;
     // And the settings did something: the output is not the input.
     EXPECT_NE(first.samples, ReadAudio(dir / "in.wav").samples) << className;
+  }
+}
+
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = 0;
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    for (size_t k = 0; k < 3; ++k) {
+      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (size_t k = 0; k < 4; ++k) text += k <= n ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+    if (i % 57 == 54) text += "\n";  // line breaks, as a pasted block may have
+  }
+  return text;
+}
+
+// A preset file is read under any name when its header says what it is, and
+// as the base64 text a DAW's project file holds; it belongs to one class.
+TEST(CrossfeedRender, PresetFilesTravelBetweenRunsAndStayWithTheirClass) {
+  ScratchDir dir;
+  WriteAudio(dir / "in.wav", Noise(48000, 6000, 2, 3));
+  auto r = RunTool(withSondrel({"--set", "Effect=70", "--set", "Model=matched HDPHX", "--state-out",
+                                dir / "p.vstpreset", dir / "in.wav", dir / "first.wav"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string preset = ReadText(dir / "p.vstpreset");
+  WriteText(dir / "p.bin", preset);
+  WriteText(dir / "p.txt", base64(preset) + "\n");
+  for (const char* name : {"p.vstpreset", "p.bin", "p.txt"}) {
+    r = RunTool(withSondrel({"--state-in", dir / name, dir / "in.wav", dir / "again.wav"}));
+    ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+    EXPECT_EQ(ReadAudio(dir / "again.wav").samples, ReadAudio(dir / "first.wav").samples) << name;
+    std::remove((dir / "again.wav").c_str());
+  }
+
+  // The other class refuses it, naming both, and writes nothing.
+  r = RunTool(withSondrel({"--class", "Sondrel (Retained)", "--state-in", dir / "p.vstpreset",
+                           dir / "in.wav", dir / "out.wav"}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(
+      r.err.find(dir / "p.vstpreset" + " is a preset for \"Sondrel\" (" + preset.substr(8, 32) +
+                 "; choose it with --class), not for \"Sondrel "
+                 "(Retained)\""),
+      std::string::npos)
+      << r.err;
+  EXPECT_FALSE(FileExists(dir / "out.wav"));
+
+  // A damaged preset is refused by name, and so is one of a class the bundle lacks.
+  std::string damaged = preset;
+  damaged[47] = '\x7f';  // the chunk list offset's top byte: far past the end
+  WriteText(dir / "damaged.vstpreset", damaged);
+  std::string foreign = preset;
+  foreign.replace(8, 32, std::string(32, 'F'));
+  WriteText(dir / "foreign.vstpreset", foreign);
+  WriteText(dir / "raw.vstpreset",
+            "ZARNEK: a raw state, not a preset, though the file's name says so");
+  const std::pair<const char*, std::string> refused[] = {
+      {"damaged.vstpreset", "damaged.vstpreset: not a readable preset file: the chunk list offset"},
+      {"foreign.vstpreset",
+       "is a preset for class " + std::string(32, 'F') + ", which " + kSondrel + " does not have"},
+      {"raw.vstpreset", "raw.vstpreset: not a readable preset file: it does not start with"},
+  };
+  for (const auto& [name, message] : refused) {
+    r = RunTool(withSondrel({"--state-in", dir / name, dir / "in.wav", dir / "out.wav"}));
+    EXPECT_EQ(r.exitCode, 1) << name;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir / "out.wav")) << name;
   }
 }
 
@@ -232,11 +302,33 @@ TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
   ScratchDir dir;
   WriteAudio(dir / "in.wav", Noise(48000, 1000));
   WriteText(dir / "auto.txt", "0.001 Effect 150\n");
+  // Numbers a double cannot hold, and one that a plug-in's 128-unit text field
+  // would cut short to 1e126 and clamp to 100 %.
+  const std::string huge = "1" + std::string(309, '0');
+  WriteText(dir / "huge-auto.txt", "0.001 Effect " + huge + "\n");
+  WriteText(dir / "overflow-auto.txt", "0.001 Effect -1e309\n");
+  WriteText(dir / "step-auto.txt", "0.001 Model 1.5\n");
+  const std::string models = "(0 \"handcrafted\", 1 \"matched IRCAM\", 2 \"matched HDPHX\")";
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
+      {{"--set", "Model=1.5"}, "\"1.5\" is not one of the steps of \"Model\" " + models},
+      {{"--set", "Model=0.999"}, "\"0.999\" is not one of the steps of \"Model\""},
+      {{"--set", "Polarity=0.5"},
+       "\"0.5\" is not one of the steps of \"Polarity\" (0 \"+\", 1 \"-\")"},
+      {{"--automation", dir / "step-auto.txt"}, "step-auto.txt:1: \"1.5\" is not one of the steps"},
+      {{"--set", "Effect=" + huge}, "a plug-in takes at most 127"},
+      {{"--set", "Effect=-" + huge}, "a plug-in takes at most 127"},
+      {{"--set", "Model=" + huge}, "a plug-in takes at most 127"},
+      {{"--automation", dir / "huge-auto.txt"}, "huge-auto.txt:1: the value for \"Effect\""},
+      {{"--set", "Effect=1e309"}, "\"1e309\" is not a finite number in the range of \"Effect\""},
+      {{"--set", "Effect=-1e309"}, "\"-1e309\" is not a finite number"},
+      {{"--set", "Effect=inf"}, "\"inf\" is not a finite number"},
+      {{"--set", "Effect=nan"}, "\"nan\" is not a finite number"},
+      {{"--automation", dir / "overflow-auto.txt"}, "overflow-auto.txt:1: \"-1e309\" is not a"},
+      {{"--set", "Effect=1" + std::string(100, '0')}, "is outside the range of \"Effect\""},
       {{"--set", "Effect=150"}, "\"150\" is outside the range of \"Effect\" (0 to 100 %)"},
       {{"--set", "Effect=-5"}, "\"-5\" is outside the range of \"Effect\" (0 to 100 %)"},
       {{"--set", "Model=99"},
@@ -255,8 +347,9 @@ TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(FileExists(dir / "out.wav")) << c.message;
   }
-  // The ends of each range are values like any other.
-  for (const char* set : {"Effect=0", "Effect=100", "Model=2", "Model=0"}) {
+  // The ends of each range are values like any other, and so is every step.
+  for (const char* set : {"Effect=0", "Effect=100", "Model=2", "Model=0", "Model=1.0", "Polarity=1",
+                          "Effect=0.5", "Effect=1e-2"}) {
     const auto r = RunTool(withSondrel({"--set", set, dir / "in.wav", dir / "out.wav"}));
     EXPECT_EQ(r.exitCode, 0) << set << ": " << r.err;
   }

@@ -245,6 +245,21 @@ TEST(RenderSafety, AutomationPastTheEndIsWarnedAbout) {
       << r.err;
 }
 
+TEST(RenderSafety, ManyPointsPastTheEndAreOneWarning) {
+  ScratchDir dir;
+  WriteAudio(dir / "in.wav", Noise(48000, 4800));  // 0.1 s
+  std::string text = "0.05 Gain 0.5\n";
+  for (int i = 0; i < 20000; ++i) text += "0.2 Gain 1.5\n";
+  WriteText(dir / "auto.txt", text);
+  const auto r =
+      RunTool(WithFixture({"--automation", dir / "auto.txt", dir / "in.wav", dir / "out.wav"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 1000);
+  ASSERT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 1000);
+  EXPECT_EQ(r.err, "sondrel-render: warning: " + dir / "auto.txt" +
+                       ":2-20001: 20000 points, from 0.2 s on, lie past the end of the audio "
+                       "(0.100 s) and have no effect\n");
+}
+
 }  // namespace
 }  // namespace render_test
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "fixture_args.h"
@@ -91,21 +92,62 @@ TEST(RenderTool, AutomationTakesEffectAtItsSampleInsideABlock) {
   }
 }
 
+// --class takes a name as given, in any case, or the number --list prints;
+// a number that is no audio class is refused with the classes there are.
+TEST(RenderTool, ClassByNameInAnyCaseOrByNumber) {
+  ScratchDir dir;
+  WriteAudio(dir / "in.wav", Noise(48000, 500));
+  const std::pair<const char*, const char*> chosen[] = {
+      {"Fixture Split", "Fixture Split"},
+      {"fixture split", "Fixture Split"},
+      {"FIXTURE GAIN", "Fixture Gain"},
+      {"1", "Fixture Split"},
+      {"0", "Fixture Gain"},
+      {"+1", "Fixture Split"},
+  };
+  for (const auto& [given, name] : chosen) {
+    const auto r = RunTool(WithFixture({"--class", given, dir / "in.wav", dir / "out.wav"}));
+    EXPECT_EQ(r.exitCode, 0) << given << ": " << r.err;
+    EXPECT_NE(r.out.find("plug-in \"" + std::string(name) + "\" from"), std::string::npos)
+        << given << ": " << r.out;
+    std::remove((dir / "out.wav").c_str());
+  }
+  const std::string known = "(it has 0 \"Fixture Gain\", 1 \"Fixture Split\")";
+  const std::pair<const char*, std::string> refused[] = {
+      {"2", "has no audio class number 2 " + known},  // the controller class
+      {"-1", "has no audio class number -1 " + known},
+      {"Fixture", "has no class \"Fixture\" " + known},
+  };
+  for (const auto& [given, message] : refused) {
+    const auto r = RunTool(WithFixture({"--class", given, dir / "in.wav", dir / "out.wav"}));
+    EXPECT_EQ(r.exitCode, 1) << given;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir / "out.wav"));
+  }
+}
+
+// The raw component state and the preset file (chosen by the extension, in
+// any case) both carry the settings from one render to the next, with the
+// plug-in in one object and with a separate edit controller.
 TEST(RenderTool, SavedStateReproducesTheRender) {
   for (const char* className : kClasses) {
-    ScratchDir dir;
-    const Audio in = Noise(44100, 2000);
-    WriteAudio(dir / "in.wav", in);
-    auto r =
-        RunTool(WithFixture({"--class", className, "--set", "Gain=0.3", "--set", "Invert=on",
-                             "--state-out", dir / "state.bin", dir / "in.wav", dir / "first.wav"}));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = RunTool(WithFixture({"--class", className, "--state-in", dir / "state.bin", dir / "in.wav",
-                             dir / "second.wav"}));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
-    EXPECT_EQ(first.samples, second.samples) << className;
-    expectScaled(in, second, -0.3f);
+    for (const char* name : {"state.bin", "state.vstpreset", "State.VSTPRESET"}) {
+      SCOPED_TRACE(std::string(className) + ", " + name);
+      ScratchDir dir;
+      const Audio in = Noise(44100, 2000);
+      WriteAudio(dir / "in.wav", in);
+      auto r = RunTool(WithFixture({"--class", className, "--set", "Gain=0.3", "--set", "Invert=on",
+                                    "--state-out", dir / name, dir / "in.wav", dir / "first.wav"}));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const bool preset = std::string(name) != "state.bin";
+      EXPECT_EQ(ReadText(dir / name).rfind("VST3", 0) == 0, preset);
+      r = RunTool(WithFixture(
+          {"--class", className, "--state-in", dir / name, dir / "in.wav", dir / "second.wav"}));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const Audio first = ReadAudio(dir / "first.wav"), second = ReadAudio(dir / "second.wav");
+      EXPECT_EQ(first.samples, second.samples);
+      expectScaled(in, second, -0.3f);
+    }
   }
 }
 
@@ -239,7 +281,10 @@ TEST(RenderTool, HelpAndVersionSpeakPlainly) {
   ASSERT_EQ(help.exitCode, 0) << help.err;
   for (const char* expected :
        {"--set NAME=VALUE", "one value per --set", "--block-size FRAMES", "--bundle FILE",
-        "Examples:", "Exit codes:", "Without --bundle", "--allow-clip", "--normalize DBFS"}) {
+        "Examples:", "Exit codes:", "Without --bundle", "--allow-clip", "--normalize DBFS",
+        "Read: WAV, W64, RF64, FLAC, AIFF, CAF, AU, Ogg Vorbis, Opus, MP3",
+        "written: .wav, .flac, .aiff, .ogg, .opus, .mp3", "--dither tpdf|none",
+        "--class NAME|NUMBER", "a .vstpreset file"}) {
     EXPECT_NE(help.out.find(expected), std::string::npos) << expected << "\n" << help.out;
   }
   EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
@@ -310,6 +355,9 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
   WriteText(dir / "backwards-auto.txt", "0.2 Gain 0.5\n0.1 Gain 1\n");
   WriteText(dir / "auto.txt", "0.01 Gain 0.5\n");
   WriteText(dir / "state.bin", "XXXX and then some bytes");
+  WriteText(dir / "huge-auto.txt", "0.01 Gain 1" + std::string(309, '0') + "\n");
+  WriteText(dir / "step-auto.txt", "0.01 Invert 0.5\n");
+  ASSERT_EQ(mkdir((dir / "sub.wav").c_str(), 0755), 0);
   ASSERT_EQ(symlink("good.wav", (dir / "link-to-good.wav").c_str()), 0);
   ASSERT_EQ(link(good.c_str(), (dir / "hard-link-to-good.wav").c_str()), 0);
   ASSERT_EQ(symlink("nowhere.wav", (dir / "dangling.wav").c_str()), 0);
@@ -344,7 +392,8 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
       {{"--state-out", out, good, out}, "refusing to write " + out + " twice", kUsage},
       {{"--response", dir / "r.csv", "--response", dir / "r.csv"}, "twice", kUsage},
       {{good, dir / "dangling.wav"}, "symbolic link to a missing file", kFailed},
-      {{good, dir.Path()}, "unknown output format", kUsage},
+      {{good, dir.Path()}, dir.Path() + " is a directory", kUsage},
+      {{good, dir / "sub.wav"}, dir / "sub.wav is a directory", kUsage},
       {{good, dir / "fifo.wav"},
        "cannot write " + dir / "fifo.wav" + ": it is not a regular file",
        kFailed},
@@ -393,6 +442,23 @@ TEST(RenderTool, BadInvocationsFailWithOneLineAndTouchNothing) {
       {{"--set", "Gain=-0.5", good, out}, "\"-0.5\" is outside the range of \"Gain\"", kFailed},
       {{"--set", "Invert=2", good, out},
        "\"2\" is outside the range of \"Invert\" (0 to 1: \"off\", \"on\")",
+       kFailed},
+      // Values that are no number in range, or between two steps.
+      {{"--set", "Gain=1" + std::string(309, '0'), good, out},
+       "the value for \"Gain\" is 310 characters long",
+       kFailed},
+      {{"--set", "Gain=-1" + std::string(309, '0'), good, out}, "characters long", kFailed},
+      {{"--set", "Gain=1e309", good, out}, "\"1e309\" is not a finite number", kFailed},
+      {{"--set", "Gain=-1e400", good, out}, "\"-1e400\" is not a finite number", kFailed},
+      {{"--set", "Gain=nan", good, out}, "\"nan\" is not a finite number", kFailed},
+      {{"--set", "Invert=0.5", good, out},
+       "\"0.5\" is not one of the steps of \"Invert\" (0 \"off\", 1 \"on\")",
+       kFailed},
+      {{"--automation", dir / "huge-auto.txt", good, out},
+       "huge-auto.txt:1: the value for \"Gain\"",
+       kFailed},
+      {{"--automation", dir / "step-auto.txt", good, out},
+       "step-auto.txt:1: \"0.5\" is not one of the steps",
        kFailed},
       {{dir / "slow.wav", out}, "refuses to process at a sample rate of 4000 Hz", kFailed},
       // Automation and state files.
