@@ -17,8 +17,9 @@ using nlohmann::json;
 // Class name to "CID" of a bundle's moduleinfo.json.
 std::map<std::string, std::string> classIds(const std::filesystem::path& bundle) {
   std::ifstream in(bundle / "Contents" / "Resources" / "moduleinfo.json");
+  const json info = json::parse(in);
   std::map<std::string, std::string> ids;
-  for (const json& c : json::parse(in).at("Classes")) ids[c.at("Name")] = c.at("CID");
+  for (const json& c : info.at("Classes")) ids[c.at("Name")] = c.at("CID");
   return ids;
 }
 
@@ -32,9 +33,16 @@ TEST_P(ClassIdsAcrossPlatforms, AreTheLinuxBuildsIds) {
     if (std::getenv("CI") != nullptr) FAIL() << why << " (CI builds it first)";
     GTEST_SKIP() << why;
   }
+  // Every class of this build by the Linux build's ID for it (a class only
+  // one platform builds, such as an editor not yet ported, has no pair).
   const auto here = classIds(std::filesystem::path(ZARNEK_BUILD_DIR) / name);
+  const auto there = classIds(linuxBundle);
   EXPECT_FALSE(here.empty());
-  EXPECT_EQ(here, classIds(linuxBundle));
+  for (const auto& [className, id] : here) {
+    const auto pair = there.find(className);
+    ASSERT_NE(pair, there.end()) << className << " is not in the Linux build";
+    EXPECT_EQ(id, pair->second) << className;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, ClassIdsAcrossPlatforms,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ std::optional<vst3::ParamID> programParameter(vst3::IEditController* controller)
   }
   return std::nullopt;
 }
+
+void PrintTo(const RtCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcessRealTime : public ::testing::TestWithParam<RtCase> {};
 

@@ -4,8 +4,9 @@
 // forward to the system's functions. The static C and C++ runtimes and
 // winpthreads inside each binary reach the heap, the kernel's locks and its
 // waits through those tables too.
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 #include <atomic>
 #include <cstddef>
