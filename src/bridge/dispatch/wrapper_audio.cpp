@@ -1,11 +1,11 @@
 // Dispatch of the IAudioProcessor methods.
 #include <span>
 
+#include "base/fp_env.h"
 #include "bridge/core/component_interface.h"
 #include "bridge/core/silence.h"
 #include "bridge/dispatch/dispatch.h"
 #include "bridge/registry/handle_registry.h"
-#include "bridge/support/fp_env.h"
 #include "vst3/constants.h"
 
 namespace zarnek::bridge {
@@ -73,7 +73,7 @@ tresult BridgeAudioProcess(HandleId id, vst3::ProcessData* data) {
   return RecoverFailureResult("BridgeAudioProcess", [&]() -> vst3::tresult {
     ProcessHold hold(id);
     if (!hold) return vst3::kResultFalse;
-    DefaultFpEnvironment fpEnvironment;
+    base::DefaultFpEnvironment fpEnvironment;
     try {
       return ResultOf(hold->component->ProcessWithClaim(data, hold.Claimed()));
     } catch (...) {

@@ -1,10 +1,10 @@
-#include "bridge/support/fp_env.h"
+#include "base/fp_env.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
 #include <cfenv>
 #include <cstring>
 
-namespace zarnek::bridge {
+namespace zarnek::base {
 
 static_assert(sizeof(std::fenv_t) <= 64, "the saved environment does not fit");
 
@@ -21,6 +21,6 @@ DefaultFpEnvironment::~DefaultFpEnvironment() {
   std::fesetenv(&env);
 }
 
-}  // namespace zarnek::bridge
+}  // namespace zarnek::base
 
 #endif

@@ -1,4 +1,4 @@
-#include "bridge/support/fp_env.h"
+#include "base/fp_env.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace zarnek::bridge {
+namespace zarnek::base {
 namespace {
 
 // Kept out of the optimiser's sight so the arithmetic runs at run time.
@@ -98,4 +98,4 @@ TEST(DefaultFpEnvironment, RestoresTheHostsRoundingMode) {
 }
 
 }  // namespace
-}  // namespace zarnek::bridge
+}  // namespace zarnek::base
