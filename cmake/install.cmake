@@ -1,5 +1,7 @@
 # `cmake --install`: the bundle goes where Linux VST 3 hosts look for it and the
 # render tool into bin/ (component "sondrel", the Sondrel package's content).
+# On Windows the prefix gets what the release zip holds: the bundle folder, the
+# README and the licence (the bundle belongs in %COMMONPROGRAMFILES%\VST3).
 #
 # The bundle folder is chosen when installing, so `--prefix` is honoured:
 #   a prefix inside $HOME (a user install, e.g. ~/.local)  ->  ~/.vst3
@@ -7,7 +9,21 @@
 # SONDREL_VST3_DIR names a folder explicitly instead. DESTDIR is honoured by file(INSTALL).
 set(SONDREL_VST3_DIR "" CACHE PATH "Folder for Sondrel.vst3 (empty: chosen from the prefix)")
 
-if(TARGET Sondrel)
+if(TARGET Sondrel AND WIN32)
+  set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER}")
+  install(FILES $<TARGET_FILE:Sondrel> DESTINATION ${sondrel_bundle_binary_dir} COMPONENT sondrel)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${sondrel_bundle_binary_dir}/$<TARGET_FILE_NAME:Sondrel>\")
+    endif()
+  " COMPONENT sondrel)
+  install(FILES $<TARGET_PROPERTY:Sondrel,ZARNEK_MODULE_INFO>
+    DESTINATION Sondrel.vst3/Contents/Resources COMPONENT sondrel)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT sondrel)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME LICENSE.txt
+    COMPONENT sondrel)
+elseif(TARGET Sondrel)
   set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER}")
   install(CODE "
     set(vst3_dir \"${SONDREL_VST3_DIR}\")

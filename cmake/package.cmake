@@ -1,4 +1,8 @@
-# `cpack -G DEB` in the build folder: two Debian packages.
+# Windows build: `cpack` in the build folder makes Sondrel-<version>-win64.zip,
+# the Sondrel.vst3 bundle folder with the README and the licence (the install
+# component "sondrel"), the module stripped.
+#
+# Linux build: `cpack -G DEB` in the build folder makes two Debian packages.
 #   sondrel        the bundle in /usr/lib/vst3, sondrel-render in /usr/bin, its
 #                  manual page, bash completion and the documentation (the
 #                  "sondrel" install component), binaries stripped
@@ -9,8 +13,16 @@ set(CPACK_PACKAGE_NAME sondrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Velloran)
 set(CPACK_PACKAGE_CONTACT "Velloran <packages@velloran.example>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME Sondrel-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};sondrel;/")
+  include(CPack)
+  return()
+endif()
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

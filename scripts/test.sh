@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every check: formatting, identifier naming, the main suite, the
 # same suite under AddressSanitizer + UndefinedBehaviorSanitizer, again under clang's
-# UndefinedBehaviorSanitizer with the function-type check, the ThreadSanitizer suite, the API
-# reference (no Doxygen warning allowed) and a short run of each fuzz target on its seed
-# corpus. Every stage runs even when an earlier one fails; the verdict of each is gathered in
-# one summary block at the end, and the exit status is non-zero when any stage failed.
+# UndefinedBehaviorSanitizer with the function-type check, the ThreadSanitizer suite, the
+# Windows x64 cross-build (MinGW-w64) with its suite under wine, the API reference (no Doxygen
+# warning allowed) and a short run of each fuzz target on its seed corpus. Every stage runs
+# even when an earlier one fails; the verdict of each is gathered in one summary block at the
+# end, and the exit status is non-zero when any stage failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -59,7 +60,8 @@ suite() {
   cmake --preset "$preset" && cmake --build --preset "$preset" -j"$jobs" &&
     ctest --preset "$preset" -j"$jobs"
 }
-for preset in default asan ubsan-clang tsan; do
+# The windows stage comes after default: its test of the class IDs reads the Linux build's.
+for preset in default asan ubsan-clang tsan windows; do
   stage "$preset" suite "$preset"
   record "$preset" $? "$(ctest_verdict "$preset")"
 done
