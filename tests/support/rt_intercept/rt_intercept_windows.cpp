@@ -37,7 +37,7 @@ void seenRelease(const void* p, const char* name) {
 // Every watched function once: how a call is counted, result type, name,
 // parameters and the arguments that forward them. The C runtime's functions
 // are cdecl, the system's WINAPI: one and the same convention on x64.
-#define WATCHED_FUNCTIONS(X)                                                                       \
+#define ZARNEK_RT_WATCHED(X)                                                                       \
   X(seen(heapCalls, "malloc"), void*, malloc, (size_t n), (n))                                     \
   X(seen(heapCalls, "calloc"), void*, calloc, (size_t n, size_t s), (n, s))                        \
   X(seen(heapCalls, "realloc"), void*, realloc, (void* p, size_t n), (p, n))                       \
@@ -96,18 +96,18 @@ struct Watched {
 
 // Each replacement counts the call and forwards to the function the import
 // table held before the watch replaced it.
-#define DEFINE_REPLACEMENT(count, ret, name, params, args)          \
-  std::atomic<void*> original_##name{nullptr};                      \
-  ret WINAPI replacement_##name params {                            \
-    count;                                                          \
-    using Function = ret(WINAPI*) params;                           \
-    return reinterpret_cast<Function>(original_##name.load()) args; \
+#define ZARNEK_RT_DEFINE_REPLACEMENT(count, ret, name, params, args) \
+  std::atomic<void*> original_##name{nullptr};                       \
+  ret WINAPI replacement_##name params {                             \
+    count;                                                           \
+    using Function = ret(WINAPI*) params;                            \
+    return reinterpret_cast<Function>(original_##name.load()) args;  \
   }
-WATCHED_FUNCTIONS(DEFINE_REPLACEMENT)
+ZARNEK_RT_WATCHED(ZARNEK_RT_DEFINE_REPLACEMENT)
 
-#define LIST_REPLACEMENT(count, ret, name, params, args) \
+#define ZARNEK_RT_LIST_REPLACEMENT(count, ret, name, params, args) \
   {#name, reinterpret_cast<void*>(&replacement_##name), &original_##name},
-const Watched kWatched[] = {WATCHED_FUNCTIONS(LIST_REPLACEMENT)};
+const Watched kWatched[] = {ZARNEK_RT_WATCHED(ZARNEK_RT_LIST_REPLACEMENT)};
 
 const Watched* find(const char* name) {
   for (const Watched& w : kWatched) {
