@@ -1,5 +1,7 @@
 # `cmake --install`: the bundles go where Linux VST 3 and LV2 hosts look for them and
 # the render tool into bin/ (component "sondrel", the Sondrel package's content).
+# On Windows the prefix gets what the release zip holds: the bundle folder, the
+# README and the licence (the bundle belongs in %COMMONPROGRAMFILES%\VST3).
 #
 # The bundle folder is chosen when installing, so `--prefix` is honoured:
 #   a prefix inside $HOME (a user install, e.g. ~/.local)  ->  ~/.vst3
@@ -34,7 +36,21 @@ install(CODE "
   endforeach()
 " COMPONENT sondrel)
 
-if(TARGET Sondrel)
+if(TARGET Sondrel AND WIN32)
+  set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER}")
+  install(FILES $<TARGET_FILE:Sondrel> DESTINATION ${sondrel_bundle_binary_dir} COMPONENT sondrel)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${sondrel_bundle_binary_dir}/$<TARGET_FILE_NAME:Sondrel>\")
+    endif()
+  " COMPONENT sondrel)
+  install(FILES $<TARGET_PROPERTY:Sondrel,ZARNEK_MODULE_INFO>
+    DESTINATION Sondrel.vst3/Contents/Resources COMPONENT sondrel)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT sondrel)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME LICENSE.txt
+    COMPONENT sondrel)
+elseif(TARGET Sondrel)
   set(sondrel_bundle_binary_dir "Sondrel.vst3/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER}")
   install(CODE "
     set(vst3_dir \"${SONDREL_VST3_DIR}\")
@@ -116,7 +132,9 @@ if(TARGET sondrel-render)
 endif()
 
 # Last: the uninstaller and the list of every file this install wrote (a
-# package's staging gets neither: its package manager removes its files).
+# package's staging gets neither: its package manager removes its files; nor
+# does the Windows zip, whose user removes its one folder).
+if(NOT WIN32)
 install(CODE "
   if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
     set(sondrel_share \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/sondrel\")
@@ -138,3 +156,4 @@ install(CODE "
     message(STATUS \"Uninstall: cmake -P \${sondrel_share}/uninstall.cmake\")
   endif()
 " COMPONENT sondrel)
+endif()

@@ -1,4 +1,8 @@
-# `cpack -G DEB` in the build folder: two Debian packages.
+# Windows build: `cpack` in the build folder makes Sondrel-<version>-win64.zip,
+# the Sondrel.vst3 bundle folder with the README and the licence (the install
+# component "sondrel"), the module stripped.
+#
+# Linux build: `cpack -G DEB` in the build folder makes two Debian packages.
 #   sondrel        the bundles in /usr/lib/vst3 and /usr/lib/lv2, sondrel-render
 #                  in /usr/bin, its manual page, bash completion, the
 #                  documentation and the PipeWire example (the "sondrel" install
@@ -10,8 +14,16 @@ set(CPACK_PACKAGE_NAME sondrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Velloran)
 set(CPACK_PACKAGE_CONTACT "Velloran <packages@velloran.example>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME Sondrel-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};sondrel;/")
+  include(CPack)
+  return()
+endif()
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

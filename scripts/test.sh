@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every check: formatting, identifier naming, the main suite, the
 # same suite under AddressSanitizer + UndefinedBehaviorSanitizer, again under clang's
-# UndefinedBehaviorSanitizer with the function-type check, the ThreadSanitizer suite, the API
-# reference (no Doxygen warning allowed) and a short run of each fuzz target on its seed
-# corpus. Every stage runs even when an earlier one fails; the verdict of each is gathered in
-# one summary block at the end, and the exit status is non-zero when any stage failed.
+# UndefinedBehaviorSanitizer with the function-type check, the ThreadSanitizer suite, the
+# Windows x64 cross-build (MinGW-w64) with its suite under wine, the API reference (no Doxygen
+# warning allowed) and a short run of each fuzz target on its seed corpus. Every stage runs
+# even when an earlier one fails; the verdict of each is gathered in one summary block at the
+# end, and the exit status is non-zero when any stage failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -63,6 +64,23 @@ for preset in default asan ubsan-clang tsan; do
   stage "$preset" suite "$preset"
   record "$preset" $? "$(ctest_verdict "$preset")"
 done
+
+# The Windows x64 cross-build and its suite under wine, after default: its test of the class
+# IDs reads the Linux build's. One wine server for the whole run, with wine's own services
+# started first and apart: a test program would otherwise start a server and services that
+# hold its output open for seconds after it ends, or for good.
+windows_suite() {
+  local prefix=$PWD/build-windows/wine-prefix status
+  cmake --preset windows && cmake --build --preset windows -j"$jobs" || return 1
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -p || return 1
+  WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+  ctest --preset windows -j"$jobs"
+  status=$?
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k
+  return $status
+}
+stage windows windows_suite
+record windows $? "$(ctest_verdict windows)"
 
 # The guide's code excerpts against the files they quote, and the API reference from the
 # headers' comments where Doxygen is installed; any Doxygen warning fails the stage.

@@ -1,8 +1,9 @@
 #include "crossfeed.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
+
+#include "base/fp_env.h"
 
 namespace sondrel::crossfeed {
 namespace {
@@ -11,25 +12,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264;
 constexpr double kOmegaClamp = 3.141;
 constexpr double kReferenceRate = 44100;
-
-// The host owns the floating-point environment of the thread that sets the network up;
-// the designs are defined in the default one.
-class DefaultEnvironment {
- public:
-  DefaultEnvironment() {
-    std::fegetenv(&saved_);
-    std::fesetenv(FE_DFL_ENV);
-    // MinGW-w64's default environment resets the x87 unit only; the SSE
-    // rounding mode, which the designs use, is set on its own.
-    std::fesetround(FE_TONEAREST);
-  }
-  ~DefaultEnvironment() { std::fesetenv(&saved_); }
-  DefaultEnvironment(const DefaultEnvironment&) = delete;
-  DefaultEnvironment& operator=(const DefaultEnvironment&) = delete;
-
- private:
-  std::fenv_t saved_;
-};
 
 bool allFinite(const zarnek::biquad::Coefficients& c) {
   return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) && std::isfinite(c.a1) &&
@@ -92,7 +74,9 @@ Crossfeed::Crossfeed(bool retained)
 }
 
 Crossfeed::ModelDesigns Crossfeed::designAll(double rate) {
-  const DefaultEnvironment environment;
+  // The host owns the floating-point environment of the thread that sets the
+  // network up; the designs are defined in the default one.
+  const zarnek::base::DefaultFpEnvironment environment;
   ModelDesigns designs;
   for (int m = 0; m < kModelCount; ++m) {
     for (int i = 0; i < kShapeCount; ++i) designs[m][i] = NewShape(m, i, rate);

@@ -1,8 +1,11 @@
 // The host owns its audio thread's floating-point environment and may have set
 // flush-to-zero, denormals-are-zero, another rounding mode or unmasked traps.
 // The DSP is defined bit for bit in the default environment, so the process
-// path runs inside a DefaultFpEnvironment scope, which restores the host's
-// environment (including its sticky exception flags) on every way out.
+// path and the designs made at set-up run inside a DefaultFpEnvironment
+// scope, which restores the host's environment (including its sticky
+// exception flags) on every way out. The scope sets the registers themselves:
+// FE_DFL_ENV of MinGW-w64's C runtime keeps flush-to-zero, denormals-are-zero
+// and the SSE rounding mode as they were.
 #pragma once
 
 #include <cstdint>

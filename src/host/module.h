@@ -1,7 +1,7 @@
 // A VST 3 module loaded as a host loads it: the system's loader, the module
-// entry (ModuleEntry on Linux, InitDll on Windows), GetPluginFactory, and the
-// factory's class list; on the way out the factory's release, the module exit
-// and unloading.
+// entry (ModuleEntry on Linux, bundleEntry on macOS, InitDll on Windows),
+// GetPluginFactory, and the factory's class list; on the way out the
+// factory's release, the module exit and unloading.
 #pragma once
 
 #include <memory>

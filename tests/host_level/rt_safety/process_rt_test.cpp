@@ -2,16 +2,17 @@
 // with parameter changes (in range, out of range, NaN, unknown IDs, unsorted
 // offsets), note events in and out, programs that report what they changed
 // and a running transport go through the loaded module, the audio thread
-// allocates nothing, frees nothing, takes no lock and never waits. Every
-// allocation of this process (the module's included) is counted, and the
-// lock, wait, yield and sleep functions of the C library are replaced by
-// counting ones.
+// allocates nothing, frees nothing, takes no lock and never waits. On Linux
+// every allocation of this process (the module's included) is counted, and
+// the lock, wait, yield and sleep functions of the C library are replaced by
+// counting ones; on Windows the calls of the program and the modules into the
+// system's heap, lock, wait and sleep functions are counted (rt_intercept.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Watched {
   std::int64_t deallocations = 0;
   long locks = 0;
   long waits = 0;
+  long heapCalls = 0;
   std::string first;
 };
 
@@ -52,8 +54,8 @@ class WatchScope {
     counting = false;
     sondrel_rt_watch(0);
     const char* first = sondrel_rt_first_call();
-    return {allocations.load(), deallocations.load(), sondrel_rt_lock_calls(),
-            sondrel_rt_wait_calls(), first != nullptr ? first : ""};
+    return {allocations.load(),      deallocations.load(),    sondrel_rt_lock_calls(),
+            sondrel_rt_wait_calls(), sondrel_rt_heap_calls(), first != nullptr ? first : ""};
   }
 };
 
@@ -88,6 +90,8 @@ std::optional<vst3::ParamID> programParameter(vst3::IEditController* controller)
   }
   return std::nullopt;
 }
+
+void PrintTo(const RtCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcessRealTime : public ::testing::TestWithParam<RtCase> {};
 
@@ -171,6 +175,7 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(seen.allocations, 0) << "first call seen: " << seen.first;
   EXPECT_EQ(seen.deallocations, 0);
+  EXPECT_EQ(seen.heapCalls, 0) << "first call seen: " << seen.first;
   EXPECT_EQ(seen.locks, 0) << "first call seen: " << seen.first;
   EXPECT_EQ(seen.waits, 0) << "first call seen: " << seen.first;
   if (std::string(c.className) == "Note Echo") {
@@ -207,21 +212,20 @@ TEST(RealTimeWatch, SeesAllocationsLocksAndWaits) {
   ASSERT_NE(module.Factory(), nullptr) << module.Error();
   auto cid = module.ClassId("Rounding Probe");
   ASSERT_TRUE(cid.has_value());
-  counting = true;
+  WatchScope building;
   {
     HostInstance h(module.Factory(), *cid);
     EXPECT_TRUE(h);
   }
-  counting = false;
-  EXPECT_GE(allocations.exchange(0), 1) << "an instance is built on the module's heap";
+  Watched built = building.Stop();
+  EXPECT_GE(built.allocations + built.heapCalls, 1) << "an instance is built on the module's heap";
 
-  std::mutex mu;
   WatchScope watch;
-  { std::lock_guard lock(mu); }
+  const char* lock = sondrel_rt_take_a_lock();
   Watched seen = watch.Stop();
   EXPECT_EQ(seen.locks, 1);
-  EXPECT_EQ(seen.first, "pthread_mutex_lock");
-  { std::lock_guard lock(mu); }
+  EXPECT_EQ(seen.first, lock);
+  sondrel_rt_take_a_lock();
   EXPECT_EQ(sondrel_rt_lock_calls(), 1) << "nothing is counted once the watch stopped";
 }
 

@@ -34,6 +34,7 @@ void sondrel_rt_watch(int on) {
 long sondrel_rt_lock_calls(void) { return __atomic_load_n(&lockCalls, __ATOMIC_RELAXED); }
 long sondrel_rt_wait_calls(void) { return __atomic_load_n(&waitCalls, __ATOMIC_RELAXED); }
 const char* sondrel_rt_first_call(void) { return __atomic_load_n(&firstCall, __ATOMIC_RELAXED); }
+long sondrel_rt_heap_calls(void) { return 0; }
 
 static void seen(long* counter, const char* name) {
   if (!watching) return;
@@ -116,6 +117,14 @@ long syscall(long number, ...) {
     if (op == FUTEX_WAIT || op == FUTEX_WAIT_BITSET) seen(&waitCalls, "futex wait");
   }
   return real_syscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+// As std::mutex takes one: pthread_mutex_lock.
+const char* sondrel_rt_take_a_lock(void) {
+  static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&mutex);
+  pthread_mutex_unlock(&mutex);
+  return "pthread_mutex_lock";
 }
 
 #pragma GCC visibility pop

@@ -2,11 +2,16 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "sondrel/crossfeed.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 namespace sondrel::crossfeed {
 namespace {
@@ -164,6 +169,35 @@ TEST(CrossfeedNetwork, SetUpDesignsInTheDefaultRoundingWhateverTheCallersMode) {
     }
   }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The SSE register as the caller left it: flush-to-zero, denormals-are-zero
+// and a rounding mode of its own, which the designs must not see and which
+// the caller gets back whole.
+TEST(CrossfeedNetwork, SetUpKeepsTheCallersSseModesOutOfTheDesigns) {
+  std::vector<zarnek::biquad::Section> expected;
+  for (int m = 0; m < kModelCount; ++m) {
+    for (int i = 0; i < kShapeCount; ++i) expected.push_back(NewShape(m, i, 44100));
+  }
+  const std::uint32_t saved = _mm_getcsr();
+  for (std::uint32_t caller :
+       {0x1F80u | 0x8040u, 0x1F80u | 0x8000u | 0x6000u, 0x1F80u | 0x0040u | 0x4000u}) {
+    for (bool retained : {false, true}) {
+      _mm_setcsr(caller);
+      auto network = NewCrossfeed(retained, 48000);
+      network->SetRate(44100);
+      network->SelectModel(1, true);
+      const std::uint32_t after = _mm_getcsr();
+      _mm_setcsr(saved);
+      EXPECT_EQ(after & ~0x3Fu, caller) << std::hex << caller;
+      for (int i = 0; i < kShapeCount; ++i) {
+        EXPECT_TRUE(sameBits(network->Shape(0, i), expected[kShapeCount + i]))
+            << std::hex << caller << " " << retained << " shape " << i;
+      }
+    }
+  }
+}
+#endif
 
 TEST(CrossfeedNetwork, RedesignKeepsSectionStates) {
   auto network = NewCrossfeed(false, 48000);
