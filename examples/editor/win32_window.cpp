@@ -92,7 +92,7 @@ base::Result<std::unique_ptr<EditorWindow>> OpenEditorWindow(std::uintptr_t pare
 
 base::Result<std::unique_ptr<Win32Window>> Win32Window::Open(HWND parent, plugin::EditorSize size) {
   std::unique_ptr<Win32Window> window(new Win32Window(size));
-  if (!holdClass(&Procedure)) {
+  if (!holdClass(&procedure)) {
     return base::Error::New("example editor: cannot register the window class");
   }
   window->classHeld_ = true;
@@ -134,7 +134,7 @@ void Win32Window::Draw(double value, std::string_view label, bool focused, float
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-LRESULT CALLBACK Win32Window::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));

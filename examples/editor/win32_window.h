@@ -37,7 +37,7 @@ class Win32Window final : public EditorWindow {
  private:
   explicit Win32Window(plugin::EditorSize size) : size_(size) {}
 
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // The answer to a message the window takes; nothing for the system's default.
   std::optional<LRESULT> handle(HWND window, UINT message, WPARAM wparam);
   void paint(HDC dc) const;
