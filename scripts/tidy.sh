@@ -125,9 +125,11 @@ for rel in open(os.path.join(work, "tracked")).read().split():
     f = os.path.join(root, rel)
     if f in seen:
         continue
-    # A module's entry macro needs the names zarnek_add_vst3_plugin() defines.
+    # A module's entry macro needs the names zarnek_add_vst3_plugin() defines, a
+    # host-level test the bundle path its CMakeLists.txt defines.
     module = ['-DZARNEK_BUNDLE_NAME="Check"', '-DZARNEK_VENDOR="Check"', '-DZARNEK_URL=""',
-              '-DZARNEK_EMAIL=""', '-DZARNEK_VERSION="0.0.0"']
+              '-DZARNEK_EMAIL=""', '-DZARNEK_VERSION="0.0.0"',
+              '-DZARNEK_EXAMPLES_BUNDLE="Check.vst3"']
     args = (["c++", "-std=c++20", "-I" + os.path.dirname(f), "-I" + os.path.join(root, "src")]
             + module + all_includes + ["-c", f])
     if re.search(r"(^|_)(windows|win32)[_.]", os.path.basename(f)):

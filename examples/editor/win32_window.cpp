@@ -38,7 +38,7 @@ bool holdClass(WNDPROC procedure) {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = procedure;
     wc.hInstance = thisModule();
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW, whatever UNICODE says
     wc.lpszClassName = kClassName;
     if (RegisterClassExW(&wc) == 0) return false;
   }
