@@ -36,6 +36,7 @@ namespace {
 
 constexpr COLORREF kBar = RGB(0x3f, 0xb3, 0x6b);
 constexpr COLORREF kBackground = RGB(0x20, 0x26, 0x2e);
+constexpr COLORREF kText = RGB(0xe8, 0xe8, 0xe8);
 // The editor's layout at a scale of 1: the bar starts `kPad` in from the
 // top-left corner and spans the width less two pads at a gain of 1.
 constexpr int kPad = 8;
@@ -306,6 +307,16 @@ TEST_F(ExampleEditorWin32, TheViewLivesInAChildOfTheHostsWindow) {
   const int paintsBefore = host_.Paints(child);
   ASSERT_TRUE(host_.PumpUntil([&] { return host_.Paints(child) > paintsBefore; }));
   EXPECT_TRUE(showsGain(child, 500, 0.25));
+
+  // Focus only marks the picture stale: the editor's next tick draws the
+  // frame along the window's edge.
+  const int paintsBeforeFocus = host_.Paints(child);
+  EXPECT_EQ(s.view->lpVtbl->onFocus(s.view, 1), vst3::kResultOk);
+  ASSERT_TRUE(host_.PumpUntil([&] { return host_.Paints(child) > paintsBeforeFocus; }));
+  EXPECT_EQ(pixel(child, 0, 0), kText);
+  EXPECT_EQ(pixel(child, 0, 120), kText);
+  EXPECT_EQ(pixel(child, 499, 239), kText);
+  EXPECT_EQ(pixel(child, 1, 120), kBackground);
 
   // Removed destroys the child and the plug-in's timer window: no timer
   // message reaches the host's loop afterwards.
