@@ -40,7 +40,9 @@ bool holdClass(WNDPROC procedure) {
     wc.hInstance = thisModule();
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW, whatever UNICODE says
     wc.lpszClassName = kClassName;
-    if (RegisterClassExW(&wc) == 0) return false;
+    // A class left behind by an unregistration the system refused is this
+    // module's own, with this procedure.
+    if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   }
   ++classUsers;
   return true;

@@ -8,9 +8,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "bridge/editor/uitimer/system_timer.h"
 #include "bridge/editor/uitimer/timer_table.h"
@@ -58,7 +61,9 @@ bool holdClass() {
     wc.lpfnWndProc = timerWindowProcedure;
     wc.hInstance = thisModule();
     wc.lpszClassName = kClassName;
-    if (RegisterClassExW(&wc) == 0) return false;
+    // A class left behind by an unregistration the system refused is this
+    // module's own, with this procedure.
+    if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   }
   ++timerWindows;
   return true;
@@ -76,7 +81,11 @@ HWND threadWindow() {
   if (!holdClass()) return nullptr;
   mine.window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 thisModule(), nullptr);
-  if (mine.window == nullptr) releaseClass();
+  if (mine.window == nullptr) {
+    const DWORD code = GetLastError();
+    releaseClass();
+    SetLastError(code);
+  }
   return mine.window;
 }
 
@@ -111,6 +120,14 @@ LRESULT CALLBACK timerWindowProcedure(HWND window, UINT message, WPARAM wparam, 
   }
 }
 
+// `what`, and the system's error code when it gave one: "<what>: system error <code>".
+base::Error systemError(std::string what, DWORD code) {
+  if (code == 0) return base::Error::New(std::move(what));
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  return base::Error::New(std::move(what) + ": system error " + std::string(digits, end));
+}
+
 // The interval in whole milliseconds, rounded up, within what SetTimer takes.
 UINT timerMilliseconds(std::int64_t nanoseconds) {
   const std::int64_t milliseconds = (nanoseconds - 1) / kNanosPerMilli + 1;
@@ -122,7 +139,9 @@ UINT timerMilliseconds(std::int64_t nanoseconds) {
 
 base::Result<StopFunc> StartSystemTimer(std::int64_t nanoseconds, std::function<void()> callback) {
   HWND window = threadWindow();
-  if (window == nullptr) return base::Error::New("uitimer: cannot create the timer window");
+  if (window == nullptr) {
+    return systemError("uitimer: cannot create the timer window", GetLastError());
+  }
   std::uint64_t id = 0;
   try {
     id = AddTick(std::move(callback));
@@ -131,9 +150,10 @@ base::Result<StopFunc> StartSystemTimer(std::int64_t nanoseconds, std::function<
     throw;
   }
   if (SetTimer(window, static_cast<UINT_PTR>(id), timerMilliseconds(nanoseconds), nullptr) == 0) {
+    const DWORD code = GetLastError();
     RemoveTick(id);
     releaseThreadWindowIfIdle();
-    return base::Error::New("uitimer: SetTimer failed");
+    return systemError("uitimer: SetTimer failed", code);
   }
   ++threadTimers.running;
   // The ID leaves the table first, so a WM_TIMER already queued finds
