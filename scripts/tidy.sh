@@ -49,7 +49,7 @@ trap 'rm -rf "$work"' EXIT
 # The compile database clang-tidy reads, and the list of files to check.
 git ls-files '*.cpp' >"$work/tracked"
 python3 - "$root" "$build" "$work" <<'EOF'
-import json, os, shlex, sys
+import json, os, re, shlex, sys
 
 root, build, work = sys.argv[1:4]
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
@@ -106,7 +106,8 @@ for e in entries:
     db.append({"directory": e["directory"], "file": f, "arguments": args})
 
 def windows_target():
-    """Windows-only sources are parsed for the MinGW-w64 target, with its C++ headers."""
+    """Windows-only sources (a name part "windows" or "win32") are parsed for the MinGW-w64
+    target, with its C++ headers."""
     import subprocess
     try:
         out = subprocess.run(["x86_64-w64-mingw32-g++-posix", "-xc++", "-E", "-v", os.devnull],
@@ -124,12 +125,14 @@ for rel in open(os.path.join(work, "tracked")).read().split():
     f = os.path.join(root, rel)
     if f in seen:
         continue
-    # A module's entry macro needs the names zarnek_add_vst3_plugin() defines.
+    # A module's entry macro needs the names zarnek_add_vst3_plugin() defines, a
+    # host-level test the bundle path its CMakeLists.txt defines.
     module = ['-DZARNEK_BUNDLE_NAME="Check"', '-DZARNEK_VENDOR="Check"', '-DZARNEK_URL=""',
-              '-DZARNEK_EMAIL=""', '-DZARNEK_VERSION="0.0.0"']
+              '-DZARNEK_EMAIL=""', '-DZARNEK_VERSION="0.0.0"',
+              '-DZARNEK_EXAMPLES_BUNDLE="Check.vst3"']
     args = (["c++", "-std=c++20", "-I" + os.path.dirname(f), "-I" + os.path.join(root, "src")]
             + module + all_includes + ["-c", f])
-    if f.endswith("_windows.cpp"):
+    if re.search(r"(^|_)(windows|win32)[_.]", os.path.basename(f)):
         args = args[:1] + windows_target() + args[1:]
     db.append({"directory": root, "file": f, "arguments": args})
 

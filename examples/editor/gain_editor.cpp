@@ -32,17 +32,17 @@ GainEditor::GainEditor(plugin::EditorContext& context, std::shared_ptr<param::Pa
 GainEditor::~GainEditor() { Remove(); }
 
 bool GainEditor::SupportsPlatform(plugin::EditorPlatform platform) {
-  return platform == "X11EmbedWindowID";
+  return platform == EditorWindowPlatform();
 }
 
 base::Error GainEditor::Attach(plugin::EditorPlatform, std::uintptr_t parent) {
-  auto window = X11Window::Open(static_cast<std::uint32_t>(parent), size_);
+  auto window = OpenEditorWindow(parent, size_);
   if (!window.Ok()) return window.error;
   window_ = std::move(window.value);
   value_ = gain_->GetNormalized();
-  // Without a timer (a host without a run loop) the editor still shows its
-  // first picture and the changes it is told of, it just does not see the
-  // window's exposure and wheel events.
+  // Without a timer (a Linux host without a run loop) the editor still shows
+  // its first picture and the changes it is told of, it just does not see
+  // the window's exposure and wheel events.
   base::Result<plugin::StopTimer> timer =
       context_.StartTimer(kEventInterval, [this] { pumpEvents(); });
   if (timer.Ok()) stopEvents_ = std::move(timer.value);
@@ -101,10 +101,10 @@ void GainEditor::ParameterChanged(std::uint32_t paramID, double normalized) {
 
 void GainEditor::pumpEvents() {
   if (window_ == nullptr) return;
-  X11Window::Events events = window_->Pump();
+  EditorWindow::Events events = window_->Pump();
   if (events.exposed) stale_ = true;
-  // Hosts that do not forward the wheel leave it to the window.
-  if (events.wheelSteps != 0) edit(value_ + kKeyStep * events.wheelSteps);
+  // Hosts that do not forward the wheel or keys leave them to the window.
+  if (events.steps != 0) edit(value_ + kKeyStep * events.steps);
   if (stale_) draw();
 }
 

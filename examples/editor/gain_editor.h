@@ -1,12 +1,12 @@
-// The editor of "Example Editor": a child window in the host's X11 window
-// that shows the gain as a bar and a percentage, repaints when the framework
+// The editor of "Example Editor": a child window in the host's window (X11
+// or Win32) that shows the gain as a bar and a percentage, repaints when the framework
 // tells it the gain changed, and changes the gain with '+' and '-' keys and
 // the mouse wheel.
 #pragma once
 
 #include <memory>
 
-#include "editor/x11_window.h"
+#include "editor/editor_window.h"
 #include "framework/param/parameter.h"
 #include "framework/plugin/editor.h"
 
@@ -39,7 +39,7 @@ class GainEditor final : public plugin::EditorView,
 
  private:
   // The timer's tick: takes the window's events (exposure, the wheel turned
-  // over it) and draws what became stale since the last picture.
+  // and keys pressed over it) and draws what became stale since the last picture.
   void pumpEvents();
   void draw();
   // Sets the gain to `normalized` as one undoable edit, and shows it.
@@ -47,7 +47,7 @@ class GainEditor final : public plugin::EditorView,
 
   plugin::EditorContext& context_;
   std::shared_ptr<param::Parameter> gain_;
-  std::unique_ptr<X11Window> window_;
+  std::unique_ptr<EditorWindow> window_;
   plugin::StopTimer stopEvents_;
   plugin::EditorSize size_{320, 120};
   float scale_ = 1;

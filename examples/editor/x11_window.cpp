@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/gain_picture.h"
+
 namespace zarnek::examples {
 
 namespace {
 
-constexpr std::uint32_t kBackground = 0x20262e;
-constexpr std::uint32_t kBar = 0x3fb36b;
-constexpr std::uint32_t kText = 0xe8e8e8;
+// Pixel values as a 24-bit TrueColor visual reads them, 0xRRGGBB.
+constexpr std::uint32_t kBackground = kBackgroundColour;
+constexpr std::uint32_t kBar = kBarColour;
+constexpr std::uint32_t kText = kTextColour;
 constexpr char kFontName[] = "fixed";
 
 std::uint16_t clampedExtent(std::int32_t v) {
@@ -23,7 +26,21 @@ void fill(xcb_connection_t* c, xcb_window_t w, xcb_gcontext_t gc, std::uint32_t 
   xcb_poly_fill_rectangle(c, w, gc, 1, &rect);
 }
 
+xcb_rectangle_t xcbRect(const PictureRect& r) {
+  return {static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+          static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height)};
+}
+
 }  // namespace
+
+plugin::EditorPlatform EditorWindowPlatform() { return "X11EmbedWindowID"; }
+
+base::Result<std::unique_ptr<EditorWindow>> OpenEditorWindow(std::uintptr_t parent,
+                                                             plugin::EditorSize size) {
+  auto window = X11Window::Open(static_cast<std::uint32_t>(parent), size);
+  if (!window.Ok()) return window.error;
+  return std::unique_ptr<EditorWindow>(std::move(window.value));
+}
 
 base::Result<std::unique_ptr<X11Window>> X11Window::Open(std::uint32_t parent,
                                                          plugin::EditorSize size) {
@@ -89,8 +106,8 @@ X11Window::Events X11Window::Pump() {
         break;
       case XCB_BUTTON_PRESS: {
         xcb_button_t button = reinterpret_cast<xcb_button_press_event_t*>(event)->detail;
-        if (button == kWheelUp) ++events.wheelSteps;
-        if (button == kWheelDown) --events.wheelSteps;
+        if (button == kWheelUp) ++events.steps;
+        if (button == kWheelDown) --events.steps;
         break;
       }
       default:
@@ -102,29 +119,20 @@ X11Window::Events X11Window::Pump() {
 }
 
 void X11Window::Draw(double value, std::string_view label, bool focused, float scale) {
-  const std::int32_t width = clampedExtent(size_.width);
-  const std::int32_t height = clampedExtent(size_.height);
-  const auto pad = static_cast<std::int32_t>(std::clamp(8.0f * scale, 1.0f, 64.0f));
-  const std::int32_t textRoom = font_ != XCB_NONE ? 20 : 0;
-  fill(connection_, window_, gc_, kBackground,
-       {0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)});
-  const std::int32_t track = std::max(width - 2 * pad, 0);
-  const auto barWidth = static_cast<std::int32_t>(std::clamp(value, 0.0, 1.0) * track);
-  const std::int32_t barHeight = std::max(height - 2 * pad - textRoom, 1);
-  if (barWidth > 0) {
-    fill(connection_, window_, gc_, kBar,
-         {static_cast<std::int16_t>(pad), static_cast<std::int16_t>(pad),
-          static_cast<std::uint16_t>(barWidth), static_cast<std::uint16_t>(barHeight)});
-  }
+  const GainPicture picture = LayOutGain(size_, value, scale, font_ != XCB_NONE);
+  fill(connection_, window_, gc_, kBackground, xcbRect(picture.whole));
+  if (picture.bar.width > 0) fill(connection_, window_, gc_, kBar, xcbRect(picture.bar));
   xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &kText);
   if (font_ != XCB_NONE) {
-    xcb_image_text_8(
-        connection_, static_cast<std::uint8_t>(std::min<std::size_t>(label.size(), 255)), window_,
-        gc_, static_cast<std::int16_t>(pad), static_cast<std::int16_t>(height - pad), label.data());
+    xcb_image_text_8(connection_,
+                     static_cast<std::uint8_t>(std::min<std::size_t>(label.size(), 255)), window_,
+                     gc_, static_cast<std::int16_t>(picture.labelX),
+                     static_cast<std::int16_t>(picture.labelBaseline), label.data());
   }
   if (focused) {
-    xcb_rectangle_t frame{0, 0, static_cast<std::uint16_t>(width - 1),
-                          static_cast<std::uint16_t>(height - 1)};
+    xcb_rectangle_t frame = xcbRect(picture.whole);
+    --frame.width;
+    --frame.height;
     xcb_poly_rectangle(connection_, window_, gc_, 1, &frame);
   }
   xcb_flush(connection_);

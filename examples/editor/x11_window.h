@@ -9,30 +9,26 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "editor/editor_window.h"
 #include "framework/plugin/editor.h"
 
 namespace zarnek::examples {
 
-class X11Window {
+class X11Window final : public EditorWindow {
  public:
   // A mapped child of `parent` (an X window ID) of the given size.
   static base::Result<std::unique_ptr<X11Window>> Open(std::uint32_t parent,
                                                        plugin::EditorSize size);
-  ~X11Window();
+  ~X11Window() override;
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
 
   xcb_window_t Id() const { return window_; }
-  void Resize(plugin::EditorSize size);
-  // What the server reported since the last Pump.
-  struct Events {
-    bool exposed = false;
-    int wheelSteps = 0;  // mouse wheel over the window: up positive
-  };
-  Events Pump();
-  // The background, a bar `value` (0..1) of the width, the label under it,
-  // and a frame around everything while the window has the focus.
-  void Draw(double value, std::string_view label, bool focused, float scale);
+  void Resize(plugin::EditorSize size) override;
+  // What the server reported since the last Pump: exposure, and the mouse
+  // wheel turned over the window.
+  Events Pump() override;
+  void Draw(double value, std::string_view label, bool focused, float scale) override;
 
  private:
   X11Window(xcb_connection_t* connection, xcb_window_t window, xcb_gcontext_t gc, xcb_font_t font,

@@ -3,8 +3,8 @@
 #include "programs/program_gain.h"
 #include "zarnek/module.h"
 
-#if defined(__linux__)
-// The editor example needs an X11 window from the host (built on Linux only).
+#if defined(ZARNEK_EXAMPLES_EDITOR)
+// The editor example needs a window system it draws with (examples/CMakeLists.txt).
 #include "editor/editor_gain.h"
 ZARNEK_MODULE(zarnek::examples::ProgramsExample, zarnek::examples::MIDIMappingExample,
               zarnek::examples::EditorExample)

@@ -53,7 +53,7 @@ const std::vector<ClassCase>& classCases() {
          u"Example Programs", "Velloran", u"Velloran", "1.0.0", "Fx"},
         {ZARNEK_EXAMPLES_MODULE_PATH, 1, "com.velloran.examples.midi-mapping",
          "Example MIDI Mapping", u"Example MIDI Mapping", "Velloran", u"Velloran", "1.0.0", "Fx"},
-#ifdef __linux__
+#ifndef __APPLE__  // the editor example has no macOS window
         {ZARNEK_EXAMPLES_MODULE_PATH, 2, "com.velloran.examples.editor", "Example Editor",
          u"Example Editor", "Velloran", u"Velloran", "1.0.0", "Fx"},
 #endif

@@ -56,9 +56,9 @@ TEST_P(ModuleEntry, FactoryInformationAndClassesAsItsBuildNamesThem) {
   EXPECT_EQ(names, b.classes);
 }
 
-// The editor example is built on Linux only.
+// The editor example is built where it has a window to draw in: not on macOS.
 const std::vector<std::string> kExampleClasses = {"Example Programs", "Example MIDI Mapping",
-#if defined(__linux__)
+#ifndef __APPLE__
                                                   "Example Editor"
 #endif
 };

@@ -1,5 +1,6 @@
-// Editor timers: the host's run loop through the frame, the system path that
-// Linux does not have, and when a timer may start and how it ends.
+// Editor timers: the host's run loop through the frame, the system path's
+// timer table, and when a timer may start and how it ends. The system path of
+// each platform has a file of its own (system_timer_<platform>_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,7 @@
 #include "capture_stderr.h"
 #include "host/plug_frame.h"
 #include "host/run_loop.h"
-#include "view_fixture.h"
+#include "timer_fixture.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/view_interfaces.h"
 
@@ -17,33 +18,6 @@ namespace zarnek::editortest {
 namespace {
 
 using test_support::CapturedStderr;
-
-constexpr std::int64_t kMs = 1000000;
-
-// A view attached in a frame with a run loop.
-class TimerTest : public ViewTest {
- protected:
-  void Attach() {
-    instance_.emplace(Classes().probe);
-    view_.p = instance_->CreateView();
-    ASSERT_NE(view_.p, nullptr);
-    view_.SetFrame(frame_->Get());
-    ASSERT_EQ(view_.Attached(kParent), vst3::kResultOk);
-  }
-  base::Result<plugin::StopTimer> Start(std::int64_t nanoseconds, std::function<void()> tick) {
-    return probeLog.context->StartTimer(nanoseconds, std::move(tick));
-  }
-  void TearDown() override {
-    if (view_.p != nullptr) view_.Release();
-    instance_.reset();
-    ViewTest::TearDown();
-  }
-
-  host::Ref<host::RunLoop> runLoop_;
-  host::Ref<host::PlugFrame> frame_{&*runLoop_};
-  std::optional<HostInstance> instance_;
-  View view_{nullptr};
-};
 
 TEST_F(TimerTest, IntervalsRoundUpToWholeMilliseconds) {
   Attach();
@@ -194,43 +168,10 @@ TEST_F(TimerTest, AFailingCallbackKeepsTickingAndEveryFailureIsLogged) {
       << "one block per failure";
 }
 
-// Without a host run loop the system path serves, and Linux has none.
-TEST_F(TimerTest, WithoutAHostRunLoopLinuxRegistersNothing) {
-  struct Case {
-    const char* name;
-    bool offerRunLoop;
-  };
-  for (Case c : {Case{"no run loop", false}, Case{"run loop refuses", true}}) {
-    host::Ref<host::RunLoop> loop;
-    host::Ref<host::PlugFrame> frame(c.offerRunLoop ? &*loop : nullptr);
-    loop->RefuseTimers();
-    const vst3::uint32 loopRefs = loop->RefCount();
-    HostInstance probe(Classes().probe);
-    View v{probe.CreateView()};
-    v.SetFrame(frame->Get());
-    ASSERT_EQ(v.Attached(kParent), vst3::kResultOk);
-    for (std::int64_t interval : {std::int64_t{1}, 3 * kMs / 2}) {
-      EXPECT_TRUE(
-          base::Is(probeLog.context->StartTimer(interval, [] {}).error, vst3::ErrNotImplemented))
-          << c.name;
-    }
-    EXPECT_TRUE(loop->Timers().empty());
-    EXPECT_EQ(loop->RefCount(), loopRefs) << c.name << ": the refused handler let the run loop go";
-    v.Release();
-  }
-}
-
-TEST(SystemTimer, LinuxStartFailsWithOneRememberedError) {
+TEST(SystemTimer, StartRefusesAnEmptyIntervalOrNoCallback) {
   EXPECT_EQ(uitimer::Start(0, [] {}).error.Message(), "uitimer: invalid interval or callback");
+  EXPECT_EQ(uitimer::Start(-kMs, [] {}).error.Message(), "uitimer: invalid interval or callback");
   EXPECT_EQ(uitimer::Start(kMs, nullptr).error.Message(), "uitimer: invalid interval or callback");
-  base::Error first = uitimer::Start(kMs, [] {}).error;
-#ifdef _WIN32
-  EXPECT_EQ(first.Message(), "uitimer: no system timer on Windows");
-#else
-  EXPECT_EQ(first.Message(),
-            "uitimer: loading CoreFoundation: no CoreFoundation run loop on this platform");
-#endif
-  EXPECT_EQ(uitimer::Start(kMs, [] {}).error.Message(), first.Message());
 }
 
 TEST(SystemTimer, AFiringFindsOnlyRegisteredCallbacksAndLogsFailures) {

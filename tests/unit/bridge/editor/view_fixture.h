@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/dispatch/create_instance.h"
+#include "bridge/editor/uitimer/uitimer.h"
 #include "editor_probe.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
@@ -14,8 +15,13 @@ namespace zarnek::editortest {
 
 inline constexpr char kX11[] = "X11EmbedWindowID";
 
+// Plays the module's start-up: the timer table (which editor timers on the
+// system's loop need), then the classes.
 inline const ProbeClasses& Classes() {
-  static const ProbeClasses classes = RegisterProbeClasses();
+  static const ProbeClasses classes = [] {
+    uitimer::CreateTimerTable();
+    return RegisterProbeClasses();
+  }();
   return classes;
 }
 
