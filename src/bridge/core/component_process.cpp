@@ -81,22 +81,56 @@ bool writeViews(process::ChannelView* busOut, process::ChannelView* flatOut, flo
   return true;
 }
 
+// How many of the layout's buses the host's list covers.
+std::size_t mappedBuses(std::size_t buses, const vst3::AudioBusBuffers* hostBuses,
+                        std::int32_t hostCount) {
+  if (hostBuses == nullptr || hostCount <= 0) return 0;
+  return std::min(buses, static_cast<std::size_t>(hostCount));
+}
+
+// Whether the views of one direction already show this block's mapping: the
+// views kept from the last block are the block's whole views again (every
+// sub-block puts them back), so a host that passes the same buffers, channel
+// counts and block length costs a comparison per channel and no writes.
+bool viewsCurrent(const process::ChannelList& flat,
+                  const process::LineVector<process::BusBuffers>& views,
+                  const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
+                  std::size_t length) {
+  const std::size_t buses = views.size();
+  const std::size_t mapped = mappedBuses(buses, hostBuses, hostCount);
+  std::size_t listed = 0;
+  for (std::size_t i = 0; i < buses; ++i) {
+    const process::BusBuffers& bus = views[i];
+    float** channels = i < mapped ? busChannels(hostBuses[i], bus.busInfo) : nullptr;
+    const std::size_t count = bus.channels.size();
+    if (channels == nullptr) {
+      if (count != 0) return false;
+      continue;
+    }
+    if (count != static_cast<std::size_t>(bus.busInfo.channelCount)) return false;
+    const process::ChannelView* view = bus.channels.data();
+    for (std::size_t c = 0; c < count; ++c) {
+      if (view[c].data() != channels[c] || view[c].size() != length) return false;
+    }
+    listed += count;
+  }
+  return flat.size() == listed;
+}
+
 // Points every bus view of one direction at the host's buffers (or at none)
 // and lists the mapped channels, bus after bus, in flat. Set-up sized every
 // list for the layout's channels, so nothing here allocates; the lists keep
 // their lengths from block to block and are written in place, through plain
 // pointers, so no list's length is stored and read back per channel.
-void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusBuffers>& views,
+void mapBuses(process::ChannelList& flat, process::LineVector<process::BusBuffers>& views,
               const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  if (viewsCurrent(flat, views, hostBuses, hostCount, length)) return;
   process::BusBuffers* const bus = views.data();
   const std::size_t buses = views.size();
-  std::size_t mapped = 0;
-  if (hostBuses != nullptr && hostCount > 0) {
-    mapped = std::min(buses, static_cast<std::size_t>(hostCount));
-  }
+  const std::size_t mapped = mappedBuses(buses, hostBuses, hostCount);
   std::size_t listed = 0;
   for (std::size_t i = 0; i < buses; ++i) {
-    std::vector<process::ChannelView>& channelList = bus[i].channels;
+    process::ChannelList& channelList = bus[i].channels;
     float** channels = i < mapped ? busChannels(hostBuses[i], bus[i].busInfo) : nullptr;
     const auto count = static_cast<std::size_t>(bus[i].busInfo.channelCount);
     if (channels != nullptr) {
@@ -163,13 +197,10 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   BlockStorage* s = storage_.load(std::memory_order_acquire);
   if (s == nullptr) {
     SilenceOutputs(data);
+    // Without a set-up the processor accepted, a block after Initialize or
+    // an activation is answered as one before processing starts.
+    if (prepared_.load(std::memory_order_acquire)) return {};
     return ErrNoProcessConfig;
-  }
-  // Without a set-up the processor accepted, a block is answered as one
-  // before processing starts.
-  if (!s->setUp) {
-    SilenceOutputs(data);
-    return {};
   }
   ReportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != vst3::kSample32) {
@@ -195,8 +226,9 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   }
   mapAudioBuffers(core, *data);
   // Without a list the block has no events; after a block without events
-  // its notes are empty already.
-  if (data->inputEvents != nullptr || !s->blockNotes.Empty()) {
+  // its notes are empty already. A class without an event input has no room
+  // for notes and asks the host for none.
+  if (s->blockNotes.Capacity() != 0 && (data->inputEvents != nullptr || !s->blockNotes.Empty())) {
     core.Events().Input().CountDropped(
         CollectInputEvents(s->blockNotes, data->inputEvents, cEvent_, ctx.NumSamples()));
     s->blockNotes.Sort();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/prefault.h"
 #include "base/rank_sort.h"
 #include "framework/process/multibus.h"
 
@@ -20,22 +21,26 @@ void zero(ChannelView view) { std::fill(view.begin(), view.end(), 0.0f); }
 
 }  // namespace
 
-Context::Context(std::int32_t maxBlockSize, param::Registry* params)
+Context::Context(std::int32_t maxBlockSize, param::Registry* params, EventRoom events)
     : maxBlockSize_(std::max<std::int32_t>(maxBlockSize, 0)),
       params_(params),
       changeCapacity_(changeCapacity(maxBlockSize)),
-      lastChanges_(changeCapacity_) {
+      lastChanges_(changeCapacity_),
+      events_(events.input, events.output) {
   paramChanges_.reserve(changeCapacity_);
   sortScratch_.reserve(changeCapacity_);
   sortCounts_.resize(base::RankCounters(changeCapacity_));
+  base::Prefault(paramChanges_);
+  base::Prefault(sortScratch_);
 }
 
 Context::~Context() = default;
 
 base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
-                                                  param::Registry* params) {
+                                                  param::Registry* params,
+                                                  Context::EventRoom events) {
   try {
-    return std::make_unique<Context>(maxBlockSize, params);
+    return std::make_unique<Context>(maxBlockSize, params, events);
   } catch (const std::bad_alloc&) {
     return base::Error::New("new process context: out of memory");
   }

@@ -8,7 +8,9 @@ namespace zarnek::process {
 
 LastChangeIndex::LastChangeIndex(std::size_t capacity)
     : tableSize_(std::bit_ceil(2 * (capacity > 0 ? capacity : 1))) {
-  slots_.reserve(tableSize_);
+  // Written now (generation 0 is never current), so that the first block
+  // that overfills its queue faults no page in.
+  slots_.resize(tableSize_);
 }
 
 void LastChangeIndex::Reset() {
@@ -25,8 +27,6 @@ std::size_t LastChangeIndex::slotOf(std::uint32_t paramID) const {
 }
 
 void LastChangeIndex::Build(std::span<const ParameterChange> queue) {
-  // Within the reserve; the new slots carry generation 0, which is never current.
-  if (slots_.empty()) slots_.resize(tableSize_);
   for (std::size_t i = 0; i < queue.size(); ++i) {
     // The table is at most half full, so probing always ends.
     for (std::size_t s = slotOf(queue[i].paramID);; s = (s + 1) & (slots_.size() - 1)) {

@@ -33,8 +33,7 @@ class LastChangeIndex {
   };
   std::size_t slotOf(std::uint32_t paramID) const;
 
-  // A power of two, at least twice the capacity: reserved at construction,
-  // filled by the first Build, so an index no block needs costs no writes.
+  // A power of two, at least twice the capacity.
   std::size_t tableSize_ = 0;
   std::vector<Slot> slots_;
   std::uint32_t generation_ = 1;

@@ -68,12 +68,12 @@ class Splitter {
   void forEachList(const Context& context, F&& f);
 
   bool inPlace_ = false;
-  std::vector<BlockView> blockViews_;  // fixed length: room for every view of the layout
-  std::size_t blockViewCount_ = 0;     // in use, when inPlace_
-  std::vector<ChannelView> input_;
-  std::vector<ChannelView> output_;
-  std::vector<BusBuffers> inputBuses_;
-  std::vector<BusBuffers> outputBuses_;
+  LineVector<BlockView> blockViews_;  // fixed length: room for every view of the layout
+  std::size_t blockViewCount_ = 0;    // in use, when inPlace_
+  ChannelList input_;
+  ChannelList output_;
+  LineVector<BusBuffers> inputBuses_;
+  LineVector<BusBuffers> outputBuses_;
 };
 
 // Narrows a context to [start, end) of its block for its lifetime: sample

@@ -77,7 +77,7 @@ class BlockBounds : public testing::Test {
  protected:
   void SetUp() override { c_.Start(512, 48000); }
   process::Context& Ctx() { return c_.core->CurrentContext(); }
-  Core c_;
+  Core c_{StereoWithNotesInAndOut()};
 };
 
 TEST_F(BlockBounds, EventsBeyondTheRoomAreNotAskedForAndAreCounted) {
@@ -118,6 +118,25 @@ TEST_F(BlockBounds, AHostClaimingEverythingIsAskedAtMostTheRoom) {
   ASSERT_TRUE(c_.Process(block).Ok());
   EXPECT_EQ(changes.queuesAsked, kRoom);
   ASSERT_EQ(c_.proc->blocks.size(), 2u) << "both blocks rendered whole";
+}
+
+// A class that declares no event input has no room for notes: the host is
+// asked for none, however many it claims, and the processor sees none.
+TEST(BlockBoundsWithoutNotes, AClassWithoutAnEventInputIsAskedForNoEvents) {
+  for (bool lying : {false, true}) {
+    SCOPED_TRACE(lying ? "claiming everything" : "a note in the block");
+    Core c;
+    c.Start(512, 48000);
+    HostBlock block(512);
+    LyingEventList events;
+    block.inputEvents->Events().push_back(HostNoteOn(10, 0, 60, 1.0f));
+    if (lying) block.data.inputEvents = &events.iface;
+    ASSERT_TRUE(c.Process(block).Ok());
+    EXPECT_EQ(events.asked, 0);
+    ASSERT_EQ(c.proc->blocks.size(), 1u);
+    EXPECT_TRUE(c.proc->blocks[0].events.empty());
+    EXPECT_EQ(block.Out(0, 0), block.In(0, 0)) << "the block is rendered";
+  }
 }
 
 // Past a full queue, each change coalesces into the last entry of its

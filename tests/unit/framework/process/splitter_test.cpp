@@ -64,7 +64,7 @@ class SplitterTest : public ::testing::Test {
     EXPECT_EQ(ctx_.NumSamples(), end - start);
     EXPECT_EQ(ctx_.transport.projectTimeSamples, kBlockStart + start);
     struct Views {
-      const std::vector<ChannelView>& views;
+      const ChannelList& views;
       const std::vector<float>* buffers;
     };
     for (const Views& v :
@@ -193,8 +193,8 @@ TEST_F(SplitterTest, BusViewsThatDifferFromTheFlatOnesAreNarrowedOnTheirOwn) {
   splitter_.Run(
       ctx_,
       [&](std::int64_t, std::int64_t) {
-        const std::vector<ChannelView>& in = ctx_.buses->inputBuses[0].channels;
-        const std::vector<ChannelView>& out = ctx_.buses->outputBuses[0].channels;
+        const ChannelList& in = ctx_.buses->inputBuses[0].channels;
+        const ChannelList& out = ctx_.buses->outputBuses[0].channels;
         for (const ChannelView* v : {&in[0], &in[1], &out[0], &out[1], &ctx_.input[0]}) {
           seen.emplace_back(v->data(), v->size());
         }
