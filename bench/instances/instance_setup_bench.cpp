@@ -3,7 +3,8 @@
 // activated. Reports the heap and resident memory each set-up instance
 // holds, each setupProcessing call's time against the crossfeed network's own
 // design at that rate (timed in the same run, call by call), and the page
-// faults the first process() calls of a fresh instance take.
+// faults the first process() calls of a fresh instance take. The bundle is
+// the one built beside the benchmark, or the one SONDREL_BENCH_BUNDLE names.
 //
 // Counters of BM_KeepSetUpInstances (one iteration = 100 instances):
 //   heap_bytes_per_instance  malloc'd bytes still held per instance
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,7 +86,9 @@ struct Instance {
 class Sondrel {
  public:
   explicit Sondrel(benchmark::State& state) {
-    auto opened = host::Module::Open(SONDREL_BUNDLE_PATH);
+    const char* chosen = std::getenv("SONDREL_BENCH_BUNDLE");
+    auto opened =
+        host::Module::Open(chosen != nullptr && *chosen != '\0' ? chosen : SONDREL_BUNDLE_PATH);
     if (!opened.Ok()) {
       state.SkipWithError(opened.error.Message().c_str());
       return;

@@ -56,7 +56,9 @@ class EventQueue {
   }
   // Drops the queued events (releasing payloads), keeping the storage.
   // Inline: every block clears both queues, nearly always already empty.
-  void Clear() { events_.clear(); }
+  void Clear() {
+    if (!events_.empty()) events_.clear();
+  }
   // Makes the storage hold at least n events, keeping the queued ones, and
   // writes all of it, so that filling it never faults a page in.
   // Fails (leaving the queue as it was) when that much cannot be had.

@@ -231,9 +231,9 @@ class alignas(base::kCacheLine) ComponentImpl final : public Component {
   void publish(std::unique_ptr<BlockStorage> storage);
 
   // The per-block steps (component_process.cpp).
-  // `changes` is the host's list, not null.
+  // `changes` is the host's list, which claims `queues` queues.
   void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes,
-                               std::int64_t room);
+                               std::int32_t queues, std::int64_t room);
   // What a program the group applies changed goes to `programChanges`.
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group,

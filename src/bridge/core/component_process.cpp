@@ -92,27 +92,28 @@ std::size_t mappedBuses(std::size_t buses, const vst3::AudioBusBuffers* hostBuse
 // views kept from the last block are the block's whole views again (every
 // sub-block puts them back), so a host that passes the same buffers, channel
 // counts and block length costs a comparison per channel and no writes.
-bool viewsCurrent(const process::ChannelList& flat,
-                  const process::LineVector<process::BusBuffers>& views,
-                  const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
-                  std::size_t length) {
-  const std::size_t buses = views.size();
-  const std::size_t mapped = mappedBuses(buses, hostBuses, hostCount);
+// Inline: it is all a block with unchanged buffers pays for its mapping.
+[[gnu::always_inline]] inline bool viewsCurrent(
+    const process::ChannelList& flat, const process::LineVector<process::BusBuffers>& views,
+    const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  const process::BusBuffers* bus = views.data();
+  const process::BusBuffers* const end = bus + views.size();
+  const std::size_t mapped = mappedBuses(views.size(), hostBuses, hostCount);
   std::size_t listed = 0;
-  for (std::size_t i = 0; i < buses; ++i) {
-    const process::BusBuffers& bus = views[i];
-    float** channels = i < mapped ? busChannels(hostBuses[i], bus.busInfo) : nullptr;
-    const std::size_t count = bus.channels.size();
+  for (std::size_t i = 0; bus != end; ++bus, ++i) {
+    float** channels = i < mapped ? busChannels(hostBuses[i], bus->busInfo) : nullptr;
+    const process::ChannelView* view = bus->channels.data();
+    const process::ChannelView* const viewEnd = view + bus->channels.size();
     if (channels == nullptr) {
-      if (count != 0) return false;
+      if (view != viewEnd) return false;
       continue;
     }
-    if (count != static_cast<std::size_t>(bus.busInfo.channelCount)) return false;
-    const process::ChannelView* view = bus.channels.data();
-    for (std::size_t c = 0; c < count; ++c) {
-      if (view[c].data() != channels[c] || view[c].size() != length) return false;
+    // A mapped bus holds all its channels, as many as busChannels checked.
+    if (viewEnd - view != bus->busInfo.channelCount) return false;
+    for (; view != viewEnd; ++view, ++channels) {
+      if (view->data() != *channels || view->size() != length) return false;
     }
-    listed += count;
+    listed += static_cast<std::size_t>(bus->busInfo.channelCount);
   }
   return flat.size() == listed;
 }
@@ -122,9 +123,10 @@ bool viewsCurrent(const process::ChannelList& flat,
 // list for the layout's channels, so nothing here allocates; the lists keep
 // their lengths from block to block and are written in place, through plain
 // pointers, so no list's length is stored and read back per channel.
-void mapBuses(process::ChannelList& flat, process::LineVector<process::BusBuffers>& views,
-              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
-  if (viewsCurrent(flat, views, hostBuses, hostCount, length)) return;
+[[gnu::noinline]] void remapBuses(process::ChannelList& flat,
+                                  process::LineVector<process::BusBuffers>& views,
+                                  const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
+                                  std::size_t length) {
   process::BusBuffers* const bus = views.data();
   const std::size_t buses = views.size();
   const std::size_t mapped = mappedBuses(buses, hostBuses, hostCount);
@@ -144,6 +146,13 @@ void mapBuses(process::ChannelList& flat, process::LineVector<process::BusBuffer
     channelList.clear();
   }
   if (flat.size() != listed) flat.resize(listed);
+}
+
+void mapBuses(process::ChannelList& flat, process::LineVector<process::BusBuffers>& views,
+              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  if (!viewsCurrent(flat, views, hostBuses, hostCount, length)) {
+    remapBuses(flat, views, hostBuses, hostCount, length);
+  }
 }
 
 void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
@@ -233,8 +242,10 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
         CollectInputEvents(s->blockNotes, data->inputEvents, cEvent_, ctx.NumSamples()));
     s->blockNotes.Sort();
   }
-  if (data->inputParameterChanges != nullptr) {
-    collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
+  // Hosts pass an empty list with most blocks: that costs its count.
+  if (const std::int32_t queues = GetParameterChangeCount(data->inputParameterChanges);
+      queues > 0) {
+    collectParameterChanges(core, data->inputParameterChanges, queues, s->hostItemRoom);
   }
   OutputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
   if (programs_) {
@@ -268,11 +279,11 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
 }
 
 void ComponentImpl::collectParameterChanges(process::ContextControl core,
-                                            vst3::IParameterChanges* changes, std::int64_t room) {
+                                            vst3::IParameterChanges* changes, std::int32_t queues,
+                                            std::int64_t room) {
   // The work is bounded by the room, never by the host's claims: each queue
   // and each point asked for spends one unit of it. Points of a queue left
   // unasked count as dropped.
-  std::int32_t queues = GetParameterChangeCount(changes);
   for (std::int32_t q = 0; q < queues && room > 0; ++q) {
     --room;
     vst3::IParamValueQueue* queue = GetParameterData(changes, q);

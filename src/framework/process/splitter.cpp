@@ -57,6 +57,44 @@ void Splitter::Reserve(const Context& context) {
     }
   }
   blockViews_.resize(views);
+  notedSizes_.assign(2 + inputBuses_.size() + outputBuses_.size(), 0);
+}
+
+// Reads the lengths of the context's lists into `sizes` (as many as it
+// holds); false when the context has other lists than Reserve saw.
+template <class Visit>
+bool Splitter::forEachListSize(const Context& context, Visit&& visit) const {
+  const std::size_t buses = context.buses != nullptr ? context.buses->inputBuses.size() +
+                                                           context.buses->outputBuses.size()
+                                                     : 0;
+  if (notedSizes_.size() != 2 + buses) return false;
+  std::size_t i = 0;
+  visit(i++, context.input.size());
+  visit(i++, context.output.size());
+  if (context.buses != nullptr) {
+    for (const auto* list : {&context.buses->inputBuses, &context.buses->outputBuses}) {
+      for (const BusBuffers& bus : *list) visit(i++, bus.channels.size());
+    }
+  }
+  return true;
+}
+
+bool Splitter::notedStillHold(const Context& context, std::size_t length) const {
+  if (!inPlace_ || length != notedLength_) return false;
+  bool same = true;
+  if (!forEachListSize(context, [&](std::size_t i, std::size_t size) {
+        same = same && notedSizes_[i] == size;
+      })) {
+    return false;
+  }
+  if (!same) return false;
+  for (const BlockView& v : blockViewsInUse()) {
+    if (v.place->data() != v.view.data() || v.place->size() != v.view.size() ||
+        v.twin->data() != v.view.data() || v.twin->size() != v.view.size()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 template <class F>
@@ -74,6 +112,7 @@ void Splitter::forEachList(const Context& context, F&& f) {
 
 void Splitter::begin(Context& context, std::int64_t numSamples) {
   const auto length = static_cast<std::size_t>(numSamples);
+  if (notedStillHold(context, length)) return;
   const ContextControl core(context);
   BlockView* next = blockViews_.data();
   BlockView* const last = next + blockViews_.size();
@@ -112,6 +151,12 @@ void Splitter::begin(Context& context, std::int64_t numSamples) {
     for (BusBuffers& bus : core.OutputBuses()) inPlace_ = inPlace_ && noteBus(bus.channels);
   }
   blockViewCount_ = static_cast<std::size_t>(next - blockViews_.data());
+  notedLength_ = length;
+  // A context with other lists than Reserve saw is looked at afresh each block.
+  if (!forEachListSize(context,
+                       [this](std::size_t i, std::size_t size) { notedSizes_[i] = size; })) {
+    notedLength_ = static_cast<std::size_t>(-1);
+  }
 }
 
 void Splitter::narrowBySlicing(Context& context, std::size_t start, std::size_t end) {
@@ -140,8 +185,9 @@ void Splitter::restoreSliced(Context& context) {
 }
 
 void SubBlock::advance(std::int64_t start) {
-  blockTransport_.emplace(context_.transport);
-  ContextControl(context_).Transport() = blockTransport_->Advanced(start, context_.sampleRate);
+  TransportInfo& transport = ContextControl(context_).Transport();
+  blockPosition_ = TransportPosition::Of(transport);
+  transport.Advance(start, context_.sampleRate);
 }
 
 }  // namespace zarnek::process
