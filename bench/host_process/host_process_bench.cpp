@@ -49,13 +49,20 @@ std::string modulePath() {
   return chosen != nullptr && *chosen != '\0' ? chosen : SONDREL_MODULE_PATH;
 }
 
-// A started instance of the standard class, or null.
-std::unique_ptr<testhost::HostInstance> newSondrel() {
+// An instance of the standard class, created but not started; null when the
+// module has no such class or refuses to create one.
+std::unique_ptr<testhost::HostInstance> createSondrel() {
   const testhost::SharedModule& module = testhost::SharedModule::Load(modulePath());
   auto cid = module.ClassId("Sondrel");
   if (!cid) return nullptr;
   auto h = std::make_unique<testhost::HostInstance>(module.Factory(), *cid);
-  if (!*h || !h->Start(kRate, kMaxBlock)) return nullptr;
+  return *h ? std::move(h) : nullptr;
+}
+
+// A started instance of the standard class, or null.
+std::unique_ptr<testhost::HostInstance> newSondrel() {
+  std::unique_ptr<testhost::HostInstance> h = createSondrel();
+  if (!h || !h->Start(kRate, kMaxBlock)) return nullptr;
   return h;
 }
 
@@ -149,7 +156,7 @@ struct FourChanges {
   Gains gains[2][kChanges];
 };
 
-enum HostKind { kEmptyLists = 0, kMovingBuffers = 1, kNoLists = 2 };
+enum class HostKind { EmptyLists = 0, MovingBuffers = 1, NoLists = 2 };
 
 // Host and bare network side by side in one loop, on the same frames: each
 // round times a batch of host calls without changes, the bare network on the
@@ -178,12 +185,12 @@ void HostVsBare(benchmark::State& state) {
   fillSignal(sets[0]);
   fillSignal(sets[1]);
   const auto blockOf = [&](int i) -> testhost::StereoBlock& {
-    return sets[kind == kMovingBuffers ? (i & 1) : 0];
+    return sets[kind == HostKind::MovingBuffers ? (i & 1) : 0];
   };
   HostLists lists;
   const auto prepare = [&](int i, vst3::IParameterChanges* changes) {
     vst3::ProcessData* data = blockOf(i).Prepare(frames, changes);
-    return kind == kNoLists ? data : lists.Attach(data, changes);
+    return kind == HostKind::NoLists ? data : lists.Attach(data, changes);
   };
   const FourChanges four(frames);
   const Gains plain = gainsOf(0.5);
@@ -235,16 +242,19 @@ struct Lane {
   std::unique_ptr<FourChanges> four;
 };
 
-// All lanes, made once on the first thread that asks, one after another, each
-// with its instance, network, buffers and lists, as a host creates its
-// plug-ins and their host-side state before it starts its audio threads.
+// All lanes, made once on the first thread that asks: the instances created
+// one after another, then each set up, as a host loads a session's plug-ins
+// before it starts its audio threads; then the networks, buffers and lists.
 std::vector<Lane>* lanes() {
   static std::once_flag once;
   static std::vector<Lane>* made = nullptr;
   std::call_once(once, [] {
     auto* all = new std::vector<Lane>(kMaxThreads);
+    for (Lane& lane : *all) lane.instance = createSondrel();
     for (Lane& lane : *all) {
-      lane.instance = newSondrel();
+      if (lane.instance && !lane.instance->Start(kRate, kMaxBlock)) lane.instance.reset();
+    }
+    for (Lane& lane : *all) {
       lane.network = sondrel::crossfeed::NewCrossfeed(false, kRate);
       lane.block = std::make_unique<testhost::StereoBlock>(kMaxBlock);
       fillSignal(*lane.block);
@@ -308,9 +318,7 @@ void PerThreadBare(benchmark::State& state) {
   setPerThreadRate(state);
 }
 
-BENCHMARK(HostVsBare)
-    ->ArgsProduct({{32, 64, 512, 4096}, {kEmptyLists, kMovingBuffers, kNoLists}})
-    ->ArgNames({"frames", "host"});
+BENCHMARK(HostVsBare)->ArgsProduct({{32, 64, 512, 4096}, {0, 1, 2}})->ArgNames({"frames", "host"});
 BENCHMARK(PerThreadHost)
     ->ArgName("changes")
     ->Arg(0)

@@ -13,24 +13,25 @@ namespace zarnek::base {
 inline constexpr std::size_t kCacheLine = 64;
 
 // A stateless allocator for containers whose storage the audio thread writes.
+// The lower-case names are the ones the standard's allocator interface asks for.
 template <class T>
 class LineAllocator {
  public:
-  using value_type = T;
+  using value_type = T;  // NOLINT(readability-identifier-naming)
 
   LineAllocator() = default;
+  // Converting, as allocators are.
   template <class U>
-  LineAllocator(const LineAllocator<U>& /*other*/) noexcept {
-  }  // NOLINT: converting, as allocators are
+  LineAllocator(const LineAllocator<U>& /*other*/) noexcept {}  // NOLINT
 
-  T* allocate(std::size_t n) {
+  T* allocate(std::size_t n) {  // NOLINT(readability-identifier-naming)
     if (n > (std::numeric_limits<std::size_t>::max() - kCacheLine) / sizeof(T)) {
       throw std::bad_array_new_length();
     }
     return static_cast<T*>(::operator new (padded(n), std::align_val_t{alignment()}));
   }
-  void deallocate(T* p, std::size_t n) noexcept {
-    ::operator delete (p, padded(n), std::align_val_t{alignment()});
+  void deallocate(T* p, std::size_t /*n*/) noexcept {  // NOLINT(readability-identifier-naming)
+    ::operator delete (p, std::align_val_t{alignment()});
   }
 
   friend bool operator==(const LineAllocator&, const LineAllocator&) = default;
