@@ -13,7 +13,7 @@
 //   design_ns_min, design_ns_median  the network's SetRate at the same rate
 //   setup_per_design_min, setup_per_design_median
 // Counters of BM_FirstBlocksOfAFreshInstance:
-//   minor_faults_per_instance  page faults inside the first process() calls
+//   minor_faults_per_instance  page faults inside the first 16 process() calls
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -201,8 +201,10 @@ void BM_KeepSetUpInstances(benchmark::State& state) {
   state.counters["refused"] = static_cast<double>(refused);
 }
 
-// A fresh instance's first process() calls, with the empty lists and the
-// transport record hosts pass, at the announced maximum block size.
+// A fresh instance's first process() calls at the announced maximum block
+// size, with a transport record and, as a busy host sends them, a note at
+// every frame (which a class without an event input never asks for) and four
+// Effect changes per block.
 void BM_FirstBlocksOfAFreshInstance(benchmark::State& state) {
   constexpr int kFirstBlocks = 16;
   const auto maxBlock = static_cast<vst3::int32>(state.range(0));
@@ -218,7 +220,11 @@ void BM_FirstBlocksOfAFreshInstance(benchmark::State& state) {
   inBus.channelBuffers32 = inPtr;
   outBus.channelBuffers32 = outPtr;
   host::Ref<host::ParameterChanges> changes, outChanges;
-  host::Ref<host::EventList> events, outEvents;
+  host::Ref<host::EventList> events(frames), outEvents;
+  for (vst3::int32 i = 0; i < maxBlock; ++i) {
+    events->Events().push_back(host::NoteEvent(i % 2 == 0, i, 0, 60, 0.5f));
+  }
+  for (int k = 0; k < 4; ++k) changes->Append(0, k * (maxBlock / 4), 0.25 * k);
   vst3::ProcessContext transport{};
   transport.sampleRate = kRate;
   vst3::ProcessData data{};

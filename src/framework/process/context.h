@@ -194,7 +194,8 @@ class alignas(base::kCacheLine) Context {
   LineVector<std::uint32_t> sortCounts_;
   std::int64_t coalescedCount_ = 0;
   std::int64_t droppedCount_ = 0;
-  LastChangeIndex lastChanges_;  // built when the queue first overflows in a block
+  // Built when the queue first overflows in a block, in sortScratch_'s storage.
+  LastChangeIndex lastChanges_;
   midi::EventBuffer events_;
   std::unique_ptr<MultiBusContext> ownedBuses_;
 };

@@ -155,15 +155,20 @@ TEST_F(BlockBounds, CoalescingAFullQueueFindsEachParametersLastEntry) {
   AddQueue(*block.changes, kGain, more);
   AddQueue(*block.changes, kMix, {{400, 0.75}});
   AddQueue(*block.changes, 99, {{1, 0.5}});
-  ASSERT_TRUE(c_.Process(block).Ok());
-  EXPECT_EQ(Ctx().CoalescedParameterChanges(), 5001);
-  EXPECT_EQ(Ctx().DroppedParameterChanges(), 1);
-  std::span<const process::ParameterChange> queued = Ctx().GetParameterChanges();
-  ASSERT_EQ(queued.size(), 512u);
-  // Sorted now: gain's last entry holds the last value at offset 399, mix's
-  // moved to 400 with 0.75.
-  EXPECT_EQ(queued[510], (process::ParameterChange{kGain, 0.25, 399}));
-  EXPECT_EQ(queued[511], (process::ParameterChange{kMix, 0.75, 400}));
+  // Twice: the second block indexes its queue afresh in storage the first
+  // block's sort has used since.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_EQ(Ctx().CoalescedParameterChanges(), 5001);
+    EXPECT_EQ(Ctx().DroppedParameterChanges(), 1);
+    std::span<const process::ParameterChange> queued = Ctx().GetParameterChanges();
+    ASSERT_EQ(queued.size(), 512u);
+    // Sorted now: gain's last entry holds the last value at offset 399, mix's
+    // moved to 400 with 0.75.
+    EXPECT_EQ(queued[510], (process::ParameterChange{kGain, 0.25, 399}));
+    EXPECT_EQ(queued[511], (process::ParameterChange{kMix, 0.75, 400}));
+  }
 }
 
 }  // namespace
