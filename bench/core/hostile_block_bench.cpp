@@ -6,6 +6,7 @@
 // points at distinct offsets or 0 for all points at two offsets (which
 // leaves the collecting and ordering alone, without one sub-block per point).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,21 +36,24 @@ class NoteCopyProcessor : public CopyProcessor {
   std::int64_t notes = 0;
 };
 
-void BM_HostileBlock(benchmark::State& state) {
-  auto maxBlock = static_cast<std::int32_t>(state.range(0));
-  bool distinct = state.range(1) != 0;
-  auto room = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(maxBlock, bridge::kMinBlockItems, bridge::kMaxBlockItems));
+// A core set up for maxBlock and started, or null.
+std::unique_ptr<bridge::ComponentImpl> startedCore(std::int32_t maxBlock,
+                                                   NoteCopyProcessor** proc = nullptr) {
   auto owned = std::make_unique<NoteCopyProcessor>();
-  NoteCopyProcessor* proc = owned.get();
+  if (proc != nullptr) *proc = owned.get();
   std::unique_ptr<bridge::ComponentImpl> core = bridge::NewComponent(std::move(owned));
   vst3::ProcessSetup setup{0, 0, maxBlock, 48000};
   if (!core->Initialize(nullptr).Ok() || !core->SetupProcessing(&setup).Ok() ||
       !core->SetActive(true).Ok() || !core->SetProcessing(true).Ok()) {
-    state.SkipWithError("set-up failed");
-    return;
+    return nullptr;
   }
-  HostBlock block(maxBlock);
+  return core;
+}
+
+// The hostile block's host records: the room's worth of notes and of points.
+void fillHostile(HostBlock& block, std::int32_t maxBlock, bool distinct) {
+  auto room = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(maxBlock, bridge::kMinBlockItems, bridge::kMaxBlockItems));
   for (std::int32_t i = 0; i < room; ++i) {
     block.inputEvents->Events().push_back(
         HostNoteOn((maxBlock - 1 - i) % maxBlock, 0, static_cast<std::int16_t>(i % 128), 1.0f));
@@ -65,6 +69,21 @@ void BM_HostileBlock(benchmark::State& state) {
   }
   AddQueue(*block.changes, 1, level);
   AddQueue(*block.changes, 2, pan);
+}
+
+void BM_HostileBlock(benchmark::State& state) {
+  auto maxBlock = static_cast<std::int32_t>(state.range(0));
+  bool distinct = state.range(1) != 0;
+  auto room = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(maxBlock, bridge::kMinBlockItems, bridge::kMaxBlockItems));
+  NoteCopyProcessor* proc = nullptr;
+  std::unique_ptr<bridge::ComponentImpl> core = startedCore(maxBlock, &proc);
+  if (!core) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  HostBlock block(maxBlock);
+  fillHostile(block, maxBlock, distinct);
   for (auto _ : state) {
     block.outputEvents->Events().clear();
     benchmark::DoNotOptimize(core->Process(&block.data));
@@ -77,6 +96,42 @@ void BM_HostileBlock(benchmark::State& state) {
   benchmark::DoNotOptimize(proc->notes);
 }
 BENCHMARK(BM_HostileBlock)->ArgsProduct({{512, 16384}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+// The first hostile block of a freshly set-up core: the page faults it takes
+// (set-up writes all the room it reserves, so none are expected).
+void BM_FirstHostileBlock(benchmark::State& state) {
+  auto maxBlock = static_cast<std::int32_t>(state.range(0));
+  HostBlock block(maxBlock);
+  fillHostile(block, maxBlock, true);
+  long faults = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<bridge::ComponentImpl> core = startedCore(maxBlock);
+    if (!core) {
+      state.SkipWithError("set-up failed");
+      return;
+    }
+    block.outputEvents->Events().clear();
+    state.ResumeTiming();
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    benchmark::DoNotOptimize(core->Process(&block.data));
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    faults += after.ru_minflt - before.ru_minflt;
+    state.PauseTiming();
+    core.reset();
+    state.ResumeTiming();
+  }
+  state.counters["minor_faults_per_block"] =
+      static_cast<double>(faults) /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_FirstHostileBlock)
+    ->Arg(512)
+    ->Arg(16384)
+    ->Iterations(50)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zarnek::coretest

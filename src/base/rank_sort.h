@@ -26,9 +26,9 @@ unsigned RankDigitWidth(std::size_t n, unsigned bits, std::size_t counters);
 // [any-thread] Orders items by rankOf(item), none above `largest`; items of
 // equal rank keep their order. scratch has room for items.size() and counts
 // is a table of RankCounters(room) entries, so nothing allocates.
-template <class T, class RankOf>
-void SortByRank(std::vector<T>& items, std::vector<T>& scratch, std::span<std::uint32_t> counts,
-                std::uint64_t largest, RankOf rankOf) {
+template <class T, class Alloc, class RankOf>
+void SortByRank(std::vector<T, Alloc>& items, std::vector<T, Alloc>& scratch,
+                std::span<std::uint32_t> counts, std::uint64_t largest, RankOf rankOf) {
   const std::size_t n = items.size();
   const auto bits = static_cast<unsigned>(std::bit_width(largest));
   if (n < 2 || bits == 0) return;

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/prefault.h"
 #include "base/rank_sort.h"
 
 namespace zarnek::midi {
@@ -15,6 +16,9 @@ base::Error OffsetOrder::Reserve(std::size_t n) {
     keys_.reserve(n);
     scratch_.reserve(n);
     counts_.resize(base::RankCounters(n));
+    // Written now, so that the first blocks that fill it fault no page in.
+    base::Prefault(keys_);
+    base::Prefault(scratch_);
   } catch (const std::bad_alloc&) {
     return ErrOrderStorage;
   } catch (const std::length_error&) {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/prefault.h"
+
 namespace zarnek::midi {
 namespace {
 
@@ -11,7 +13,12 @@ constexpr std::size_t kInitialRoom = 128;
 
 }  // namespace
 
-EventQueue::EventQueue() { events_.reserve(kInitialRoom); }
+EventQueue::EventQueue() : EventQueue(kInitialRoom) {}
+
+EventQueue::EventQueue(std::size_t room) {
+  events_.reserve(room);
+  base::Prefault(events_);
+}
 
 std::size_t EventQueue::insertPosition(std::int32_t offset) const {
   std::size_t pos = events_.size();
@@ -58,6 +65,7 @@ base::Error EventQueue::Reserve(std::size_t n) {
   if (n <= events_.capacity()) return {};
   try {
     events_.reserve(n);
+    base::Prefault(events_);
   } catch (const std::bad_alloc&) {
     return ErrEventStorage;
   } catch (const std::length_error&) {

@@ -21,6 +21,9 @@ class EventQueue {
  public:
   // Room for 128 events.
   EventQueue();
+  // Room for `room` events (none for a queue nothing fills); throws
+  // std::bad_alloc when that much cannot be had.
+  explicit EventQueue(std::size_t room);
   EventQueue(const EventQueue&) = delete;
   EventQueue& operator=(const EventQueue&) = delete;
 
@@ -53,8 +56,11 @@ class EventQueue {
   }
   // Drops the queued events (releasing payloads), keeping the storage.
   // Inline: every block clears both queues, nearly always already empty.
-  void Clear() { events_.clear(); }
-  // Makes the storage hold at least n events, keeping the queued ones.
+  void Clear() {
+    if (!events_.empty()) events_.clear();
+  }
+  // Makes the storage hold at least n events, keeping the queued ones, and
+  // writes all of it, so that filling it never faults a page in.
   // Fails (leaving the queue as it was) when that much cannot be had.
   base::Error Reserve(std::size_t n);
 
@@ -80,7 +86,12 @@ class EventQueue {
 // The input and output queues of one process context.
 class EventBuffer {
  public:
+  // Room for 128 events in each queue.
   EventBuffer() = default;
+  // Room for that many events in each queue; throws std::bad_alloc when it
+  // cannot be had.
+  EventBuffer(std::size_t inputRoom, std::size_t outputRoom)
+      : input_(inputRoom), output_(outputRoom) {}
 
   void AddInputEvent(const Event& event) { input_.Add(event); }
   void AddInputEvent(Event&& event) { input_.Add(std::move(event)); }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/prefault.h"
 #include "bridge/core/busy_claim.h"
 #include "bridge/core/info_records.h"
 #include "bridge/core/later_report.h"
@@ -48,21 +49,12 @@ std::uint64_t speakerArrangement(std::int32_t channels) {
   return (std::uint64_t{1} << channels) - 1;
 }
 
-// Room for the host events and parameter points of one block.
-base::Error reserveHostItems(BlockStorage& s, std::int32_t maxBlockSize) {
-  s.hostItemRoom = std::clamp<std::int64_t>(maxBlockSize, kMinBlockItems, kMaxBlockItems);
-  auto room = static_cast<std::size_t>(s.hostItemRoom);
-  if (base::Error err = process::ContextControl(*s.context).ReserveInputEvents(room)) return err;
-  if (base::Error err = s.blockNotes.Reserve(room)) return err;
-  return {};
-}
-
 // Bus views for the audio buses of one direction, each holding its snapshot
 // and room for its channels.
-std::vector<process::BusBuffers> busBufferViews(const bus::Configuration& layout,
-                                                bus::Direction direction,
-                                                std::size_t& totalChannels) {
-  std::vector<process::BusBuffers> views;
+process::LineVector<process::BusBuffers> busBufferViews(const bus::Configuration& layout,
+                                                        bus::Direction direction,
+                                                        std::size_t& totalChannels) {
+  process::LineVector<process::BusBuffers> views;
   std::int32_t count = layout.GetBusCount(bus::MediaTypeAudio, direction);
   views.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
@@ -71,6 +63,7 @@ std::vector<process::BusBuffers> busBufferViews(const bus::Configuration& layout
     std::size_t channels =
         view.busInfo.channelCount > 0 ? static_cast<std::size_t>(view.busInfo.channelCount) : 0;
     view.channels.reserve(channels);
+    base::Prefault(view.channels);
     totalChannels += channels;
     views.push_back(std::move(view));
   }
@@ -127,11 +120,11 @@ base::Error ComponentImpl::Initialize(void* /*hostContext*/) {
   base::Error err = processor_->Initialize(48000, maxBlockSize_.load(std::memory_order_relaxed));
   if (err) return err;
   busConfig_.store(processor_->GetBuses(), std::memory_order_release);
-  // A host may process before it sets up: that block finds storage at the
-  // default block size with no bus views, as after an activation without a
-  // set-up, and is silenced. Built here rather than at creation, so that
-  // creating and releasing an instance reserves no block storage.
-  return ensureBlockStorage("initialize");
+  // A host may process before it sets up: that block is silenced, as after
+  // an activation without a set-up. Only set-up builds block storage, once,
+  // sized for what it announces.
+  prepared_.store(true, std::memory_order_release);
+  return {};
 }
 
 base::Error ComponentImpl::Terminate() {
@@ -182,9 +175,7 @@ base::Error ComponentImpl::ActivateBus(std::int32_t mediaType, std::int32_t dire
 base::Error ComponentImpl::SetActive(bool state) {
   ReportHostCall("IComponent.setActive", {state ? 1 : 0});
   std::lock_guard lock(mu_);
-  if (state) {
-    if (base::Error err = ensureBlockStorage("set active")) return err;
-  }
+  if (state) prepared_.store(true, std::memory_order_release);
   active_ = state;
   if (!state && storage_.load(std::memory_order_relaxed) != nullptr) {
     if (BusyClaim claim(*storageBusy_); claim) {
@@ -251,14 +242,38 @@ base::Result<std::unique_ptr<BlockStorage>> ComponentImpl::newBlockStorage(
     std::int32_t maxBlockSize, bus::Configuration* layout) const {
   try {
     auto s = std::make_unique<BlockStorage>();
+    s->hostItemRoom = std::clamp<std::int64_t>(maxBlockSize, kMinBlockItems, kMaxBlockItems);
+    const auto room = static_cast<std::size_t>(s->hostItemRoom);
+    // Event room only for the event buses the processor declares: a class
+    // without an event input gets no host events, one without an event
+    // output sends none.
+    s->noteOutputBus = layout != nullptr
+                           ? layout->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0)
+                           : std::nullopt;
+    const bool noteInput =
+        layout != nullptr && layout->GetBusCount(bus::MediaTypeEvent, bus::DirectionInput) > 0;
+    process::Context::EventRoom events{noteInput ? room : 0, 0};
+    if (s->noteOutputBus) {
+      std::size_t capacity = kMinOutputEventCapacity;
+      if (outputEventCapacity_ != nullptr) {
+        std::int32_t asked = outputEventCapacity_->OutputEventCapacity(maxBlockSize);
+        if (asked > kMinOutputEventCapacity) capacity = static_cast<std::size_t>(asked);
+      }
+      events.output = std::max(capacity, room);
+    }
     base::Result<std::unique_ptr<process::Context>> ctx =
-        process::NewContext(maxBlockSize, processor_->GetParameters());
+        process::NewContext(maxBlockSize, processor_->GetParameters(), events);
     if (!ctx.Ok()) return ctx.error;
     s->context = std::move(ctx.value);
     process::Context& context = *s->context;
     const process::ContextControl core(context);
-    if (base::Error err = reserveHostItems(*s, maxBlockSize)) return err;
-    auto room = static_cast<std::size_t>(s->hostItemRoom);
+    if (noteInput) {
+      if (base::Error err = s->blockNotes.Reserve(room)) return err;
+    }
+    if (s->noteOutputBus) {
+      s->outputEvents.reserve(events.output);
+      base::Prefault(s->outputEvents);
+    }
     if (layout == nullptr) return s;
 
     core.NewMultiBusContext(layout);
@@ -268,34 +283,15 @@ base::Result<std::unique_ptr<BlockStorage>> ComponentImpl::newBlockStorage(
     core.OutputBuses() = busBufferViews(*layout, bus::DirectionOutput, outputChannels);
     core.Input().reserve(inputChannels);
     core.Output().reserve(outputChannels);
+    base::Prefault(core.Input());
+    base::Prefault(core.Output());
     s->splitter.Reserve(context);
-
-    s->noteOutputBus = layout->GetBusInfo(bus::MediaTypeEvent, bus::DirectionOutput, 0);
-    if (s->noteOutputBus) {
-      std::size_t capacity = kMinOutputEventCapacity;
-      if (outputEventCapacity_ != nullptr) {
-        std::int32_t asked = outputEventCapacity_->OutputEventCapacity(maxBlockSize);
-        if (asked > kMinOutputEventCapacity) capacity = static_cast<std::size_t>(asked);
-      }
-      std::size_t outputRoom = std::max(capacity, room);
-      if (base::Error err = core.ReserveOutputEvents(outputRoom)) return err;
-      s->outputEvents.reserve(outputRoom);
-    }
     return s;
   } catch (const std::bad_alloc&) {
     return ErrSetupMemory;
   } catch (const std::length_error&) {
     return ErrSetupMemory;
   }
-}
-
-base::Error ComponentImpl::ensureBlockStorage(const char* step) {
-  if (storage_.load(std::memory_order_relaxed) != nullptr) return {};
-  base::Result<std::unique_ptr<BlockStorage>> storage =
-      newBlockStorage(maxBlockSize_.load(std::memory_order_relaxed), nullptr);
-  if (!storage.Ok()) return base::Error::Wrap(step, storage.error);
-  publish(std::move(storage.value));
-  return {};
 }
 
 void ComponentImpl::publish(std::unique_ptr<BlockStorage> storage) {
@@ -327,7 +323,6 @@ base::Error ComponentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   }
   sampleRateBits_.store(std::bit_cast<std::uint64_t>(setup->sampleRate), std::memory_order_release);
   maxBlockSize_.store(maxBlock, std::memory_order_relaxed);
-  storage.value->setUp = true;
   publish(std::move(storage.value));
   return {};
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/line_allocator.h"
 #include "bridge/core/component_interface.h"
 #include "framework/bus/bus.h"
 #include "framework/param/registry.h"
@@ -111,8 +112,9 @@ class ProgramState {
 };
 
 // What Process works on, built whole by set-up and published at once: the
-// context and every list a block refills in place.
-struct BlockStorage {
+// context and every list a block refills in place. Written on every block, so
+// it sits on cache lines of its own.
+struct alignas(base::kCacheLine) BlockStorage {
   std::unique_ptr<process::Context> context;
   // Cuts the context's blocks at the parameter changes, sized for the layout.
   process::Splitter splitter;
@@ -127,13 +129,11 @@ struct BlockStorage {
   // Whether the context's transport holds the host's record of the last
   // block; when not, it is the cleared record.
   bool hostTransport = false;
-  // Built by a set-up the processor accepted. The storage Initialize or an
-  // activation builds before that renders nothing: the processor has not
-  // been told a sample rate the host will play at.
-  bool setUp = false;
 };
 
-class ComponentImpl final : public Component {
+// Its landing places for the host accessors are written on every block with
+// changes or events: the core sits on cache lines of its own.
+class alignas(base::kCacheLine) ComponentImpl final : public Component {
  public:
   explicit ComponentImpl(std::unique_ptr<plugin::Processor> processor);
   ~ComponentImpl() override;
@@ -213,9 +213,11 @@ class ComponentImpl final : public Component {
   }
   // Instance creation hands over the program state of a processor with programs.
   void SetPrograms(std::unique_ptr<ProgramState> programs) { programs_ = std::move(programs); }
-  // The context the next block will use; there is one once Initialize,
-  // set-up or activation has run.
+  // The context the next block will use; there is one once a set-up the
+  // processor accepted has run.
   process::Context& CurrentContext() const { return *storage_.load()->context; }
+  // Whether a set-up has built the block storage.
+  bool HasBlockStorage() const { return storage_.load() != nullptr; }
   double SampleRate() const;
   std::int32_t MaxBlockSize() const;
 
@@ -226,15 +228,12 @@ class ComponentImpl final : public Component {
   // Without a layout the storage has no bus views.
   base::Result<std::unique_ptr<BlockStorage>> newBlockStorage(std::int32_t maxBlockSize,
                                                               bus::Configuration* layout) const;
-  // Called under mu_. Builds a context at the current block size with no bus
-  // views when there is none yet; a failure is wrapped with `step`.
-  base::Error ensureBlockStorage(const char* step);
   void publish(std::unique_ptr<BlockStorage> storage);
 
   // The per-block steps (component_process.cpp).
-  // `changes` is the host's list, not null.
+  // `changes` is the host's list, which claims `queues` queues.
   void collectParameterChanges(process::ContextControl core, vst3::IParameterChanges* changes,
-                               std::int64_t room);
+                               std::int32_t queues, std::int64_t room);
   // What a program the group applies changed goes to `programChanges`.
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group,
@@ -258,10 +257,11 @@ class ComponentImpl final : public Component {
   plugin::LatencyChangeProcessor* latencyChanges_ = nullptr;
   std::unique_ptr<ProgramState> programs_;
 
-  // The current block storage, read once per block by Process; none until
-  // Initialize, set-up or activation builds one, so creating an instance
-  // reserves no block storage. Set-up keeps the one it replaces alive until the next
-  // set-up, so a block that still runs on it never touches freed memory.
+  // The current block storage, read once per block by Process; none until a
+  // set-up the processor accepted builds one, so that creating, initialising
+  // and activating an instance reserve no block storage. Set-up keeps the one
+  // it replaces alive until the next set-up, so a block that still runs on it
+  // never touches freed memory.
   std::atomic<BlockStorage*> storage_{nullptr};
   std::unique_ptr<BlockStorage> currentStorage_;
   std::unique_ptr<BlockStorage> retiredStorage_;
@@ -274,6 +274,9 @@ class ComponentImpl final : public Component {
   std::atomic<bool> ownStorageBusy_{false};
   std::atomic<bool>* storageBusy_ = &ownStorageBusy_;
 
+  // Initialize or an activation has run: a block without block storage is
+  // then answered as one before processing starts, not as one before set-up.
+  std::atomic<bool> prepared_{false};
   std::atomic<bus::Configuration*> busConfig_{nullptr};
   std::atomic<std::uint64_t> sampleRateBits_{0};
   std::atomic<bool> processing_{false};

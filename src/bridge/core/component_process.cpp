@@ -81,22 +81,58 @@ bool writeViews(process::ChannelView* busOut, process::ChannelView* flatOut, flo
   return true;
 }
 
+// How many of the layout's buses the host's list covers.
+std::size_t mappedBuses(std::size_t buses, const vst3::AudioBusBuffers* hostBuses,
+                        std::int32_t hostCount) {
+  if (hostBuses == nullptr || hostCount <= 0) return 0;
+  return std::min(buses, static_cast<std::size_t>(hostCount));
+}
+
+// Whether the views of one direction already show this block's mapping: the
+// views kept from the last block are the block's whole views again (every
+// sub-block puts them back), so a host that passes the same buffers, channel
+// counts and block length costs a comparison per channel and no writes.
+// Inline: it is all a block with unchanged buffers pays for its mapping.
+[[gnu::always_inline]] inline bool viewsCurrent(
+    const process::ChannelList& flat, const process::LineVector<process::BusBuffers>& views,
+    const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  const process::BusBuffers* bus = views.data();
+  const process::BusBuffers* const end = bus + views.size();
+  const std::size_t mapped = mappedBuses(views.size(), hostBuses, hostCount);
+  std::size_t listed = 0;
+  for (std::size_t i = 0; bus != end; ++bus, ++i) {
+    float** channels = i < mapped ? busChannels(hostBuses[i], bus->busInfo) : nullptr;
+    const process::ChannelView* view = bus->channels.data();
+    const process::ChannelView* const viewEnd = view + bus->channels.size();
+    if (channels == nullptr) {
+      if (view != viewEnd) return false;
+      continue;
+    }
+    // A mapped bus holds all its channels, as many as busChannels checked.
+    if (viewEnd - view != bus->busInfo.channelCount) return false;
+    for (; view != viewEnd; ++view, ++channels) {
+      if (view->data() != *channels || view->size() != length) return false;
+    }
+    listed += static_cast<std::size_t>(bus->busInfo.channelCount);
+  }
+  return flat.size() == listed;
+}
+
 // Points every bus view of one direction at the host's buffers (or at none)
 // and lists the mapped channels, bus after bus, in flat. Set-up sized every
 // list for the layout's channels, so nothing here allocates; the lists keep
 // their lengths from block to block and are written in place, through plain
 // pointers, so no list's length is stored and read back per channel.
-void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusBuffers>& views,
-              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+[[gnu::noinline]] void remapBuses(process::ChannelList& flat,
+                                  process::LineVector<process::BusBuffers>& views,
+                                  const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
+                                  std::size_t length) {
   process::BusBuffers* const bus = views.data();
   const std::size_t buses = views.size();
-  std::size_t mapped = 0;
-  if (hostBuses != nullptr && hostCount > 0) {
-    mapped = std::min(buses, static_cast<std::size_t>(hostCount));
-  }
+  const std::size_t mapped = mappedBuses(buses, hostBuses, hostCount);
   std::size_t listed = 0;
   for (std::size_t i = 0; i < buses; ++i) {
-    std::vector<process::ChannelView>& channelList = bus[i].channels;
+    process::ChannelList& channelList = bus[i].channels;
     float** channels = i < mapped ? busChannels(hostBuses[i], bus[i].busInfo) : nullptr;
     const auto count = static_cast<std::size_t>(bus[i].busInfo.channelCount);
     if (channels != nullptr) {
@@ -110,6 +146,13 @@ void mapBuses(std::vector<process::ChannelView>& flat, std::vector<process::BusB
     channelList.clear();
   }
   if (flat.size() != listed) flat.resize(listed);
+}
+
+void mapBuses(process::ChannelList& flat, process::LineVector<process::BusBuffers>& views,
+              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+  if (!viewsCurrent(flat, views, hostBuses, hostCount, length)) {
+    remapBuses(flat, views, hostBuses, hostCount, length);
+  }
 }
 
 void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
@@ -163,13 +206,10 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   BlockStorage* s = storage_.load(std::memory_order_acquire);
   if (s == nullptr) {
     SilenceOutputs(data);
+    // Without a set-up the processor accepted, a block after Initialize or
+    // an activation is answered as one before processing starts.
+    if (prepared_.load(std::memory_order_acquire)) return {};
     return ErrNoProcessConfig;
-  }
-  // Without a set-up the processor accepted, a block is answered as one
-  // before processing starts.
-  if (!s->setUp) {
-    SilenceOutputs(data);
-    return {};
   }
   ReportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != vst3::kSample32) {
@@ -195,14 +235,17 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   }
   mapAudioBuffers(core, *data);
   // Without a list the block has no events; after a block without events
-  // its notes are empty already.
-  if (data->inputEvents != nullptr || !s->blockNotes.Empty()) {
+  // its notes are empty already. A class without an event input has no room
+  // for notes and asks the host for none.
+  if (s->blockNotes.Capacity() != 0 && (data->inputEvents != nullptr || !s->blockNotes.Empty())) {
     core.Events().Input().CountDropped(
         CollectInputEvents(s->blockNotes, data->inputEvents, cEvent_, ctx.NumSamples()));
     s->blockNotes.Sort();
   }
-  if (data->inputParameterChanges != nullptr) {
-    collectParameterChanges(core, data->inputParameterChanges, s->hostItemRoom);
+  // Hosts pass an empty list with most blocks: that costs its count.
+  if (const std::int32_t queues = GetParameterChangeCount(data->inputParameterChanges);
+      queues > 0) {
+    collectParameterChanges(core, data->inputParameterChanges, queues, s->hostItemRoom);
   }
   OutputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
   if (programs_) {
@@ -236,11 +279,11 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
 }
 
 void ComponentImpl::collectParameterChanges(process::ContextControl core,
-                                            vst3::IParameterChanges* changes, std::int64_t room) {
+                                            vst3::IParameterChanges* changes, std::int32_t queues,
+                                            std::int64_t room) {
   // The work is bounded by the room, never by the host's claims: each queue
   // and each point asked for spends one unit of it. Points of a queue left
   // unasked count as dropped.
-  std::int32_t queues = GetParameterChangeCount(changes);
   for (std::int32_t q = 0; q < queues && room > 0; ++q) {
     --room;
     vst3::IParamValueQueue* queue = GetParameterData(changes, q);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/line_allocator.h"
 #include "framework/param/unit_range.h"
 
 namespace zarnek::param {
@@ -30,7 +31,9 @@ using FormatFunc = std::function<std::string(double plain)>;
 // Text -> plain value, or an error.
 using ParseFunc = std::function<base::Result<double>(std::string_view text)>;
 
-class Parameter {
+// Its value is written by the audio thread at every change: each parameter
+// sits on cache lines of its own, apart from other instances' parameters.
+class alignas(base::kCacheLine) Parameter {
  public:
   Parameter() = default;
   Parameter(const Parameter&) = delete;

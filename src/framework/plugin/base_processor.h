@@ -9,13 +9,16 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/line_allocator.h"
 #include "framework/bus/bus.h"
 #include "framework/param/registry.h"
 #include "framework/plugin/processor.h"
 
 namespace zarnek::plugin {
 
-class BaseProcessor : public virtual Processor {
+// A processor's own per-block state lives in its object: on cache lines of
+// its own, so instances on different threads never share one.
+class alignas(base::kCacheLine) BaseProcessor : public virtual Processor {
  public:
   using InitializeHook = std::function<base::Error(double sampleRate, std::int32_t maxBlockSize)>;
   using SetActiveHook = std::function<base::Error(bool active)>;

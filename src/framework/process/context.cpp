@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/prefault.h"
 #include "base/rank_sort.h"
 #include "framework/process/multibus.h"
 
@@ -20,22 +21,25 @@ void zero(ChannelView view) { std::fill(view.begin(), view.end(), 0.0f); }
 
 }  // namespace
 
-Context::Context(std::int32_t maxBlockSize, param::Registry* params)
+Context::Context(std::int32_t maxBlockSize, param::Registry* params, EventRoom events)
     : maxBlockSize_(std::max<std::int32_t>(maxBlockSize, 0)),
       params_(params),
       changeCapacity_(changeCapacity(maxBlockSize)),
-      lastChanges_(changeCapacity_) {
+      events_(events.input, events.output) {
   paramChanges_.reserve(changeCapacity_);
   sortScratch_.reserve(changeCapacity_);
   sortCounts_.resize(base::RankCounters(changeCapacity_));
+  base::Prefault(paramChanges_);
+  base::Prefault(sortScratch_);
 }
 
 Context::~Context() = default;
 
 base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
-                                                  param::Registry* params) {
+                                                  param::Registry* params,
+                                                  Context::EventRoom events) {
   try {
-    return std::make_unique<Context>(maxBlockSize, params);
+    return std::make_unique<Context>(maxBlockSize, params, events);
   } catch (const std::bad_alloc&) {
     return base::Error::New("new process context: out of memory");
   }
@@ -52,7 +56,14 @@ std::int64_t Context::numSamplesFromViews() const {
 void Context::addToFullQueue(std::uint32_t paramID, double value, std::int64_t sampleOffset) {
   // Full: the entries no longer move until the block ends, so one index of
   // each parameter's last entry serves every later change of the block.
-  if (!lastChanges_.Built()) lastChanges_.Build(GetParameterChanges());
+  if (!lastChanges_.Built()) {
+    // The sort's scratch is idle until the block's changes are all queued:
+    // it lends the index its table, so the index costs no memory of its own.
+    static_assert(sizeof(ParameterChange) >= LastChangeIndex::kBytesPerEntry);
+    sortScratch_.clear();
+    lastChanges_.Build(GetParameterChanges(), std::as_writable_bytes(std::span(
+                                                  sortScratch_.data(), sortScratch_.capacity())));
+  }
   std::int64_t last = lastChanges_.Find(paramID);
   if (last < 0) {
     ++droppedCount_;
@@ -87,7 +98,7 @@ void Context::sortParameterChanges() {
     high = std::max(high, offset);
   }
   if (sorted) return;
-  lastChanges_.Reset();  // the entries move
+  lastChanges_.Reset();  // the entries move, and the scratch is the sort's again
   // Unsigned distance from the lowest offset: no overflow for any offsets.
   const auto lowest = static_cast<std::uint64_t>(low);
   const auto rank = [lowest](const ParameterChange& c) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/line_allocator.h"
 #include "framework/bus/bus.h"
 #include "framework/param/registry.h"
 #include "framework/process/last_change_index.h"
@@ -22,6 +23,11 @@ class MultiBusContext;
 
 // 32-bit samples inside a host buffer; valid only during its block.
 using ChannelView = std::span<float>;
+// Lists the audio thread rewrites, on cache lines of their own (see
+// base::LineAllocator): instances on other threads never share their lines.
+template <class T>
+using LineVector = std::vector<T, base::LineAllocator<T>>;
+using ChannelList = LineVector<ChannelView>;
 
 struct ParameterChange {
   std::uint32_t paramID = 0;
@@ -33,7 +39,7 @@ struct ParameterChange {
 
 // One bus's channels within a (sub-)block.
 struct BusBuffers {
-  std::vector<ChannelView> channels;
+  ChannelList channels;
   bus::Info busInfo;
 };
 
@@ -48,20 +54,30 @@ inline constexpr std::int64_t kMaxParameterChanges = 16384;
 // the output queue. Filling, narrowing and clearing a context between the
 // processor's calls is the core's alone, through ContextControl: the members
 // that do it are private, and the views, rate and transport are read-only here.
-class Context {
+// Written on every block, so it sits on cache lines of its own.
+class alignas(base::kCacheLine) Context {
  public:
+  // Room in the input and output event queues.
+  struct EventRoom {
+    std::size_t input = 128;
+    std::size_t output = 128;
+  };
+
   // [main-thread] maxBlockSize below 0 counts as 0. Allocates the change queue
-  // and the event queues' storage (and throws std::bad_alloc when it cannot);
-  // NewContext reports that as an error instead.
-  Context(std::int32_t maxBlockSize, param::Registry* params);
+  // and the event queues' storage and writes it, so that no block faults a
+  // page in (and throws std::bad_alloc when it cannot); NewContext reports
+  // that as an error instead.
+  Context(std::int32_t maxBlockSize, param::Registry* params, EventRoom events);
+  Context(std::int32_t maxBlockSize, param::Registry* params)
+      : Context(maxBlockSize, params, EventRoom{}) {}
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
   // [main-thread]
   ~Context();
 
   // [audio-thread] The (sub-)block's views, rate and transport.
-  const std::vector<ChannelView>& input = input_;    // all mapped input channels, bus after bus
-  const std::vector<ChannelView>& output = output_;  // likewise for the outputs
+  const ChannelList& input = input_;    // all mapped input channels, bus after bus
+  const ChannelList& output = output_;  // likewise for the outputs
   const double& sampleRate = sampleRate_;
   MultiBusContext* const& buses = buses_;  // per-bus views, when the layout is known
   const TransportInfo& transport = transport_;
@@ -161,8 +177,8 @@ class Context {
     return true;
   }
 
-  std::vector<ChannelView> input_;
-  std::vector<ChannelView> output_;
+  ChannelList input_;
+  ChannelList output_;
   double sampleRate_ = 0;
   MultiBusContext* buses_ = nullptr;
   TransportInfo transport_;
@@ -173,18 +189,20 @@ class Context {
   // The queue and the sort's scratch are reserved to the capacity but filled
   // only by a block, so a context costs its allocation and no writes.
   std::size_t changeCapacity_ = 0;
-  std::vector<ParameterChange> paramChanges_;  // the block's queued changes
-  std::vector<ParameterChange> sortScratch_;
-  std::vector<std::uint32_t> sortCounts_;
+  LineVector<ParameterChange> paramChanges_;  // the block's queued changes
+  LineVector<ParameterChange> sortScratch_;
+  LineVector<std::uint32_t> sortCounts_;
   std::int64_t coalescedCount_ = 0;
   std::int64_t droppedCount_ = 0;
-  LastChangeIndex lastChanges_;  // built when the queue first overflows in a block
+  // Built when the queue first overflows in a block, in sortScratch_'s storage.
+  LastChangeIndex lastChanges_;
   midi::EventBuffer events_;
   std::unique_ptr<MultiBusContext> ownedBuses_;
 };
 
 // [main-thread] A context for a set-up, or an error when its storage cannot be allocated.
 base::Result<std::unique_ptr<Context>> NewContext(std::int32_t maxBlockSize,
-                                                  param::Registry* params);
+                                                  param::Registry* params,
+                                                  Context::EventRoom events = {});
 
 }  // namespace zarnek::process

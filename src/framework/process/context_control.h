@@ -37,13 +37,13 @@ class ContextControl {
   }
 
   // [audio-thread] The views, rate and transport, to fill and narrow.
-  std::vector<ChannelView>& Input() const { return context_.input_; }
+  ChannelList& Input() const { return context_.input_; }
   // [audio-thread]
-  std::vector<ChannelView>& Output() const { return context_.output_; }
+  ChannelList& Output() const { return context_.output_; }
   // [audio-thread] The bus lists; the context must have bus views.
-  std::vector<BusBuffers>& InputBuses() const { return context_.buses_->inputBuses_; }
+  LineVector<BusBuffers>& InputBuses() const { return context_.buses_->inputBuses_; }
   // [audio-thread]
-  std::vector<BusBuffers>& OutputBuses() const { return context_.buses_->outputBuses_; }
+  LineVector<BusBuffers>& OutputBuses() const { return context_.buses_->outputBuses_; }
   // [audio-thread]
   void SetSampleRate(double rate) const { context_.sampleRate_ = rate; }
   // [audio-thread]

@@ -1,42 +1,28 @@
 #include "framework/process/last_change_index.h"
 
 #include <bit>
+#include <memory>
 
 #include "framework/process/context.h"
 
 namespace zarnek::process {
 
-LastChangeIndex::LastChangeIndex(std::size_t capacity)
-    : tableSize_(std::bit_ceil(2 * (capacity > 0 ? capacity : 1))) {
-  slots_.reserve(tableSize_);
-}
-
-void LastChangeIndex::Reset() {
-  built_ = false;
-  if (++generation_ != 0) return;
-  // Once every 2^32 resets: old stamps could look current again.
-  for (Slot& slot : slots_) slot.generation = 0;
-  generation_ = 1;
-}
-
 std::size_t LastChangeIndex::slotOf(std::uint32_t paramID) const {
   // Fibonacci hashing spreads consecutive IDs over the table.
-  return static_cast<std::size_t>(paramID * 0x9E3779B9u) & (slots_.size() - 1);
+  return static_cast<std::size_t>(paramID * 0x9E3779B9u) & mask_;
 }
 
-void LastChangeIndex::Build(std::span<const ParameterChange> queue) {
-  // Within the reserve; the new slots carry generation 0, which is never current.
-  if (slots_.empty()) slots_.resize(tableSize_);
+void LastChangeIndex::Build(std::span<const ParameterChange> queue, std::span<std::byte> table) {
+  // The largest power of two of slots the storage holds: more than the
+  // queue's entries (it holds two per entry), so probing always ends.
+  const std::size_t size = std::bit_floor(table.size() / sizeof(Slot));
+  slots_ = std::uninitialized_value_construct_n(reinterpret_cast<Slot*>(table.data()), size) - size;
+  mask_ = size - 1;
   for (std::size_t i = 0; i < queue.size(); ++i) {
-    // The table is at most half full, so probing always ends.
-    for (std::size_t s = slotOf(queue[i].paramID);; s = (s + 1) & (slots_.size() - 1)) {
+    for (std::size_t s = slotOf(queue[i].paramID);; s = (s + 1) & mask_) {
       Slot& slot = slots_[s];
-      if (slot.generation != generation_) {
-        slot = {queue[i].paramID, generation_, static_cast<std::int64_t>(i)};
-        break;
-      }
-      if (slot.paramID == queue[i].paramID) {
-        slot.position = static_cast<std::int64_t>(i);
+      if (slot.positionPlusOne == 0 || slot.paramID == queue[i].paramID) {
+        slot = {queue[i].paramID, static_cast<std::uint32_t>(i + 1)};
         break;
       }
     }
@@ -45,10 +31,10 @@ void LastChangeIndex::Build(std::span<const ParameterChange> queue) {
 }
 
 std::int64_t LastChangeIndex::Find(std::uint32_t paramID) const {
-  for (std::size_t s = slotOf(paramID);; s = (s + 1) & (slots_.size() - 1)) {
+  for (std::size_t s = slotOf(paramID);; s = (s + 1) & mask_) {
     const Slot& slot = slots_[s];
-    if (slot.generation != generation_) return -1;
-    if (slot.paramID == paramID) return slot.position;
+    if (slot.positionPlusOne == 0) return -1;
+    if (slot.paramID == paramID) return static_cast<std::int64_t>(slot.positionPlusOne) - 1;
   }
 }
 

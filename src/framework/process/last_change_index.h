@@ -6,38 +6,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace zarnek::process {
 
 struct ParameterChange;
 
+// The index keeps its table in storage lent by its owner (the change queue's
+// sorting scratch, idle while a block collects changes), so it costs no
+// memory of its own.
 class LastChangeIndex {
  public:
-  // Room for as many distinct parameters as a queue of `capacity` entries holds.
-  explicit LastChangeIndex(std::size_t capacity);
-
-  // [audio-thread] Forgets everything, in constant time.
-  void Reset();
+  // [audio-thread] Forgets everything; the lent storage is free again.
+  void Reset() { built_ = false; }
   bool Built() const { return built_; }
   // [audio-thread] Indexes the queue as it is: the last entry per parameter.
-  void Build(std::span<const ParameterChange> queue);
+  // `table` must hold kBytesPerEntry bytes per queue entry, aligned for
+  // 32-bit words, and is the index's until Reset.
+  void Build(std::span<const ParameterChange> queue, std::span<std::byte> table);
   // [audio-thread] The queue position of the parameter's last entry, or -1.
   std::int64_t Find(std::uint32_t paramID) const;
 
+  // Two slots per entry: the table is at most half full.
+  static constexpr std::size_t kBytesPerEntry = 16;
+
  private:
   struct Slot {
-    std::uint32_t paramID = 0;
-    std::uint32_t generation = 0;  // the slot is in use when it equals generation_
-    std::int64_t position = 0;
+    std::uint32_t paramID;
+    std::uint32_t positionPlusOne;  // 0: the slot is free
   };
   std::size_t slotOf(std::uint32_t paramID) const;
 
-  // A power of two, at least twice the capacity: reserved at construction,
-  // filled by the first Build, so an index no block needs costs no writes.
-  std::size_t tableSize_ = 0;
-  std::vector<Slot> slots_;
-  std::uint32_t generation_ = 1;
+  Slot* slots_ = nullptr;
+  std::size_t mask_ = 0;  // the table's size (a power of two) minus one
   bool built_ = false;
 };
 

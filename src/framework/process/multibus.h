@@ -9,7 +9,8 @@
 
 namespace zarnek::process {
 
-class MultiBusContext {
+// Its lists are rewritten on every block: on cache lines of its own.
+class alignas(base::kCacheLine) MultiBusContext {
  public:
   // [main-thread] Empty bus lists; the core attaches it to a context with
   // ContextControl::NewMultiBusContext.
@@ -21,8 +22,8 @@ class MultiBusContext {
   // [audio-thread] One entry per audio bus of that direction, in layout
   // order, read-only here like the context's views. The channel views are the
   // same ones as in the context's Input and Output.
-  const std::vector<BusBuffers>& inputBuses = inputBuses_;
-  const std::vector<BusBuffers>& outputBuses = outputBuses_;
+  const LineVector<BusBuffers>& inputBuses = inputBuses_;
+  const LineVector<BusBuffers>& outputBuses = outputBuses_;
   const bus::Configuration* const busConfig;
 
   // [audio-thread] The context these buses belong to, with all its operations.
@@ -40,8 +41,8 @@ class MultiBusContext {
  private:
   friend class ContextControl;
 
-  std::vector<BusBuffers> inputBuses_;
-  std::vector<BusBuffers> outputBuses_;
+  LineVector<BusBuffers> inputBuses_;
+  LineVector<BusBuffers> outputBuses_;
   Context& context_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/prefault.h"
 #include "framework/process/context_control.h"
 #include "framework/process/multibus.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 // The part [start, end) of each view that reaches past start, in order, into
 // `part`. The sizes stay within the room Reserve made, so nothing allocates.
-void slice(const std::vector<ChannelView>& block, std::vector<ChannelView>& part, std::size_t start,
-           std::size_t end) {
+void slice(const ChannelList& block, ChannelList& part, std::size_t start, std::size_t end) {
   const std::size_t count = block.size();
   if (part.size() != count) part.resize(count);
   ChannelView* out = part.data();
@@ -26,14 +26,15 @@ void slice(const std::vector<ChannelView>& block, std::vector<ChannelView>& part
 }
 
 // Same buses with the same snapshots, each with room for its channels.
-std::vector<BusBuffers> emptyLike(const std::vector<BusBuffers>& buses) {
-  std::vector<BusBuffers> copy;
+LineVector<BusBuffers> emptyLike(const LineVector<BusBuffers>& buses) {
+  LineVector<BusBuffers> copy;
   copy.reserve(buses.size());
   for (const BusBuffers& bus : buses) {
     BusBuffers entry;
     entry.busInfo = bus.busInfo;
     std::int32_t channels = bus.busInfo.channelCount;
     entry.channels.reserve(channels > 0 ? static_cast<std::size_t>(channels) : 0);
+    base::Prefault(entry.channels);
     copy.push_back(std::move(entry));
   }
   return copy;
@@ -42,8 +43,11 @@ std::vector<BusBuffers> emptyLike(const std::vector<BusBuffers>& buses) {
 }  // namespace
 
 void Splitter::Reserve(const Context& context) {
+  // Everything is written now, so that no block faults a page in.
   input_.reserve(context.input.capacity());
   output_.reserve(context.output.capacity());
+  base::Prefault(input_);
+  base::Prefault(output_);
   std::size_t views = input_.capacity() + output_.capacity();
   if (context.buses != nullptr) {
     inputBuses_ = emptyLike(context.buses->inputBuses);
@@ -53,6 +57,44 @@ void Splitter::Reserve(const Context& context) {
     }
   }
   blockViews_.resize(views);
+  notedSizes_.assign(2 + inputBuses_.size() + outputBuses_.size(), 0);
+}
+
+// Reads the lengths of the context's lists into `sizes` (as many as it
+// holds); false when the context has other lists than Reserve saw.
+template <class Visit>
+bool Splitter::forEachListSize(const Context& context, Visit&& visit) const {
+  const std::size_t buses = context.buses != nullptr ? context.buses->inputBuses.size() +
+                                                           context.buses->outputBuses.size()
+                                                     : 0;
+  if (notedSizes_.size() != 2 + buses) return false;
+  std::size_t i = 0;
+  visit(i++, context.input.size());
+  visit(i++, context.output.size());
+  if (context.buses != nullptr) {
+    for (const auto* list : {&context.buses->inputBuses, &context.buses->outputBuses}) {
+      for (const BusBuffers& bus : *list) visit(i++, bus.channels.size());
+    }
+  }
+  return true;
+}
+
+bool Splitter::notedStillHold(const Context& context, std::size_t length) const {
+  if (!inPlace_ || length != notedLength_) return false;
+  bool same = true;
+  if (!forEachListSize(context, [&](std::size_t i, std::size_t size) {
+        same = same && notedSizes_[i] == size;
+      })) {
+    return false;
+  }
+  if (!same) return false;
+  for (const BlockView& v : blockViewsInUse()) {
+    if (v.place->data() != v.view.data() || v.place->size() != v.view.size() ||
+        v.twin->data() != v.view.data() || v.twin->size() != v.view.size()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 template <class F>
@@ -70,13 +112,14 @@ void Splitter::forEachList(const Context& context, F&& f) {
 
 void Splitter::begin(Context& context, std::int64_t numSamples) {
   const auto length = static_cast<std::size_t>(numSamples);
+  if (notedStillHold(context, length)) return;
   const ContextControl core(context);
   BlockView* next = blockViews_.data();
   BlockView* const last = next + blockViews_.size();
   // False when a view falls short of the block's end, or when there are more
   // views than Reserve made room for: those take the slicing path, which
   // allocates no more than it ever did.
-  const auto note = [&](std::vector<ChannelView>& views) {
+  const auto note = [&](ChannelList& views) {
     if (views.size() > static_cast<std::size_t>(last - next)) return false;
     for (ChannelView& view : views) {
       if (view.size() < length) return false;
@@ -91,7 +134,7 @@ void Splitter::begin(Context& context, std::int64_t numSamples) {
     // stretch computes each view once.
     BlockView* flat = blockViews_.data();
     BlockView* const flatEnd = next;
-    const auto noteBus = [&](std::vector<ChannelView>& views) {
+    const auto noteBus = [&](ChannelList& views) {
       for (ChannelView& view : views) {
         if (view.size() < length) return false;
         if (flat != flatEnd && flat->view.data() == view.data() &&
@@ -108,15 +151,20 @@ void Splitter::begin(Context& context, std::int64_t numSamples) {
     for (BusBuffers& bus : core.OutputBuses()) inPlace_ = inPlace_ && noteBus(bus.channels);
   }
   blockViewCount_ = static_cast<std::size_t>(next - blockViews_.data());
+  notedLength_ = length;
+  // A context with other lists than Reserve saw is looked at afresh each block.
+  if (!forEachListSize(context,
+                       [this](std::size_t i, std::size_t size) { notedSizes_[i] = size; })) {
+    notedLength_ = static_cast<std::size_t>(-1);
+  }
 }
 
 void Splitter::narrowBySlicing(Context& context, std::size_t start, std::size_t end) {
   // The flat lists are the bus lists one after another, so slicing each gives
   // the same views as slicing the buses and joining them.
-  forEachList(context,
-              [start, end](const std::vector<ChannelView>& block, std::vector<ChannelView>& part) {
-                slice(block, part, start, end);
-              });
+  forEachList(context, [start, end](const ChannelList& block, ChannelList& part) {
+    slice(block, part, start, end);
+  });
   const ContextControl core(context);
   if (context.buses != nullptr) {
     std::swap(core.InputBuses(), inputBuses_);
@@ -137,8 +185,9 @@ void Splitter::restoreSliced(Context& context) {
 }
 
 void SubBlock::advance(std::int64_t start) {
-  blockTransport_.emplace(context_.transport);
-  ContextControl(context_).Transport() = blockTransport_->Advanced(start, context_.sampleRate);
+  TransportInfo& transport = ContextControl(context_).Transport();
+  blockPosition_ = TransportPosition::Of(transport);
+  transport.Advance(start, context_.sampleRate);
 }
 
 }  // namespace zarnek::process

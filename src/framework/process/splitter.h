@@ -56,6 +56,15 @@ class Splitter {
   // narrows each view where it sits and puts it back afterwards; otherwise
   // stretches are sliced into the splitter's lists.
   void begin(Context& context, std::int64_t numSamples);
+  // [audio-thread] Whether the views begin noted for the last block are still
+  // where they were, unchanged, in lists of the same lengths, for a block of
+  // the same length: the host passed the same buffers again.
+  bool notedStillHold(const Context& context, std::size_t length) const;
+  // visit(i, length) for each list's length, in the order of notedSizes_;
+  // false, visiting nothing, when the context's bus lists are not the ones
+  // Reserve saw.
+  template <class Visit>
+  bool forEachListSize(const Context& context, Visit&& visit) const;
   std::span<const BlockView> blockViewsInUse() const {
     return {blockViews_.data(), blockViewCount_};
   }
@@ -68,12 +77,16 @@ class Splitter {
   void forEachList(const Context& context, F&& f);
 
   bool inPlace_ = false;
-  std::vector<BlockView> blockViews_;  // fixed length: room for every view of the layout
-  std::size_t blockViewCount_ = 0;     // in use, when inPlace_
-  std::vector<ChannelView> input_;
-  std::vector<ChannelView> output_;
-  std::vector<BusBuffers> inputBuses_;
-  std::vector<BusBuffers> outputBuses_;
+  // What begin noted the in-place views for: the block length and the list
+  // lengths (flat input, flat output, then each bus's, as Reserve laid out).
+  std::size_t notedLength_ = 0;
+  LineVector<std::size_t> notedSizes_;
+  LineVector<BlockView> blockViews_;  // fixed length: room for every view of the layout
+  std::size_t blockViewCount_ = 0;    // in use, when inPlace_
+  ChannelList input_;
+  ChannelList output_;
+  LineVector<BusBuffers> inputBuses_;
+  LineVector<BusBuffers> outputBuses_;
 };
 
 // Narrows a context to [start, end) of its block for its lifetime: sample
@@ -106,7 +119,7 @@ class SubBlock {
   // [audio-thread]
   ~SubBlock() {
     const ContextControl core(context_);
-    if (blockTransport_) core.Transport() = *blockTransport_;
+    if (blockPosition_) blockPosition_->RestoreInto(core.Transport());
     if (splitter_.inPlace_) {
       for (const Splitter::BlockView& v : splitter_.blockViewsInUse()) {
         *v.place = v.view;
@@ -126,7 +139,8 @@ class SubBlock {
   Context& context_;
   Splitter& splitter_;
   std::int64_t blockSamples_;
-  std::optional<TransportInfo> blockTransport_;  // kept only when the sub-block moves it
+  // Only the fields a sub-block moves are kept, and only when it moves them.
+  std::optional<TransportPosition> blockPosition_;
 };
 
 template <class Render, class Apply>

@@ -19,14 +19,18 @@ double TransportInfo::GetBeatPosition() const { return hasMusicalTime ? projectT
 
 TransportInfo TransportInfo::Advanced(std::int64_t samples, double sampleRate) const {
   TransportInfo t = *this;
-  if (samples <= 0 || !isPlaying) return t;
-  t.projectTimeSamples = addWrapping(projectTimeSamples, samples);
-  if (hasContinuousTime) t.continuousTimeSamples = addWrapping(continuousTimeSamples, samples);
+  t.Advance(samples, sampleRate);
+  return t;
+}
+
+void TransportInfo::Advance(std::int64_t samples, double sampleRate) {
+  if (samples <= 0 || !isPlaying) return;
+  projectTimeSamples = addWrapping(projectTimeSamples, samples);
+  if (hasContinuousTime) continuousTimeSamples = addWrapping(continuousTimeSamples, samples);
   if (hasMusicalTime) {
     const double samplesPerBeat = GetSamplesPerBeat(sampleRate);
-    if (samplesPerBeat > 0) t.projectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
+    if (samplesPerBeat > 0) projectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
   }
-  return t;
 }
 
 }  // namespace zarnek::process

@@ -36,6 +36,24 @@ struct TransportInfo {
   // integers) and the musical position by samples / samples-per-beat. Bar
   // position, cycle and clock stay. samples <= 0 or not playing: unchanged.
   TransportInfo Advanced(std::int64_t samples, double sampleRate) const;
+  // [any-thread] Advanced, in place: only the moving fields below are written.
+  void Advance(std::int64_t samples, double sampleRate);
+};
+
+// The fields Advance moves, to put them back afterwards.
+struct TransportPosition {
+  std::int64_t projectTimeSamples = 0;
+  std::int64_t continuousTimeSamples = 0;
+  double projectTimeMusic = 0;
+
+  static TransportPosition Of(const TransportInfo& t) {
+    return {t.projectTimeSamples, t.continuousTimeSamples, t.projectTimeMusic};
+  }
+  void RestoreInto(TransportInfo& t) const {
+    t.projectTimeSamples = projectTimeSamples;
+    t.continuousTimeSamples = continuousTimeSamples;
+    t.projectTimeMusic = projectTimeMusic;
+  }
 };
 
 }  // namespace zarnek::process

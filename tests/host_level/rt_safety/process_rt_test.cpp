@@ -1,12 +1,13 @@
 // Real-time safety of process() through the binary interface: while blocks
 // with parameter changes (in range, out of range, NaN, unknown IDs, unsorted
-// offsets), note events in and out, programs that report what they changed
-// and a running transport go through the loaded module, the audio thread
-// allocates nothing, frees nothing, takes no lock and never waits. On Linux
-// every allocation of this process (the module's included) is counted, and
-// the lock, wait, yield and sleep functions of the C library are replaced by
-// counting ones; on Windows the calls of the program and the modules into the
-// system's heap, lock, wait and sleep functions are counted (rt_intercept.h).
+// offsets), note events in and out, empty lists, buffers that stay and
+// buffers that move, programs that report what they changed and a running
+// transport go through the loaded module, the audio thread allocates nothing,
+// frees nothing, takes no lock and never waits. On Linux every allocation of
+// this process (the module's included) is counted, and the lock, wait, yield
+// and sleep functions of the C library are replaced by counting ones; on
+// Windows the calls of the program and the modules into the system's heap,
+// lock, wait and sleep functions are counted (rt_intercept.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,9 +111,14 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
     ASSERT_EQ(ids.size(), 3u);
   }
 
-  StereoBlock block(512);
+  // Two buffer sets taking turns every five rounds, and rounds with a second
+  // block of the same length and buffers: the channel views are both kept
+  // and mapped afresh.
+  StereoBlock blocks[2] = {StereoBlock(512), StereoBlock(512)};
   host::Ref<host::ParameterChanges> changes(16, 64);
   host::Ref<host::EventList> inputEvents(64);
+  // Hosts pass empty lists rather than none.
+  host::Ref<host::EventList> noEvents(64);
   host::Ref<host::EventList> outputEvents(4096);
   // Where a program applied in a block reports the values it changed.
   host::Ref<host::ParameterChanges> outputChanges(16, 64);
@@ -123,31 +129,35 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
   transport.tempo = 128;
   transport.timeSigNumerator = 4;
   transport.timeSigDenominator = 4;
-  for (std::size_t i = 0; i < 512; ++i) {
-    block.in[0][i] = float(i % 17) / 17.0f - 0.5f;
-    block.in[1][i] = float(i % 23) / 23.0f - 0.5f;
+  for (StereoBlock& block : blocks) {
+    for (std::size_t i = 0; i < 512; ++i) {
+      block.in[0][i] = float(i % 17) / 17.0f - 0.5f;
+      block.in[1][i] = float(i % 23) / 23.0f - 0.5f;
+    }
   }
   for (vst3::int32 i = 0; i < 24; ++i) {
     inputEvents->Events().push_back(
         host::NoteEvent(i % 2 == 0, (i * 53) % 530 - 8, 0, static_cast<vst3::int16>(48 + i), 0.8f));
   }
-  auto run = [&](int round) {
+  // `empty`: the block brings empty lists (and no program choice), with the
+  // length and buffers of the round's other block.
+  auto run = [&](int round, bool empty) {
     changes->Clear();
-    for (std::size_t k = 0; k < ids.size(); ++k) {
+    for (std::size_t k = 0; k < ids.size() && !empty; ++k) {
       changes->Append(ids[k], (round * 7 + static_cast<int>(k) * 31) % 600, (round % 100) / 99.0);
       changes->Append(ids[k], round % 512, (round % 3) / 2.0);
       if (round % 5 == 0) changes->Append(ids[k], 100, std::numeric_limits<double>::quiet_NaN());
       if (round % 7 == 0) changes->Append(ids[k], -4, 1.5);
     }
-    changes->Append(0xDEAD, 255, 0.5);
+    if (!empty) changes->Append(0xDEAD, 255, 0.5);
     // A program chosen on the controller while processing is applied by the
     // audio thread at the start of the block.
-    if (program && round % 4 == 0) {
+    if (program && round % 4 == 0 && !empty) {
       h.controller->lpVtbl->setParamNormalized(h.controller, *program, (round % 3) / 2.0);
     }
     vst3::int32 frames = round % 11 == 0 ? 0 : 1 + (round * 37) % 512;
-    vst3::ProcessData* data = block.Prepare(frames, changes->Get());
-    data->inputEvents = inputEvents->Get();
+    vst3::ProcessData* data = blocks[(round / 5) % 2].Prepare(frames, changes->Get());
+    data->inputEvents = empty ? noEvents->Get() : inputEvents->Get();
     data->outputEvents = outputEvents->Get();
     data->outputParameterChanges = outputChanges->Get();
     data->processContext = &transport;
@@ -159,16 +169,17 @@ TEST_P(ProcessRealTime, NoAllocationLockOrWaitAfterSetUp) {
     return h.processor->lpVtbl->process(h.processor, data);
   };
   // Warm-up blocks outside the watch.
-  for (int round = 0; round < 4; ++round) ASSERT_EQ(run(round), vst3::kResultOk);
+  for (int round = 0; round < 4; ++round) ASSERT_EQ(run(round, false), vst3::kResultOk);
 
   std::size_t notesOut = 0;
   std::size_t changesOut = 0;
   int failures = 0;
   WatchScope watch;
   for (int round = 0; round < 600; ++round) {
-    if (run(round) != vst3::kResultOk) ++failures;
+    if (run(round, false) != vst3::kResultOk) ++failures;
     notesOut += outputEvents->Events().size();
     changesOut += static_cast<std::size_t>(outputChanges->Count());
+    if (round % 3 == 0 && run(round, true) != vst3::kResultOk) ++failures;
   }
   Watched seen = watch.Stop();
 

@@ -77,7 +77,7 @@ class BlockBounds : public testing::Test {
  protected:
   void SetUp() override { c_.Start(512, 48000); }
   process::Context& Ctx() { return c_.core->CurrentContext(); }
-  Core c_;
+  Core c_{StereoWithNotesInAndOut()};
 };
 
 TEST_F(BlockBounds, EventsBeyondTheRoomAreNotAskedForAndAreCounted) {
@@ -120,6 +120,25 @@ TEST_F(BlockBounds, AHostClaimingEverythingIsAskedAtMostTheRoom) {
   ASSERT_EQ(c_.proc->blocks.size(), 2u) << "both blocks rendered whole";
 }
 
+// A class that declares no event input has no room for notes: the host is
+// asked for none, however many it claims, and the processor sees none.
+TEST(BlockBoundsWithoutNotes, AClassWithoutAnEventInputIsAskedForNoEvents) {
+  for (bool lying : {false, true}) {
+    SCOPED_TRACE(lying ? "claiming everything" : "a note in the block");
+    Core c;
+    c.Start(512, 48000);
+    HostBlock block(512);
+    LyingEventList events;
+    block.inputEvents->Events().push_back(HostNoteOn(10, 0, 60, 1.0f));
+    if (lying) block.data.inputEvents = &events.iface;
+    ASSERT_TRUE(c.Process(block).Ok());
+    EXPECT_EQ(events.asked, 0);
+    ASSERT_EQ(c.proc->blocks.size(), 1u);
+    EXPECT_TRUE(c.proc->blocks[0].events.empty());
+    EXPECT_EQ(block.Out(0, 0), block.In(0, 0)) << "the block is rendered";
+  }
+}
+
 // Past a full queue, each change coalesces into the last entry of its
 // parameter (or is dropped when it has none) exactly as a search from the end
 // would find it, however many changes follow.
@@ -136,15 +155,20 @@ TEST_F(BlockBounds, CoalescingAFullQueueFindsEachParametersLastEntry) {
   AddQueue(*block.changes, kGain, more);
   AddQueue(*block.changes, kMix, {{400, 0.75}});
   AddQueue(*block.changes, 99, {{1, 0.5}});
-  ASSERT_TRUE(c_.Process(block).Ok());
-  EXPECT_EQ(Ctx().CoalescedParameterChanges(), 5001);
-  EXPECT_EQ(Ctx().DroppedParameterChanges(), 1);
-  std::span<const process::ParameterChange> queued = Ctx().GetParameterChanges();
-  ASSERT_EQ(queued.size(), 512u);
-  // Sorted now: gain's last entry holds the last value at offset 399, mix's
-  // moved to 400 with 0.75.
-  EXPECT_EQ(queued[510], (process::ParameterChange{kGain, 0.25, 399}));
-  EXPECT_EQ(queued[511], (process::ParameterChange{kMix, 0.75, 400}));
+  // Twice: the second block indexes its queue afresh in storage the first
+  // block's sort has used since.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(c_.Process(block).Ok());
+    EXPECT_EQ(Ctx().CoalescedParameterChanges(), 5001);
+    EXPECT_EQ(Ctx().DroppedParameterChanges(), 1);
+    std::span<const process::ParameterChange> queued = Ctx().GetParameterChanges();
+    ASSERT_EQ(queued.size(), 512u);
+    // Sorted now: gain's last entry holds the last value at offset 399, mix's
+    // moved to 400 with 0.75.
+    EXPECT_EQ(queued[510], (process::ParameterChange{kGain, 0.25, 399}));
+    EXPECT_EQ(queued[511], (process::ParameterChange{kMix, 0.75, 400}));
+  }
 }
 
 }  // namespace

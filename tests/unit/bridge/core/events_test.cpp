@@ -84,7 +84,7 @@ TEST(ConvertEvent, NotesKeepTheLowBitsAndOtherKindsAreDropped) {
 class EventsTest : public testing::Test {
  protected:
   void SetUp() override { c_.Start(512, 48000); }
-  Core c_{StereoWithNotesOut()};
+  Core c_{StereoWithNotesInAndOut()};
 };
 
 TEST_F(EventsTest, EachEventReachesTheSubBlockThatHoldsIt) {

@@ -219,9 +219,9 @@ TEST(CoreSetup, AHugeAnnouncedBlockSizeNeedsNoHugeStorage) {
   EXPECT_EQ(block.Out(0, 0), block.In(0, 0));
 }
 
-// Initialize or an activation without a set-up builds a context at the
-// default block size with no bus views; a block that finds it is answered as
-// one before processing starts: silenced, and the processor is not called.
+// Initialize or an activation without a set-up builds no block storage (only
+// set-up does, sized for what it announces); a block after them is answered
+// as one before processing starts: silenced, and the processor is not called.
 TEST(CoreSetup, BeforeSetUpABlockIsSilenced) {
   struct Case {
     const char* name;
@@ -239,7 +239,7 @@ TEST(CoreSetup, BeforeSetUpABlockIsSilenced) {
       ASSERT_TRUE(c.core->SetActive(true).Ok());
     }
     ASSERT_TRUE(c.core->SetProcessing(true).Ok());
-    EXPECT_EQ(c.core->CurrentContext().ParameterChangeCapacity(), 8192);
+    EXPECT_FALSE(c.core->HasBlockStorage());
     HostBlock block(32);
     ASSERT_TRUE(c.Process(block).Ok());
     EXPECT_TRUE(c.proc->blocks.empty());

@@ -2,8 +2,10 @@
 // them, channel mapping, transport and the restorations after each sub-block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -221,6 +223,80 @@ TEST_F(ProcessTest, IncompleteOrInactiveBusesStayUnmapped) {
     EXPECT_TRUE(c_.proc->blocks.back().firstOut.empty());
     EXPECT_EQ(c_.proc->blocks.back().firstIn.size(), 2u);
     for (float s : block.Out(0, 1)) ASSERT_EQ(s, kUntouched);
+  }
+}
+
+// The views are kept from block to block while the host's buffers stay the
+// same: every change the host makes between two blocks of one record (other
+// buffers, another length, a missing pointer, a wrong channel count, a bus
+// switched off) shows in the next block, and undoing it maps the bus again.
+TEST_F(ProcessTest, TheViewsFollowWhateverTheHostChangesBetweenBlocks) {
+  HostBlock block(64);
+  HostBlock other(64);
+  float* const in1 = block.inputRecords[0].channelBuffers32[1];
+  float* const out0 = block.outputRecords[0].channelBuffers32[0];
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::int32_t frames;
+    bool inputMapped;
+    bool outputMapped;
+  };
+  const std::vector<Step> steps = {
+      {"first block", [] {}, 64, true, true},
+      {"the same buffers again", [] {}, 64, true, true},
+      {"another output buffer",
+       [&] { block.outputRecords[0].channelBuffers32[0] = other.Out(0, 0).data(); }, 64, true,
+       true},
+      {"the first output buffer back", [&] { block.outputRecords[0].channelBuffers32[0] = out0; },
+       64, true, true},
+      {"a shorter block", [&] { block.data.numSamples = 32; }, 32, true, true},
+      {"the whole block again", [&] { block.data.numSamples = 64; }, 64, true, true},
+      {"an input pointer missing", [&] { block.inputRecords[0].channelBuffers32[1] = nullptr; }, 64,
+       false, true},
+      {"the pointer back", [&] { block.inputRecords[0].channelBuffers32[1] = in1; }, 64, true,
+       true},
+      {"one input channel of two", [&] { block.inputRecords[0].numChannels = 1; }, 64, false, true},
+      {"two again", [&] { block.inputRecords[0].numChannels = 2; }, 64, true, true},
+      {"the output bus off",
+       [&] {
+         ASSERT_TRUE(
+             c_.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, false).Ok());
+       },
+       64, true, false},
+      {"the output bus on",
+       [&] {
+         ASSERT_TRUE(c_.core->ActivateBus(bus::MediaTypeAudio, bus::DirectionOutput, 0, true).Ok());
+       },
+       64, true, true},
+      {"no output buses", [&] { block.data.numOutputs = 0; }, 64, true, false},
+      {"the output bus listed again", [&] { block.data.numOutputs = 1; }, 64, true, true},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.name);
+    k.change();
+    for (std::vector<float>* out : {&block.Out(0, 0), &block.Out(0, 1), &other.Out(0, 0)}) {
+      std::fill(out->begin(), out->end(), kUntouched);
+    }
+    ASSERT_TRUE(c_.Process(block).Ok());
+    const SubBlock& seen = c_.proc->blocks.back();
+    const auto length = static_cast<std::size_t>(k.frames);
+    EXPECT_EQ(seen.inLengths,
+              k.inputMapped ? std::vector<std::size_t>(2, length) : std::vector<std::size_t>{});
+    EXPECT_EQ(seen.outLengths,
+              k.outputMapped ? std::vector<std::size_t>(2, length) : std::vector<std::size_t>{});
+    EXPECT_EQ(seen.inBusChannels, std::vector<std::size_t>{k.inputMapped ? 2u : 0u});
+    EXPECT_EQ(seen.outBusChannels, std::vector<std::size_t>{k.outputMapped ? 2u : 0u});
+    // The processor copies each input to its output: the buffers the host
+    // handed out this time hold the block, and no other buffer was written.
+    const float* written = block.outputRecords[0].channelBuffers32[0];
+    for (std::size_t i = 0; i < 64; ++i) {
+      const float expected =
+          k.outputMapped && k.inputMapped && i < length ? block.In(0, 0)[i] : kUntouched;
+      ASSERT_EQ(written[i], expected) << i;
+    }
+    const std::vector<float>& spare = written == out0 ? other.Out(0, 0) : block.Out(0, 0);
+    for (float s : spare) ASSERT_EQ(s, kUntouched);
   }
 }
 

@@ -51,6 +51,16 @@ inline bus::Configuration StereoWithNotesOut() {
       .BuildOrThrow();
 }
 
+// Notes in and out: the event input gives the block storage room for the host's notes.
+inline bus::Configuration StereoWithNotesInAndOut() {
+  return bus::NewBuilder()
+      .WithStereoInput("Stereo In")
+      .WithStereoOutput("Stereo Out")
+      .WithEventInput("Notes In")
+      .WithEventOutput("Notes Out")
+      .BuildOrThrow();
+}
+
 class RecordingProcessor : public plugin::BaseProcessor,
                            public plugin::HostCallObserver,
                            public plugin::AutomationParameterProcessor,

@@ -80,7 +80,7 @@ static_assert(!fillsEventQueues<Context> && fillsEventQueues<const ContextContro
 
 // The views, rate, transport and bus lists are read-only on the processor's face.
 template <class C>
-concept replacesViews = requires(C& c, std::vector<ChannelView>& v) {
+concept replacesViews = requires(C& c, ChannelList& v) {
   c.input = v;
   c.output = v;
 };
@@ -114,7 +114,7 @@ static_assert(!setsRate<Context> && !setsTransport<Context> && !replacesBuses<Co
 static_assert(!growsBusLists<MultiBusContext> && !renamesLayout<MultiBusContext>);
 
 template <class C>
-concept replacesViewsThroughControl = requires(C& c, std::vector<ChannelView>& v) {
+concept replacesViewsThroughControl = requires(C& c, ChannelList& v) {
   c.Input() = v;
   c.Output().clear();
   c.SetSampleRate(1.0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -64,7 +65,7 @@ class SplitterTest : public ::testing::Test {
     EXPECT_EQ(ctx_.NumSamples(), end - start);
     EXPECT_EQ(ctx_.transport.projectTimeSamples, kBlockStart + start);
     struct Views {
-      const std::vector<ChannelView>& views;
+      const ChannelList& views;
       const std::vector<float>* buffers;
     };
     for (const Views& v :
@@ -193,8 +194,8 @@ TEST_F(SplitterTest, BusViewsThatDifferFromTheFlatOnesAreNarrowedOnTheirOwn) {
   splitter_.Run(
       ctx_,
       [&](std::int64_t, std::int64_t) {
-        const std::vector<ChannelView>& in = ctx_.buses->inputBuses[0].channels;
-        const std::vector<ChannelView>& out = ctx_.buses->outputBuses[0].channels;
+        const ChannelList& in = ctx_.buses->inputBuses[0].channels;
+        const ChannelList& out = ctx_.buses->outputBuses[0].channels;
         for (const ChannelView* v : {&in[0], &in[1], &out[0], &out[1], &ctx_.input[0]}) {
           seen.emplace_back(v->data(), v->size());
         }
@@ -212,6 +213,70 @@ TEST_F(SplitterTest, BusViewsThatDifferFromTheFlatOnesAreNarrowedOnTheirOwn) {
                                      {in_[0].data() + 3, 5}}));
   EXPECT_EQ(ctx_.buses->inputBuses[0].channels[0].data(), in_[1].data());
   EXPECT_EQ(ctx_.buses->outputBuses[0].channels[1].size(), static_cast<std::size_t>(kBlock));
+}
+
+// The splitter keeps what it noted of a block's views while the next block
+// brings the same ones; any other view, list length or block length is
+// noted afresh, so every stretch is cut from the block's own views.
+TEST_F(SplitterTest, EachBlockIsCutFromItsOwnViews) {
+  std::vector<float> other(kBlock);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"the same views", [] {}},
+      {"another output buffer, flat and per bus",
+       [&] {
+         core_.Output()[0] = ChannelView(other.data(), kBlock);
+         core_.OutputBuses()[0].channels[0] = ctx_.output[0];
+       }},
+      {"the output back",
+       [&] {
+         core_.Output()[0] = ChannelView(out_[0].data(), kBlock);
+         core_.OutputBuses()[0].channels[0] = ctx_.output[0];
+       }},
+      {"a bus view of its own", [&] { core_.InputBuses()[0].channels[1] = ChannelView(other); }},
+      {"the bus view back", [&] { core_.InputBuses()[0].channels[1] = ctx_.input[1]; }},
+      {"one output channel fewer",
+       [&] {
+         core_.Output().pop_back();
+         core_.OutputBuses()[0].channels.pop_back();
+       }},
+      {"a shorter block", [&] { core_.SetNumSamples(kBlock - 2); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.change();
+    const std::int64_t n = ctx_.NumSamples();
+    // What each view of the block is, to compare each stretch with.
+    std::vector<ChannelView> block(ctx_.input.begin(), ctx_.input.end());
+    block.insert(block.end(), ctx_.output.begin(), ctx_.output.end());
+    for (const auto* list : {&ctx_.buses->inputBuses, &ctx_.buses->outputBuses}) {
+      block.insert(block.end(), (*list)[0].channels.begin(), (*list)[0].channels.end());
+    }
+    core_.ResetParameterChanges();
+    Add({{1, 3}});
+    std::vector<std::int64_t> starts;
+    splitter_.Run(
+        ctx_,
+        [&](std::int64_t start, std::int64_t end) {
+          starts.push_back(start);
+          std::vector<ChannelView> seen(ctx_.input.begin(), ctx_.input.end());
+          seen.insert(seen.end(), ctx_.output.begin(), ctx_.output.end());
+          for (const auto* list : {&ctx_.buses->inputBuses, &ctx_.buses->outputBuses}) {
+            seen.insert(seen.end(), (*list)[0].channels.begin(), (*list)[0].channels.end());
+          }
+          ASSERT_EQ(seen.size(), block.size());
+          for (std::size_t v = 0; v < seen.size(); ++v) {
+            EXPECT_EQ(seen[v].data(), block[v].data() + start) << v << " from " << start;
+            EXPECT_EQ(seen[v].size(), static_cast<std::size_t>(end - start)) << v;
+          }
+        },
+        [](std::span<const ParameterChange>) {});
+    EXPECT_EQ(starts, (std::vector<std::int64_t>{0, 3}));
+    EXPECT_EQ(ctx_.NumSamples(), n);
+  }
 }
 
 TEST_F(SplitterTest, AThrowingCallLeavesTheContextWhole) {
