@@ -128,7 +128,8 @@ void Instance::Activate() {
     std::size_t inputs = 0, outputs = 0;
     for (const bus::Info& info : buses->AudioBuses()) {
       const bool input = info.direction == bus::DirectionInput;
-      std::vector<process::BusBuffers>& list = input ? control.InputBuses() : control.OutputBuses();
+      process::LineVector<process::BusBuffers>& list =
+          input ? control.InputBuses() : control.OutputBuses();
       list.push_back({{}, info});
       list.back().channels.reserve(static_cast<std::size_t>(info.channelCount));
       (input ? inputs : outputs) += static_cast<std::size_t>(info.channelCount);
@@ -170,8 +171,9 @@ void Instance::mapBuses(std::uint32_t offset, std::uint32_t length) {
   control.Input().clear();
   control.Output().clear();
   if (context_->buses == nullptr) return;
-  const auto map = [&](const std::vector<BusPorts>& ports, std::vector<process::BusBuffers>& buses,
-                       std::vector<process::ChannelView>& flat) {
+  const auto map = [&](const std::vector<BusPorts>& ports,
+                       process::LineVector<process::BusBuffers>& buses,
+                       process::ChannelList& flat) {
     for (std::size_t b = 0; b < buses.size() && b < ports.size(); ++b) {
       process::BusBuffers& bus = buses[b];
       bus.channels.clear();
