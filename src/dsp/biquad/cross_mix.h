@@ -100,12 +100,12 @@ template <std::size_t N>
   return chain::PipelinePairs(chain, in1, in0, std::integral_constant<std::size_t, N>{}, mix);
 }
 
-// The table of Run<1> .. Run<kFixedCrossMixRuns>, Run a function template of the kernel's
-// own build.
+// The table of Run<N>::kProcess for N = 1 .. kFixedCrossMixRuns, Run<N> naming the kernel
+// for N frames of one build.
 template <template <std::size_t> typename Run>
 constexpr FixedCrossMixFns FixedRuns() {
   return []<std::size_t... I>(std::index_sequence<I...>) {
-    return FixedCrossMixFns{&Run<I + 1>::Process...};
+    return FixedCrossMixFns{Run<I + 1>::kProcess...};
   }
   (std::make_index_sequence<kFixedCrossMixRuns>{});
 }

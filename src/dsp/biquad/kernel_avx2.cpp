@@ -82,7 +82,7 @@ constexpr std::size_t kQuadCrossMixFrames = 8;
 // the shortest sub-blocks automation cuts after one, mix their frames at once.
 template <std::size_t N>
 struct CrossMixRunAVX2 {
-  [[gnu::noinline]] __attribute__((target("avx2"))) static bool Process(
+  [[gnu::noinline]] __attribute__((target("avx2"))) static bool ProcessAVX2Code(
       StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
       float* out1, double directGain, double crossGain) {
     if constexpr (N == 2) {
@@ -93,6 +93,7 @@ struct CrossMixRunAVX2 {
       return CrossMixRun<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
     }
   }
+  static constexpr ProcessFixedCrossMixFn kProcess = &ProcessAVX2Code;
 };
 
 [[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixPairsAVX2Code(
@@ -115,13 +116,16 @@ __attribute__((target("avx2"))) bool crossMixAVX2Code(StereoChain& chain, DelayR
                                                       float* out0, float* out1, std::size_t frames,
                                                       double directGain, double crossGain) {
   if (frames == 1) {
-    return CrossMixRunAVX2<1>::Process(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    return CrossMixRunAVX2<1>::ProcessAVX2Code(chain, rings, in0, in1, out0, out1, directGain,
+                                               crossGain);
   }
   if (frames == 2) {
-    return CrossMixRunAVX2<2>::Process(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    return CrossMixRunAVX2<2>::ProcessAVX2Code(chain, rings, in0, in1, out0, out1, directGain,
+                                               crossGain);
   }
   if (frames == 4) {
-    return CrossMixRunAVX2<4>::Process(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    return CrossMixRunAVX2<4>::ProcessAVX2Code(chain, rings, in0, in1, out0, out1, directGain,
+                                               crossGain);
   }
   if (frames < kQuadCrossMixFrames) {
     return crossMixPairsAVX2Code(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
@@ -172,6 +176,7 @@ struct CrossMixRunBaseline {
                       float* out0, float* out1, double directGain, double crossGain) {
     return CrossMixRun<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
   }
+  static constexpr ProcessFixedCrossMixFn kProcess = &Process;
 };
 
 bool delayedMixBaseline(StereoChain& chain, const DelayLines& lines, const float* in0,

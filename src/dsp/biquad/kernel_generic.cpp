@@ -42,6 +42,7 @@ struct CrossMixRunGeneric {
                       float* out0, float* out1, double directGain, double crossGain) {
     return CrossMixRun<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
   }
+  static constexpr ProcessFixedCrossMixFn kProcess = &Process;
 };
 
 }  // namespace
