@@ -56,7 +56,7 @@ struct Frame {
   float out1;
 };
 
-class Crossfeed {
+class alignas(64) Crossfeed {
  public:
   // The design rate of a group of shapes: 44100 Hz, or the rate last given to setRate.
   enum class DesignRate { Reference, Current };
@@ -76,9 +76,20 @@ class Crossfeed {
   // One stereo frame, the reference for everything the block path does.
   Frame Sample(float x0, float x1, float gd, float gc);
   // `frames` frames through the network, exactly as that many calls of `sample`. The
-  // outputs may be the same memory as the inputs.
+  // outputs may be the same memory as the inputs. Inline, so that the shortest sub-blocks
+  // automation cuts cost one call, straight into their kernel.
   void ProcessBlock(const float* in0, const float* in1, float* out0, float* out1,
-                    std::size_t frames, float gd, float gc);
+                    std::size_t frames, float gd, float gc) {
+    // Output 0's direct term and path 1 take input 1 in the retained behaviour.
+    const float* direct0 = retained_ ? in1 : in0;
+    if (frames - 1 < zarnek::biquad::kFixedCrossMixRuns) {
+      statesFinite_ = fixedCrossMix_[frames - 1](shape_, delay_, direct0, in1, out0, out1,
+                                                 double{gd}, double{gc});
+      countFrames(frames);
+    } else {
+      runBlock(direct0, in1, out0, out1, frames, gd, gc);
+    }
+  }
   // Lets the block path use 256-bit registers where the processor has them (the default),
   // or keeps it to 128-bit ones; both give the same numbers. Main thread only.
   void AllowWideRegisters(bool allow);
@@ -123,29 +134,40 @@ class Crossfeed {
   zarnek::biquad::StereoChain shape_{};
   std::array<std::array<float, kRingSize>, 2> history_{};
   // The rings' cells with the active delay length and the current position, in the form
-  // the block path's kernel takes and updates in place.
-  zarnek::biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
+  // the block path's kernel takes and updates in place. It and the other fields every block
+  // writes start a cache line of their own, so that their place does not shift with the
+  // fields before them.
+  alignas(64) zarnek::biquad::DelayRings delay_{history_[0].data(), history_[1].data(), 0, 0};
+  // Whether the last block left every section state finite.
+  bool statesFinite_ = true;
+  // Frames filtered since the section states were last flushed of tiny values.
+  std::size_t unflushed_ = 0;
   // Block path: the kernels chosen from the registry (the one-pass kernels on the ring for
-  // short runs and on a line for long ones), and the delay line of one chunk: both rings'
-  // cells in the order the chunk reads them, then the chunk's crossfeed values, each cell a
-  // pair of path 0's value and path 1's.
+  // short runs, one for each of the shortest lengths, and on a line for long ones), and the
+  // delay line of one chunk: both rings' cells in the order the chunk reads them, then the
+  // chunk's crossfeed values, each cell a pair of path 0's value and path 1's.
+  zarnek::biquad::FixedCrossMixFns fixedCrossMix_{};
   void selectKernels(zarnek::biquad::registry::SIMDLevel ceiling);
   void runShort(const float* direct0, const float* in1, float* out0, float* out1,
                 std::size_t frames, float gd, float gc);
-  [[gnu::noinline]] void runChunks(const float* direct0, const float* in1, float* out0, float* out1,
-                                   std::size_t frames, float gd, float gc);
+  void runBlock(const float* direct0, const float* in1, float* out0, float* out1,
+                std::size_t frames, float gd, float gc);
+  void runChunks(const float* direct0, const float* in1, float* out0, float* out1,
+                 std::size_t frames, float gd, float gc);
   void runLong(const float* direct0, const float* in1, float* out0, float* out1, std::size_t frames,
                float gd, float gc);
-  void countFrames(std::size_t frames);
+  void countFrames(std::size_t frames) {
+    // Often enough that a decaying state never nears the subnormal range, rarely enough
+    // that short sub-blocks do not pay for it each time.
+    unflushed_ += frames;
+    if (unflushed_ >= kMaxSubBlock) [[unlikely]]
+      flushStates();
+  }
   [[gnu::noinline]] void flushStates();
   void restart();
   zarnek::biquad::ProcessCrossMixFn crossMix_ = nullptr;
   zarnek::biquad::ProcessDelayedMixFn delayedMix_ = nullptr;
   alignas(32) std::array<float, 2 * (kRingSize + kMaxSubBlock)> line_{};
-  // Whether the last block left every section state finite.
-  bool statesFinite_ = true;
-  // Frames filtered since the section states were last flushed of tiny values.
-  std::size_t unflushed_ = 0;
 };
 
 // A new network at `rate` with model 0: standard networks start with every shape designed

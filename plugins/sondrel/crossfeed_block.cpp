@@ -29,6 +29,7 @@ void Crossfeed::selectKernels(zarnek::biquad::registry::SIMDLevel ceiling) {
   const zarnek::biquad::registry::OpEntry kernels = zarnek::biquad::SelectKernels(ceiling);
   crossMix_ = kernels.processCrossMix;
   delayedMix_ = kernels.processDelayedMix;
+  fixedCrossMix_ = kernels.processFixedCrossMix;
 }
 
 void Crossfeed::AllowWideRegisters(bool allow) {
@@ -76,14 +77,6 @@ inline void Crossfeed::runShort(const float* direct0, const float* in1, float* o
   countFrames(frames);
 }
 
-inline void Crossfeed::countFrames(std::size_t frames) {
-  // Often enough that a decaying state never nears the subnormal range, rarely enough
-  // that short sub-blocks do not pay for it each time.
-  unflushed_ += frames;
-  if (unflushed_ >= kMaxSubBlock) [[unlikely]]
-    flushStates();
-}
-
 void Crossfeed::runChunks(const float* direct0, const float* in1, float* out0, float* out1,
                           std::size_t frames, float gd, float gc) {
   for (std::size_t at = 0; at < frames;) {
@@ -97,12 +90,8 @@ void Crossfeed::runChunks(const float* direct0, const float* in1, float* out0, f
   }
 }
 
-void Crossfeed::ProcessBlock(const float* in0, const float* in1, float* out0, float* out1,
-                             std::size_t frames, float gd, float gc) {
-  // Output 0's direct term and path 1 take input 1 in the retained behaviour.
-  const float* direct0 = retained_ ? in1 : in0;
-  // The sub-blocks automation cuts take the short way, with as little around the kernel
-  // call as possible.
+void Crossfeed::runBlock(const float* direct0, const float* in1, float* out0, float* out1,
+                         std::size_t frames, float gd, float gc) {
   if (frames < kMinLineFrames) {
     runShort(direct0, in1, out0, out1, frames, gd, gc);
   } else {

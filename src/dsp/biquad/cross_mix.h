@@ -4,7 +4,10 @@
 // separate passes.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "dsp/biquad/chain_pipeline.h"
 #include "dsp/biquad/stereo_chain.h"
@@ -29,6 +32,16 @@ struct DelayRings {
 using ProcessCrossMixFn = bool (*)(StereoChain& chain, DelayRings& rings, const float* in0,
                                    const float* in1, float* out0, float* out1, std::size_t frames,
                                    double directGain, double crossGain);
+
+// Runs of 1 to kFixedCrossMixRuns frames, each length with a kernel of its own: straight
+// code with no branch on the length, for the sub-blocks automation cuts.
+inline constexpr std::size_t kFixedCrossMixRuns = 4;
+// As ProcessCrossMixFn over the kernel's own number of frames.
+using ProcessFixedCrossMixFn = bool (*)(StereoChain& chain, DelayRings& rings, const float* in0,
+                                        const float* in1, float* out0, float* out1,
+                                        double directGain, double crossGain);
+// Entry n - 1 runs n frames.
+using FixedCrossMixFns = std::array<ProcessFixedCrossMixFn, kFixedCrossMixRuns>;
 
 namespace kernel {
 
@@ -76,6 +89,25 @@ class CrossMixFrame {
                                             double crossGain) {
   CrossMixFrame mix(rings, out0, out1, directGain, crossGain);
   return chain::PipelinePairs(chain, in1, in0, frames, mix);
+}
+
+// CrossMix of exactly N frames, as straight code.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool CrossMixRun(StereoChain& chain, DelayRings& rings,
+                                               const float* in0, const float* in1, float* out0,
+                                               float* out1, double directGain, double crossGain) {
+  CrossMixFrame mix(rings, out0, out1, directGain, crossGain);
+  return chain::PipelinePairs(chain, in1, in0, std::integral_constant<std::size_t, N>{}, mix);
+}
+
+// The table of Run<N>::kProcess for N = 1 .. kFixedCrossMixRuns, Run<N> naming the kernel
+// for N frames of one build.
+template <template <std::size_t> typename Run>
+constexpr FixedCrossMixFns FixedRuns() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return FixedCrossMixFns{Run<I + 1>::kProcess...};
+  }
+  (std::make_index_sequence<kFixedCrossMixRuns>{});
 }
 
 }  // namespace kernel

@@ -38,6 +38,7 @@ struct Kernels {
   ScaledAddFn scaledAdd;
   ProcessCrossMixFn crossMix;
   ProcessDelayedMixFn delayedMix;
+  FixedCrossMixFns fixedCrossMix;
 };
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -77,25 +78,23 @@ __attribute__((target("avx2"))) void scaledAddAVX2Code(const float* x0, const fl
 // step more than its frames, which only a longer run amortises.
 constexpr std::size_t kQuadCrossMixFrames = 8;
 
-// A run of one frame with the length known: straight code in the caller-saved registers.
-[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixOneAVX2Code(
-    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
-    float* out1, double directGain, double crossGain) {
-  return CrossMix(chain, rings, in0, in1, out0, out1, 1, directGain, crossGain);
-}
-
-// Runs of two and four frames, the shortest sub-blocks automation cuts after one.
-[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixTwoAVX2Code(
-    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
-    float* out1, double directGain, double crossGain) {
-  return CrossMixShort<2>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
-}
-
-[[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixFourAVX2Code(
-    StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
-    float* out1, double directGain, double crossGain) {
-  return CrossMixShort<4>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
-}
+// Runs of a fixed length: straight code in the caller-saved registers; two and four frames,
+// the shortest sub-blocks automation cuts after one, mix their frames at once.
+template <std::size_t N>
+struct CrossMixRunAVX2 {
+  [[gnu::noinline]] __attribute__((target("avx2"))) static bool ProcessAVX2Code(
+      StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
+      float* out1, double directGain, double crossGain) {
+    if constexpr (N == 2) {
+      return CrossMixTwo(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    } else if constexpr (N == 4) {
+      return CrossMixShort<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    } else {
+      return CrossMixRun<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    }
+  }
+  static constexpr ProcessFixedCrossMixFn kProcess = &ProcessAVX2Code;
+};
 
 [[gnu::noinline]] __attribute__((target("avx2"))) bool crossMixPairsAVX2Code(
     StereoChain& chain, DelayRings& rings, const float* in0, const float* in1, float* out0,
@@ -117,13 +116,16 @@ __attribute__((target("avx2"))) bool crossMixAVX2Code(StereoChain& chain, DelayR
                                                       float* out0, float* out1, std::size_t frames,
                                                       double directGain, double crossGain) {
   if (frames == 1) {
-    return crossMixOneAVX2Code(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    return CrossMixRunAVX2<1>::ProcessAVX2Code(chain, rings, in0, in1, out0, out1, directGain,
+                                               crossGain);
   }
   if (frames == 2) {
-    return crossMixTwoAVX2Code(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    return CrossMixRunAVX2<2>::ProcessAVX2Code(chain, rings, in0, in1, out0, out1, directGain,
+                                               crossGain);
   }
   if (frames == 4) {
-    return crossMixFourAVX2Code(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+    return CrossMixRunAVX2<4>::ProcessAVX2Code(chain, rings, in0, in1, out0, out1, directGain,
+                                               crossGain);
   }
   if (frames < kQuadCrossMixFrames) {
     return crossMixPairsAVX2Code(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
@@ -168,6 +170,15 @@ bool crossMixBaseline(StereoChain& chain, DelayRings& rings, const float* in0, c
   return CrossMix(chain, rings, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
+template <std::size_t N>
+struct CrossMixRunBaseline {
+  static bool Process(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+                      float* out0, float* out1, double directGain, double crossGain) {
+    return CrossMixRun<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+  }
+  static constexpr ProcessFixedCrossMixFn kProcess = &Process;
+};
+
 bool delayedMixBaseline(StereoChain& chain, const DelayLines& lines, const float* in0,
                         const float* in1, float* out0, float* out1, std::size_t frames,
                         double directGain, double crossGain) {
@@ -177,18 +188,19 @@ bool delayedMixBaseline(StereoChain& chain, const DelayLines& lines, const float
 Kernels selectAVX2() {
 #if defined(__x86_64__) || defined(__i386__)
   if (registry::SupportedLevel() >= registry::kAVX2)
-    return {processBlockAVX2Code, processStereoChainAVX2Code, scaledAddAVX2Code, crossMixAVX2Code,
-            delayedMixAVX2Code};
+    return {processBlockAVX2Code, processStereoChainAVX2Code, scaledAddAVX2Code,
+            crossMixAVX2Code,     delayedMixAVX2Code,         FixedRuns<CrossMixRunAVX2>()};
 #endif
-  return {processBlockBaseline, processStereoChainBaseline, scaledAddBaseline, crossMixBaseline,
-          delayedMixBaseline};
+  return {processBlockBaseline, processStereoChainBaseline, scaledAddBaseline,
+          crossMixBaseline,     delayedMixBaseline,         FixedRuns<CrossMixRunBaseline>()};
 }
 
 }  // namespace
 
 void RegisterAVX2(registry::OpRegistry& r) {
   const Kernels k = selectAVX2();
-  r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd, k.crossMix, k.delayedMix);
+  r.Register("avx2", registry::kAVX2, 20, k.block, k.chain, k.scaledAdd, k.crossMix, k.delayedMix,
+             k.fixedCrossMix);
 }
 
 }  // namespace zarnek::biquad::kernel

@@ -36,11 +36,20 @@ bool delayedMixGeneric(StereoChain& chain, const DelayLines& lines, const float*
   return DelayedMix(chain, lines, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
+template <std::size_t N>
+struct CrossMixRunGeneric {
+  static bool Process(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+                      float* out0, float* out1, double directGain, double crossGain) {
+    return CrossMixRun<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+  }
+  static constexpr ProcessFixedCrossMixFn kProcess = &Process;
+};
+
 }  // namespace
 
 void RegisterGeneric(registry::OpRegistry& r) {
   r.Register("generic", registry::kPortable, 0, processBlockGeneric, processStereoChainGeneric,
-             scaledAddGeneric, crossMixGeneric, delayedMixGeneric);
+             scaledAddGeneric, crossMixGeneric, delayedMixGeneric, FixedRuns<CrossMixRunGeneric>());
 }
 
 }  // namespace zarnek::biquad::kernel

@@ -47,11 +47,20 @@ bool delayedMixSSE2(StereoChain& chain, const DelayLines& lines, const float* in
   return DelayedMix(chain, lines, in0, in1, out0, out1, frames, directGain, crossGain);
 }
 
+template <std::size_t N>
+struct CrossMixRunSSE2 {
+  static bool Process(StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+                      float* out0, float* out1, double directGain, double crossGain) {
+    return CrossMixRun<N>(chain, rings, in0, in1, out0, out1, directGain, crossGain);
+  }
+  static constexpr ProcessFixedCrossMixFn kProcess = &Process;
+};
+
 }  // namespace
 
 void RegisterSSE2(registry::OpRegistry& r) {
   r.Register("sse2", registry::kSSE2, 10, processBlockSSE2, processStereoChainSSE2, scaledAddSSE2,
-             crossMixSSE2, delayedMixSSE2);
+             crossMixSSE2, delayedMixSSE2, FixedRuns<CrossMixRunSSE2>());
 }
 
 }  // namespace zarnek::biquad::kernel

@@ -8,10 +8,11 @@ namespace zarnek::biquad::registry {
 
 void OpRegistry::Register(std::string name, SIMDLevel level, std::int32_t priority,
                           ProcessBlockFn fn, ProcessStereoChainFn chain, ScaledAddFn scaledAdd,
-                          ProcessCrossMixFn crossMix, ProcessDelayedMixFn delayedMix) {
+                          ProcessCrossMixFn crossMix, ProcessDelayedMixFn delayedMix,
+                          FixedCrossMixFns fixedCrossMix) {
   std::unique_lock lock(mutex_);
-  entries_.push_back(
-      OpEntry{std::move(name), level, priority, fn, chain, scaledAdd, crossMix, delayedMix});
+  entries_.push_back(OpEntry{std::move(name), level, priority, fn, chain, scaledAdd, crossMix,
+                             delayedMix, fixedCrossMix});
   sorted_ = false;
 }
 

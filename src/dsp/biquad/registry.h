@@ -42,6 +42,7 @@ struct OpEntry {
   ScaledAddFn scaledAdd = nullptr;
   ProcessCrossMixFn processCrossMix = nullptr;
   ProcessDelayedMixFn processDelayedMix = nullptr;
+  FixedCrossMixFns processFixedCrossMix{};
 };
 
 class OpRegistry {
@@ -49,7 +50,7 @@ class OpRegistry {
   // Appends one entry under the write lock.
   void Register(std::string name, SIMDLevel level, std::int32_t priority, ProcessBlockFn fn,
                 ProcessStereoChainFn chain, ScaledAddFn scaledAdd, ProcessCrossMixFn crossMix,
-                ProcessDelayedMixFn delayedMix = nullptr);
+                ProcessDelayedMixFn delayedMix = nullptr, FixedCrossMixFns fixedCrossMix = {});
   // A copy of the entries in registration order.
   std::vector<OpEntry> Entries() const;
   // The entry of highest priority whose level is at most `ceiling` and which this processor

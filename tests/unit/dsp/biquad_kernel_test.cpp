@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "dsp/biquad/kernels.h"
@@ -198,77 +200,103 @@ TEST(BiquadKernels, StereoChainMatchesProcessSampleBitForBit) {
   }
 }
 
+// The kernels of an entry that mix a run of n frames through the ring: the one for any
+// length and, for the shortest runs, the one for exactly n frames.
+struct RingMix {
+  std::string name;
+  std::function<bool(StereoChain&, DelayRings&, const float*, const float*, float*, float*, double,
+                     double)>
+      run;
+};
+
+std::vector<RingMix> ringMixes(const registry::OpEntry& entry, std::size_t n) {
+  std::vector<RingMix> mixes{
+      {entry.name,
+       [&entry, n](StereoChain& chain, DelayRings& rings, const float* in0, const float* in1,
+                   float* out0, float* out1, double directGain, double crossGain) {
+         return entry.processCrossMix(chain, rings, in0, in1, out0, out1, n, directGain, crossGain);
+       }}};
+  if (n >= 1 && n <= kFixedCrossMixRuns) {
+    mixes.push_back({entry.name + " fixed", entry.processFixedCrossMix[n - 1]});
+  }
+  return mixes;
+}
+
 TEST(BiquadKernels, CrossMixMatchesProcessSampleThroughTheRingBitForBit) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<float> dist(-1, 1);
-  // Rings shorter than, as long as and longer than the runs, a position a shrunk ring no
-  // longer covers, and one that runs of up to 18 frames do not take past the ring's end.
+  // Rings shorter than, as long as and longer than the runs, runs that wrap at their first,
+  // second or later frame, a position a shrunk ring no longer covers, and one that runs of
+  // up to 18 frames do not take past the ring's end.
   struct Ring {
     std::size_t length, position;
   };
-  const Ring rings[] = {{1, 0}, {2, 1}, {3, 0}, {17, 16}, {5, 9}, {24, 5}};
+  const Ring rings[] = {{1, 0},   {2, 1},   {2, 0}, {3, 0}, {4, 2},
+                        {17, 16}, {17, 15}, {5, 9}, {24, 5}};
   constexpr std::size_t kCells = 32;
   for (const registry::OpEntry& entry : builtinEntries()) {
     for (std::size_t n = 0; n <= 20; ++n) {
-      for (const Ring& ring : rings) {
-        for (bool inPlace : {false, true}) {
-          const StereoChain start = unevenChain(rng);
-          std::vector<float> in0(n), in1(n), cells0(kCells), cells1(kCells);
-          for (std::size_t t = 0; t < n; ++t) {
-            in0[t] = dist(rng);
-            in1[t] = dist(rng);
-          }
-          for (std::size_t k = 0; k < kCells; ++k) {
-            cells0[k] = dist(rng);
-            cells1[k] = dist(rng);
-          }
-          const double directGain = 0.9f, crossGain = -0.5f;
-
-          StereoChain expected = start;
-          std::vector<float> want0(n), want1(n), wantCells0 = cells0, wantCells1 = cells1;
-          std::size_t position = ring.position;
-          for (std::size_t t = 0; t < n; ++t) {
-            // Channel 0 of the chain filters input 1, channel 1 input 0.
-            double v = in1[t], w = in0[t];
-            for (int i = 0; i < kChainSections; ++i) {
-              v = expected.ProcessSample(0, i, v);
-              w = expected.ProcessSample(1, i, w);
+      for (const RingMix& mix : ringMixes(entry, n)) {
+        for (const Ring& ring : rings) {
+          for (bool inPlace : {false, true}) {
+            const StereoChain start = unevenChain(rng);
+            std::vector<float> in0(n), in1(n), cells0(kCells), cells1(kCells);
+            for (std::size_t t = 0; t < n; ++t) {
+              in0[t] = dist(rng);
+              in1[t] = dist(rng);
             }
-            if (++position >= ring.length) position = 0;
-            want0[t] =
-                static_cast<float>(double{wantCells0[position]} + double{in0[t]} * directGain);
-            want1[t] =
-                static_cast<float>(double{wantCells1[position]} + double{in1[t]} * directGain);
-            wantCells0[position] = static_cast<float>(v * crossGain);
-            wantCells1[position] = static_cast<float>(w * crossGain);
-          }
+            for (std::size_t k = 0; k < kCells; ++k) {
+              cells0[k] = dist(rng);
+              cells1[k] = dist(rng);
+            }
+            const double directGain = 0.9f, crossGain = -0.5f;
 
-          StereoChain got = start;
-          DelayRings delay{cells0.data(), cells1.data(), ring.length, ring.position};
-          std::vector<float> out0(n), out1(n);
-          bool finite = false;
-          if (inPlace) {
-            out0 = in0;
-            out1 = in1;
-            finite = entry.processCrossMix(got, delay, out0.data(), out1.data(), out0.data(),
-                                           out1.data(), n, directGain, crossGain);
-          } else {
-            finite = entry.processCrossMix(got, delay, in0.data(), in1.data(), out0.data(),
-                                           out1.data(), n, directGain, crossGain);
-          }
-          SCOPED_TRACE(entry.name + " length " + std::to_string(n) + " ring " +
-                       std::to_string(ring.length) + " in place " + std::to_string(inPlace));
-          EXPECT_EQ(delay.position, position);
-          EXPECT_TRUE(finite);
-          for (std::size_t t = 0; t < n; ++t) {
-            ASSERT_EQ(out0[t], want0[t]) << t;
-            ASSERT_EQ(out1[t], want1[t]) << t;
-          }
-          EXPECT_EQ(cells0, wantCells0);
-          EXPECT_EQ(cells1, wantCells1);
-          for (int k = 0; k < kChainLanes; ++k) {
-            EXPECT_EQ(bits(got.d0[k]), bits(expected.d0[k])) << k;
-            EXPECT_EQ(bits(got.d1[k]), bits(expected.d1[k])) << k;
+            StereoChain expected = start;
+            std::vector<float> want0(n), want1(n), wantCells0 = cells0, wantCells1 = cells1;
+            std::size_t position = ring.position;
+            for (std::size_t t = 0; t < n; ++t) {
+              // Channel 0 of the chain filters input 1, channel 1 input 0.
+              double v = in1[t], w = in0[t];
+              for (int i = 0; i < kChainSections; ++i) {
+                v = expected.ProcessSample(0, i, v);
+                w = expected.ProcessSample(1, i, w);
+              }
+              if (++position >= ring.length) position = 0;
+              want0[t] =
+                  static_cast<float>(double{wantCells0[position]} + double{in0[t]} * directGain);
+              want1[t] =
+                  static_cast<float>(double{wantCells1[position]} + double{in1[t]} * directGain);
+              wantCells0[position] = static_cast<float>(v * crossGain);
+              wantCells1[position] = static_cast<float>(w * crossGain);
+            }
+
+            StereoChain got = start;
+            DelayRings delay{cells0.data(), cells1.data(), ring.length, ring.position};
+            std::vector<float> out0(n), out1(n);
+            bool finite = false;
+            if (inPlace) {
+              out0 = in0;
+              out1 = in1;
+              finite = mix.run(got, delay, out0.data(), out1.data(), out0.data(), out1.data(),
+                               directGain, crossGain);
+            } else {
+              finite = mix.run(got, delay, in0.data(), in1.data(), out0.data(), out1.data(),
+                               directGain, crossGain);
+            }
+            SCOPED_TRACE(mix.name + " length " + std::to_string(n) + " ring " +
+                         std::to_string(ring.length) + " in place " + std::to_string(inPlace));
+            EXPECT_EQ(delay.position, position);
+            EXPECT_TRUE(finite);
+            for (std::size_t t = 0; t < n; ++t) {
+              ASSERT_EQ(out0[t], want0[t]) << t;
+              ASSERT_EQ(out1[t], want1[t]) << t;
+            }
+            EXPECT_EQ(cells0, wantCells0);
+            EXPECT_EQ(cells1, wantCells1);
+            for (int k = 0; k < kChainLanes; ++k) {
+              EXPECT_EQ(bits(got.d0[k]), bits(expected.d0[k])) << k;
+              EXPECT_EQ(bits(got.d1[k]), bits(expected.d1[k])) << k;
+            }
           }
         }
       }
@@ -350,16 +378,18 @@ TEST(BiquadKernels, CrossMixReportsANonFiniteState) {
                        std::numeric_limits<float>::infinity()};
   for (const registry::OpEntry& entry : builtinEntries()) {
     for (float value : bad) {
-      for (std::size_t n : {1, 2, 5}) {
-        std::mt19937_64 rng(8);
-        StereoChain chain = unevenChain(rng);
-        std::vector<float> in0(n, 0.25f), in1(n, -0.5f), out0(n), out1(n), cells0(4), cells1(4);
-        in0[n - 1] = value;
-        DelayRings delay{cells0.data(), cells1.data(), 4, 0};
-        EXPECT_FALSE(entry.processCrossMix(chain, delay, in0.data(), in1.data(), out0.data(),
-                                           out1.data(), n, 0.9, 0.5))
-            << entry.name << " " << value << " " << n;
-        EXPECT_FALSE(chain.StatesFinite());
+      for (std::size_t n : {1, 2, 3, 4, 5}) {
+        for (const RingMix& mix : ringMixes(entry, n)) {
+          std::mt19937_64 rng(8);
+          StereoChain chain = unevenChain(rng);
+          std::vector<float> in0(n, 0.25f), in1(n, -0.5f), out0(n), out1(n), cells0(4), cells1(4);
+          in0[n - 1] = value;
+          DelayRings delay{cells0.data(), cells1.data(), 4, 0};
+          EXPECT_FALSE(
+              mix.run(chain, delay, in0.data(), in1.data(), out0.data(), out1.data(), 0.9, 0.5))
+              << mix.name << " " << value << " " << n;
+          EXPECT_FALSE(chain.StatesFinite());
+        }
       }
     }
   }
@@ -417,11 +447,14 @@ TEST(BiquadKernels, CrossMixDecidesFinitenessAsTheStoredStates) {
             }
             std::vector<float> out0(n), out1(n), cells0(32), cells1(32), line(2 * (24 + n));
             StereoChain onLine = got;
-            DelayRings delay{cells0.data(), cells1.data(), 24, 0};
-            const bool finite = entry.processCrossMix(got, delay, in0.data(), in1.data(),
-                                                      out0.data(), out1.data(), n, 0.9, 0.5);
-            EXPECT_EQ(finite, expected.StatesFinite())
-                << entry.name << " " << value << " word " << word << " length " << n;
+            for (const RingMix& mix : ringMixes(entry, n)) {
+              StereoChain onRing = got;
+              DelayRings delay{cells0.data(), cells1.data(), 24, 0};
+              const bool finite = mix.run(onRing, delay, in0.data(), in1.data(), out0.data(),
+                                          out1.data(), 0.9, 0.5);
+              EXPECT_EQ(finite, expected.StatesFinite())
+                  << mix.name << " " << value << " word " << word << " length " << n;
+            }
             const bool finiteOnLine =
                 entry.processDelayedMix(onLine, {line.data(), 24}, in0.data(), in1.data(),
                                         out0.data(), out1.data(), n, 0.9, 0.5);
