@@ -46,7 +46,7 @@ if ! grep -qxF 'cmake --build --preset default -j"$(nproc)" --target Sondrel Son
   exit 1
 fi
 check "configure" cmake --preset default
-check "demo.sh's build" cmake --build --preset default -j3 --target Sondrel Sondrel_lv2 sondrel-render
+check "demo.sh's build" cmake --build --preset default -j8 --target Sondrel Sondrel_lv2 sondrel-render
 
 a=$scratch/prefix-a b=$scratch/prefix-b
 check "install into prefix a" cmake --install "$build" --prefix "$a"
