@@ -178,10 +178,12 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   }
   if (input && input->NonFiniteSamples() > 0) {
     const std::int64_t at = input->FirstNonFiniteFrame();
-    report.warnings.push_back(inputName + " holds " + std::to_string(input->NonFiniteSamples()) +
-                              " samples that are not finite numbers (NaN or infinite), the first "
-                              "at frame " +
-                              std::to_string(at) + " (" + secondsText(at, rate) + ")");
+    const std::int64_t count = input->NonFiniteSamples();
+    report.warnings.push_back(inputName + " holds " + std::to_string(count) +
+                              (count == 1 ? " sample that is not a finite number"
+                                          : " samples that are not finite numbers") +
+                              " (NaN or infinite), the first at frame " + std::to_string(at) +
+                              " (" + secondsText(at, rate) + ")");
     report.problem = true;
     report.damage = report.warnings.back();
   }
