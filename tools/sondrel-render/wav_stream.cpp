@@ -19,7 +19,9 @@ void put32(std::vector<unsigned char>& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
-void putId(std::vector<unsigned char>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void putId(std::vector<unsigned char>& out, const char* id) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(id[i]));
+}
 
 // The RIFF INFO field of a tag, none for a tag WAV does not hold.
 const char* infoId(int type) {

@@ -100,7 +100,7 @@ template <std::size_t N>
   return chain::PipelinePairs(chain, in1, in0, std::integral_constant<std::size_t, N>{}, mix);
 }
 
-// The table of Run<N>::kProcess for N = 1 .. kFixedCrossMixRuns, Run<N> naming the kernel
+// The table of each Run<N>'s kProcess for N = 1 .. kFixedCrossMixRuns, Run<N> naming the kernel
 // for N frames of one build.
 template <template <std::size_t> typename Run>
 constexpr FixedCrossMixFns FixedRuns() {

@@ -50,6 +50,9 @@ start)
   echo "Xvfb on :$(cat "$dir/display")"
   ;;
 run)
+  # Listing the tests runs before the fixture starts: wine makes the prefix,
+  # but only in a folder that exists.
+  mkdir -p "$dir"
   WINEPREFIX="$dir/wine-prefix"
   WINEDEBUG=-all
   export WINEPREFIX WINEDEBUG
