@@ -70,7 +70,11 @@ check "the home install's LV2 bundle is in the home folder's .lv2" test -s "$HOM
 
 # Packaging rewrites the build folder's install manifests; the uninstall
 # does not read them, and the package holds no uninstaller of its own.
+# cpack builds the whole tree first; the tests and benchmarks are no part of
+# either package, so they are switched off for it.
 if command -v dpkg-deb >/dev/null; then
+  check "configure for packaging" \
+    cmake --preset default -DZARNEK_BUILD_TESTS=OFF -DZARNEK_BUILD_BENCH=OFF
   check "cpack" bash -c "cd '$build' && cpack -G DEB"
   check "the package holds no uninstaller" \
     bash -c "! dpkg-deb -c '$build'/sondrel_*_amd64.deb | grep -q 'share/sondrel/'"
