@@ -148,8 +148,11 @@ std::size_t mappedBuses(std::size_t buses, const vst3::AudioBusBuffers* hostBuse
   if (flat.size() != listed) flat.resize(listed);
 }
 
-void mapBuses(process::ChannelList& flat, process::LineVector<process::BusBuffers>& views,
-              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+// Inline, like viewsCurrent: a call per direction costs as much as the check.
+[[gnu::always_inline]] inline void mapBuses(process::ChannelList& flat,
+                                            process::LineVector<process::BusBuffers>& views,
+                                            const vst3::AudioBusBuffers* hostBuses,
+                                            std::int32_t hostCount, std::size_t length) {
   if (!viewsCurrent(flat, views, hostBuses, hostCount, length)) {
     remapBuses(flat, views, hostBuses, hostCount, length);
   }
