@@ -98,10 +98,13 @@ std::size_t mappedBuses(std::size_t buses, const vst3::AudioBusBuffers* hostBuse
     const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
   const process::BusBuffers* bus = views.data();
   const process::BusBuffers* const end = bus + views.size();
-  const std::size_t mapped = mappedBuses(views.size(), hostBuses, hostCount);
+  // The loop ends with the layout's buses, so the host's count needs no
+  // bound by theirs (which would cost a division by the record size).
+  const std::size_t covered =
+      hostBuses != nullptr && hostCount > 0 ? static_cast<std::size_t>(hostCount) : 0;
   std::size_t listed = 0;
   for (std::size_t i = 0; bus != end; ++bus, ++i) {
-    float** channels = i < mapped ? busChannels(hostBuses[i], bus->busInfo) : nullptr;
+    float** channels = i < covered ? busChannels(hostBuses[i], bus->busInfo) : nullptr;
     const process::ChannelView* view = bus->channels.data();
     const process::ChannelView* const viewEnd = view + bus->channels.size();
     if (channels == nullptr) {
@@ -148,8 +151,11 @@ std::size_t mappedBuses(std::size_t buses, const vst3::AudioBusBuffers* hostBuse
   if (flat.size() != listed) flat.resize(listed);
 }
 
-void mapBuses(process::ChannelList& flat, process::LineVector<process::BusBuffers>& views,
-              const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
+// Inline, like viewsCurrent: a call per direction costs as much as the check.
+[[gnu::always_inline]] inline void mapBuses(process::ChannelList& flat,
+                                            process::LineVector<process::BusBuffers>& views,
+                                            const vst3::AudioBusBuffers* hostBuses,
+                                            std::int32_t hostCount, std::size_t length) {
   if (!viewsCurrent(flat, views, hostBuses, hostCount, length)) {
     remapBuses(flat, views, hostBuses, hostCount, length);
   }

@@ -10,46 +10,30 @@
 
 namespace zarnek::bridge {
 
-// One slot per live instance, reused after the instance is gone. `state` holds
-// the open bit and the number of calls in flight; `id` is the id the slot
-// currently serves. Each slot has a cache line of its own, so instances called
-// on different threads never write the same line. Slots live in chunks that
-// are never moved or freed, so a lookup racing a registration or a release
-// only ever reads valid memory.
-struct alignas(64) ComponentRef::Slot {
-  std::atomic<ComponentWrapper*> wrapper{nullptr};
-  std::atomic<std::uint64_t> state{0};
-  std::atomic<std::uint64_t> id{0};
-  // The process flag: one holder at a time (see ProcessHold).
-  std::atomic<bool> processing{false};
-  // Set once the slot is closed and its count is zero: the wrapper is to be
-  // deleted by whoever sees this with the flag free.
-  std::atomic<bool> deletePending{false};
-};
+namespace handle_slots {
+
+std::atomic<ComponentRef::Slot*> componentTable[kMaxChunks];
+
+void DeletePendingWrapper(ComponentRef::Slot& slot) {
+  if (!slot.deletePending.exchange(false, std::memory_order_acq_rel)) return;
+  delete slot.wrapper.load(std::memory_order_acquire);
+  slot.wrapper.store(nullptr, std::memory_order_release);
+}
+
+}  // namespace handle_slots
 
 namespace {
 
-// An id is the registration number above the slot number plus one:
-// (n << kSlotBits) | (slot + 1). The registration number makes ids increase
-// and never repeat; the slot part finds the slot without a search. The first
-// id is 1.
-constexpr unsigned kSlotBits = 24;
-constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
-constexpr std::uint64_t kMaxSlots = kSlotMask;  // slot + 1 must fit the field
+using namespace handle_slots;
+
 constexpr std::uint64_t kMaxRegistrations = std::uint64_t{1} << (64 - kSlotBits);
 
-constexpr std::uint64_t kOpen = std::uint64_t{1} << 63;
-constexpr std::uint64_t kChunkSize = 1024;
-constexpr std::uint64_t kMaxChunks = (kMaxSlots + kChunkSize - 1) / kChunkSize;
 // Released slots a registration inspects before it takes a new one; a slot
 // still held by a running call is skipped and tried again later.
 constexpr std::size_t kReuseProbes = 4;
 
 using Slot = ComponentRef::Slot;
 
-// componentTable: the published chunks, read without a lock. A chunk pointer
-// is written once, under componentsMu, before any slot inside it is used.
-std::atomic<Slot*> componentTable[kMaxChunks];
 // Made on first use and never destroyed: std::mutex is not constant-initialised
 // everywhere (MinGW-w64), and a load-time constructor may be the first to lock it.
 std::mutex& componentsMu() {
@@ -61,16 +45,6 @@ std::uint64_t registrations = 0;
 std::uint64_t slotsMade = 0;
 std::vector<std::uint64_t>* releasedSlots = nullptr;  // never destroyed, like the table
 
-Slot* slotAt(std::uint64_t index) {
-  Slot* slots = componentTable[index / kChunkSize].load(std::memory_order_acquire);
-  return slots == nullptr ? nullptr : &slots[index % kChunkSize];
-}
-
-Slot* findSlot(std::uint64_t id) {
-  std::uint64_t part = id & kSlotMask;
-  return part == 0 ? nullptr : slotAt(part - 1);
-}
-
 // Enters the slot if it is open; on success the caller holds one count.
 ComponentWrapper* enter(Slot& slot) {
   std::uint64_t s = slot.state.load(std::memory_order_relaxed);
@@ -81,21 +55,6 @@ ComponentWrapper* enter(Slot& slot) {
     }
   }
   return nullptr;
-}
-
-// Deletes the wrapper of a slot whose deletion is pending, unless another
-// caller already did.
-void deletePendingWrapper(Slot& slot) {
-  if (!slot.deletePending.exchange(false, std::memory_order_acq_rel)) return;
-  delete slot.wrapper.load(std::memory_order_acquire);
-  slot.wrapper.store(nullptr, std::memory_order_release);
-}
-
-// Frees the process flag. A final release that found the flag held left the
-// deletion to its holder.
-void releaseProcessFlag(Slot& slot) {
-  slot.processing.store(false, std::memory_order_release);
-  if (slot.deletePending.load(std::memory_order_acquire)) deletePendingWrapper(slot);
 }
 
 // A slot is free once its last hold deleted the wrapper.
@@ -116,7 +75,7 @@ std::uint64_t takeSlot(std::unique_ptr<ComponentWrapper>& orphan) {
   for (std::size_t i = 0; i < probes; ++i) {
     std::size_t at = released.size() - 1 - i;
     std::uint64_t index = released[at];
-    Slot& slot = *slotAt(index);
+    Slot& slot = *SlotAt(index);
     if (!orphan && !slot.processing.load(std::memory_order_acquire) &&
         slot.deletePending.exchange(false, std::memory_order_acq_rel)) {
       orphan.reset(slot.wrapper.load(std::memory_order_acquire));
@@ -149,7 +108,7 @@ void ComponentRef::release() {
   // next registration that looks at the slot does).
   if (slot->state.fetch_sub(1, std::memory_order_seq_cst) == 1) {
     slot->deletePending.store(true, std::memory_order_seq_cst);
-    if (!slot->processing.load(std::memory_order_seq_cst)) deletePendingWrapper(*slot);
+    if (!slot->processing.load(std::memory_order_seq_cst)) DeletePendingWrapper(*slot);
   }
 }
 
@@ -174,7 +133,7 @@ std::uint64_t RegisterComponent(std::unique_ptr<ComponentWrapper>& wrapper) {
   if (index == slotsMade) ++slotsMade;
   std::uint64_t id = (registrations++ << kSlotBits) | (index + 1);
   wrapper->id = id;
-  Slot& slot = *slotAt(index);
+  Slot& slot = *SlotAt(index);
   // The core's storage claim is the slot's process flag, so that a process
   // call takes both with one exchange.
   if (wrapper->component != nullptr) wrapper->component->UseStorageClaim(slot.processing);
@@ -194,31 +153,13 @@ ComponentRef UnregisterComponent(std::uint64_t id) {
   return ref;
 }
 
-ProcessHold::ProcessHold(std::uint64_t id) {
-  Slot* slot = findSlot(id);
-  if (slot == nullptr) return;
-  if (slot->processing.exchange(true, std::memory_order_seq_cst)) {
-    counted_ = GetComponent(id);
-    wrapper_ = counted_.Get();
-    return;
-  }
-  // With the flag held the wrapper cannot be deleted nor the slot reused, so
-  // an open slot serving this id stays this id's until the flag is freed.
-  if ((slot->state.load(std::memory_order_seq_cst) & kOpen) != 0 &&
-      slot->id.load(std::memory_order_relaxed) == id) {
-    flagged_ = slot;
-    wrapper_ = slot->wrapper.load(std::memory_order_relaxed);
-    return;
-  }
-  releaseProcessFlag(*slot);
-}
-
-ProcessHold::~ProcessHold() {
-  if (flagged_ != nullptr) releaseProcessFlag(*flagged_);
+void ProcessHold::holdCounted(std::uint64_t id) {
+  counted_ = GetComponent(id);
+  wrapper_ = counted_.Get();
 }
 
 ComponentRef GetComponent(std::uint64_t id) {
-  Slot* slot = findSlot(id);
+  Slot* slot = FindSlot(id);
   if (slot == nullptr) return {};
   ComponentWrapper* wrapper = enter(*slot);
   if (wrapper == nullptr) return {};

@@ -12,6 +12,7 @@
 // still has the flag: then that call deletes it on its way out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -62,7 +63,8 @@ class ComponentRef {
 // one instead and the block goes unclaimed.
 class ProcessHold {
  public:
-  // Empty for an unknown or closed id.
+  // Empty for an unknown or closed id. Inline, with the slot below: every
+  // block takes one, and the call would cost more than the common path.
   explicit ProcessHold(std::uint64_t id);
   ~ProcessHold();
   ProcessHold(const ProcessHold&) = delete;
@@ -74,10 +76,96 @@ class ProcessHold {
   bool Claimed() const { return flagged_ != nullptr; }
 
  private:
+  // The flag was taken by someone else: a counted hold, or none.
+  void holdCounted(std::uint64_t id);
+
   ComponentRef::Slot* flagged_ = nullptr;
   ComponentWrapper* wrapper_ = nullptr;
   ComponentRef counted_;
 };
+
+// One slot per live instance, reused after the instance is gone. `state` holds
+// the open bit and the number of calls in flight; `id` is the id the slot
+// currently serves. Each slot has a cache line of its own, so instances called
+// on different threads never write the same line. Slots live in chunks that
+// are never moved or freed, so a lookup racing a registration or a release
+// only ever reads valid memory.
+struct alignas(64) ComponentRef::Slot {
+  std::atomic<ComponentWrapper*> wrapper{nullptr};
+  std::atomic<std::uint64_t> state{0};
+  std::atomic<std::uint64_t> id{0};
+  // The process flag: one holder at a time (see ProcessHold).
+  std::atomic<bool> processing{false};
+  // Set once the slot is closed and its count is zero: the wrapper is to be
+  // deleted by whoever sees this with the flag free.
+  std::atomic<bool> deletePending{false};
+};
+
+// The slot table's shape, for the inline process hold; the registry itself
+// lives in handle_registry.cpp.
+namespace handle_slots {
+
+// An id is the registration number above the slot number plus one:
+// (n << kSlotBits) | (slot + 1). The registration number makes ids increase
+// and never repeat; the slot part finds the slot without a search. The first
+// id is 1.
+inline constexpr unsigned kSlotBits = 24;
+inline constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+inline constexpr std::uint64_t kMaxSlots = kSlotMask;  // slot + 1 must fit the field
+inline constexpr std::uint64_t kOpen = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t kChunkSize = 1024;
+inline constexpr std::uint64_t kMaxChunks = (kMaxSlots + kChunkSize - 1) / kChunkSize;
+
+// The published chunks, read without a lock. A chunk pointer is written once,
+// under the registry's lock, before any slot inside it is used.
+extern std::atomic<ComponentRef::Slot*> componentTable[kMaxChunks];
+
+inline ComponentRef::Slot* SlotAt(std::uint64_t index) {
+  ComponentRef::Slot* slots = componentTable[index / kChunkSize].load(std::memory_order_acquire);
+  return slots == nullptr ? nullptr : &slots[index % kChunkSize];
+}
+
+inline ComponentRef::Slot* FindSlot(std::uint64_t id) {
+  std::uint64_t part = id & kSlotMask;
+  return part == 0 ? nullptr : SlotAt(part - 1);
+}
+
+// Deletes the wrapper of a slot whose deletion is pending, unless another
+// caller already did.
+void DeletePendingWrapper(ComponentRef::Slot& slot);
+
+// Frees the process flag. A final release that found the flag held left the
+// deletion to its holder.
+inline void ReleaseProcessFlag(ComponentRef::Slot& slot) {
+  slot.processing.store(false, std::memory_order_release);
+  if (slot.deletePending.load(std::memory_order_acquire)) [[unlikely]] {
+    DeletePendingWrapper(slot);
+  }
+}
+
+}  // namespace handle_slots
+
+inline ProcessHold::ProcessHold(std::uint64_t id) {
+  ComponentRef::Slot* slot = handle_slots::FindSlot(id);
+  if (slot == nullptr) return;
+  if (slot->processing.exchange(true, std::memory_order_seq_cst)) [[unlikely]] {
+    holdCounted(id);
+    return;
+  }
+  // With the flag held the wrapper cannot be deleted nor the slot reused, so
+  // an open slot serving this id stays this id's until the flag is freed.
+  if ((slot->state.load(std::memory_order_seq_cst) & handle_slots::kOpen) != 0 &&
+      slot->id.load(std::memory_order_relaxed) == id) [[likely]] {
+    flagged_ = slot;
+    wrapper_ = slot->wrapper.load(std::memory_order_relaxed);
+    return;
+  }
+  handle_slots::ReleaseProcessFlag(*slot);
+}
+
+inline ProcessHold::~ProcessHold() {
+  if (flagged_ != nullptr) handle_slots::ReleaseProcessFlag(*flagged_);
+}
 
 // Registers the wrapper under a new id and takes ownership. Ids increase from 1
 // and are never handed out twice; the slot behind an id is reused once its

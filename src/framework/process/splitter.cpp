@@ -81,13 +81,23 @@ bool Splitter::forEachListSize(const Context& context, Visit&& visit) const {
 
 bool Splitter::notedStillHold(const Context& context, std::size_t length) const {
   if (!inPlace_ || length != notedLength_) return false;
-  bool same = true;
-  if (!forEachListSize(context, [&](std::size_t i, std::size_t size) {
-        same = same && notedSizes_[i] == size;
-      })) {
+  // The lengths in forEachListSize's order, compared as they are read: the
+  // first difference, or a list more or fewer than noted, ends the check.
+  const std::size_t* noted = notedSizes_.data();
+  const std::size_t* const notedEnd = noted + notedSizes_.size();
+  if (notedEnd - noted < 2 || noted[0] != context.input.size() ||
+      noted[1] != context.output.size()) {
     return false;
   }
-  if (!same) return false;
+  noted += 2;
+  if (context.buses != nullptr) {
+    for (const auto* list : {&context.buses->inputBuses, &context.buses->outputBuses}) {
+      for (const BusBuffers& bus : *list) {
+        if (noted == notedEnd || *noted++ != bus.channels.size()) return false;
+      }
+    }
+  }
+  if (noted != notedEnd) return false;
   for (const BlockView& v : blockViewsInUse()) {
     if (v.place->data() != v.view.data() || v.place->size() != v.view.size() ||
         v.twin->data() != v.view.data() || v.twin->size() != v.view.size()) {
