@@ -16,6 +16,8 @@
 #
 # The target's property ZARNEK_BUNDLE_DIR names the bundle folder.
 include_guard(GLOBAL)
+# The shared link rules (_zarnek_export_only) live with the VST 3 function.
+include(${CMAKE_CURRENT_LIST_DIR}/ZarnekVst3Plugin.cmake)
 
 # The linker's export list sits beside this file once installed; the source
 # tree keeps it with the adapter.
@@ -73,13 +75,7 @@ function(zarnek_add_lv2_plugin target)
   if(APPLE)
     target_link_options(${target} PRIVATE -Wl,-exported_symbol,_lv2_descriptor)
   else()
-    target_link_options(${target} PRIVATE
-      -Wl,--version-script=${ZARNEK_LV2_LINK_FILES_DIR}/lv2_exports.map
-      -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARNEK_LV2_LINK_FILES_DIR}/lv2_exports.map)
-    if(NOT ZARNEK_SANITIZE)
-      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-    endif()
+    _zarnek_export_only(${target} ${ZARNEK_LV2_LINK_FILES_DIR}/lv2_exports.map)
   endif()
 
   # The Turtle from the classes of the module just linked.

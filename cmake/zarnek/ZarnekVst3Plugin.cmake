@@ -101,6 +101,19 @@ function(_zarnek_write_info_plist bundle name identifier version)
 ")
 endfunction()
 
+# An ELF module that exports only what the version script names: the script
+# also hides the C++ runtime's symbols and the template instances the headers
+# mark visible, and the runtime is linked in, so the module needs nothing at
+# run time beyond the C runtime.
+function(_zarnek_export_only target version_script)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${version_script}
+    -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
+  if(NOT ZARNEK_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 function(zarnek_add_vst3_plugin target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG ""
     "BUNDLE_NAME;VENDOR;VERSION;URL;EMAIL;BUNDLE_IDENTIFIER" "SOURCES")
@@ -150,15 +163,7 @@ function(zarnek_add_vst3_plugin target)
     target_sources(${target} PRIVATE ${ZARNEK_LINK_FILES_DIR}/exports.def)
     target_link_options(${target} PRIVATE -static -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
   else()
-    # Only the entry points are exported: the version script also hides the
-    # C++ runtime's symbols and the template instances the headers mark visible.
-    target_link_options(${target} PRIVATE
-      -Wl,--version-script=${ZARNEK_LINK_FILES_DIR}/exports.map
-      -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,--wrap=__cxa_throw)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARNEK_LINK_FILES_DIR}/exports.map)
-    if(NOT ZARNEK_SANITIZE)
-      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-    endif()
+    _zarnek_export_only(${target} ${ZARNEK_LINK_FILES_DIR}/exports.map)
   endif()
 
   # moduleinfo.json from the factory of the module just linked.

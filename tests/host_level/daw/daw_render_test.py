@@ -49,6 +49,26 @@ def tools_missing():
     return missing
 
 
+def missing_tools_verdict():
+    """None when Ardour and sox are there; else the exit code: a failure under CI, a skip elsewhere."""
+    missing = tools_missing()
+    if not missing:
+        return None
+    if os.environ.get("CI"):
+        print("FAIL: the real-DAW test needs " + ", ".join(missing) + " (scripts/setup.sh --all)")
+        return 1
+    print("SKIP: " + ", ".join(missing) + " not installed (scripts/setup.sh --all installs them)")
+    return SKIP
+
+
+def fresh_work(path):
+    """An empty work folder at path, and the environment that gives Ardour its home in it."""
+    work = os.path.abspath(path)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    return work, dict(os.environ, ARDOUR_HOME=os.path.join(work, "home"))
+
+
 def write_input(path):
     """Two seconds of stereo: different tones and noise bursts on each side.
 
@@ -204,23 +224,16 @@ def main():
     ap.add_argument("--category")
     args = ap.parse_args()
 
-    missing = tools_missing()
-    if missing:
-        if os.environ.get("CI"):
-            print("FAIL: the real-DAW test needs " + ", ".join(missing) + " (scripts/setup.sh --all)")
-            return 1
-        print("SKIP: " + ", ".join(missing) + " not installed (scripts/setup.sh --all installs them)")
-        return SKIP
+    verdict = missing_tools_verdict()
+    if verdict is not None:
+        return verdict
 
     params = []
     for setting in args.params:
         label, ardour_value, tool_text = setting.split("=", 2)
         params.append((label, ardour_value, tool_text))
 
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    env = dict(os.environ, ARDOUR_HOME=os.path.join(work, "home"))
+    work, env = fresh_work(args.work)
     bundle = os.path.abspath(args.bundle)
     failures = []
 

@@ -24,7 +24,6 @@ import argparse
 import math
 import os
 import re
-import shutil
 import struct
 import sys
 
@@ -72,18 +71,11 @@ def main():
     ap.add_argument("--version")
     args = ap.parse_args()
 
-    missing = daw.tools_missing()
-    if missing:
-        if os.environ.get("CI"):
-            print("FAIL: the real-DAW test needs " + ", ".join(missing) + " (scripts/setup.sh --all)")
-            return 1
-        print("SKIP: " + ", ".join(missing) + " not installed (scripts/setup.sh --all installs them)")
-        return daw.SKIP
+    verdict = daw.missing_tools_verdict()
+    if verdict is not None:
+        return verdict
 
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    env = dict(os.environ, ARDOUR_HOME=os.path.join(work, "home"))
+    work, env = daw.fresh_work(args.work)
     bundle = os.path.abspath(args.bundle)
     failures = []
 

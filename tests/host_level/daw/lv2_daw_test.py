@@ -22,7 +22,6 @@ import argparse
 import glob
 import os
 import re
-import shutil
 import sys
 
 import daw_render_test as daw
@@ -108,18 +107,11 @@ def main():
         ap.add_argument(option, required=True)
     args = ap.parse_args()
 
-    missing = daw.tools_missing()
-    if missing:
-        if os.environ.get("CI"):
-            print("FAIL: the real-DAW test needs " + ", ".join(missing) + " (scripts/setup.sh --all)")
-            return 1
-        print("SKIP: " + ", ".join(missing) + " not installed (scripts/setup.sh --all installs them)")
-        return daw.SKIP
+    verdict = daw.missing_tools_verdict()
+    if verdict is not None:
+        return verdict
 
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    env = dict(os.environ, ARDOUR_HOME=os.path.join(work, "home"))
+    work, env = daw.fresh_work(args.work)
     daw.write_input(os.path.join(work, "in.wav"))
     failures = []
     for case in CASES:
