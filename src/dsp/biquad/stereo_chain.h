@@ -18,13 +18,19 @@ inline constexpr int kChainLanes = 2 * kChainSections;
 // The six sections field by field, so that a kernel loads the same field of several
 // sections with one vector load. Lanes 0-1 hold section 1 of channels 0 and 1, lanes 2-3
 // section 0 and lanes 4-5 section 2: the order the 256-bit pipeline shifts values in.
-// Every pair of lanes starting at an even lane is 16-byte aligned, so that 128-bit code can
-// use the fields as memory operands directly.
-struct alignas(16) StereoChain {
+// Every field starts a cache line, so that no access to a field's lanes spans two lines:
+// the states are stored by one short run and loaded by the next. Every pair of lanes
+// starting at an even lane is then 16-byte aligned, so that 128-bit code can use the fields
+// as memory operands directly.
+struct alignas(64) StereoChain {
   using Lanes = std::array<double, kChainLanes>;
-  static_assert(sizeof(Lanes) % 16 == 0, "each field starts 16-byte aligned");
-  Lanes b0{}, b1{}, b2{}, a1{}, a2{};
-  Lanes d0{}, d1{};
+  alignas(64) Lanes b0{};
+  alignas(64) Lanes b1{};
+  alignas(64) Lanes b2{};
+  alignas(64) Lanes a1{};
+  alignas(64) Lanes a2{};
+  alignas(64) Lanes d0{};
+  alignas(64) Lanes d1{};
 
   static constexpr int Lane(int channel, int section) {
     return 2 * (section == 0 ? 1 : section == 1 ? 0 : 2) + channel;
