@@ -179,6 +179,28 @@ zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource
   return Pipeline(chunkFrames, source, step, sink, buffers).Run();
 }
 
+zarnek::base::Error RunChunkLoop(std::int64_t chunkFrames, const AudioSource& source,
+                                 const ChunkStep& step, const AudioSink& sink,
+                                 ChunkBuffers& buffers) {
+  // One slot is enough: each chunk is written before the next is read.
+  float* samples = buffers.Slot(0, chunkFrames);
+  for (;;) {
+    auto got = source(samples, chunkFrames);
+    if (!got.Ok()) return got.error;
+    if (got.value == 0) return {};
+    if (auto err = step(samples, got.value)) return err;
+    if (auto err = sink(samples, got.value)) return err;
+  }
+}
+
+zarnek::base::Error RunChunks(std::int64_t chunkFrames, const AudioSource& source,
+                              const ChunkStep& step, const AudioSink& sink, const ChunkPlan& plan) {
+  ChunkBuffers own;
+  ChunkBuffers& buffers = plan.buffers != nullptr ? *plan.buffers : own;
+  return plan.overlapStages ? RunChunkPipeline(chunkFrames, source, step, sink, buffers)
+                            : RunChunkLoop(chunkFrames, source, step, sink, buffers);
+}
+
 zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
                                      const ChunkStep& step, const AudioSink& sink) {
   ChunkBuffers buffers;

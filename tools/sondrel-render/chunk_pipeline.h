@@ -53,4 +53,23 @@ zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource
                                      const ChunkStep& step, const AudioSink& sink,
                                      ChunkBuffers& buffers);
 
+// The same loop of read, step and write on the calling thread alone, with the result and
+// the chunks RunChunkPipeline would give. For runs that already keep every core busy (a
+// batch with a job per core), where the two extra threads only add hand-overs of each
+// chunk between threads and cores.
+zarnek::base::Error RunChunkLoop(std::int64_t chunkFrames, const AudioSource& source,
+                                 const ChunkStep& step, const AudioSink& sink,
+                                 ChunkBuffers& buffers);
+
+// Where a run's chunks live and how they move: the buffers of a batch job, kept from file
+// to file (none: the run's own), and whether reading and writing get threads of their own.
+struct ChunkPlan {
+  ChunkBuffers* buffers = nullptr;
+  bool overlapStages = true;
+};
+
+// RunChunkPipeline or RunChunkLoop, as `plan` says.
+zarnek::base::Error RunChunks(std::int64_t chunkFrames, const AudioSource& source,
+                              const ChunkStep& step, const AudioSink& sink, const ChunkPlan& plan);
+
 }  // namespace sondrel::render

@@ -1,6 +1,6 @@
-// The render's reading, processing and writing on three threads: every chunk
-// arrives once and in order whatever the lengths and whichever stage is slow,
-// and a failure anywhere is the one a plain read-process-write loop reports.
+// The render's reading, processing and writing, on three threads or in turn on one: every
+// chunk arrives once and in order whatever the lengths and whichever stage is slow, and a
+// failure anywhere is the one a plain read-process-write loop reports.
 #include "chunk_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,18 @@ namespace sondrel::render {
 namespace {
 
 constexpr std::int64_t kChunk = 8;
+
+// Both ways of moving the chunks, which must not differ in anything a caller sees.
+struct Runner {
+  const char* name;
+  bool overlapStages;
+};
+constexpr Runner kRunners[] = {{"three threads", true}, {"one thread", false}};
+
+zarnek::base::Error run(const Runner& runner, const AudioSource& source, const ChunkStep& step,
+                        const AudioSink& sink) {
+  return RunChunks(kChunk, source, step, sink, ChunkPlan{nullptr, runner.overlapStages});
+}
 
 // Frames 0, 1, 2 ... whose samples are 2 * frame and 2 * frame + 1; fails
 // at chunk `failAt` when that is given.
@@ -89,25 +101,28 @@ TEST(ChunkPipeline, EveryChunkArrivesOnceAndInOrder) {
       {12 * kChunk + 5, none, slow, none},
       {12 * kChunk + 5, slow, none, none},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.frames << " frames, pauses " << c.slowRead.count() << "/"
-                                      << c.slowStep.count() << "/" << c.slowWrite.count());
-    CountingSource source;
-    source.frames = c.frames;
-    source.pause = c.slowRead;
-    KeepingSink sink;
-    sink.pause = c.slowWrite;
-    ASSERT_FALSE(RunChunkPipeline(kChunk, source.Get(), negating(-1, c.slowStep), sink.Get()));
+  for (const auto& runner : kRunners) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << runner.name << ", " << c.frames << " frames, pauses " << c.slowRead.count()
+                   << "/" << c.slowStep.count() << "/" << c.slowWrite.count());
+      CountingSource source;
+      source.frames = c.frames;
+      source.pause = c.slowRead;
+      KeepingSink sink;
+      sink.pause = c.slowWrite;
+      ASSERT_FALSE(run(runner, source.Get(), negating(-1, c.slowStep), sink.Get()));
 
-    ASSERT_EQ(sink.samples.size(), static_cast<size_t>(2 * c.frames));
-    for (size_t i = 0; i < sink.samples.size(); ++i) {
-      ASSERT_EQ(sink.samples[i], -static_cast<float>(i)) << "sample " << i;
+      ASSERT_EQ(sink.samples.size(), static_cast<size_t>(2 * c.frames));
+      for (size_t i = 0; i < sink.samples.size(); ++i) {
+        ASSERT_EQ(sink.samples[i], -static_cast<float>(i)) << "sample " << i;
+      }
+      const std::int64_t chunks = (c.frames + kChunk - 1) / kChunk;
+      ASSERT_EQ(static_cast<std::int64_t>(sink.sizes.size()), chunks);
+      for (std::int64_t k = 0; k + 1 < chunks; ++k) EXPECT_EQ(sink.sizes[k], kChunk);
+      // The source is asked once more, for the end.
+      EXPECT_EQ(source.calls, chunks + 1);
     }
-    const std::int64_t chunks = (c.frames + kChunk - 1) / kChunk;
-    ASSERT_EQ(static_cast<std::int64_t>(sink.sizes.size()), chunks);
-    for (std::int64_t k = 0; k + 1 < chunks; ++k) EXPECT_EQ(sink.sizes[k], kChunk);
-    // The source is asked once more, for the end.
-    EXPECT_EQ(source.calls, chunks + 1);
   }
 }
 
@@ -132,28 +147,33 @@ TEST(ChunkPipeline, AFailureIsTheOneASequentialLoopReports) {
       {"step after a write", -1, 4, 3, kWrite, 3},
       {"read after a step", 4, 3, -1, kStep, 3},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    CountingSource source;
-    source.frames = 30 * kChunk;
-    source.failAt = c.readFails;
-    KeepingSink sink;
-    sink.failAt = c.writeFails;
-    const auto err = RunChunkPipeline(kChunk, source.Get(), negating(c.stepFails), sink.Get());
-    EXPECT_EQ(err.Message(), c.reported);
-    EXPECT_EQ(static_cast<std::int64_t>(sink.sizes.size()), c.chunksWritten);
+  for (const auto& runner : kRunners) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(runner.name) + ", " + c.what);
+      CountingSource source;
+      source.frames = 30 * kChunk;
+      source.failAt = c.readFails;
+      KeepingSink sink;
+      sink.failAt = c.writeFails;
+      const auto err = run(runner, source.Get(), negating(c.stepFails), sink.Get());
+      EXPECT_EQ(err.Message(), c.reported);
+      EXPECT_EQ(static_cast<std::int64_t>(sink.sizes.size()), c.chunksWritten);
+    }
   }
 }
 
 TEST(ChunkPipeline, AFailedWriteStopsTheReadingPromptly) {
-  CountingSource source;
-  source.frames = 1000 * kChunk;
-  KeepingSink sink;
-  sink.failAt = 2;
-  const auto err = RunChunkPipeline(kChunk, source.Get(), negating(), sink.Get());
-  EXPECT_TRUE(err);
-  // The ring holds a few chunks; the reader goes no further than that.
-  EXPECT_LT(source.calls, 10);
+  for (const auto& runner : kRunners) {
+    SCOPED_TRACE(runner.name);
+    CountingSource source;
+    source.frames = 1000 * kChunk;
+    KeepingSink sink;
+    sink.failAt = 2;
+    const auto err = run(runner, source.Get(), negating(), sink.Get());
+    EXPECT_TRUE(err);
+    // The ring holds a few chunks; the reader goes no further than that.
+    EXPECT_LT(source.calls, 10);
+  }
 }
 
 TEST(ChunkPipeline, AnExceptionInAnyStageReachesTheCaller) {
@@ -162,30 +182,32 @@ TEST(ChunkPipeline, AnExceptionInAnyStageReachesTheCaller) {
       if (self == stage && call == at) throw std::runtime_error("stage " + std::to_string(stage));
     };
   };
-  for (int stage = 0; stage < 3; ++stage) {
-    SCOPED_TRACE(stage);
-    const auto maybeThrow = throwing(stage, 2);
-    std::int64_t reads = 0, steps = 0, writes = 0;
-    std::int64_t left = 20 * kChunk;
-    const AudioSource source = [&](float*, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
-      maybeThrow(0, reads++);
-      const std::int64_t got = std::min(n, left);
-      left -= got;
-      return got;
-    };
-    const ChunkStep step = [&](float*, std::int64_t) {
-      maybeThrow(1, steps++);
-      return zarnek::base::Error();
-    };
-    const AudioSink sink = [&](float*, std::int64_t) {
-      maybeThrow(2, writes++);
-      return zarnek::base::Error();
-    };
-    try {
-      (void)RunChunkPipeline(kChunk, source, step, sink);
-      ADD_FAILURE() << "nothing was thrown";
-    } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), "stage " + std::to_string(stage));
+  for (const auto& runner : kRunners) {
+    for (int stage = 0; stage < 3; ++stage) {
+      SCOPED_TRACE(::testing::Message() << runner.name << ", stage " << stage);
+      const auto maybeThrow = throwing(stage, 2);
+      std::int64_t reads = 0, steps = 0, writes = 0;
+      std::int64_t left = 20 * kChunk;
+      const AudioSource source = [&](float*, std::int64_t n) -> zarnek::base::Result<std::int64_t> {
+        maybeThrow(0, reads++);
+        const std::int64_t got = std::min(n, left);
+        left -= got;
+        return got;
+      };
+      const ChunkStep step = [&](float*, std::int64_t) {
+        maybeThrow(1, steps++);
+        return zarnek::base::Error();
+      };
+      const AudioSink sink = [&](float*, std::int64_t) {
+        maybeThrow(2, writes++);
+        return zarnek::base::Error();
+      };
+      try {
+        (void)run(runner, source, step, sink);
+        ADD_FAILURE() << "nothing was thrown";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "stage " + std::to_string(stage));
+      }
     }
   }
 }
