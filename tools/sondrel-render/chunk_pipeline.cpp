@@ -4,8 +4,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "stage_threads.h"
 
 namespace sondrel::render {
 
@@ -21,27 +22,24 @@ class Pipeline {
  public:
   Pipeline(std::int64_t chunkFrames, const AudioSource& source, const ChunkStep& step,
            const AudioSink& sink, ChunkBuffers& buffers)
-      : chunk_(chunkFrames), source_(source), step_(step), sink_(sink) {
+      : chunk_(chunkFrames), source_(source), step_(step), sink_(sink), buffers_(buffers) {
     for (size_t k = 0; k < slots_.size(); ++k) slots_[k].samples = buffers.Slot(k, chunkFrames);
   }
 
   zarnek::base::Error Run() {
-    std::array<std::thread, 2> workers;
-    const auto joinWorkers = [&] {
-      for (auto& worker : workers) {
-        if (worker.joinable()) worker.join();
-      }
-    };
+    // Both stages have returned once Wait does, so the run's state may go after it.
+    StageThreads* workers = nullptr;
     try {
-      workers[0] = std::thread([this] { guarded([this] { read(); }); });
-      workers[1] = std::thread([this] { guarded([this] { write(); }); });
+      workers = &buffers_.Threads();
+      workers->Start([this] { guarded([this] { read(); }); },
+                     [this] { guarded([this] { write(); }); });
       process();
     } catch (...) {
       abandon(std::current_exception());
-      joinWorkers();
+      if (workers != nullptr) workers->Wait();
       std::rethrow_exception(thrown_);
     }
-    joinWorkers();
+    workers->Wait();
     if (thrown_) std::rethrow_exception(thrown_);
     // The earliest failure in read, process, write order: a chunk is written
     // only after it was read and processed, so a failed write always comes
@@ -152,6 +150,7 @@ class Pipeline {
   const AudioSource& source_;
   const ChunkStep& step_;
   const AudioSink& sink_;
+  ChunkBuffers& buffers_;
   std::array<Slot, kDepth> slots_;
 
   std::mutex mutex_;
@@ -165,6 +164,14 @@ class Pipeline {
 };
 
 }  // namespace
+
+ChunkBuffers::ChunkBuffers() = default;
+ChunkBuffers::~ChunkBuffers() = default;
+
+StageThreads& ChunkBuffers::Threads() {
+  if (!threads_) threads_ = std::make_unique<StageThreads>();
+  return *threads_;
+}
 
 float* ChunkBuffers::Slot(std::size_t slot, std::int64_t chunkFrames) {
   std::vector<float>& samples = slots_[slot];

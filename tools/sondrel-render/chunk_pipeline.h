@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/error.h"
@@ -32,20 +33,31 @@ using ChunkStep = std::function<zarnek::base::Error(float*, std::int64_t)>;
 zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,
                                      const ChunkStep& step, const AudioSink& sink);
 
-// The chunk buffers of pipelines run one after another: a batch job keeps them from file to
-// file, so that each run finds its memory allocated and touched instead of asking the
-// kernel for fresh pages and giving them back at the end.
+class StageThreads;
+
+// The chunk buffers and the reader and writer threads of pipelines run one after another:
+// a batch job keeps them from file to file, so that each run finds its memory allocated and
+// touched and its threads started, instead of asking the kernel for fresh pages and threads
+// and giving them back at the end.
 class ChunkBuffers {
  public:
   // Chunks in flight: one being read, one processed, one written, and one spare so that a
   // stage that is briefly slower does not stall the others.
   static constexpr std::size_t kDepth = 4;
 
+  ChunkBuffers();
+  ChunkBuffers(const ChunkBuffers&) = delete;
+  ChunkBuffers& operator=(const ChunkBuffers&) = delete;
+  ~ChunkBuffers();
+
   // Buffer `slot` (below kDepth), with room for `chunkFrames` interleaved stereo frames.
   float* Slot(std::size_t slot, std::int64_t chunkFrames);
+  // The reader and writer threads, started by the first pipeline that asks.
+  StageThreads& Threads();
 
  private:
   std::array<std::vector<float>, kDepth> slots_;
+  std::unique_ptr<StageThreads> threads_;
 };
 
 // As above, with the chunks in `buffers`.

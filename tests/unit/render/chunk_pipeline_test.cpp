@@ -176,6 +176,68 @@ TEST(ChunkPipeline, AFailedWriteStopsTheReadingPromptly) {
   }
 }
 
+// A batch job's buffers serve one run after another: each run, whatever the one before it
+// ended with, gets all its own chunks and its own result, read on the thread the first
+// run started.
+TEST(ChunkPipeline, BuffersKeptFromRunToRunServeEachRunAlone) {
+  ChunkBuffers buffers;
+  std::vector<std::thread::id> readers;
+  const auto runOnce = [&](std::int64_t frames, std::int64_t readFails, std::int64_t writeFails,
+                           bool stepThrows) {
+    CountingSource source;
+    source.frames = frames;
+    source.failAt = readFails;
+    const AudioSource reading = [&, inner = source.Get()](float* interleaved, std::int64_t n) {
+      readers.push_back(std::this_thread::get_id());
+      return inner(interleaved, n);
+    };
+    KeepingSink sink;
+    sink.failAt = writeFails;
+    const ChunkStep negate = negating();
+    const ChunkStep step = [&](float* interleaved, std::int64_t n) {
+      if (stepThrows) throw std::runtime_error("the plug-in threw");
+      return negate(interleaved, n);
+    };
+    zarnek::base::Error err;
+    try {
+      err = RunChunkPipeline(kChunk, reading, step, sink.Get(), buffers);
+    } catch (const std::runtime_error& e) {
+      err = zarnek::base::Error::New(e.what());
+    }
+    return std::make_pair(err.Message(), sink.samples);
+  };
+  const auto countingDown = [](std::int64_t frames) {
+    std::vector<float> samples;
+    for (std::int64_t i = 0; i < 2 * frames; ++i) samples.push_back(-static_cast<float>(i));
+    return samples;
+  };
+  struct Case {
+    const char* what;
+    std::int64_t frames, readFails, writeFails;
+    bool stepThrows;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"a long run", 40 * kChunk + 3, -1, -1, false, ""},
+      {"a failed read", 30 * kChunk, 4, -1, false, "cannot read in.wav: bad block"},
+      {"a short run", kChunk - 1, -1, -1, false, ""},
+      {"a failed write", 30 * kChunk, -1, 2, false,
+       "cannot write out.wav: no space left on device"},
+      {"a step that throws", 30 * kChunk, -1, -1, true, "the plug-in threw"},
+      {"a run after all that", 7 * kChunk, -1, -1, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [reported, samples] = runOnce(c.frames, c.readFails, c.writeFails, c.stepThrows);
+    EXPECT_EQ(reported, c.reported);
+    if (*c.reported == '\0') {
+      EXPECT_EQ(samples, countingDown(c.frames));
+    }
+  }
+  ASSERT_FALSE(readers.empty());
+  for (const auto& reader : readers) EXPECT_EQ(reader, readers.front());
+}
+
 TEST(ChunkPipeline, AnExceptionInAnyStageReachesTheCaller) {
   const auto throwing = [](int stage, int at) {
     return [=](int self, std::int64_t call) {
