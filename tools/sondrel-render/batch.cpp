@@ -152,8 +152,9 @@ int RunBatch(const zarnek::host::Module& module, const zarnek::host::ClassEntry&
   std::atomic<size_t> next{0};
   const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), work.size());
   // With a job for every core the cores are busy already: each job reads, renders and writes
-  // its chunks one after another on its own thread, which keeps each chunk in one core's
-  // cache and spares the hand-overs between threads (fewer jobs overlap the three).
+  // its chunks in turn on its own thread, which keeps each chunk in one core's cache and
+  // spares the hand-overs between threads. Fewer jobs than cores overlap the three on
+  // threads of their own, so that a job uses more than one core.
   const bool overlap = static_cast<int>(threads) < AvailableCores();
   const auto worker = [&] {
     // Each job's chunks serve all its files.

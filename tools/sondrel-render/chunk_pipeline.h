@@ -2,7 +2,8 @@
 // thread fills chunk buffers from the source, the calling thread processes
 // them in order, and a writer thread hands them to the sink. The buffers form
 // a small ring allocated before the run, so memory stays bounded whatever the
-// length of the audio.
+// length of the audio. Runs whose cores are busy anyway do the three in turn
+// on the calling thread instead (RunChunkLoop).
 #pragma once
 
 #include <array>
