@@ -2,8 +2,11 @@
 // through the standard class with 1, 2, 4, 8 and all cores' jobs, in /dev/shm
 // (tmpfs) when it exists. "speedup" is the one-job time over this one, both
 // measured in this process; "realtime" is seconds of audio per second of wall;
-// "kernel_pct" is the share of the process's CPU time spent in the kernel and
-// "faults_per_file" its page faults per file, both over the timed batches.
+// "kernel_pct" is the share of the process's CPU time spent in the kernel,
+// "cpus" that CPU time over the wall time (one job already reads and writes on
+// threads of its own, so it keeps more than one core busy: the speed-up of N
+// jobs is at most N over that), "cpu_ms_per_file" the CPU time per file and
+// "faults_per_file" the page faults per file, all over the timed batches.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sndfile.h>
@@ -14,9 +17,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "available_cores.h"
 #include "batch.h"
 #include "scratch_folder.h"
 
@@ -105,6 +108,9 @@ void Batch(benchmark::State& state) {
   if (oneJobSeconds > 0) state.counters["speedup"] = oneJobSeconds / perBatch;
   state.counters["realtime"] = kFiles * static_cast<double>(kFrames) / kRate / perBatch;
   state.counters["kernel_pct"] = 100 * kernelSeconds / (userSeconds + kernelSeconds);
+  state.counters["cpus"] = (userSeconds + kernelSeconds) / total;
+  state.counters["cpu_ms_per_file"] =
+      1e3 * (userSeconds + kernelSeconds) / static_cast<double>(kFiles * state.iterations());
   state.counters["faults_per_file"] =
       static_cast<double>(faults) / static_cast<double>(kFiles * state.iterations());
 }
@@ -114,7 +120,7 @@ BENCHMARK(Batch)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
-    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Arg(AvailableCores())
     ->ArgName("jobs")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)

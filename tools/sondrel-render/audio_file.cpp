@@ -159,6 +159,19 @@ zarnek::base::Error checkHeader(const std::string& path, const SF_INFO& info,
   return {};
 }
 
+// Whether any of `count` samples is NaN or infinite (all exponent bits set), in one pass
+// over their bits that compilers turn into vector code: the check of every sample read.
+bool anyNonFinite(const float* samples, std::int64_t count) {
+  constexpr std::uint32_t kExponent = 0x7f800000;
+  std::uint32_t found = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, samples + i, sizeof bits);
+    found |= static_cast<std::uint32_t>((bits & kExponent) == kExponent);
+  }
+  return found != 0;
+}
+
 }  // namespace
 
 AudioInput::AudioInput(AudioInput&& other) noexcept { *this = std::move(other); }
@@ -267,9 +280,12 @@ zarnek::base::Result<std::int64_t> AudioInput::Read(float* interleaved, std::int
     got += n;
   }
   const std::int64_t samples = got * channels_;
-  for (std::int64_t i = 0; i < samples; ++i) {
-    if (!std::isfinite(interleaved[i])) {
-      if (nonFinite_++ == 0) firstNonFinite_ = framesRead_ + i / channels_;
+  // Only a chunk that holds such samples is looked at one sample at a time.
+  if (anyNonFinite(interleaved, samples)) {
+    for (std::int64_t i = 0; i < samples; ++i) {
+      if (!std::isfinite(interleaved[i])) {
+        if (nonFinite_++ == 0) firstNonFinite_ = framesRead_ + i / channels_;
+      }
     }
   }
   framesRead_ += got;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "available_cores.h"
 #include "batch_inputs.h"
 #include "console.h"
 #include "exit_codes.h"
@@ -97,7 +98,7 @@ struct Tally {
 
 void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
                const JobSettings& settings, const BatchOptions& options, const BatchItem& item,
-               ChunkBuffers& buffers, BatchProgress& progress, Tally& tally) {
+               const ChunkPlan& chunks, BatchProgress& progress, Tally& tally) {
   const auto failed = [&](const zarnek::base::Error& err) {
     PrintError(item.input + ": " + err.Message());
     ++tally.failed;
@@ -115,7 +116,7 @@ void renderOne(const zarnek::host::Module& module, const zarnek::host::ClassEntr
     reported = done;
   };
   const JobFiles files{item.input, item.output, format.value};
-  auto report = RunJob(module, entry, settings, files, onProgress, &buffers);
+  auto report = RunJob(module, entry, settings, files, onProgress, chunks);
   if (!report.Ok()) return failed(report.error);
   if (auto err = CommitJob(files, report.value)) return failed(err);
   ++tally.ok;
@@ -149,15 +150,21 @@ int RunBatch(const zarnek::host::Module& module, const zarnek::host::ClassEntry&
 
   BatchProgress progress(static_cast<std::int64_t>(work.size()));
   std::atomic<size_t> next{0};
+  const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), work.size());
+  // With a job for every core the cores are busy already: each job reads, renders and writes
+  // its chunks in turn on its own thread, which keeps each chunk in one core's cache and
+  // spares the hand-overs between threads. Fewer jobs than cores overlap the three on
+  // threads of their own, so that a job uses more than one core.
+  const bool overlap = static_cast<int>(threads) < AvailableCores();
   const auto worker = [&] {
     // Each job's chunks serve all its files.
     ChunkBuffers buffers;
+    const ChunkPlan chunks{&buffers, overlap};
     for (size_t i; (i = next++) < work.size();) {
-      renderOne(module, entry, settings, options, *work[i], buffers, progress, tally);
+      renderOne(module, entry, settings, options, *work[i], chunks, progress, tally);
       progress.FileDone();
     }
   };
-  const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), work.size());
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
   worker();

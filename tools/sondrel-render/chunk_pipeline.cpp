@@ -4,8 +4,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "stage_threads.h"
 
 namespace sondrel::render {
 
@@ -21,27 +22,24 @@ class Pipeline {
  public:
   Pipeline(std::int64_t chunkFrames, const AudioSource& source, const ChunkStep& step,
            const AudioSink& sink, ChunkBuffers& buffers)
-      : chunk_(chunkFrames), source_(source), step_(step), sink_(sink) {
+      : chunk_(chunkFrames), source_(source), step_(step), sink_(sink), buffers_(buffers) {
     for (size_t k = 0; k < slots_.size(); ++k) slots_[k].samples = buffers.Slot(k, chunkFrames);
   }
 
   zarnek::base::Error Run() {
-    std::array<std::thread, 2> workers;
-    const auto joinWorkers = [&] {
-      for (auto& worker : workers) {
-        if (worker.joinable()) worker.join();
-      }
-    };
+    // Both stages have returned once Wait does, so the run's state may go after it.
+    StageThreads* workers = nullptr;
     try {
-      workers[0] = std::thread([this] { guarded([this] { read(); }); });
-      workers[1] = std::thread([this] { guarded([this] { write(); }); });
+      workers = &buffers_.Threads();
+      workers->Start([this] { guarded([this] { read(); }); },
+                     [this] { guarded([this] { write(); }); });
       process();
     } catch (...) {
       abandon(std::current_exception());
-      joinWorkers();
+      if (workers != nullptr) workers->Wait();
       std::rethrow_exception(thrown_);
     }
-    joinWorkers();
+    workers->Wait();
     if (thrown_) std::rethrow_exception(thrown_);
     // The earliest failure in read, process, write order: a chunk is written
     // only after it was read and processed, so a failed write always comes
@@ -152,6 +150,7 @@ class Pipeline {
   const AudioSource& source_;
   const ChunkStep& step_;
   const AudioSink& sink_;
+  ChunkBuffers& buffers_;
   std::array<Slot, kDepth> slots_;
 
   std::mutex mutex_;
@@ -166,6 +165,14 @@ class Pipeline {
 
 }  // namespace
 
+ChunkBuffers::ChunkBuffers() = default;
+ChunkBuffers::~ChunkBuffers() = default;
+
+StageThreads& ChunkBuffers::Threads() {
+  if (!threads_) threads_ = std::make_unique<StageThreads>();
+  return *threads_;
+}
+
 float* ChunkBuffers::Slot(std::size_t slot, std::int64_t chunkFrames) {
   std::vector<float>& samples = slots_[slot];
   const auto size = 2 * static_cast<size_t>(chunkFrames);
@@ -177,6 +184,28 @@ zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource
                                      const ChunkStep& step, const AudioSink& sink,
                                      ChunkBuffers& buffers) {
   return Pipeline(chunkFrames, source, step, sink, buffers).Run();
+}
+
+zarnek::base::Error RunChunkLoop(std::int64_t chunkFrames, const AudioSource& source,
+                                 const ChunkStep& step, const AudioSink& sink,
+                                 ChunkBuffers& buffers) {
+  // One slot is enough: each chunk is written before the next is read.
+  float* samples = buffers.Slot(0, chunkFrames);
+  for (;;) {
+    auto got = source(samples, chunkFrames);
+    if (!got.Ok()) return got.error;
+    if (got.value == 0) return {};
+    if (auto err = step(samples, got.value)) return err;
+    if (auto err = sink(samples, got.value)) return err;
+  }
+}
+
+zarnek::base::Error RunChunks(std::int64_t chunkFrames, const AudioSource& source,
+                              const ChunkStep& step, const AudioSink& sink, const ChunkPlan& plan) {
+  ChunkBuffers own;
+  ChunkBuffers& buffers = plan.buffers != nullptr ? *plan.buffers : own;
+  return plan.overlapStages ? RunChunkPipeline(chunkFrames, source, step, sink, buffers)
+                            : RunChunkLoop(chunkFrames, source, step, sink, buffers);
 }
 
 zarnek::base::Error RunChunkPipeline(std::int64_t chunkFrames, const AudioSource& source,

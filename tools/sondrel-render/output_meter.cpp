@@ -14,12 +14,15 @@ namespace {
 
 // The largest magnitude among `count` samples, NaN ignored. Eight running
 // maxima, so that compilers keep them in vector registers; the largest of
-// floats is exact, whatever the order.
+// floats is exact, whatever the order. The lanes' loop is left rolled: GCC
+// unrolls it early at -O3 and then keeps the maxima in scalar registers (three
+// times slower than at -O2).
 float peakOf(const float* samples, std::int64_t count) {
   constexpr int kLanes = 8;
   std::array<float, kLanes> lanes{};
   std::int64_t i = 0;
   for (; i + kLanes <= count; i += kLanes) {
+#pragma GCC unroll 1
     for (int l = 0; l < kLanes; ++l) {
       const float magnitude = std::fabs(samples[i + l]);
       lanes[l] = magnitude > lanes[l] ? magnitude : lanes[l];

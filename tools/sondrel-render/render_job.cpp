@@ -44,14 +44,14 @@ zarnek::base::Result<RenderStats> renderPass(
     const zarnek::host::Module& module, const zarnek::host::ClassEntry& entry,
     const JobSettings& settings, Source& source, const AudioSink& sink,
     const RenderProgress& progress, std::vector<std::uint8_t>* state,
-    std::optional<std::vector<std::uint8_t>>* controllerState, ChunkBuffers* buffers) {
+    std::optional<std::vector<std::uint8_t>>* controllerState, const ChunkPlan& chunks) {
   auto instance = PrepareInstance(module, entry, settings.instance, source.Rate());
   if (!instance.Ok()) return instance.error;
   auto schedule = ScheduleAutomation(*instance.value, settings.automation, source.Rate(),
                                      settings.automationFile);
   if (!schedule.Ok()) return schedule.error;
   auto rendered = RenderAudio(*instance.value, source.Reader(), sink, schedule.value,
-                              settings.instance.blockSize, progress, buffers);
+                              settings.instance.blockSize, progress, chunks);
   if (!rendered.Ok()) return rendered.error;
   instance.value->Stop();
   if (state != nullptr) {
@@ -92,7 +92,7 @@ std::optional<std::string> pointsPastTheEnd(const JobSettings& settings, std::in
 zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                                        const zarnek::host::ClassEntry& entry,
                                        const JobSettings& settings, const JobFiles& files,
-                                       const JobProgress& progress, ChunkBuffers* buffers) {
+                                       const JobProgress& progress, const ChunkPlan& chunks) {
   auto source = Source::Open(files.input, settings.upmix);
   if (!source.Ok()) return source.error;
   JobReport report;
@@ -113,7 +113,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
       return zarnek::base::Error();
     };
     auto measured = renderPass(module, entry, settings, source.value, measure, nullptr, nullptr,
-                               nullptr, buffers);
+                               nullptr, chunks);
     if (!measured.Ok()) return measured.error;
     if (meter.Peak() > 0) {
       report.gainDb = *settings.normalizeDb - 20 * std::log10(meter.Peak());
@@ -150,7 +150,7 @@ zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
   };
   auto rendered = renderPass(module, entry, settings, source.value, write, framesDone,
                              settings.saveState ? &report.state : nullptr,
-                             settings.saveState ? &report.controllerState : nullptr, buffers);
+                             settings.saveState ? &report.controllerState : nullptr, chunks);
   if (!rendered.Ok()) return rendered.error;
   report.stats = rendered.value;
   report.peak = meter.Peak();

@@ -71,13 +71,12 @@ struct JobReport {
 // on the thread that writes the output.
 using JobProgress = std::function<void(std::int64_t done, std::int64_t total, double rate)>;
 
-// Renders `files` through a new instance of `entry`, with the chunk buffers in `buffers`
-// when given (a batch job keeps them from file to file).
+// Renders `files` through a new instance of `entry`, its chunks moved as `chunks` says (a
+// batch job keeps its buffers from file to file).
 zarnek::base::Result<JobReport> RunJob(const zarnek::host::Module& module,
                                        const zarnek::host::ClassEntry& entry,
                                        const JobSettings& settings, const JobFiles& files,
-                                       const JobProgress& progress,
-                                       ChunkBuffers* buffers = nullptr);
+                                       const JobProgress& progress, const ChunkPlan& chunks = {});
 
 // Moves the finished output to its name, unless the input was damaged and
 // the output would replace an existing file (that file is kept: an error).

@@ -70,7 +70,7 @@ zarnek::base::Result<RenderStats> RenderAudio(PluginInstance& instance, const Au
                                               const std::vector<ScheduledChange>& schedule,
                                               std::int32_t blockSize,
                                               const RenderProgress& progress,
-                                              ChunkBuffers* buffers) {
+                                              const ChunkPlan& chunks) {
   const auto length = static_cast<size_t>(blockSize);
   std::vector<float> inL(length), inR(length), outL(length), outR(length);
   zarnek::host::Ref<zarnek::host::ParameterChanges> changes;
@@ -106,9 +106,7 @@ zarnek::base::Result<RenderStats> RenderAudio(PluginInstance& instance, const Au
     return zarnek::base::Error();
   };
   const auto start = std::chrono::steady_clock::now();
-  ChunkBuffers own;
-  if (auto err = RunChunkPipeline(ChunkFrames(blockSize), source, renderChunk, deliver,
-                                  buffers != nullptr ? *buffers : own)) {
+  if (auto err = RunChunks(ChunkFrames(blockSize), source, renderChunk, deliver, chunks)) {
     return err;
   }
   stats.wallSeconds =

@@ -68,13 +68,14 @@ std::int64_t ChunkFrames(std::int32_t blockSize);
 // processed in blocks of `blockSize` frames, delivering each change inside the
 // block that holds its frame at its offset there. The source is read on a
 // thread of its own and the sink written on another, both in chunk order,
-// while the calling thread runs the instance. The chunks live in `buffers` when given.
+// while the calling thread runs the instance, unless `chunks` says the three run one after
+// another on the calling thread. The chunks live in its buffers when it gives them.
 zarnek::base::Result<RenderStats> RenderAudio(PluginInstance& instance, const AudioSource& source,
                                               const AudioSink& sink,
                                               const std::vector<ScheduledChange>& schedule,
                                               std::int32_t blockSize,
                                               const RenderProgress& progress,
-                                              ChunkBuffers* buffers = nullptr);
+                                              const ChunkPlan& chunks = {});
 
 // Impulses into each input of fresh instances prepared like the render's,
 // measured at each output, as magnitudes from 20 Hz to half the sample rate.

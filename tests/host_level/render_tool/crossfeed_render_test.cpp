@@ -1,6 +1,7 @@
 // The render tool on the Sondrel bundle of this build: the crossfeed's own
 // behaviour, seen through files, against values worked out here.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -355,10 +356,27 @@ TEST(CrossfeedRender, ValuesOutsideTheRangeAreRefused) {
   }
 }
 
+// Runs `work` with this thread, and so the tools it starts, allowed a single core.
+template <typename Work>
+void onOneCore(Work work) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  work();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
 // One job renders every file of a batch one after another, so whatever it keeps from file
 // to file must not reach the next: each output holds the bytes of that file rendered alone.
 // A long file is followed by shorter ones (chunk buffers holding more than the next file
-// reads), at other rates, with a Model change and automation that act on every file.
+// reads), at other rates, with a Model change and automation that act on every file. The
+// job reads and writes on threads of its own while there are cores to spare, and on its
+// own thread when it has every core (here: the one it may use).
 TEST(CrossfeedRender, EachFileOfABatchIsTheFileRenderedAlone) {
   ScratchDir dir;
   ASSERT_EQ(mkdir((dir / "in").c_str(), 0755), 0);
@@ -383,24 +401,30 @@ TEST(CrossfeedRender, EachFileOfABatchIsTheFileRenderedAlone) {
     const std::vector<std::string> common = {"--class",      className,
                                              "--set",        "Model=matched HDPHX",
                                              "--automation", dir / "automation.txt"};
-    std::vector<std::string> batch = common;
-    for (const std::string& arg :
-         {std::string("--jobs"), std::string("1"), std::string("--overwrite"),
-          std::string("--output-dir"), dir / "batch"}) {
-      batch.push_back(arg);
-    }
-    batch.insert(batch.end(), paths.begin(), paths.end());
-    const auto r = RunTool(withSondrel(batch));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto runBatch = [&](const std::string& folder) {
+      std::vector<std::string> batch = common;
+      for (const std::string& arg :
+           {std::string("--jobs"), std::string("1"), std::string("--overwrite"),
+            std::string("--output-dir"), dir / folder}) {
+        batch.push_back(arg);
+      }
+      batch.insert(batch.end(), paths.begin(), paths.end());
+      const auto r = RunTool(withSondrel(batch));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    };
+    runBatch("batch");
+    onOneCore([&] { runBatch("batch-one-core"); });
     for (const Input& input : inputs) {
       std::vector<std::string> alone = common;
       alone.push_back(dir / (std::string("in/") + input.name));
       alone.push_back(dir / (std::string("alone-") + input.name));
       const auto single = RunTool(withSondrel(alone));
       ASSERT_EQ(single.exitCode, 0) << single.err;
-      EXPECT_EQ(ReadText(dir / (std::string("batch/") + input.name)),
-                ReadText(dir / (std::string("alone-") + input.name)))
-          << input.name;
+      const std::string expected = ReadText(dir / (std::string("alone-") + input.name));
+      for (const char* folder : {"batch/", "batch-one-core/"}) {
+        EXPECT_EQ(ReadText(dir / (std::string(folder) + input.name)), expected)
+            << folder << input.name;
+      }
     }
   }
 }
