@@ -1,9 +1,10 @@
 #include "run_plan.h"
 
+#include "available_cores.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "numbers.h"
 
@@ -172,7 +173,7 @@ zarnek::base::Result<RunPlan> PlanRun(const Options& options) {
     if (!format.Ok()) return format.error;
     plan.format = format.value;
   }
-  plan.jobs = static_cast<int>(std::thread::hardware_concurrency());
+  plan.jobs = AvailableCores();
   if (!options.jobs.empty()) {
     const auto jobs = ParseInteger(options.jobs);
     if (!jobs || *jobs < 1 || *jobs > 256) {

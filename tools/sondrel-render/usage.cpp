@@ -103,7 +103,7 @@ void DefineOptions(CLI::App& app, Options& options, bool& version) {
       ->type_name("wav|flac|aiff|ogg|opus|mp3");
   app.add_option("--jobs", options.jobs,
                  "with --output-dir: files rendered at once (default: "
-                 "the number of cores)")
+                 "the number of cores it may run on)")
       ->type_name("N");
   app.add_flag("--overwrite", options.overwrite,
                "with --output-dir: replace outputs that exist (default: skip them)");
