@@ -28,10 +28,12 @@ class OffsetOrder {
   void Clear() {
     keys_.clear();
     next_ = 0;
+    nextStart_ = 0;
     largest_ = 0;
     sorted_ = true;
   }
-  // [audio-thread] Adds an item at a non-negative offset, within the room.
+  // [audio-thread] Adds an item at a non-negative offset, within the room,
+  // after Clear and before the ranges are read.
   void Add(std::int32_t offset, std::uint32_t value) {
     const auto at = static_cast<std::uint32_t>(offset);
     sorted_ = sorted_ && at >= largest_;
@@ -53,17 +55,17 @@ class OffsetOrder {
       f(offset, static_cast<std::uint32_t>(keys_[i]));
     }
     next_ = i;
+    nextStart_ = end > start ? end : start;  // an empty range stops at its start
   }
 
  private:
   std::int64_t offsetAt(std::size_t i) const { return static_cast<std::int64_t>(keys_[i] >> 32); }
   // The first position with an offset of at least `offset`. Inline: every
-  // sub-block asks it, nearly always where the last range ended.
+  // sub-block asks it, nearly always where the last range ended, and there
+  // the last range's stop is that position already (every item before it
+  // lies before the range's end, the item at it at or beyond).
   std::size_t startOf(std::int64_t offset) const {
-    const std::size_t size = keys_.size();
-    const bool continues = next_ <= size && (next_ == 0 || offsetAt(next_ - 1) < offset) &&
-                           (next_ == size || offsetAt(next_) >= offset);
-    return continues ? next_ : lowerBound(offset);
+    return offset == nextStart_ ? next_ : lowerBound(offset);
   }
   std::size_t lowerBound(std::int64_t offset) const;
 
@@ -72,7 +74,8 @@ class OffsetOrder {
   std::vector<std::uint32_t> counts_;   // the sort's counter table
   std::uint32_t largest_ = 0;           // the largest offset added
   bool sorted_ = true;                  // added in offset order
-  mutable std::size_t next_ = 0;        // where the last range ended
+  mutable std::size_t next_ = 0;        // where the last range stopped
+  mutable std::int64_t nextStart_ = 0;  // the range start next_ is the position of
 };
 
 }  // namespace zarnek::midi

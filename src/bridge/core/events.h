@@ -28,9 +28,28 @@ bool ConvertEvent(const vst3::Event& hostEvent, midi::Event& out);
 std::int64_t CollectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list,
                                 vst3::Event& place, std::int64_t numSamples);
 
+// A note as CollectInputEvents packs it (type, channel, note and velocity, a
+// byte each) into the fields of `e`; its bend is 0.
+inline void UnpackNote(std::uint32_t bits, midi::Event& e) {
+  e.type = static_cast<midi::EventType>(bits >> 24);
+  e.channel = static_cast<std::uint8_t>(bits >> 16);
+  e.data1 = static_cast<std::uint8_t>(bits >> 8);
+  e.data2 = static_cast<std::uint8_t>(bits);
+  e.bend = 0;
+}
+
 // Refills the context's input queue with the notes at start <= offset < end,
-// their offsets made relative to start; `notes` is sorted.
-void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
-                        std::int64_t start, std::int64_t end);
+// their offsets made relative to start; `notes` is sorted. Inline: the
+// sub-block walk runs it for every stretch of a block with notes.
+inline void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
+                               std::int64_t start, std::int64_t end) {
+  midi::EventQueue& queue = context.Events().Input();
+  queue.Clear();
+  notes.ForEachIn(start, end, [&](std::int64_t offset, std::uint32_t bits) {
+    if (midi::Event* e = queue.AddAt(static_cast<std::int32_t>(offset - start))) {  // no wrap
+      UnpackNote(bits, *e);
+    }
+  });
+}
 
 }  // namespace zarnek::bridge

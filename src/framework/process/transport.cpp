@@ -25,11 +25,16 @@ TransportInfo TransportInfo::Advanced(std::int64_t samples, double sampleRate) c
 
 void TransportInfo::Advance(std::int64_t samples, double sampleRate) {
   if (samples <= 0 || !isPlaying) return;
-  projectTimeSamples = addWrapping(projectTimeSamples, samples);
-  if (hasContinuousTime) continuousTimeSamples = addWrapping(continuousTimeSamples, samples);
-  if (hasMusicalTime) {
-    const double samplesPerBeat = GetSamplesPerBeat(sampleRate);
-    if (samplesPerBeat > 0) projectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
+  TransportPosition::Of(*this).AdvancedInto(*this, samples, GetSamplesPerBeat(sampleRate));
+}
+
+void TransportPosition::AdvancedInto(TransportInfo& t, std::int64_t samples,
+                                     double samplesPerBeat) const {
+  t.projectTimeSamples = addWrapping(projectTimeSamples, samples);
+  if (t.hasContinuousTime) t.continuousTimeSamples = addWrapping(continuousTimeSamples, samples);
+  t.projectTimeMusic = projectTimeMusic;
+  if (t.hasMusicalTime && samplesPerBeat > 0) {
+    t.projectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
   }
 }
 

@@ -54,6 +54,10 @@ struct TransportPosition {
     t.continuousTimeSamples = continuousTimeSamples;
     t.projectTimeMusic = projectTimeMusic;
   }
+  // [any-thread] Writes into t (a playing transport that began here) this
+  // position `samples` > 0 later, as TransportInfo::Advance moves it;
+  // samplesPerBeat is t.GetSamplesPerBeat(rate), worked out once by the caller.
+  void AdvancedInto(TransportInfo& t, std::int64_t samples, double samplesPerBeat) const;
 };
 
 }  // namespace zarnek::process
