@@ -76,4 +76,15 @@ std::int64_t CollectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list
   return count - asked;
 }
 
+void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
+                        std::int64_t start, std::int64_t end) {
+  midi::EventQueue& queue = context.Events().Input();
+  queue.Clear();
+  notes.ForEachIn(start, end, [&](std::int64_t offset, std::uint32_t bits) {
+    if (midi::Event* e = queue.AddAt(static_cast<std::int32_t>(offset - start))) {  // no wrap
+      UnpackNote(bits, *e);
+    }
+  });
+}
+
 }  // namespace zarnek::bridge

@@ -39,17 +39,9 @@ inline void UnpackNote(std::uint32_t bits, midi::Event& e) {
 }
 
 // Refills the context's input queue with the notes at start <= offset < end,
-// their offsets made relative to start; `notes` is sorted. Inline: the
-// sub-block walk runs it for every stretch of a block with notes.
-inline void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
-                               std::int64_t start, std::int64_t end) {
-  midi::EventQueue& queue = context.Events().Input();
-  queue.Clear();
-  notes.ForEachIn(start, end, [&](std::int64_t offset, std::uint32_t bits) {
-    if (midi::Event* e = queue.AddAt(static_cast<std::int32_t>(offset - start))) {  // no wrap
-      UnpackNote(bits, *e);
-    }
-  });
-}
+// their offsets made relative to start; `notes` is sorted. Out of line: the
+// walk that calls it stays small enough to be inlined into the process path.
+void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
+                        std::int64_t start, std::int64_t end);
 
 }  // namespace zarnek::bridge
