@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/error.h"
@@ -43,19 +44,43 @@ class OffsetOrder {
   // [audio-thread] Orders the items by offset; equal offsets keep the order
   // they were added in.
   void Sort();
+  // One item: its offset and value.
+  struct Item {
+    std::int64_t offset;
+    std::uint32_t value;
+  };
+  // The sorted items of one range, to index.
+  class Range {
+   public:
+    explicit Range(std::span<const std::uint64_t> keys) : keys_(keys) {}
+    std::size_t Size() const { return keys_.size(); }
+    Item operator[](std::size_t i) const {
+      return {static_cast<std::int64_t>(keys_[i] >> 32), static_cast<std::uint32_t>(keys_[i])};
+    }
+
+   private:
+    std::span<const std::uint64_t> keys_;
+  };
+  // [audio-thread] The sorted items whose offset is in [start, end), found
+  // as ForEachIn finds them (continuing where the last range stopped).
+  Range In(std::int64_t start, std::int64_t end) const {
+    const std::size_t first = startOf(start);
+    std::size_t i = first;
+    while (i < keys_.size() && offsetAt(i) < end) ++i;
+    next_ = i;
+    nextStart_ = end > start ? end : start;  // an empty range stops at its start
+    return Range(std::span<const std::uint64_t>(keys_.data() + first, i - first));
+  }
   // [audio-thread] f(offset, value) for each sorted item whose offset is in
   // [start, end), in order. Ranges that follow one another, as sub-blocks
   // do, continue where the last one ended instead of searching.
   template <class F>
   void ForEachIn(std::int64_t start, std::int64_t end, F&& f) const {
-    std::size_t i = startOf(start);
-    for (; i < keys_.size(); ++i) {
-      const std::int64_t offset = offsetAt(i);
-      if (offset >= end) break;
-      f(offset, static_cast<std::uint32_t>(keys_[i]));
+    const Range range = In(start, end);
+    for (std::size_t i = 0; i < range.Size(); ++i) {
+      const Item item = range[i];
+      f(item.offset, item.value);
     }
-    next_ = i;
-    nextStart_ = end > start ? end : start;  // an empty range stops at its start
   }
 
  private:

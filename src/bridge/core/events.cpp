@@ -78,12 +78,11 @@ std::int64_t CollectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list
 
 void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
                         std::int64_t start, std::int64_t end) {
-  midi::EventQueue& queue = context.Events().Input();
-  queue.Clear();
-  notes.ForEachIn(start, end, [&](std::int64_t offset, std::uint32_t bits) {
-    if (midi::Event* e = queue.AddAt(static_cast<std::int32_t>(offset - start))) {  // no wrap
-      UnpackNote(bits, *e);
-    }
+  const midi::OffsetOrder::Range range = notes.In(start, end);
+  context.Events().Input().Refill(range.Size(), [&](std::size_t i, midi::Event& e) {
+    const midi::OffsetOrder::Item item = range[i];
+    e.offset = static_cast<std::int32_t>(item.offset - start);  // no wrap
+    UnpackNote(item.value, e);
   });
 }
 
