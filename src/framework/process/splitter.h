@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -118,7 +117,7 @@ class BlockWalk {
         *v.place = v.view;
         *v.twin = v.view;
       }
-    } else {
+    } else if (sliced_) {
       splitter_.restoreSliced(context_);
     }
     core.SetNumSamples(blockSamples_);
@@ -139,8 +138,12 @@ class BlockWalk {
         *v.twin = part;
       }
     } else {
-      if (narrowed_) splitter_.restoreSliced(context_);
+      if (sliced_) {
+        splitter_.restoreSliced(context_);
+        sliced_ = false;
+      }
       splitter_.narrowBySlicing(context_, a, b);
+      sliced_ = true;
     }
     narrowed_ = true;
     const ContextControl core(context_);
@@ -164,6 +167,7 @@ class BlockWalk {
   Splitter& splitter_;
   std::int64_t blockSamples_;
   bool narrowed_ = false;  // a stretch is shown
+  bool sliced_ = false;    // the splitter's sliced lists are swapped in
   bool moved_ = false;     // the transport shows a later position than the block's
   TransportPosition blockPosition_;
   double samplesPerBeat_ = 0;
