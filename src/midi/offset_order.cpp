@@ -28,6 +28,9 @@ base::Error OffsetOrder::Reserve(std::size_t n) {
 }
 
 void OffsetOrder::Sort() {
+  // The items may move: ranges are searched afresh.
+  next_ = 0;
+  nextStart_ = 0;
   if (sorted_) return;
   base::SortByRank(keys_, scratch_, counts_, largest_, [](std::uint64_t k) { return k >> 32; });
   sorted_ = true;

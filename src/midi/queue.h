@@ -46,6 +46,19 @@ class EventQueue {
     }
     return insertAt(offset);
   }
+  // Replaces the queued events with `count` events in offset order, each
+  // value-initialised and then handed to fill(i, event) with its offset set
+  // there: the same events AddAt would queue one by one, those beyond the room
+  // dropped and counted, without searching for each one's place.
+  template <class Fill>
+  void Refill(std::size_t count, Fill&& fill) {
+    Clear();
+    if (count == 0) return;
+    const std::size_t room = events_.capacity();
+    const std::size_t kept = count < room ? count : room;
+    for (std::size_t i = 0; i < kept; ++i) fill(i, events_.emplace_back());  // within the reserve
+    if (count > kept) dropped_ += static_cast<std::int64_t>(count - kept);
+  }
   // Appends copies of all queued events, in queue order, to out.
   void AppendAllEvents(std::vector<Event>& out) const;
   // Calls f(const Event&) for each queued event in order; f must not change

@@ -37,14 +37,6 @@ std::optional<std::uint32_t> packedNote(const vst3::Event& hostEvent) {
   }
 }
 
-void unpackNote(std::uint32_t bits, midi::Event& e) {
-  e.type = static_cast<midi::EventType>(bits >> 24);
-  e.channel = static_cast<std::uint8_t>(bits >> 16);
-  e.data1 = static_cast<std::uint8_t>(bits >> 8);
-  e.data2 = static_cast<std::uint8_t>(bits);
-  e.bend = 0;
-}
-
 }  // namespace
 
 std::uint8_t VelocityToMIDI(float velocity) {
@@ -60,7 +52,7 @@ std::uint8_t VelocityToMIDI(float velocity) {
 bool ConvertEvent(const vst3::Event& hostEvent, midi::Event& out) {
   const std::optional<std::uint32_t> note = packedNote(hostEvent);
   if (!note) return false;
-  unpackNote(*note, out);
+  UnpackNote(*note, out);
   out.offset = hostEvent.sampleOffset;
   return true;
 }
@@ -86,12 +78,11 @@ std::int64_t CollectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list
 
 void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
                         std::int64_t start, std::int64_t end) {
-  midi::EventQueue& queue = context.Events().Input();
-  queue.Clear();
-  notes.ForEachIn(start, end, [&](std::int64_t offset, std::uint32_t bits) {
-    if (midi::Event* e = queue.AddAt(static_cast<std::int32_t>(offset - start))) {  // no wrap
-      unpackNote(bits, *e);
-    }
+  const midi::OffsetOrder::Range range = notes.In(start, end);
+  context.Events().Input().Refill(range.Size(), [&](std::size_t i, midi::Event& e) {
+    const midi::OffsetOrder::Item item = range[i];
+    e.offset = static_cast<std::int32_t>(item.offset - start);  // no wrap
+    UnpackNote(item.value, e);
   });
 }
 

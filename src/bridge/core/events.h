@@ -28,8 +28,19 @@ bool ConvertEvent(const vst3::Event& hostEvent, midi::Event& out);
 std::int64_t CollectInputEvents(midi::OffsetOrder& notes, vst3::IEventList* list,
                                 vst3::Event& place, std::int64_t numSamples);
 
+// A note as CollectInputEvents packs it (type, channel, note and velocity, a
+// byte each) into the fields of `e`; its bend is 0.
+inline void UnpackNote(std::uint32_t bits, midi::Event& e) {
+  e.type = static_cast<midi::EventType>(bits >> 24);
+  e.channel = static_cast<std::uint8_t>(bits >> 16);
+  e.data1 = static_cast<std::uint8_t>(bits >> 8);
+  e.data2 = static_cast<std::uint8_t>(bits);
+  e.bend = 0;
+}
+
 // Refills the context's input queue with the notes at start <= offset < end,
-// their offsets made relative to start; `notes` is sorted.
+// their offsets made relative to start; `notes` is sorted. Out of line: the
+// walk that calls it stays small enough to be inlined into the process path.
 void PublishInputEvents(process::ContextControl context, const midi::OffsetOrder& notes,
                         std::int64_t start, std::int64_t end);
 

@@ -194,10 +194,4 @@ void Splitter::restoreSliced(Context& context) {
   }
 }
 
-void SubBlock::advance(std::int64_t start) {
-  TransportInfo& transport = ContextControl(context_).Transport();
-  blockPosition_ = TransportPosition::Of(transport);
-  transport.Advance(start, context_.sampleRate);
-}
-
 }  // namespace zarnek::process

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,16 +30,18 @@ class Splitter {
   // [audio-thread] Sorts the context's parameter changes by offset (stably)
   // and walks them: render(start, end) for each non-empty stretch
   // [start, end) of the block, with the context narrowed to it, and
-  // apply(changes) with all changes at one offset, with the context whole.
-  // Changes before the block apply before the first stretch, changes at or
-  // beyond its end after the last. Without changes, render(0, n) runs once on
-  // the context as it is. Either callable may throw: the context is whole
-  // again on every way out.
+  // apply(changes) with all changes at one offset. Changes before the block
+  // apply before the first stretch, changes at or beyond its end after the
+  // last. The context is narrowed from one stretch to the next without being
+  // put back in between: apply sees the stretch before it (the whole block
+  // before the first). Without changes, render(0, n) runs once on the context
+  // as it is. Either callable may throw: the context is whole again on every
+  // way out, as it is when Run returns.
   template <class Render, class Apply>
   void Run(Context& context, Render&& render, Apply&& apply);
 
  private:
-  friend class SubBlock;
+  friend class BlockWalk;
 
   // One channel view of the block where it sits in the context: in a flat
   // list and, when a bus list holds the same view, there too (the twin);
@@ -89,58 +90,87 @@ class Splitter {
   LineVector<BusBuffers> outputBuses_;
 };
 
-// Narrows a context to [start, end) of its block for its lifetime: sample
-// count, channel views (flat and per bus) and the transport, advanced to
-// start. The destructor puts the block's state back.
-class SubBlock {
+// The block's state while the splitter walks it: each Narrow shows one
+// stretch [start, end) of the block (sample count, channel views flat and per
+// bus, and the transport advanced to start), written over the last stretch's
+// without putting the block back in between; the destructor puts the
+// block's state back once, on every way out.
+class BlockWalk {
  public:
   // [audio-thread] `blockSamples` is the context's sample count for the block.
-  SubBlock(Context& context, Splitter& splitter, std::int64_t blockSamples, std::int64_t start,
-           std::int64_t end)
+  BlockWalk(Context& context, Splitter& splitter, std::int64_t blockSamples)
       : context_(context), splitter_(splitter), blockSamples_(blockSamples) {
-    const auto a = static_cast<std::size_t>(start);
-    const auto b = static_cast<std::size_t>(end);
-    // Everything that could fail comes before the first change to the context.
-    if (splitter.inPlace_) {
-      const std::size_t length = b - a;
-      for (const Splitter::BlockView& v : splitter.blockViewsInUse()) {
-        const ChannelView part(v.view.data() + a, length);
-        *v.place = part;
-        *v.twin = part;
-      }
-    } else {
-      splitter.narrowBySlicing(context, a, b);
-    }
-    const ContextControl core(context);
-    core.SetNumSamples(end - start);
+    const TransportInfo& t = context.transport;
     // A stopped transport does not advance: the record stays as it is.
-    if (start > 0 && context.transport.isPlaying) advance(start);
+    if (t.isPlaying) {
+      blockPosition_ = TransportPosition::Of(t);
+      samplesPerBeat_ = t.GetSamplesPerBeat(context.sampleRate);
+    }
   }
   // [audio-thread]
-  ~SubBlock() {
+  ~BlockWalk() {
+    if (!narrowed_) return;
     const ContextControl core(context_);
-    if (blockPosition_) blockPosition_->RestoreInto(core.Transport());
+    if (moved_) blockPosition_.RestoreInto(core.Transport());
     if (splitter_.inPlace_) {
       for (const Splitter::BlockView& v : splitter_.blockViewsInUse()) {
         *v.place = v.view;
         *v.twin = v.view;
       }
-    } else {
+    } else if (sliced_) {
       splitter_.restoreSliced(context_);
     }
     core.SetNumSamples(blockSamples_);
   }
-  SubBlock(const SubBlock&) = delete;
-  SubBlock& operator=(const SubBlock&) = delete;
+  BlockWalk(const BlockWalk&) = delete;
+  BlockWalk& operator=(const BlockWalk&) = delete;
+
+  // [audio-thread] Shows the stretch [start, end) of the block.
+  void Narrow(std::int64_t start, std::int64_t end) {
+    const auto a = static_cast<std::size_t>(start);
+    const auto b = static_cast<std::size_t>(end);
+    // Everything that could fail comes before the first change to the context.
+    if (splitter_.inPlace_) {
+      const std::size_t length = b - a;
+      for (const Splitter::BlockView& v : splitter_.blockViewsInUse()) {
+        const ChannelView part(v.view.data() + a, length);
+        *v.place = part;
+        *v.twin = part;
+      }
+    } else {
+      if (sliced_) {
+        splitter_.restoreSliced(context_);
+        sliced_ = false;
+      }
+      splitter_.narrowBySlicing(context_, a, b);
+      sliced_ = true;
+    }
+    narrowed_ = true;
+    const ContextControl core(context_);
+    core.SetNumSamples(end - start);
+    if (context_.transport.isPlaying && (start > 0 || moved_)) advanceTo(core.Transport(), start);
+  }
 
  private:
-  void advance(std::int64_t start);
+  // The block's position `start` samples on, as TransportInfo::Advance
+  // moves it, from the position the block began with.
+  void advanceTo(TransportInfo& t, std::int64_t start) {
+    moved_ = start > 0;
+    if (moved_) {
+      blockPosition_.AdvancedInto(t, start, samplesPerBeat_);
+    } else {
+      blockPosition_.RestoreInto(t);
+    }
+  }
 
   Context& context_;
   Splitter& splitter_;
   std::int64_t blockSamples_;
-  // Only the fields a sub-block moves are kept, and only when it moves them.
-  std::optional<TransportPosition> blockPosition_;
+  bool narrowed_ = false;  // a stretch is shown
+  bool sliced_ = false;    // the splitter's sliced lists are swapped in
+  bool moved_ = false;     // the transport shows a later position than the block's
+  TransportPosition blockPosition_;
+  double samplesPerBeat_ = 0;
 };
 
 template <class Render, class Apply>
@@ -152,6 +182,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
   }
   ContextControl(context).SortParameterChanges();
   begin(context, n);
+  BlockWalk walk(context, *this, n);
   const std::span<const ParameterChange> changes = context.GetParameterChanges();
   std::int64_t start = 0;
   std::size_t j = 0;
@@ -159,7 +190,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
     const std::int64_t offset = changes[j].sampleOffset;
     const std::int64_t end = std::min(offset, n);
     if (start < end) {
-      SubBlock part(context, *this, n, start, end);
+      walk.Narrow(start, end);
       render(start, end);
       start = end;
     }
@@ -169,7 +200,7 @@ void Splitter::Run(Context& context, Render&& render, Apply&& apply) {
     j = groupEnd;
   }
   if (start < n) {
-    SubBlock part(context, *this, n, start, n);
+    walk.Narrow(start, n);
     render(start, n);
   }
 }

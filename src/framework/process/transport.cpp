@@ -1,15 +1,6 @@
 #include "framework/process/transport.h"
 
 namespace zarnek::process {
-namespace {
-
-// Sample counters are the host's and can be anything: add with wrap-around.
-std::int64_t addWrapping(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
-}  // namespace
-
 double TransportInfo::GetSamplesPerBeat(double sampleRate) const {
   if (!hasTempo || !(tempo > 0)) return 0;
   return 60 / tempo * sampleRate;
@@ -25,12 +16,7 @@ TransportInfo TransportInfo::Advanced(std::int64_t samples, double sampleRate) c
 
 void TransportInfo::Advance(std::int64_t samples, double sampleRate) {
   if (samples <= 0 || !isPlaying) return;
-  projectTimeSamples = addWrapping(projectTimeSamples, samples);
-  if (hasContinuousTime) continuousTimeSamples = addWrapping(continuousTimeSamples, samples);
-  if (hasMusicalTime) {
-    const double samplesPerBeat = GetSamplesPerBeat(sampleRate);
-    if (samplesPerBeat > 0) projectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
-  }
+  TransportPosition::Of(*this).AdvancedInto(*this, samples, GetSamplesPerBeat(sampleRate));
 }
 
 }  // namespace zarnek::process

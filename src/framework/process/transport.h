@@ -54,6 +54,24 @@ struct TransportPosition {
     t.continuousTimeSamples = continuousTimeSamples;
     t.projectTimeMusic = projectTimeMusic;
   }
+  // [any-thread] Writes into t (a playing transport that began here) this
+  // position `samples` > 0 later, as TransportInfo::Advance moves it;
+  // samplesPerBeat is t.GetSamplesPerBeat(rate), worked out once by the
+  // caller. Inline: the splitter runs it for every stretch after the first.
+  void AdvancedInto(TransportInfo& t, std::int64_t samples, double samplesPerBeat) const {
+    t.projectTimeSamples = addWrapping(projectTimeSamples, samples);
+    if (t.hasContinuousTime) t.continuousTimeSamples = addWrapping(continuousTimeSamples, samples);
+    t.projectTimeMusic = projectTimeMusic;
+    if (t.hasMusicalTime && samplesPerBeat > 0) {
+      t.projectTimeMusic += static_cast<double>(samples) / samplesPerBeat;
+    }
+  }
+
+ private:
+  // Sample counters are the host's and can be anything: add with wrap-around.
+  static std::int64_t addWrapping(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+  }
 };
 
 }  // namespace zarnek::process

@@ -77,6 +77,15 @@ TEST(OffsetOrder, ARangeGivesTheEventsInsideIt) {
   EXPECT_EQ(in(-5, 1), (std::vector<std::size_t>{1}));
   EXPECT_EQ(in(129, 200), (std::vector<std::size_t>{}));
   EXPECT_EQ(in(128, std::int64_t{1} << 33), (std::vector<std::size_t>{5, 4}));
+  // Ranges that follow one another continue where the last stopped; an empty
+  // or reversed range stops at its start, so the next range from its end
+  // still finds its own items.
+  EXPECT_EQ(in(0, 63), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(in(63, 65), (std::vector<std::size_t>{2, 0, 3}));
+  EXPECT_EQ(in(130, 64), (std::vector<std::size_t>{}));
+  EXPECT_EQ(in(64, 129), (std::vector<std::size_t>{0, 3, 5}));
+  EXPECT_EQ(in(129, 129), (std::vector<std::size_t>{}));
+  EXPECT_EQ(in(129, 201), (std::vector<std::size_t>{4}));
 }
 
 TEST(OffsetOrder, ValuesComeBackWholeBesideTheirOffsets) {

@@ -1,6 +1,7 @@
 // Offset order, storage reuse and the input/output pair.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "midi/queue.h"
@@ -57,6 +58,34 @@ TEST(EventQueue, AddAtPlacesADefaultEventAtTheOffset) {
   EXPECT_EQ(q.Capacity(), room);
   EXPECT_EQ(q.Dropped(), 1);
   EXPECT_EQ(contents(q).front(), std::make_pair(4, 7));
+}
+
+// What AddAt would queue one by one: the earlier events gone (payloads
+// too), each new one default but for what fill writes, the room's worth kept
+// and the rest counted as dropped.
+TEST(EventQueue, RefillReplacesTheEventsAndCountsWhatTheRoomCannotHold) {
+  EventQueue q(3);
+  Event old = at(1, 9);
+  old.type = EventType::SysEx;
+  old.sysEx = {0xF0, 0xF7};
+  q.Add(old);
+  const auto fill = [](std::size_t i, Event& e) {
+    EXPECT_TRUE(e.sysEx.empty());
+    EXPECT_EQ(e.type, EventType::NoteOff);
+    EXPECT_EQ(e.offset, 0);
+    e.offset = static_cast<std::int32_t>(2 * i);
+    e.data1 = static_cast<std::uint8_t>(10 + i);
+  };
+  q.Refill(2, fill);
+  EXPECT_EQ(contents(q), (std::vector<std::pair<int, int>>{{0, 10}, {2, 11}}));
+  EXPECT_EQ(q.Dropped(), 0);
+  q.Refill(5, fill);
+  EXPECT_EQ(contents(q), (std::vector<std::pair<int, int>>{{0, 10}, {2, 11}, {4, 12}}));
+  EXPECT_EQ(q.Dropped(), 2);
+  EXPECT_EQ(q.Capacity(), 3u);
+  q.Refill(0, fill);
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(q.Dropped(), 2);
 }
 
 TEST(EventQueue, AppendAllEventsCopiesInQueueOrder) {

@@ -1,6 +1,6 @@
 // The splitter: where a block is cut, which changes apply between the
-// stretches, what each stretch sees, and that the context is whole again on
-// every way out.
+// stretches, what each stretch (and each group applied after it) sees, and
+// that the context is whole again on every way out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::int64_t kBlock = 8;
 constexpr std::int64_t kBlockStart = 1000;
+constexpr double kBlockMusic = 3.25;  // quarter notes; 24000 samples each at 120 bpm
 
 struct Change {
   std::uint32_t id;
@@ -50,8 +51,15 @@ class SplitterTest : public ::testing::Test {
     core_.OutputBuses()[0].channels = ctx_.output;
     core_.SetNumSamples(kBlock);
     core_.SetSampleRate(48000);
-    core_.Transport().isPlaying = true;
-    core_.Transport().projectTimeSamples = kBlockStart;
+    TransportInfo& t = core_.Transport();
+    t.isPlaying = true;
+    t.projectTimeSamples = kBlockStart;
+    t.hasContinuousTime = true;
+    t.continuousTimeSamples = kBlockStart + 5;
+    t.hasTempo = true;
+    t.tempo = 120;
+    t.hasMusicalTime = true;
+    t.projectTimeMusic = kBlockMusic;
   }
 
   void Add(const std::vector<Change>& changes) {
@@ -64,6 +72,9 @@ class SplitterTest : public ::testing::Test {
     const auto length = static_cast<std::size_t>(end - start);
     EXPECT_EQ(ctx_.NumSamples(), end - start);
     EXPECT_EQ(ctx_.transport.projectTimeSamples, kBlockStart + start);
+    EXPECT_EQ(ctx_.transport.continuousTimeSamples, kBlockStart + 5 + start);
+    EXPECT_EQ(ctx_.transport.projectTimeMusic,
+              start > 0 ? kBlockMusic + static_cast<double>(start) / 24000.0 : kBlockMusic);
     struct Views {
       const ChannelList& views;
       const std::vector<float>* buffers;
@@ -82,14 +93,19 @@ class SplitterTest : public ::testing::Test {
   void ExpectWhole() const { ExpectNarrowedTo(0, kBlock); }
 
   // The splitter's calls as text: "R2-5" renders [2, 5), "A5:1,2" applies
-  // the changes of parameters 1 and 2 at offset 5.
+  // the changes of parameters 1 and 2 at offset 5. A group sees the stretch
+  // rendered before it, or the whole block before the first.
   std::string Run() {
     std::string log;
+    std::int64_t shownStart = 0;
+    std::int64_t shownEnd = ctx_.NumSamples();
     splitter_.Run(
         ctx_,
         [&](std::int64_t start, std::int64_t end) {
           log += "R" + std::to_string(start) + "-" + std::to_string(end) + " ";
           ExpectNarrowedTo(start, end);
+          shownStart = start;
+          shownEnd = end;
         },
         [&](std::span<const ParameterChange> group) {
           log += "A" + std::to_string(group.front().sampleOffset) + ":";
@@ -97,7 +113,7 @@ class SplitterTest : public ::testing::Test {
             EXPECT_EQ(c.sampleOffset, group.front().sampleOffset);
             log += std::to_string(c.paramID) + (&c == &group.back() ? " " : ",");
           }
-          ExpectWhole();
+          ExpectNarrowedTo(shownStart, shownEnd);
         });
     if (!log.empty()) log.pop_back();
     return log;
