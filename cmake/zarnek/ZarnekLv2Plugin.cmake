@@ -11,8 +11,10 @@
 # manifest.ttl and one Turtle file per plug-in from the classes it registers.
 #
 # LV2 bundles are built for Linux and macOS. Elsewhere (Windows) the function
-# does nothing and ZARNEK_LV2_AVAILABLE is false: this is the one place that
-# decides it.
+# only checks its arguments and ZARNEK_LV2_AVAILABLE is false: this is the one
+# place that decides it. The arguments are checked as zarnek_add_vst3_plugin()
+# checks its own (ZarnekPluginArguments.cmake), but the bundle name may hold
+# no spaces.
 #
 # The target's property ZARNEK_BUNDLE_DIR names the bundle folder.
 include_guard(GLOBAL)
