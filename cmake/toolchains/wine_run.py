@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """wine_run.py WINE PROGRAM [ARGUMENTS...]
 
-Runs a Windows program under wine with its output passed through as it comes.
-Now and then a program under wine dies at start-up, before any of its own code
-has written a byte; every test program here writes a banner to standard output
-first. A program that fails with standard output untouched and nothing on
-standard error beyond wine's own lines is run once more, and the rerun is
-announced on standard error with the line
+Runs a Windows program under wine with its output passed through as it comes,
+without address space randomisation. wine without its preloader (as packaged
+here) loads at a fixed low address and must then map the page at 0x7ffe0000
+for the Windows shared user data; a randomised heap start lands on that page
+about once in ten thousand starts, and wine then ends with status 1 before it
+has written a byte.
+
+Should a program still die at start-up, it is run once more: one that fails
+with standard output untouched and nothing on standard error beyond wine's own
+lines (every test program here writes GoogleTest's banner to standard output
+first). The rerun is announced on standard error with the line
 
     rerun after a start-up failure under wine: <program and arguments>
 
@@ -14,6 +19,7 @@ which is also appended to the file ZARNEK_WINE_RERUN_LOG names, when set, so
 that a whole run can count them. A failure after the program's output started
 is final at once.
 """
+import ctypes
 import os
 import selectors
 import signal
@@ -21,6 +27,14 @@ import subprocess
 import sys
 
 RERUN_NOTICE = "rerun after a start-up failure under wine"
+ADDR_NO_RANDOMIZE = 0x0040000
+LIBC = ctypes.CDLL(None, use_errno=True)
+LIBC.personality.argtypes = [ctypes.c_ulong]
+
+
+def without_randomisation():
+    # Runs in the child between fork and exec; the personality passes to wine.
+    LIBC.personality(LIBC.personality(0xFFFFFFFF) | ADDR_NO_RANDOMIZE)
 
 
 def forward(fd, data):
@@ -39,7 +53,8 @@ def is_wine_line(line):
 def run_once(command):
     """Runs command, forwarding its output; answers (exit status, whether the
     program itself wrote anything)."""
-    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             preexec_fn=without_randomisation)
     forward_signal = lambda number, _frame: child.send_signal(number)
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, forward_signal)
