@@ -64,7 +64,8 @@ else()
   set(zarnek_export_list ${ZARNEK_LINK_FILES_DIR}/exports.map)
 endif()
 install(FILES ${PROJECT_BINARY_DIR}/zarnekConfig.cmake ${PROJECT_BINARY_DIR}/zarnekConfigVersion.cmake
-              ${PROJECT_SOURCE_DIR}/cmake/zarnek/ZarnekVst3Plugin.cmake ${zarnek_export_list}
+              ${PROJECT_SOURCE_DIR}/cmake/zarnek/ZarnekVst3Plugin.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/zarnek/ZarnekPluginArguments.cmake ${zarnek_export_list}
   DESTINATION ${zarnek_config_dir} COMPONENT dev EXCLUDE_FROM_ALL)
 
 # A stripped install (the package) drops the libraries' debugging sections;

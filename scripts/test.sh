@@ -68,19 +68,25 @@ done
 # The Windows x64 cross-build and its suite under wine, after default: its test of the class
 # IDs reads the Linux build's. One wine server for the whole run, with wine's own services
 # started first and apart: a test program would otherwise start a server and services that
-# hold its output open for seconds after it ends, or for good.
+# hold its output open for seconds after it ends, or for good. A program that dies under wine
+# before it writes a word is run once more (cmake/toolchains/wine_run.py); each such rerun is
+# listed after the suite and counted in the summary.
+wine_reruns=$logs/wine-reruns.log
 windows_suite() {
   local prefix=$PWD/build-windows/wine-prefix status
+  export ZARNEK_WINE_RERUN_LOG=$wine_reruns
+  : >"$wine_reruns"
   cmake --preset windows && cmake --build --preset windows -j"$jobs" || return 1
   WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -p || return 1
   WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
   ctest --preset windows -j"$jobs"
   status=$?
   WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k
+  cat "$wine_reruns"
   return $status
 }
 stage windows windows_suite
-record windows $? "$(ctest_verdict windows)"
+record windows $? "$(ctest_verdict windows), $(wc -l <"$wine_reruns") reruns after a start-up failure under wine"
 
 # The guide's code excerpts against the files they quote, and the API reference from the
 # headers' comments where Doxygen is installed; any Doxygen warning fails the stage.

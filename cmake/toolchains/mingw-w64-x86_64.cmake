@@ -20,7 +20,10 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
 set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
 
 # Programs built here (tests, zarnek-moduleinfo during the build) run under
-# wine, in a prefix of the build folder's own and without wine's debug chatter.
+# wine, in a prefix of the build folder's own and without wine's debug chatter,
+# through wine_run.py, which keeps wine's start-up clear of a randomised heap
+# and runs a program that still died at start-up without a word once more.
+# The last two words are that script and wine itself.
 set(CMAKE_CROSSCOMPILING_EMULATOR
   ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-  /usr/lib/wine/wine64)
+  ${CMAKE_CURRENT_LIST_DIR}/wine_run.py /usr/lib/wine/wine64)

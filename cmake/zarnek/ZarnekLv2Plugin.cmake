@@ -11,12 +11,15 @@
 # manifest.ttl and one Turtle file per plug-in from the classes it registers.
 #
 # LV2 bundles are built for Linux and macOS. Elsewhere (Windows) the function
-# does nothing and ZARNEK_LV2_AVAILABLE is false: this is the one place that
-# decides it.
+# only checks its arguments and ZARNEK_LV2_AVAILABLE is false: this is the one
+# place that decides it. The arguments are checked as zarnek_add_vst3_plugin()
+# checks its own (ZarnekPluginArguments.cmake), but the bundle name may hold
+# no spaces.
 #
 # The target's property ZARNEK_BUNDLE_DIR names the bundle folder.
 include_guard(GLOBAL)
-# The shared link rules (_zarnek_export_only) live with the VST 3 function.
+# The shared link rules (_zarnek_export_only) live with the VST 3 function,
+# which also brings the shared argument checks.
 include(${CMAKE_CURRENT_LIST_DIR}/ZarnekVst3Plugin.cmake)
 
 # The linker's export list sits beside this file once installed; the source
@@ -34,29 +37,15 @@ if(NOT WIN32)
 endif()
 
 function(zarnek_add_lv2_plugin target)
+  # Checked where no bundle is built too, so that a call is refused alike on
+  # every platform.
+  cmake_parse_arguments(PARSE_ARGV 1 ARG ""
+    "BUNDLE_NAME;VENDOR;VERSION;URL;EMAIL;BUNDLE_IDENTIFIER" "SOURCES;LINK_LIBRARIES")
+  _zarnek_check_plugin_arguments(zarnek_add_lv2_plugin NO_SPACES_IN_NAME
+    NOT_TAKEN BUNDLE_IDENTIFIER)
   if(NOT ZARNEK_LV2_AVAILABLE)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "BUNDLE_NAME;VENDOR;VERSION;URL;EMAIL"
-    "SOURCES;LINK_LIBRARIES")
-  if(ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "zarnek_add_lv2_plugin: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
-  endif()
-  foreach(required BUNDLE_NAME VENDOR VERSION SOURCES)
-    if(NOT DEFINED ARG_${required})
-      message(FATAL_ERROR "zarnek_add_lv2_plugin: ${required} is required")
-    endif()
-  endforeach()
-  if(NOT ARG_BUNDLE_NAME MATCHES "^[A-Za-z0-9][A-Za-z0-9._+-]*$" OR ARG_BUNDLE_NAME MATCHES "\\.\\.")
-    message(FATAL_ERROR "zarnek_add_lv2_plugin: BUNDLE_NAME \"${ARG_BUNDLE_NAME}\" must start "
-      "with a letter or digit and hold only letters, digits and . _ + - (no \"..\")")
-  endif()
-  foreach(field VENDOR URL EMAIL)
-    if(ARG_${field} MATCHES "[\"\\\\<>&\t\r\n]")
-      message(FATAL_ERROR "zarnek_add_lv2_plugin: ${field} \"${ARG_${field}}\" must not hold "
-        "quotes, backslashes, < > &, tabs or line breaks")
-    endif()
-  endforeach()
 
   set(bundle ${CMAKE_BINARY_DIR}/${ARG_BUNDLE_NAME}.lv2)
   add_library(${target} MODULE ${ARG_SOURCES})

@@ -20,6 +20,7 @@
 # The target's properties ZARNEK_BUNDLE_DIR and ZARNEK_MODULE_INFO name the
 # bundle folder and its moduleinfo.json.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/ZarnekPluginArguments.cmake)
 
 # The linker's export lists sit beside this file once installed; the source
 # tree keeps them with the entry points.
@@ -35,43 +36,6 @@ elseif(WIN32)
 else()
   set(ZARNEK_BUNDLE_BINARY_FOLDER ${CMAKE_SYSTEM_PROCESSOR}-linux)
 endif()
-
-# The values end up in file names, a property list and C string literals:
-# each is held to a form that is safe in all three, and the factory's text
-# fields bound the lengths (one byte of each is the terminator).
-function(_zarnek_check_plugin_arguments)
-  if(NOT ARG_BUNDLE_NAME MATCHES "^[A-Za-z0-9][A-Za-z0-9 ._+-]*$" OR ARG_BUNDLE_NAME MATCHES "\\.\\.")
-    message(FATAL_ERROR "zarnek_add_vst3_plugin: BUNDLE_NAME \"${ARG_BUNDLE_NAME}\" must start "
-      "with a letter or digit and hold only letters, digits, spaces and . _ + - (no \"..\")")
-  endif()
-  if(NOT ARG_VERSION MATCHES "^[0-9]+(\\.[0-9]+)*$")
-    message(FATAL_ERROR "zarnek_add_vst3_plugin: VERSION \"${ARG_VERSION}\" must be numbers "
-      "separated by dots, e.g. 1.0.0")
-  endif()
-  if(ARG_VENDOR STREQUAL "")
-    message(FATAL_ERROR "zarnek_add_vst3_plugin: VENDOR must not be empty")
-  endif()
-  foreach(field VENDOR:63 URL:255 EMAIL:127)
-    string(REPLACE ":" ";" field ${field})
-    list(GET field 0 name)
-    list(GET field 1 limit)
-    set(value "${ARG_${name}}")
-    string(LENGTH "${value}" length)
-    if(length GREATER limit)
-      message(FATAL_ERROR "zarnek_add_vst3_plugin: ${name} is ${length} bytes long; "
-        "the factory holds at most ${limit}")
-    endif()
-    if(value MATCHES "[\"\\\\<>&\t\r\n]")
-      message(FATAL_ERROR "zarnek_add_vst3_plugin: ${name} \"${value}\" must not hold "
-        "quotes, backslashes, < > &, tabs or line breaks")
-    endif()
-  endforeach()
-  if(DEFINED ARG_BUNDLE_IDENTIFIER AND
-     NOT ARG_BUNDLE_IDENTIFIER MATCHES "^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$")
-    message(FATAL_ERROR "zarnek_add_vst3_plugin: BUNDLE_IDENTIFIER \"${ARG_BUNDLE_IDENTIFIER}\" "
-      "must be reverse-DNS, e.g. com.example.MyPlugin")
-  endif()
-endfunction()
 
 # "<vendor>.<bundle name>" with every character a bundle identifier may not
 # hold replaced by "-".
@@ -116,16 +80,13 @@ endfunction()
 
 function(zarnek_add_vst3_plugin target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG ""
-    "BUNDLE_NAME;VENDOR;VERSION;URL;EMAIL;BUNDLE_IDENTIFIER" "SOURCES")
-  if(ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "zarnek_add_vst3_plugin: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    "BUNDLE_NAME;VENDOR;VERSION;URL;EMAIL;BUNDLE_IDENTIFIER" "SOURCES;LINK_LIBRARIES")
+  _zarnek_check_plugin_arguments(zarnek_add_vst3_plugin NOT_TAKEN LINK_LIBRARIES)
+  if(DEFINED ARG_BUNDLE_IDENTIFIER AND
+     NOT ARG_BUNDLE_IDENTIFIER MATCHES "^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$")
+    message(FATAL_ERROR "zarnek_add_vst3_plugin: BUNDLE_IDENTIFIER \"${ARG_BUNDLE_IDENTIFIER}\" "
+      "must be reverse-DNS, e.g. com.example.MyPlugin")
   endif()
-  foreach(required BUNDLE_NAME VENDOR VERSION SOURCES)
-    if(NOT DEFINED ARG_${required})
-      message(FATAL_ERROR "zarnek_add_vst3_plugin: ${required} is required")
-    endif()
-  endforeach()
-  _zarnek_check_plugin_arguments()
 
   set(bundle ${CMAKE_BINARY_DIR}/${ARG_BUNDLE_NAME}.vst3)
   set(binary_dir ${bundle}/Contents/${ZARNEK_BUNDLE_BINARY_FOLDER})

@@ -66,6 +66,7 @@ for f in ./usr/include/zarnek/zarnek/plugin.h ./usr/include/zarnek/zarnek/module
   ./usr/lib/libzarnek_framework.a ./usr/lib/libzarnek_bridge.a \
   ./usr/lib/cmake/zarnek/zarnekConfig.cmake ./usr/lib/cmake/zarnek/zarnekConfigVersion.cmake \
   ./usr/lib/cmake/zarnek/zarnekTargets.cmake ./usr/lib/cmake/zarnek/ZarnekVst3Plugin.cmake \
+  ./usr/lib/cmake/zarnek/ZarnekPluginArguments.cmake \
   ./usr/lib/cmake/zarnek/exports.map ./usr/libexec/zarnek/zarnek-moduleinfo \
   ./usr/share/doc/libzarnek-dev/copyright ./usr/share/doc/libzarnek-dev/changelog.gz; do
   grep -qxF "$f" "$scratch/dev-files" || { echo "missing from the dev package: $f"; exit 1; }
