@@ -286,6 +286,7 @@ base::Result<std::unique_ptr<BlockStorage>> ComponentImpl::newBlockStorage(
     base::Prefault(core.Input());
     base::Prefault(core.Output());
     s->splitter.Reserve(context);
+    s->bufferMap.Reserve(context);
     return s;
   } catch (const std::bad_alloc&) {
     return ErrSetupMemory;

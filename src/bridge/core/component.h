@@ -16,6 +16,7 @@
 
 #include "base/error.h"
 #include "base/line_allocator.h"
+#include "bridge/core/buffer_map.h"
 #include "bridge/core/component_interface.h"
 #include "framework/bus/bus.h"
 #include "framework/param/registry.h"
@@ -118,6 +119,8 @@ struct alignas(base::kCacheLine) BlockStorage {
   std::unique_ptr<process::Context> context;
   // Cuts the context's blocks at the parameter changes, sized for the layout.
   process::Splitter splitter;
+  // The host's buffers on the context's views, and what the last block read.
+  BufferMap bufferMap;
   // The block's converted host events, added in host order, then sorted.
   midi::OffsetOrder blockNotes;
   // Host events and parameter queues plus points a block looks at, at most.
