@@ -56,13 +56,12 @@ class BufferMap {
       if (noted.channels == nullptr) return true;
       float** hostChannels = host.channelBuffers32;
       if (hostChannels != noted.channels) return false;
-      // One test for the bus's channels: they are only ever a few.
-      std::uintptr_t differ = 0;
+      // A plain loop: a bus has a few channels, too few to pay for the
+      // set-up of a vectorised one.
       for (std::int32_t c = 0; c < noted.hostChannels; ++c) {
-        differ |= reinterpret_cast<std::uintptr_t>(hostChannels[c]) ^
-                  reinterpret_cast<std::uintptr_t>(*channel++);
+        if (hostChannels[c] != *channel++) return false;
       }
-      return differ == 0;
+      return true;
     };
     for (std::size_t i = 0; i < inputBuses_; ++i) {
       if (!same(data.inputs[i])) return false;
