@@ -50,28 +50,6 @@ void BufferMap::Reserve(const process::Context& context) {
   channels_.assign(channels, nullptr);
 }
 
-void BufferMap::remap(process::ContextControl core, const vst3::ProcessData& data,
-                      std::size_t length) {
-  valid_ = false;
-  // Taken before any flag is read: a change after this count is seen by the
-  // next block's check, whichever value this mapping read.
-  activations_ = bus::ActivationChanges();
-  NotedBus* bus = buses_.data();
-  float** channel = channels_.data();
-  const bool inputs = remapDirection(core.Input(), core.InputBuses(), data.inputs, data.numInputs,
-                                     length, bus, channel);
-  inputBuses_ = static_cast<std::size_t>(bus - buses_.data());
-  const bool outputs = remapDirection(core.Output(), core.OutputBuses(), data.outputs,
-                                      data.numOutputs, length, bus, channel);
-  outputBuses_ = static_cast<std::size_t>(bus - buses_.data()) - inputBuses_;
-  length_ = length;
-  inputs_ = data.inputs;
-  outputs_ = data.outputs;
-  numInputs_ = data.numInputs;
-  numOutputs_ = data.numOutputs;
-  valid_ = inputs && outputs;
-}
-
 // Points every bus view of one direction at the host's buffers (or at none)
 // and lists the mapped channels, bus after bus, in flat. An inactive bus or
 // one whose channel count differs from the layout's gets no channels and its
@@ -79,10 +57,10 @@ void BufferMap::remap(process::ContextControl core, const vst3::ProcessData& dat
 // count the host claims. Set-up sized every list for the layout's channels,
 // so nothing here allocates; the lists keep their lengths from block to block
 // and are written in place, through plain pointers.
-bool BufferMap::remapDirection(process::ChannelList& flat,
-                               process::LineVector<process::BusBuffers>& views,
-                               const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
-                               std::size_t length, NotedBus*& notedBus, float**& notedChannel) {
+[[gnu::always_inline]] inline bool BufferMap::remapDirection(
+    process::ChannelList& flat, process::LineVector<process::BusBuffers>& views,
+    const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length,
+    NotedBus*& notedBus, float**& notedChannel) {
   process::BusBuffers* const bus = views.data();
   const std::size_t buses = views.size();
   const std::size_t mapped = mappedBuses(buses, hostBuses, hostCount);
@@ -119,6 +97,28 @@ bool BufferMap::remapDirection(process::ChannelList& flat,
   }
   if (flat.size() != listed) flat.resize(listed);
   return comparable;
+}
+
+void BufferMap::remap(process::ContextControl core, const vst3::ProcessData& data,
+                      std::size_t length) {
+  valid_ = false;
+  // Taken before any flag is read: a change after this count is seen by the
+  // next block's check, whichever value this mapping read.
+  activations_ = bus::ActivationChanges();
+  NotedBus* bus = buses_.data();
+  float** channel = channels_.data();
+  const bool inputs = remapDirection(core.Input(), core.InputBuses(), data.inputs, data.numInputs,
+                                     length, bus, channel);
+  inputBuses_ = static_cast<std::size_t>(bus - buses_.data());
+  const bool outputs = remapDirection(core.Output(), core.OutputBuses(), data.outputs,
+                                      data.numOutputs, length, bus, channel);
+  outputBuses_ = static_cast<std::size_t>(bus - buses_.data()) - inputBuses_;
+  length_ = length;
+  inputs_ = data.inputs;
+  outputs_ = data.outputs;
+  numInputs_ = data.numInputs;
+  numOutputs_ = data.numOutputs;
+  valid_ = inputs && outputs;
 }
 
 }  // namespace zarnek::bridge

@@ -241,6 +241,11 @@ class alignas(base::kCacheLine) ComponentImpl final : public Component {
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group,
                              OutputParameterSink& programChanges);
+  // Renders [start, end) of the block as the context shows it now.
+  void renderPart(BlockStorage& s, process::ContextControl core, vst3::IEventList* outputs,
+                  std::int64_t start, std::int64_t end);
+  // A block with parameter changes: the splitter's walk.
+  void renderWithChanges(BlockStorage& s, process::ContextControl core, vst3::ProcessData& data);
 
   // The controller's choice of a program (component_params.cpp).
   base::Error selectProgram(double normalized);

@@ -144,24 +144,44 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
       queues > 0) {
     collectParameterChanges(core, data->inputParameterChanges, queues, s->hostItemRoom);
   }
-  OutputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
   if (programs_) {
+    OutputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
     programs_->ReportDue(programChanges);
     programs_->ApplyPending(ctx.GetParameterChanges(), programChanges);
   }
+  // Most blocks have no changes: they are rendered whole, here, and the
+  // splitter's walk stays out of the way of the common path.
+  if (ctx.HasParameterChanges()) {
+    renderWithChanges(*s, core, *data);
+  } else {
+    renderPart(*s, core, data->outputEvents, 0, ctx.NumSamples());
+  }
+  return {};
+}
 
-  vst3::IEventList* outputs = data->outputEvents;
-  s->splitter.Run(
-      ctx,
-      [&](std::int64_t start, std::int64_t end) {
-        // Without events in the block the input queue stays as every block
-        // starts it, empty; without queued notes there is nothing to send.
-        if (!s->blockNotes.Empty()) PublishInputEvents(core, s->blockNotes, start, end);
-        processor_->ProcessAudio(ctx);
-        if (!ctx.Events().Output().IsEmpty()) {
-          SendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
-        }
-      },
+[[gnu::always_inline]] inline void ComponentImpl::renderPart(BlockStorage& s,
+                                                             process::ContextControl core,
+                                                             vst3::IEventList* outputs,
+                                                             std::int64_t start, std::int64_t end) {
+  // Without events in the block the input queue stays as every block starts
+  // it, empty; without queued notes there is nothing to send.
+  if (!s.blockNotes.Empty()) PublishInputEvents(core, s.blockNotes, start, end);
+  process::Context& ctx = core.GetContext();
+  processor_->ProcessAudio(ctx);
+  if (!ctx.Events().Output().IsEmpty()) {
+    SendOutputNotes(core, outputs, s.noteOutputBus, s.outputEvents, start);
+  }
+}
+
+[[gnu::noinline]] void ComponentImpl::renderWithChanges(BlockStorage& s,
+                                                        process::ContextControl core,
+                                                        vst3::ProcessData& data) {
+  process::Context& ctx = core.GetContext();
+  // A program the block's changes choose reports its values from here.
+  OutputParameterSink programChanges(data.outputParameterChanges, ctx.NumSamples());
+  vst3::IEventList* outputs = data.outputEvents;
+  s.splitter.Run(
+      ctx, [&](std::int64_t start, std::int64_t end) { renderPart(s, core, outputs, start, end); },
       [&](std::span<const process::ParameterChange> group) {
         // Tested once per group: with nobody observing, tracing costs nothing per change.
         if (hostCallObserver_ != nullptr) {
@@ -172,7 +192,6 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
         }
         applyParameterChanges(core, group, programChanges);
       });
-  return {};
 }
 
 void ComponentImpl::collectParameterChanges(process::ContextControl core,

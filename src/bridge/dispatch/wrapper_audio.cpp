@@ -69,7 +69,8 @@ namespace {
 
 // The block on the wrapper, in the default floating-point environment; a
 // contained failure silences it.
-tresult processBlock(ComponentWrapper& w, vst3::ProcessData* data, bool claimed) {
+[[gnu::always_inline]] inline tresult processBlock(ComponentWrapper& w, vst3::ProcessData* data,
+                                                   bool claimed) {
   base::DefaultFpEnvironment fpEnvironment;
   try {
     return ResultOf(w.component->ProcessWithClaim(data, claimed));
