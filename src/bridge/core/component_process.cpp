@@ -120,7 +120,6 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
 
   process::Context& ctx = *s->context;
   const process::ContextControl core(ctx);
-  core.SetSampleRate(std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire)));
   core.ResetParameterChanges();
   core.ClearAllEvents();
   core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);

@@ -97,7 +97,7 @@ namespace {
 tresult BridgeAudioProcess(HandleId id, vst3::ProcessData* data) {
   return RecoverFailureResult("BridgeAudioProcess", [&]() -> vst3::tresult {
     ProcessHold hold(id);
-    if (hold) return processBlock(*hold.operator->(), data, true);
+    if (hold) return processBlock(*hold.Get(), data, true);
     return processUnclaimed(id, data);
   });
 }

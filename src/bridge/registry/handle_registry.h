@@ -72,7 +72,7 @@ class ProcessHold {
   ProcessHold& operator=(const ProcessHold&) = delete;
 
   explicit operator bool() const { return wrapper_ != nullptr; }
-  ComponentWrapper* operator->() const { return wrapper_; }
+  ComponentWrapper* Get() const { return wrapper_; }
 
  private:
   ComponentRef::Slot* slot_ = nullptr;
