@@ -286,6 +286,7 @@ base::Result<std::unique_ptr<BlockStorage>> ComponentImpl::newBlockStorage(
     base::Prefault(core.Input());
     base::Prefault(core.Output());
     s->splitter.Reserve(context);
+    s->bufferMap.Reserve(context);
     return s;
   } catch (const std::bad_alloc&) {
     return ErrSetupMemory;
@@ -323,6 +324,8 @@ base::Error ComponentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
   }
   sampleRateBits_.store(std::bit_cast<std::uint64_t>(setup->sampleRate), std::memory_order_release);
   maxBlockSize_.store(maxBlock, std::memory_order_relaxed);
+  // The context keeps its set-up's rate, so a block need not set it again.
+  process::ContextControl(*storage.value->context).SetSampleRate(setup->sampleRate);
   publish(std::move(storage.value));
   return {};
 }

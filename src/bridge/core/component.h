@@ -16,6 +16,7 @@
 
 #include "base/error.h"
 #include "base/line_allocator.h"
+#include "bridge/core/buffer_map.h"
 #include "bridge/core/component_interface.h"
 #include "framework/bus/bus.h"
 #include "framework/param/registry.h"
@@ -118,6 +119,8 @@ struct alignas(base::kCacheLine) BlockStorage {
   std::unique_ptr<process::Context> context;
   // Cuts the context's blocks at the parameter changes, sized for the layout.
   process::Splitter splitter;
+  // The host's buffers on the context's views, and what the last block read.
+  BufferMap bufferMap;
   // The block's converted host events, added in host order, then sorted.
   midi::OffsetOrder blockNotes;
   // Host events and parameter queues plus points a block looks at, at most.
@@ -238,6 +241,11 @@ class alignas(base::kCacheLine) ComponentImpl final : public Component {
   void applyParameterChanges(process::ContextControl core,
                              std::span<const process::ParameterChange> group,
                              OutputParameterSink& programChanges);
+  // Renders [start, end) of the block as the context shows it now.
+  void renderPart(BlockStorage& s, process::ContextControl core, vst3::IEventList* outputs,
+                  std::int64_t start, std::int64_t end);
+  // A block with parameter changes: the splitter's walk.
+  void renderWithChanges(BlockStorage& s, process::ContextControl core, vst3::ProcessData& data);
 
   // The controller's choice of a program (component_params.cpp).
   base::Error selectProgram(double normalized);

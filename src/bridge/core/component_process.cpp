@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "bridge/core/buffer_map.h"
 #include "bridge/core/busy_claim.h"
 #include "bridge/core/component.h"
 #include "bridge/core/events.h"
@@ -53,123 +54,13 @@ void updateTransport(process::TransportInfo& t, const vst3::ProcessContext* host
   t.samplesToNextClock = has(state, vst3::kClockValid) ? host->samplesToNextClock : 0;
 }
 
-// The host's channel pointer array of a bus that may be mapped, else null:
-// an inactive bus or one whose channel count differs from the layout's gets
-// no channels and its host buffers are not touched. A layout count below 1
-// (possible without the builder's checks) maps nothing, whatever count the
-// host claims.
-float** busChannels(const vst3::AudioBusBuffers& host, const bus::Info& info) {
-  if (info.channelCount < 1 || !info.Active() || host.numChannels != info.channelCount) {
-    return nullptr;
-  }
-  return GetChannelBuffers32(&host);
-}
-
-// Writes the bus's views into both lists; false, with the views left to be
-// dropped, when a channel pointer is absent: such a bus gets no channels.
-// The check rides along with the writes, so a complete bus is walked once.
-bool writeViews(process::ChannelView* busOut, process::ChannelView* flatOut, float** channels,
-                std::size_t count, std::size_t length) {
-  for (std::size_t c = 0; c < count; ++c) {
-    if (channels[c] == nullptr) return false;
-    // Both copies come from the same registers: reading back a view just
-    // stored as two words stalls store forwarding.
-    const process::ChannelView channel(channels[c], length);
-    busOut[c] = channel;
-    flatOut[c] = channel;
-  }
-  return true;
-}
-
-// How many of the layout's buses the host's list covers.
-std::size_t mappedBuses(std::size_t buses, const vst3::AudioBusBuffers* hostBuses,
-                        std::int32_t hostCount) {
-  if (hostBuses == nullptr || hostCount <= 0) return 0;
-  return std::min(buses, static_cast<std::size_t>(hostCount));
-}
-
-// Whether the views of one direction already show this block's mapping: the
-// views kept from the last block are the block's whole views again (every
-// sub-block puts them back), so a host that passes the same buffers, channel
-// counts and block length costs a comparison per channel and no writes.
-// Inline: it is all a block with unchanged buffers pays for its mapping.
-[[gnu::always_inline]] inline bool viewsCurrent(
-    const process::ChannelList& flat, const process::LineVector<process::BusBuffers>& views,
-    const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount, std::size_t length) {
-  const process::BusBuffers* bus = views.data();
-  const process::BusBuffers* const end = bus + views.size();
-  // The loop ends with the layout's buses, so the host's count needs no
-  // bound by theirs (which would cost a division by the record size).
-  const std::size_t covered =
-      hostBuses != nullptr && hostCount > 0 ? static_cast<std::size_t>(hostCount) : 0;
-  std::size_t listed = 0;
-  for (std::size_t i = 0; bus != end; ++bus, ++i) {
-    float** channels = i < covered ? busChannels(hostBuses[i], bus->busInfo) : nullptr;
-    const process::ChannelView* view = bus->channels.data();
-    const process::ChannelView* const viewEnd = view + bus->channels.size();
-    if (channels == nullptr) {
-      if (view != viewEnd) return false;
-      continue;
-    }
-    // A mapped bus holds all its channels, as many as busChannels checked.
-    if (viewEnd - view != bus->busInfo.channelCount) return false;
-    for (; view != viewEnd; ++view, ++channels) {
-      if (view->data() != *channels || view->size() != length) return false;
-    }
-    listed += static_cast<std::size_t>(bus->busInfo.channelCount);
-  }
-  return flat.size() == listed;
-}
-
-// Points every bus view of one direction at the host's buffers (or at none)
-// and lists the mapped channels, bus after bus, in flat. Set-up sized every
-// list for the layout's channels, so nothing here allocates; the lists keep
-// their lengths from block to block and are written in place, through plain
-// pointers, so no list's length is stored and read back per channel.
-[[gnu::noinline]] void remapBuses(process::ChannelList& flat,
-                                  process::LineVector<process::BusBuffers>& views,
-                                  const vst3::AudioBusBuffers* hostBuses, std::int32_t hostCount,
-                                  std::size_t length) {
-  process::BusBuffers* const bus = views.data();
-  const std::size_t buses = views.size();
-  const std::size_t mapped = mappedBuses(buses, hostBuses, hostCount);
-  std::size_t listed = 0;
-  for (std::size_t i = 0; i < buses; ++i) {
-    process::ChannelList& channelList = bus[i].channels;
-    float** channels = i < mapped ? busChannels(hostBuses[i], bus[i].busInfo) : nullptr;
-    const auto count = static_cast<std::size_t>(bus[i].busInfo.channelCount);
-    if (channels != nullptr) {
-      if (flat.size() < listed + count) flat.resize(listed + count);
-      if (channelList.size() != count) channelList.resize(count);
-      if (writeViews(channelList.data(), flat.data() + listed, channels, count, length)) {
-        listed += count;
-        continue;
-      }
-    }
-    channelList.clear();
-  }
-  if (flat.size() != listed) flat.resize(listed);
-}
-
-// Inline, like viewsCurrent: a call per direction costs as much as the check.
-[[gnu::always_inline]] inline void mapBuses(process::ChannelList& flat,
-                                            process::LineVector<process::BusBuffers>& views,
-                                            const vst3::AudioBusBuffers* hostBuses,
-                                            std::int32_t hostCount, std::size_t length) {
-  if (!viewsCurrent(flat, views, hostBuses, hostCount, length)) {
-    remapBuses(flat, views, hostBuses, hostCount, length);
-  }
-}
-
-void mapAudioBuffers(process::ContextControl core, const vst3::ProcessData& data) {
+void mapAudioBuffers(process::ContextControl core, BufferMap& map, const vst3::ProcessData& data) {
   if (core.GetContext().buses == nullptr) {
     core.Input().clear();
     core.Output().clear();
     return;
   }
-  auto length = static_cast<std::size_t>(core.GetContext().NumSamples());
-  mapBuses(core.Input(), core.InputBuses(), data.inputs, data.numInputs, length);
-  mapBuses(core.Output(), core.OutputBuses(), data.outputs, data.numOutputs, length);
+  map.Map(core, data, static_cast<std::size_t>(core.GetContext().NumSamples()));
 }
 
 }  // namespace
@@ -229,7 +120,6 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
 
   process::Context& ctx = *s->context;
   const process::ContextControl core(ctx);
-  core.SetSampleRate(std::bit_cast<double>(sampleRateBits_.load(std::memory_order_acquire)));
   core.ResetParameterChanges();
   core.ClearAllEvents();
   core.SetNumSamples(data->numSamples > 0 ? data->numSamples : 0);
@@ -239,7 +129,7 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
     updateTransport(core.Transport(), data->processContext);
     s->hostTransport = data->processContext != nullptr;
   }
-  mapAudioBuffers(core, *data);
+  mapAudioBuffers(core, s->bufferMap, *data);
   // Without a list the block has no events; after a block without events
   // its notes are empty already. A class without an event input has no room
   // for notes and asks the host for none.
@@ -253,24 +143,44 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
       queues > 0) {
     collectParameterChanges(core, data->inputParameterChanges, queues, s->hostItemRoom);
   }
-  OutputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
   if (programs_) {
+    OutputParameterSink programChanges(data->outputParameterChanges, ctx.NumSamples());
     programs_->ReportDue(programChanges);
     programs_->ApplyPending(ctx.GetParameterChanges(), programChanges);
   }
+  // Most blocks have no changes: they are rendered whole, here, and the
+  // splitter's walk stays out of the way of the common path.
+  if (ctx.HasParameterChanges()) {
+    renderWithChanges(*s, core, *data);
+  } else {
+    renderPart(*s, core, data->outputEvents, 0, ctx.NumSamples());
+  }
+  return {};
+}
 
-  vst3::IEventList* outputs = data->outputEvents;
-  s->splitter.Run(
-      ctx,
-      [&](std::int64_t start, std::int64_t end) {
-        // Without events in the block the input queue stays as every block
-        // starts it, empty; without queued notes there is nothing to send.
-        if (!s->blockNotes.Empty()) PublishInputEvents(core, s->blockNotes, start, end);
-        processor_->ProcessAudio(ctx);
-        if (!ctx.Events().Output().IsEmpty()) {
-          SendOutputNotes(core, outputs, s->noteOutputBus, s->outputEvents, start);
-        }
-      },
+[[gnu::always_inline]] inline void ComponentImpl::renderPart(BlockStorage& s,
+                                                             process::ContextControl core,
+                                                             vst3::IEventList* outputs,
+                                                             std::int64_t start, std::int64_t end) {
+  // Without events in the block the input queue stays as every block starts
+  // it, empty; without queued notes there is nothing to send.
+  if (!s.blockNotes.Empty()) PublishInputEvents(core, s.blockNotes, start, end);
+  process::Context& ctx = core.GetContext();
+  processor_->ProcessAudio(ctx);
+  if (!ctx.Events().Output().IsEmpty()) {
+    SendOutputNotes(core, outputs, s.noteOutputBus, s.outputEvents, start);
+  }
+}
+
+[[gnu::noinline]] void ComponentImpl::renderWithChanges(BlockStorage& s,
+                                                        process::ContextControl core,
+                                                        vst3::ProcessData& data) {
+  process::Context& ctx = core.GetContext();
+  // A program the block's changes choose reports its values from here.
+  OutputParameterSink programChanges(data.outputParameterChanges, ctx.NumSamples());
+  vst3::IEventList* outputs = data.outputEvents;
+  s.splitter.Run(
+      ctx, [&](std::int64_t start, std::int64_t end) { renderPart(s, core, outputs, start, end); },
       [&](std::span<const process::ParameterChange> group) {
         // Tested once per group: with nobody observing, tracing costs nothing per change.
         if (hostCallObserver_ != nullptr) {
@@ -281,7 +191,6 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
         }
         applyParameterChanges(core, group, programChanges);
       });
-  return {};
 }
 
 void ComponentImpl::collectParameterChanges(process::ContextControl core,

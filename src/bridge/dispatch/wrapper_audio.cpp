@@ -65,6 +65,31 @@ tresult BridgeAudioSetProcessing(HandleId id, TBool state) {
   });
 }
 
+namespace {
+
+// The block on the wrapper, in the default floating-point environment; a
+// contained failure silences it.
+[[gnu::always_inline]] inline tresult processBlock(ComponentWrapper& w, vst3::ProcessData* data,
+                                                   bool claimed) {
+  base::DefaultFpEnvironment fpEnvironment;
+  try {
+    return ResultOf(w.component->ProcessWithClaim(data, claimed));
+  } catch (...) {
+    SilenceOutputs(data);
+    throw;
+  }
+}
+
+// A block whose instance's process flag someone else has: a counted hold,
+// and the block goes unclaimed. Apart, so the common path stays small.
+[[gnu::noinline]] tresult processUnclaimed(HandleId id, vst3::ProcessData* data) {
+  ComponentRef ref = GetComponent(id);
+  if (!ref) return vst3::kResultFalse;
+  return processBlock(*ref.Get(), data, false);
+}
+
+}  // namespace
+
 // Audio thread: one lock-free lookup, which is also the block's storage
 // claim, and no allocation. The DSP runs in the default floating-point
 // environment; a contained failure silences the block and is reported as
@@ -72,14 +97,8 @@ tresult BridgeAudioSetProcessing(HandleId id, TBool state) {
 tresult BridgeAudioProcess(HandleId id, vst3::ProcessData* data) {
   return RecoverFailureResult("BridgeAudioProcess", [&]() -> vst3::tresult {
     ProcessHold hold(id);
-    if (!hold) return vst3::kResultFalse;
-    base::DefaultFpEnvironment fpEnvironment;
-    try {
-      return ResultOf(hold->component->ProcessWithClaim(data, hold.Claimed()));
-    } catch (...) {
-      SilenceOutputs(data);
-      throw;
-    }
+    if (hold) return processBlock(*hold.Get(), data, true);
+    return processUnclaimed(id, data);
   });
 }
 

@@ -153,11 +153,6 @@ ComponentRef UnregisterComponent(std::uint64_t id) {
   return ref;
 }
 
-void ProcessHold::holdCounted(std::uint64_t id) {
-  counted_ = GetComponent(id);
-  wrapper_ = counted_.Get();
-}
-
 ComponentRef GetComponent(std::uint64_t id) {
   Slot* slot = FindSlot(id);
   if (slot == nullptr) return {};

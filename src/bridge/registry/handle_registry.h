@@ -54,34 +54,29 @@ class ComponentRef {
   ComponentWrapper* wrapper_ = nullptr;
 };
 
-// A hold on a registered wrapper for one process call. Each slot has one
-// process flag, taken with a single exchange: it keeps the wrapper alive
-// like a counted hold and is also the instance's storage claim (see
+// A process call's hold on a registered wrapper: the slot's process flag,
+// taken with a single exchange. It keeps the wrapper alive like a counted
+// hold and is also the instance's storage claim (see
 // Component::UseStorageClaim), so a block needs one atomic read-modify-write
-// in all. When someone else has the flag (a deactivation clearing the
-// storage, or a host calling process twice at once), the hold is a counted
-// one instead and the block goes unclaimed.
+// in all. Empty for an unknown or closed id, and when someone else has the
+// flag (a deactivation clearing the storage, or a host calling process twice
+// at once): the caller then takes a counted hold and goes without the claim.
+// It holds two pointers and nothing else, so a block keeps it in registers.
 class ProcessHold {
  public:
-  // Empty for an unknown or closed id. Inline, with the slot below: every
-  // block takes one, and the call would cost more than the common path.
+  // Inline, with the slot below: every block takes one, and the call would
+  // cost more than the common path.
   explicit ProcessHold(std::uint64_t id);
   ~ProcessHold();
   ProcessHold(const ProcessHold&) = delete;
   ProcessHold& operator=(const ProcessHold&) = delete;
 
   explicit operator bool() const { return wrapper_ != nullptr; }
-  ComponentWrapper* operator->() const { return wrapper_; }
-  // Whether the hold is the slot's process flag, and so the storage claim.
-  bool Claimed() const { return flagged_ != nullptr; }
+  ComponentWrapper* Get() const { return wrapper_; }
 
  private:
-  // The flag was taken by someone else: a counted hold, or none.
-  void holdCounted(std::uint64_t id);
-
-  ComponentRef::Slot* flagged_ = nullptr;
+  ComponentRef::Slot* slot_ = nullptr;
   ComponentWrapper* wrapper_ = nullptr;
-  ComponentRef counted_;
 };
 
 // One slot per live instance, reused after the instance is gone. `state` holds
@@ -149,14 +144,13 @@ inline ProcessHold::ProcessHold(std::uint64_t id) {
   ComponentRef::Slot* slot = handle_slots::FindSlot(id);
   if (slot == nullptr) return;
   if (slot->processing.exchange(true, std::memory_order_seq_cst)) [[unlikely]] {
-    holdCounted(id);
     return;
   }
   // With the flag held the wrapper cannot be deleted nor the slot reused, so
   // an open slot serving this id stays this id's until the flag is freed.
   if ((slot->state.load(std::memory_order_seq_cst) & handle_slots::kOpen) != 0 &&
       slot->id.load(std::memory_order_relaxed) == id) [[likely]] {
-    flagged_ = slot;
+    slot_ = slot;
     wrapper_ = slot->wrapper.load(std::memory_order_relaxed);
     return;
   }
@@ -164,7 +158,7 @@ inline ProcessHold::ProcessHold(std::uint64_t id) {
 }
 
 inline ProcessHold::~ProcessHold() {
-  if (flagged_ != nullptr) handle_slots::ReleaseProcessFlag(*flagged_);
+  if (slot_ != nullptr) handle_slots::ReleaseProcessFlag(*slot_);
 }
 
 // Registers the wrapper under a new id and takes ownership. Ids increase from 1

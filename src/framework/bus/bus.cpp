@@ -3,9 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "base/line_allocator.h"
 #include "framework/bus/errors.h"
 
 namespace zarnek::bus {
+
+namespace detail {
+alignas(base::kCacheLine) std::atomic<std::uint64_t> activationChanges{0};
+}  // namespace detail
 
 Info Info::NewLive(bus::MediaType mediaType, bus::Direction direction, std::int32_t channelCount,
                    std::string name, Type busType) {
@@ -26,6 +31,7 @@ bool Info::DefaultActive() const { return active_ != nullptr ? defaultActive_ : 
 void Info::setActive(bool active) {
   if (active_ != nullptr) {
     active_->store(active, std::memory_order_release);
+    detail::activationChanges.fetch_add(1, std::memory_order_acq_rel);
   } else {
     isActive = active;
   }

@@ -20,6 +20,19 @@ enum Type : std::int32_t { TypeMain = 0, TypeAux = 1 };
 // The most channels one audio bus may have.
 inline constexpr std::int32_t kMaxChannelCount = 32;
 
+namespace detail {
+// Every change of a shared activation flag in the process, counted after the
+// change; on a cache line of its own, as it is read by every block.
+extern std::atomic<std::uint64_t> activationChanges;
+}  // namespace detail
+
+// [any-thread] How many times a shared activation flag has been set so far.
+// A reader that took this count before reading flags knows, while the count
+// stays the same, that each flag still holds what it read.
+inline std::uint64_t ActivationChanges() {
+  return detail::activationChanges.load(std::memory_order_acquire);
+}
+
 // One bus. Copies (snapshots) share the live activation flag, so Active() on
 // a copy follows later activation changes while isActive keeps the state at
 // the time of the copy.

@@ -228,13 +228,14 @@ TEST_F(ProcessTest, IncompleteOrInactiveBusesStayUnmapped) {
 
 // The views are kept from block to block while the host's buffers stay the
 // same: every change the host makes between two blocks of one record (other
-// buffers, another length, a missing pointer, a wrong channel count, a bus
-// switched off) shows in the next block, and undoing it maps the bus again.
+// buffers, another length, a missing pointer or pointer array, a wrong
+// channel count, a bus switched off) shows in the next block, and undoing it maps the bus again.
 TEST_F(ProcessTest, TheViewsFollowWhateverTheHostChangesBetweenBlocks) {
   HostBlock block(64);
   HostBlock other(64);
   float* const in1 = block.inputRecords[0].channelBuffers32[1];
   float* const out0 = block.outputRecords[0].channelBuffers32[0];
+  float** const outArray = block.outputRecords[0].channelBuffers32;
   struct Step {
     const char* name;
     std::function<void()> change;
@@ -255,6 +256,10 @@ TEST_F(ProcessTest, TheViewsFollowWhateverTheHostChangesBetweenBlocks) {
       {"an input pointer missing", [&] { block.inputRecords[0].channelBuffers32[1] = nullptr; }, 64,
        false, true},
       {"the pointer back", [&] { block.inputRecords[0].channelBuffers32[1] = in1; }, 64, true,
+       true},
+      {"no output pointer array", [&] { block.outputRecords[0].channelBuffers32 = nullptr; }, 64,
+       true, false},
+      {"the array back", [&] { block.outputRecords[0].channelBuffers32 = outArray; }, 64, true,
        true},
       {"one input channel of two", [&] { block.inputRecords[0].numChannels = 1; }, 64, false, true},
       {"two again", [&] { block.inputRecords[0].numChannels = 2; }, 64, true, true},
@@ -289,7 +294,8 @@ TEST_F(ProcessTest, TheViewsFollowWhateverTheHostChangesBetweenBlocks) {
     EXPECT_EQ(seen.outBusChannels, std::vector<std::size_t>{k.outputMapped ? 2u : 0u});
     // The processor copies each input to its output: the buffers the host
     // handed out this time hold the block, and no other buffer was written.
-    const float* written = block.outputRecords[0].channelBuffers32[0];
+    // The array the host hands out, or handed out before a step without one.
+    const float* written = outArray[0];
     for (std::size_t i = 0; i < 64; ++i) {
       const float expected =
           k.outputMapped && k.inputMapped && i < length ? block.In(0, 0)[i] : kUntouched;
