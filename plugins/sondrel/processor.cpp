@@ -7,6 +7,7 @@
 #include "base/format.h"
 #include "framework/bus/builder.h"
 #include "framework/param/builder.h"
+#include "framework/param/unit_range.h"
 #include "framework/process/context.h"
 
 namespace sondrel::crossfeed {
@@ -38,6 +39,13 @@ CrossfeedProcessor::CrossfeedProcessor(bool retained)
                                .Build();
   if (zarnek::base::Error err = Parameters().Add({controls_[0], controls_[1], controls_[2]})) {
     throw std::runtime_error(err.Message());
+  }
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    zarnek::param::Parameter& control = *controls_[i];
+    // None of the three ranges is logarithmic, and each is wider than a point.
+    const double span =
+        control.IsStepped() ? static_cast<double>(control.stepCount) : control.max - control.min;
+    automationMappings_[i] = {&control, static_cast<float>(control.max), control.min, span};
   }
 }
 
@@ -100,7 +108,15 @@ void CrossfeedProcessor::parameterChanged(std::uint32_t paramID, double normaliz
 }
 
 void CrossfeedProcessor::AutomationParameterChanged(std::uint32_t paramID, double normalized) {
-  parameterChanged(paramID, normalized);
+  // What parameterChanged stores, with the range's mapping worked out ahead:
+  // only the normalising division remains. A product that is not finite is
+  // ignored, as SetPlain ignores it.
+  if (paramID >= automationMappings_.size()) return;
+  const AutomationMapping& m = automationMappings_[paramID];
+  const float plain = static_cast<float>(normalized) * m.max;
+  if (!std::isfinite(plain)) return;
+  m.control->SetNormalized(zarnek::param::ClampUnit((double{plain} - m.min) / m.span));
+  if (paramID == kModelID) modelRevision_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void CrossfeedProcessor::ControllerParameterChanged(std::uint32_t paramID, double normalized) {

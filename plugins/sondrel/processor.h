@@ -55,12 +55,24 @@ class CrossfeedProcessor final : public zarnek::plugin::BaseProcessor,
  private:
   void parameterChanged(std::uint32_t paramID, double normalized);
 
+  // A control as the automation hook maps it, worked out once at construction:
+  // its plain value is the 32-bit product of the value and `max`, normalised
+  // again by `(plain - min) / span` as Parameter::Normalize does for a linear
+  // or stepped range.
+  struct AutomationMapping {
+    zarnek::param::Parameter* control = nullptr;
+    float max = 1;
+    double min = 0;
+    double span = 1;
+  };
+
   struct Gains {
     float gd;  // direct
     float gc;  // cross, before the polarity
   };
 
   std::array<std::shared_ptr<zarnek::param::Parameter>, 3> controls_;
+  std::array<AutomationMapping, 3> automationMappings_;
   bool retained_;
   std::unique_ptr<Crossfeed> network_;
   // Counts Model changes from any thread; the audio thread applies them.

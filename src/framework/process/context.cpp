@@ -75,10 +75,6 @@ void Context::addToFullQueue(std::uint32_t paramID, double value, std::int64_t s
   ++coalescedCount_;
 }
 
-void Context::dropParameterChanges(std::int64_t count) {
-  if (count > 0) droppedCount_ += count;
-}
-
 std::span<const ParameterChange> Context::GetParameterChanges() const { return paramChanges_; }
 
 void Context::sortParameterChanges() {
@@ -88,16 +84,19 @@ void Context::sortParameterChanges() {
   // order) and linear whatever the order.
   const std::size_t n = paramChanges_.size();
   if (n < 2) return;
+  // Nearly every block comes in order: that check alone, and the spread only
+  // for a block that needs sorting.
+  std::size_t i = 1;
+  while (i < n && paramChanges_[i - 1].sampleOffset <= paramChanges_[i].sampleOffset) ++i;
+  if (i == n) return;
+  // The part before i is in order: its first and last bound it.
   std::int64_t low = paramChanges_[0].sampleOffset;
-  std::int64_t high = low;
-  bool sorted = true;
-  for (std::size_t i = 1; i < n; ++i) {
-    const std::int64_t offset = paramChanges_[i].sampleOffset;
-    sorted = sorted && paramChanges_[i - 1].sampleOffset <= offset;
+  std::int64_t high = paramChanges_[i - 1].sampleOffset;
+  for (std::size_t k = i; k < n; ++k) {
+    const std::int64_t offset = paramChanges_[k].sampleOffset;
     low = std::min(low, offset);
     high = std::max(high, offset);
   }
-  if (sorted) return;
   lastChanges_.Reset();  // the entries move, and the scratch is the sort's again
   // Unsigned distance from the lowest offset: no overflow for any offsets.
   const auto lowest = static_cast<std::uint64_t>(low);

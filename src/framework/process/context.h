@@ -155,7 +155,9 @@ class alignas(base::kCacheLine) Context {
   void addToFullQueue(std::uint32_t paramID, double value, std::int64_t sampleOffset);
   // Counts changes the host sent that were never queued (a block carries
   // more points than the process path looks at).
-  void dropParameterChanges(std::int64_t count);
+  void dropParameterChanges(std::int64_t count) {
+    if (count > 0) droppedCount_ += count;
+  }
   // Every block starts with this, so it is inline and the change index is
   // touched only when an overfull queue built it.
   void resetParameterChanges() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "harness.h"
@@ -97,6 +99,54 @@ TEST(CrossfeedParameters, ChangesStoreThe32BitProductAndIgnoreUnknownIDs) {
   h.processor->AutomationParameterChanged(3, 0.7);
   h.processor->ControllerParameterChanged(0xFFFFFFFFu, 0.7);
   for (std::uint32_t id = 0; id < 3; ++id) EXPECT_EQ(params->Get(id)->GetNormalized(), before[id]);
+}
+
+// The automation hook maps a value through each range ahead of time; the
+// controller hook through the parameter's own mapping. Both store the same
+// bits for every control and value, and ignore the same values.
+TEST(CrossfeedParameters, AutomationStoresWhatTheControllerStores) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           0.5,
+                           0.25,
+                           0.7,
+                           1e-300,
+                           0.999999999,
+                           0.3,
+                           0.37,
+                           0.0101,
+                           1.5,
+                           -0.5,
+                           1e300,
+                           inf,
+                           -inf,
+                           0.123456789012345,
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (std::uint32_t id = 0; id < 3; ++id) {
+    for (double v : values) {
+      Harness automated(false), controlled(false);
+      automated.processor->AutomationParameterChanged(id, v);
+      controlled.processor->ControllerParameterChanged(id, v);
+      const auto bits = [id](Harness& h) {
+        return std::bit_cast<std::uint64_t>(h.processor->GetParameters()->Get(id)->GetNormalized());
+      };
+      EXPECT_EQ(bits(automated), bits(controlled)) << "id " << id << " value " << v;
+    }
+  }
+  // Many values across the range, as a host's automation curve sends them.
+  for (std::uint32_t id = 0; id < 3; ++id) {
+    Harness automated(false), controlled(false);
+    for (int k = 0; k <= 4096; ++k) {
+      const double v = k / 4096.0 + k * 1e-9;
+      automated.processor->AutomationParameterChanged(id, v);
+      controlled.processor->ControllerParameterChanged(id, v);
+      ASSERT_EQ(automated.processor->GetParameters()->Get(id)->GetNormalized(),
+                controlled.processor->GetParameters()->Get(id)->GetNormalized())
+          << "id " << id << " value " << v;
+    }
+  }
 }
 
 TEST(CrossfeedInitialize, AcceptsOnlyRatesFrom8000To384000) {

@@ -120,6 +120,32 @@ TEST(SortParameterChanges, MatchesAStableSortOnRandomQueues) {
   }
 }
 
+// A queue in order up to some point: the ordered run may hold the lowest or
+// the highest offset, or both, and the sort must still span them.
+TEST(SortParameterChanges, SortsAQueueInOrderUpToAPoint) {
+  const std::vector<std::vector<std::int64_t>> cases = {
+      {0, 5, 9, 3},        // highest in the run
+      {2, 7, 1, 4},        // lowest after it
+      {-3, 8, 8, 2, 2},    // both extremes in the run, ties after it
+      {1, 2, 3, 4, 0},     // only the last out of order
+      {6, 6, 6, 6, 5, 7},  // a run of ties
+  };
+  for (const std::vector<std::int64_t>& offsets : cases) {
+    Context ctx(64, nullptr);
+    const ContextControl core(ctx);
+    Changes reference;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      const ParameterChange c{static_cast<std::uint32_t>(i), 0.0, offsets[i]};
+      core.AddParameterChange(c.paramID, c.value, c.sampleOffset);
+      reference.push_back(c);
+    }
+    std::stable_sort(reference.begin(), reference.end(),
+                     [](const auto& a, const auto& b) { return a.sampleOffset < b.sampleOffset; });
+    core.SortParameterChanges();
+    EXPECT_EQ(queued(ctx), reference) << "first offsets " << offsets[0] << ", " << offsets[1];
+  }
+}
+
 TEST(SortParameterChanges, HandlesExtremeOffsets) {
   Context ctx(64, nullptr);
   const ContextControl core(ctx);
