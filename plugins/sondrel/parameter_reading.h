@@ -26,13 +26,6 @@ class ParameterReading {
     }
     return value_;
   }
-  // [audio-thread] Whether Get would return the last value without deriving
-  // it again: the parameter's stored bits are the ones it was derived from.
-  bool Holds(const zarnek::param::Parameter& parameter) const {
-    return std::bit_cast<std::uint64_t>(parameter.GetNormalized()) == bits_;
-  }
-  // [audio-thread] What the last Get returned.
-  const T& Last() const { return value_; }
 
  private:
   // A stored value is always in 0..1, never a NaN, so these bits of one

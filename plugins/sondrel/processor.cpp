@@ -61,22 +61,6 @@ void CrossfeedProcessor::ProcessAudio(zarnek::process::Context& context) {
     return;
   }
 
-  // Mostly nothing changed since the last sub-block; the derivation is apart,
-  // so this path stays small.
-  if (!settled()) settle();
-
-  // Never touch samples beyond any of the four views. The views and lengths are
-  // taken by value, so they stay in registers.
-  const zarnek::process::ChannelView in0 = context.input[0], in1 = context.input[1];
-  const zarnek::process::ChannelView out0 = context.output[0], out1 = context.output[1];
-  std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
-  frames = std::min(std::min(frames, in0.size()), in1.size());
-  frames = std::min(std::min(frames, out0.size()), out1.size());
-  network_->ProcessBlock(in0.data(), in1.data(), out0.data(), out1.data(), frames, gd_, gc_);
-  network_->Recover();
-}
-
-void CrossfeedProcessor::settle() {
   const std::uint64_t revision = modelRevision_.load(std::memory_order_acquire);
   const int model = model_.Get(*controls_[kModelID], [](double plain) {
     return static_cast<int>(std::clamp(RoundHalfEven(plain), 0.0, double{kModelCount - 1}));
@@ -93,8 +77,17 @@ void CrossfeedProcessor::settle() {
   });
   const bool negative =
       negative_.Get(*controls_[kPolarityID], [](double plain) { return plain > 0.5; });
-  gd_ = gains.gd;
-  gc_ = negative ? -gains.gc : gains.gc;
+  const float gc = negative ? -gains.gc : gains.gc;
+
+  // Never touch samples beyond any of the four views. The views and lengths are
+  // taken by value, so they stay in registers.
+  const zarnek::process::ChannelView in0 = context.input[0], in1 = context.input[1];
+  const zarnek::process::ChannelView out0 = context.output[0], out1 = context.output[1];
+  std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(context.NumSamples(), 0));
+  frames = std::min(std::min(frames, in0.size()), in1.size());
+  frames = std::min(std::min(frames, out0.size()), out1.size());
+  network_->ProcessBlock(in0.data(), in1.data(), out0.data(), out1.data(), frames, gains.gd, gc);
+  network_->Recover();
 }
 
 void CrossfeedProcessor::parameterChanged(std::uint32_t paramID, double normalized) {

@@ -54,14 +54,6 @@ class CrossfeedProcessor final : public zarnek::plugin::BaseProcessor,
 
  private:
   void parameterChanged(std::uint32_t paramID, double normalized);
-  // [audio-thread] Whether the model and gains of the last sub-block still hold.
-  bool settled() const {
-    const bool model = modelRevision_.load(std::memory_order_acquire) == appliedRevision_ &&
-                       model_.Holds(*controls_[kModelID]) && model_.Last() == network_->Model();
-    return model && gains_.Holds(*controls_[kEffectID]) && negative_.Holds(*controls_[kPolarityID]);
-  }
-  // [audio-thread] Derives the model and gains from the parameters again.
-  [[gnu::noinline]] void settle();
 
   struct Gains {
     float gd;  // direct
@@ -78,9 +70,6 @@ class CrossfeedProcessor final : public zarnek::plugin::BaseProcessor,
   ParameterReading<int> model_;
   ParameterReading<Gains> gains_;
   ParameterReading<bool> negative_;
-  // The gains settle derived: direct, and cross with the polarity applied.
-  float gd_ = 0;
-  float gc_ = 0;
 };
 
 std::unique_ptr<CrossfeedProcessor> NewProcessor(bool retained);
