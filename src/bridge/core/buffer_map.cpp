@@ -119,6 +119,15 @@ void BufferMap::remap(process::ContextControl core, const vst3::ProcessData& dat
   numInputs_ = data.numInputs;
   numOutputs_ = data.numOutputs;
   valid_ = inputs && outputs;
+  const auto stereo = [](const NotedBus& bus) {
+    return bus.channels != nullptr && bus.hostChannels == 2;
+  };
+  stereoPair_ = inputBuses_ == 1 && outputBuses_ == 1 && stereo(buses_[0]) && stereo(buses_[1]);
+  if (stereoPair_) {
+    pairArrays_[0] = buses_[0].channels;
+    pairArrays_[1] = buses_[1].channels;
+    std::copy_n(channels_.data(), 4, pairChannels_);
+  }
 }
 
 }  // namespace zarnek::bridge

@@ -48,6 +48,7 @@ class BufferMap {
         bus::ActivationChanges() != activations_) {
       return false;
     }
+    if (stereoPair_) return holdsStereoPair(data);
     float* const* channel = channels_.data();
     const NotedBus* bus = buses_.data();
     const auto same = [&](const vst3::AudioBusBuffers& host) {
@@ -72,6 +73,22 @@ class BufferMap {
     return true;
   }
 
+  // The check for the common effect layout, one stereo bus each way, both
+  // mapped: every word in one expression, no loop. The channel arrays are
+  // read only once the records show the arrays noted.
+  [[gnu::always_inline]] bool holdsStereoPair(const vst3::ProcessData& data) const {
+    const vst3::AudioBusBuffers& in = data.inputs[0];
+    const vst3::AudioBusBuffers& out = data.outputs[0];
+    if (((in.numChannels != 2) | (out.numChannels != 2) | (in.channelBuffers32 != pairArrays_[0]) |
+         (out.channelBuffers32 != pairArrays_[1])) != 0) {
+      return false;
+    }
+    const float* const* inChannels = in.channelBuffers32;
+    const float* const* outChannels = out.channelBuffers32;
+    return ((inChannels[0] != pairChannels_[0]) | (inChannels[1] != pairChannels_[1]) |
+            (outChannels[0] != pairChannels_[2]) | (outChannels[1] != pairChannels_[3])) == 0;
+  }
+
   [[gnu::noinline]] void remap(process::ContextControl core, const vst3::ProcessData& data,
                                std::size_t length);
   // One direction's views and its notes; false when the mapping read
@@ -94,6 +111,11 @@ class BufferMap {
   // for the layout.
   std::size_t inputBuses_ = 0;
   std::size_t outputBuses_ = 0;
+  // Set when the notes are one mapped stereo bus each way; their arrays and
+  // channels are then also kept here, beside the other words the check reads.
+  bool stereoPair_ = false;
+  float** pairArrays_[2] = {};
+  float* pairChannels_[4] = {};
   process::LineVector<NotedBus> buses_;
   process::LineVector<float*> channels_;
 };

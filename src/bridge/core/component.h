@@ -166,7 +166,7 @@ class alignas(base::kCacheLine) ComponentImpl final : public Component {
 
   // The audio process path (component_process.cpp).
   base::Error Process(vst3::ProcessData* data) override;
-  base::Error ProcessWithClaim(vst3::ProcessData* data, bool claimed) override;
+  const base::ErrorDef* ProcessWithClaim(vst3::ProcessData* data, bool claimed) override;
   void UseStorageClaim(std::atomic<bool>& flag) override { storageBusy_ = &flag; }
 
   // Parameter services (component_params.cpp).

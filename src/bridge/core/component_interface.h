@@ -77,8 +77,10 @@ class Component {
   // it is silenced.
   virtual base::Error Process(vst3::ProcessData* data) = 0;
   // Audio thread. Process for a caller that tried the storage claim itself:
-  // `claimed` tells whether it holds it.
-  virtual base::Error ProcessWithClaim(vst3::ProcessData* data, bool claimed) = 0;
+  // `claimed` tells whether it holds it. Null for a block that went as it
+  // should, else the error Process answers: a code in a register, as the
+  // dispatch layer needs nothing more for every block.
+  virtual const base::ErrorDef* ProcessWithClaim(vst3::ProcessData* data, bool claimed) = 0;
   // Main thread, before the instance is published. The flag that makes a
   // block and a deactivation clearing the block storage exclusive (neither
   // waits: the one that finds it taken goes without); the dispatch layer

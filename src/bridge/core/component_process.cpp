@@ -89,33 +89,34 @@ class OutputParameterSink final : public ProgramChangeSink {
 
 base::Error ComponentImpl::Process(vst3::ProcessData* data) {
   BusyClaim claim(*storageBusy_);
-  return ProcessWithClaim(data, static_cast<bool>(claim));
+  if (const base::ErrorDef* err = ProcessWithClaim(data, static_cast<bool>(claim))) return *err;
+  return {};
 }
 
 // A block Process does not render is silenced first, so the host never plays
 // what its output buffers held before; the result stays what it would be.
-base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claimed) {
-  if (data == nullptr) return ErrNullProcessData;
+const base::ErrorDef* ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claimed) {
+  if (data == nullptr) return &ErrNullProcessData;
   if (!processing_.load(std::memory_order_acquire)) {
     SilenceOutputs(data);
-    return {};
+    return nullptr;
   }
   BlockStorage* s = storage_.load(std::memory_order_acquire);
   if (s == nullptr) {
     SilenceOutputs(data);
     // Without a set-up the processor accepted, a block after Initialize or
     // an activation is answered as one before processing starts.
-    if (prepared_.load(std::memory_order_acquire)) return {};
-    return ErrNoProcessConfig;
+    if (prepared_.load(std::memory_order_acquire)) return nullptr;
+    return &ErrNoProcessConfig;
   }
   ReportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != vst3::kSample32) {
     SilenceOutputs(data);
-    return ErrSampleSize;
+    return &ErrSampleSize;
   }
   if (!claimed) {
     SilenceOutputs(data);
-    return {};
+    return nullptr;
   }
 
   process::Context& ctx = *s->context;
@@ -155,7 +156,7 @@ base::Error ComponentImpl::ProcessWithClaim(vst3::ProcessData* data, bool claime
   } else {
     renderPart(*s, core, data->outputEvents, 0, ctx.NumSamples());
   }
-  return {};
+  return nullptr;
 }
 
 [[gnu::always_inline]] inline void ComponentImpl::renderPart(BlockStorage& s,

@@ -73,7 +73,8 @@ namespace {
                                                    bool claimed) {
   base::DefaultFpEnvironment fpEnvironment;
   try {
-    return ResultOf(w.component->ProcessWithClaim(data, claimed));
+    return w.component->ProcessWithClaim(data, claimed) == nullptr ? vst3::kResultOk
+                                                                   : vst3::kResultFalse;
   } catch (...) {
     SilenceOutputs(data);
     throw;

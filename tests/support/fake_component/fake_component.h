@@ -136,9 +136,10 @@ class FakeComponent final : public Component {
     if (onProcess) onProcess(data);
     return outcome("Process", {});
   }
-  base::Error ProcessWithClaim(vst3::ProcessData* data, bool claimed) override {
+  const base::ErrorDef* ProcessWithClaim(vst3::ProcessData* data, bool claimed) override {
+    static constexpr base::ErrorDef kProcessFailed{"fake failure"};
     lastProcessClaimed = claimed;
-    return Process(data);
+    return Process(data) ? &kProcessFailed : nullptr;
   }
   void UseStorageClaim(std::atomic<bool>& flag) override { storageClaim = &flag; }
   std::int32_t GetParameterCount() override {
