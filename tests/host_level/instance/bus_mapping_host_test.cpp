@@ -29,20 +29,16 @@ struct OutputSets {
     for (auto& s : set)
       for (auto& ch : s) ch.assign(kMaxBlock, kUntouched);
   }
-  // Samples written from the front of both channels of set `s`; -1 when the
-  // two channels differ in that or anything after it was touched.
-  int Written(int s) const {
-    int lengths[2];
-    for (int c = 0; c < 2; ++c) {
-      const std::vector<float>& ch = set[s][c];
-      int n = 0;
-      while (n < kMaxBlock && ch[n] != kUntouched) ++n;
-      for (int i = n; i < kMaxBlock; ++i) {
-        if (ch[i] != kUntouched) return -1;
-      }
-      lengths[c] = n;
+  // Samples written from the front of channel `c` of set `s`; -1 when
+  // anything after them was touched.
+  int Written(int s, int c) const {
+    const std::vector<float>& ch = set[s][c];
+    int n = 0;
+    while (n < kMaxBlock && ch[n] != kUntouched) ++n;
+    for (int i = n; i < kMaxBlock; ++i) {
+      if (ch[i] != kUntouched) return -1;
     }
-    return lengths[0] == lengths[1] ? lengths[0] : -1;
+    return n;
   }
 };
 
@@ -56,6 +52,7 @@ struct Step {
   bool outputArray;  // false: the bus record has no pointer array
   bool outputActive;
   int expectWritten[2];  // samples written into set 0 and set 1
+  int rightSet = -1;     // the right channel's buffers, when not `outputSet`'s
 };
 
 TEST(BusMapping, EachBlockMapsTheBuffersTheHostGivesThen) {
@@ -89,14 +86,25 @@ TEST(BusMapping, EachBlockMapsTheBuffersTheHostGivesThen) {
       {"input bus with one channel", 1, 40, 1, 1, 1, true, true, {0, 40}},
       {"no input bus", 0, 24, 0, 2, 1, true, true, {24, 0}},
       {"all back", 1, 200, 1, 2, 1, true, true, {0, 200}},
+      // One channel pointer moves inside an array that stays where it was.
+      {"only the right channel moved", 1, 64, 1, 2, 1, true, true, {64, 0}, 0},
+      {"the right channel back", 1, 64, 1, 2, 1, true, true, {0, 64}},
+      {"only the left channel moved", 0, 64, 1, 2, 1, true, true, {64, 0}, 1},
   };
+  bool outputActive = true;
   for (const Step& k : steps) {
     SCOPED_TRACE(k.name);
     out.Reset();
-    h.component->lpVtbl->activateBus(h.component, vst3::kAudio, vst3::kOutput, 0,
-                                     k.outputActive ? 1 : 0);
-    outPtr[0] = out.set[k.outputSet][0].data();
-    outPtr[1] = out.set[k.outputSet][1].data();
+    // Switched only when it changes, so that blocks in between keep the
+    // views the last one mapped where the buffers stay.
+    if (k.outputActive != outputActive) {
+      h.component->lpVtbl->activateBus(h.component, vst3::kAudio, vst3::kOutput, 0,
+                                       k.outputActive ? 1 : 0);
+      outputActive = k.outputActive;
+    }
+    const int channelSet[2] = {k.outputSet, k.rightSet < 0 ? k.outputSet : k.rightSet};
+    outPtr[0] = out.set[channelSet[0]][0].data();
+    outPtr[1] = out.set[channelSet[1]][1].data();
     inBus.numChannels = k.inChannels;
     inBus.channelBuffers32 = inPtr;
     outBus.numChannels = 2;
@@ -108,8 +116,15 @@ TEST(BusMapping, EachBlockMapsTheBuffersTheHostGivesThen) {
     data.numOutputs = k.numOutputs;
     data.outputs = k.numOutputs > 0 ? &outBus : nullptr;
     ASSERT_EQ(h.processor->lpVtbl->process(h.processor, &data), vst3::kResultOk);
-    EXPECT_EQ(out.Written(0), k.expectWritten[0]);
-    EXPECT_EQ(out.Written(1), k.expectWritten[1]);
+    // Only one set is written in a block; each channel is written where its
+    // own pointer points.
+    const int length = k.expectWritten[0] + k.expectWritten[1];
+    for (int s = 0; s < 2; ++s) {
+      for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(out.Written(s, c), channelSet[c] == s ? length : 0)
+            << "set " << s << " channel " << c;
+      }
+    }
   }
   h.Stop();
 }
