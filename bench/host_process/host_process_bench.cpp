@@ -269,6 +269,17 @@ std::vector<Lane>* lanes() {
   return made;
 }
 
+// The calling benchmark thread's lane; null, with the run marked failed, when
+// the instances could not be made.
+Lane* laneOf(benchmark::State& state) {
+  std::vector<Lane>* all = lanes();
+  if (all == nullptr) {
+    state.SkipWithError("the Sondrel class cannot be started");
+    return nullptr;
+  }
+  return &(*all)[static_cast<std::size_t>(state.thread_index())];
+}
+
 void setPerThreadRate(benchmark::State& state) {
   state.counters["per_thread_rate"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kThreadFrames,
@@ -276,12 +287,9 @@ void setPerThreadRate(benchmark::State& state) {
 }
 
 void PerThreadHost(benchmark::State& state) {
-  std::vector<Lane>* all = lanes();
-  if (all == nullptr) {
-    state.SkipWithError("the Sondrel class cannot be started");
-    return;
-  }
-  Lane& lane = (*all)[static_cast<std::size_t>(state.thread_index())];
+  Lane* found = laneOf(state);
+  if (found == nullptr) return;
+  Lane& lane = *found;
   const bool changes = state.range(0) != 0;
   vst3::IAudioProcessor* p = lane.instance->processor;
   int i = 0;
@@ -295,12 +303,9 @@ void PerThreadHost(benchmark::State& state) {
 }
 
 void PerThreadBare(benchmark::State& state) {
-  std::vector<Lane>* all = lanes();
-  if (all == nullptr) {
-    state.SkipWithError("the Sondrel class cannot be started");
-    return;
-  }
-  Lane& lane = (*all)[static_cast<std::size_t>(state.thread_index())];
+  Lane* found = laneOf(state);
+  if (found == nullptr) return;
+  Lane& lane = *found;
   const bool changes = state.range(0) != 0;
   const Gains plain = gainsOf(0.5);
   testhost::StereoBlock& b = *lane.block;

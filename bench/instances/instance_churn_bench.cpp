@@ -10,22 +10,13 @@
 #include <memory>
 
 #include "host/module.h"
+#include "resident_bytes.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/constants.h"
 #include "vst3/factory_interfaces.h"
 
 namespace {
-
-// Resident set size in bytes, from /proc/self/statm.
-double residentBytes() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0;
-  long pages = 0, resident = 0;
-  int got = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return got == 2 ? static_cast<double>(resident) * 4096.0 : 0;
-}
 
 // What a host does with an instance between creation and release.
 enum class Lifecycle { None, SetUp };
@@ -80,12 +71,12 @@ void churn(benchmark::State& state, Lifecycle lifecycle) {
   };
   // Warm up, so the first slot chunk and the allocator's arenas are in place.
   for (int i = 0; i < 1000; ++i) createOne();
-  double before = residentBytes();
+  double before = ResidentBytes();
   std::int64_t refused = 0;
   for (auto _ : state) {
     if (!createOne()) ++refused;
   }
-  double after = residentBytes();
+  double after = ResidentBytes();
   double grown = after - before;
   state.counters["refused"] = static_cast<double>(refused);
   state.counters["rss_before_MB"] = before / 1e6;

@@ -29,6 +29,7 @@
 #include "host/event_list.h"
 #include "host/module.h"
 #include "host/parameter_changes.h"
+#include "resident_bytes.h"
 #include "sondrel/crossfeed.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
@@ -42,15 +43,6 @@ using namespace zarnek;
 
 constexpr double kRate = 48000;
 constexpr int kKept = 100;
-
-double residentBytes() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0;
-  long pages = 0, resident = 0;
-  int got = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return got == 2 ? static_cast<double>(resident) * 4096.0 : 0;
-}
 
 // Bytes malloc hands out and has not had back, in the arenas and in mapped blocks.
 double heapBytes() {
@@ -161,7 +153,7 @@ void BM_KeepSetUpInstances(benchmark::State& state) {
   Sondrel::SetUp(first, maxBlock);
   for (auto _ : state) {
     const double heapBefore = heapBytes();
-    const double rssBefore = residentBytes();
+    const double rssBefore = ResidentBytes();
     for (int i = 0; i < kKept; ++i) {
       Instance made = sondrel.Create();
       if (made.component == nullptr) {
@@ -179,7 +171,7 @@ void BM_KeepSetUpInstances(benchmark::State& state) {
       kept.push_back(made);
     }
     heap += (heapBytes() - heapBefore) / kKept;
-    rss += (residentBytes() - rssBefore) / kKept;
+    rss += (ResidentBytes() - rssBefore) / kKept;
     state.PauseTiming();
     for (const Instance& i : kept) Sondrel::Release(i);
     kept.clear();
