@@ -27,6 +27,7 @@
 #include "host/host_object.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
+#include "host/query_interface.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/constants.h"
@@ -74,15 +75,6 @@ struct Instance {
   }
 };
 
-template <class T>
-T* query(vst3::IComponent* component, const vst3::TUID& iid) {
-  void* obj = nullptr;
-  if (component->lpVtbl->queryInterface(component, vst3::AsChar8(iid), &obj) != vst3::kResultOk) {
-    return nullptr;
-  }
-  return static_cast<T*>(obj);
-}
-
 Instance create(vst3::IPluginFactory* factory, FuzzedDataProvider& in) {
   Instance inst;
   vst3::int32 classes = factory->lpVtbl->countClasses(factory);
@@ -98,10 +90,13 @@ Instance create(vst3::IPluginFactory* factory, FuzzedDataProvider& in) {
     return inst;
   }
   inst.component = static_cast<vst3::IComponent*>(obj);
-  inst.processor = query<vst3::IAudioProcessor>(inst.component, vst3::IID_IAudioProcessor);
-  inst.controller = query<vst3::IEditController>(inst.component, vst3::IID_IEditController);
-  inst.units = query<vst3::IUnitInfo>(inst.component, vst3::IID_IUnitInfo);
-  inst.midiMapping = query<vst3::IMidiMapping>(inst.component, vst3::IID_IMidiMapping);
+  inst.processor =
+      host::QueryInterface<vst3::IAudioProcessor>(inst.component, vst3::IID_IAudioProcessor);
+  inst.controller =
+      host::QueryInterface<vst3::IEditController>(inst.component, vst3::IID_IEditController);
+  inst.units = host::QueryInterface<vst3::IUnitInfo>(inst.component, vst3::IID_IUnitInfo);
+  inst.midiMapping =
+      host::QueryInterface<vst3::IMidiMapping>(inst.component, vst3::IID_IMidiMapping);
   if (inst.controller != nullptr) {
     vst3::int32 count = inst.controller->lpVtbl->getParameterCount(inst.controller);
     for (vst3::int32 i = 0; i < count && i < 64; ++i) {

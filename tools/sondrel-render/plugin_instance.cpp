@@ -5,6 +5,7 @@
 
 #include "base/utf.h"
 #include "host/memory_stream.h"
+#include "host/query_interface.h"
 #include "numbers.h"
 #include "text_case.h"
 #include "vst3/base_interfaces.h"
@@ -16,24 +17,6 @@
 namespace sondrel::render {
 
 namespace {
-
-template <class Interface>
-Interface* queryFrom(zarnek::vst3::FUnknown* object, const zarnek::vst3::TUID& iid) {
-  if (object == nullptr || object->lpVtbl == nullptr || object->lpVtbl->queryInterface == nullptr) {
-    return nullptr;
-  }
-  void* found = nullptr;
-  if (object->lpVtbl->queryInterface(object, zarnek::vst3::AsChar8(iid), &found) !=
-      zarnek::vst3::kResultOk) {
-    return nullptr;
-  }
-  return static_cast<Interface*>(found);
-}
-
-template <class Interface>
-zarnek::vst3::FUnknown* unknown(Interface* object) {
-  return reinterpret_cast<zarnek::vst3::FUnknown*>(object);
-}
 
 template <class Interface>
 void releaseObject(Interface*& object) {
@@ -53,11 +36,11 @@ bool isZero(const zarnek::vst3::TUID& id) {
 
 PluginInstance::~PluginInstance() {
   Stop();
-  auto* componentPoint = queryFrom<zarnek::vst3::IConnectionPoint>(
-      unknown(component_), zarnek::vst3::IID_IConnectionPoint);
+  auto* componentPoint = zarnek::host::QueryInterface<zarnek::vst3::IConnectionPoint>(
+      component_, zarnek::vst3::IID_IConnectionPoint);
   auto* controllerPoint = separateController_
-                              ? queryFrom<zarnek::vst3::IConnectionPoint>(
-                                    unknown(controller_), zarnek::vst3::IID_IConnectionPoint)
+                              ? zarnek::host::QueryInterface<zarnek::vst3::IConnectionPoint>(
+                                    controller_, zarnek::vst3::IID_IConnectionPoint)
                               : nullptr;
   if (componentPoint != nullptr && controllerPoint != nullptr) {
     componentPoint->lpVtbl->disconnect(componentPoint, controllerPoint);
@@ -96,8 +79,8 @@ zarnek::base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(
     return zarnek::base::Error::New("\"" + entry.name + "\" failed to initialise (" +
                                     resultText(initialized) + ")");
   }
-  instance->processor_ = queryFrom<zarnek::vst3::IAudioProcessor>(
-      unknown(instance->component_), zarnek::vst3::IID_IAudioProcessor);
+  instance->processor_ = zarnek::host::QueryInterface<zarnek::vst3::IAudioProcessor>(
+      instance->component_, zarnek::vst3::IID_IAudioProcessor);
   if (instance->processor_ == nullptr) {
     return zarnek::base::Error::New("\"" + entry.name + "\" is not an audio processor");
   }
@@ -106,8 +89,8 @@ zarnek::base::Result<std::unique_ptr<PluginInstance>> PluginInstance::Create(
 }
 
 zarnek::base::Error PluginInstance::findController(const zarnek::host::Module& module) {
-  controller_ = queryFrom<zarnek::vst3::IEditController>(unknown(component_),
-                                                         zarnek::vst3::IID_IEditController);
+  controller_ = zarnek::host::QueryInterface<zarnek::vst3::IEditController>(
+      component_, zarnek::vst3::IID_IEditController);
   if (controller_ == nullptr) {
     zarnek::vst3::TUID cid{};
     if (component_->lpVtbl->getControllerClassId(component_, reinterpret_cast<char*>(cid.bytes)) !=
@@ -131,10 +114,10 @@ zarnek::base::Error PluginInstance::findController(const zarnek::host::Module& m
                                       "\" failed to initialise");
     }
     controllerInitialized_ = true;
-    auto* componentPoint = queryFrom<zarnek::vst3::IConnectionPoint>(
-        unknown(component_), zarnek::vst3::IID_IConnectionPoint);
-    auto* controllerPoint = queryFrom<zarnek::vst3::IConnectionPoint>(
-        unknown(controller_), zarnek::vst3::IID_IConnectionPoint);
+    auto* componentPoint = zarnek::host::QueryInterface<zarnek::vst3::IConnectionPoint>(
+        component_, zarnek::vst3::IID_IConnectionPoint);
+    auto* controllerPoint = zarnek::host::QueryInterface<zarnek::vst3::IConnectionPoint>(
+        controller_, zarnek::vst3::IID_IConnectionPoint);
     if (componentPoint != nullptr && controllerPoint != nullptr) {
       componentPoint->lpVtbl->connect(componentPoint, controllerPoint);
       controllerPoint->lpVtbl->connect(controllerPoint, componentPoint);
@@ -154,8 +137,8 @@ zarnek::base::Error PluginInstance::findController(const zarnek::host::Module& m
 }
 
 std::optional<ProgramList> PluginInstance::FactoryPrograms() const {
-  auto* units =
-      queryFrom<zarnek::vst3::IUnitInfo>(unknown(controller_), zarnek::vst3::IID_IUnitInfo);
+  auto* units = zarnek::host::QueryInterface<zarnek::vst3::IUnitInfo>(controller_,
+                                                                      zarnek::vst3::IID_IUnitInfo);
   if (units == nullptr) return std::nullopt;
   std::optional<ProgramList> list;
   zarnek::vst3::ProgramListInfo info{};

@@ -1,4 +1,5 @@
 #include "factory_report.h"
+#include "host/query_interface.h"
 
 #include <cstring>
 
@@ -23,12 +24,7 @@ std::string text(const vst3::char16 (&field)[N]) {
 // The factory's answer to queryInterface for `iid`, or null.
 template <class Interface>
 Interface* query(vst3::IPluginFactory* factory, const vst3::TUID& iid) {
-  if (factory->lpVtbl->queryInterface == nullptr) return nullptr;
-  void* obj = nullptr;
-  if (factory->lpVtbl->queryInterface(factory, vst3::AsChar8(iid), &obj) != vst3::kResultOk) {
-    return nullptr;
-  }
-  auto* answer = static_cast<Interface*>(obj);
+  auto* answer = host::QueryInterface<Interface>(factory, iid);
   return answer != nullptr && answer->lpVtbl != nullptr ? answer : nullptr;
 }
 

@@ -25,6 +25,7 @@
 #include "host/component_handler.h"
 #include "host/module.h"
 #include "host/plug_frame.h"
+#include "host/query_interface.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
 #include "vst3/controller_interfaces.h"
@@ -130,15 +131,6 @@ bool showsGain(HWND child, int width, double value) {
          pixel(child, end + 2, kPad + 2) == kBackground;
 }
 
-template <class T>
-T* query(vst3::FUnknown* object, const vst3::TUID& iid) {
-  void* obtained = nullptr;
-  if (object->lpVtbl->queryInterface(object, vst3::AsChar8(iid), &obtained) != vst3::kResultOk) {
-    return nullptr;
-  }
-  return static_cast<T*>(obtained);
-}
-
 // One instance of "Example Editor" with the host's component handler and a
 // plug frame without a run loop (Windows hosts offer none), and the view it
 // made, given the frame.
@@ -176,8 +168,8 @@ void openEditor(EditorSession& s) {
             vst3::kResultOk);
   s.component = static_cast<vst3::IComponent*>(made);
   ASSERT_EQ(s.component->lpVtbl->initialize(s.component, nullptr), vst3::kResultOk);
-  s.controller = query<vst3::IEditController>(reinterpret_cast<vst3::FUnknown*>(s.component),
-                                              vst3::IID_IEditController);
+  s.controller =
+      host::QueryInterface<vst3::IEditController>(s.component, vst3::IID_IEditController);
   ASSERT_NE(s.controller, nullptr);
   s.controller->lpVtbl->setComponentHandler(s.controller, s.handler->Get());
   s.view = s.controller->lpVtbl->createView(s.controller, "editor");

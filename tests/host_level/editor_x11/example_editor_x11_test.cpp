@@ -20,6 +20,7 @@
 #include "host/component_handler.h"
 #include "host/module.h"
 #include "host/plug_frame.h"
+#include "host/query_interface.h"
 #include "host/run_loop.h"
 #include "vst3/base_interfaces.h"
 #include "vst3/component_interfaces.h"
@@ -130,15 +131,6 @@ class ExampleEditorX11 : public ::testing::Test {
 
 XvfbServer* ExampleEditorX11::server = nullptr;
 
-template <class T>
-T* query(vst3::FUnknown* object, const vst3::TUID& iid) {
-  void* obtained = nullptr;
-  if (object->lpVtbl->queryInterface(object, vst3::AsChar8(iid), &obtained) != vst3::kResultOk) {
-    return nullptr;
-  }
-  return static_cast<T*>(obtained);
-}
-
 // One instance of "Example Editor" with the host's component handler, run
 // loop and plug frame, and the view it made (not yet given the frame).
 struct EditorSession {
@@ -163,8 +155,8 @@ void openEditor(EditorSession& s) {
             vst3::kResultOk);
   s.component = static_cast<vst3::IComponent*>(made);
   ASSERT_EQ(s.component->lpVtbl->initialize(s.component, nullptr), vst3::kResultOk);
-  s.controller = query<vst3::IEditController>(reinterpret_cast<vst3::FUnknown*>(s.component),
-                                              vst3::IID_IEditController);
+  s.controller =
+      host::QueryInterface<vst3::IEditController>(s.component, vst3::IID_IEditController);
   ASSERT_NE(s.controller, nullptr);
   s.controller->lpVtbl->setComponentHandler(s.controller, s.handler->Get());
   s.view = s.controller->lpVtbl->createView(s.controller, "editor");
@@ -253,8 +245,8 @@ TEST_F(ExampleEditorX11, TheViewLivesInAChildOfTheHostsWindow) {
   EXPECT_EQ(view->lpVtbl->checkSizeConstraint(view, &tiny), vst3::kResultTrue);
   EXPECT_EQ(tiny.right, 160);
   EXPECT_EQ(tiny.bottom, 60);
-  auto* scale = query<vst3::IPlugViewContentScaleSupport>(reinterpret_cast<vst3::FUnknown*>(view),
-                                                          vst3::IID_IPlugViewContentScaleSupport);
+  auto* scale = host::QueryInterface<vst3::IPlugViewContentScaleSupport>(
+      view, vst3::IID_IPlugViewContentScaleSupport);
   ASSERT_NE(scale, nullptr);
   EXPECT_EQ(scale->lpVtbl->setContentScaleFactor(scale, 2), vst3::kResultOk);
   scale->lpVtbl->release(scale);
